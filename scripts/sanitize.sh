@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs the test suite under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
+# target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+scripts/build.sh build-asan -DLEAFBOOKS_SANITIZE=ON
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+
+seconds=${FUZZ_SECONDS:-60}
+CC=clang CXX=clang++ scripts/build.sh build-fuzz -DLEAFBOOKS_FUZZ=ON -DLEAFBOOKS_SANITIZE=ON \
+  -DLEAFBOOKS_GUI=OFF -DLEAFBOOKS_TESTS=OFF
+for target in build-fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  corpus=$(mktemp -d)
+  seeds="fuzz/corpus/$(basename "$target")"
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  echo "fuzzing $(basename "$target") for ${seconds}s"
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
+  rm -rf "$corpus"
+done

@@ -1,0 +1,26 @@
+#include "platform/ConsoleUi.h"
+
+namespace lfb {
+
+Answer ConsoleUi::messageBox(QWidget*, const std::string& title, const std::string& text,
+                             unsigned style) {
+    const bool question = style == box::YesNoCancel || style == box::YesNo;
+    std::fprintf(out_, "%s: %s\n", title.c_str(), text.c_str());
+    if (!question)
+        return Answer::Ok;
+    switch (policy_) {
+    case Policy::Yes:
+        std::fprintf(out_, "(answered Yes)\n");
+        return Answer::Yes;
+    case Policy::No:
+        std::fprintf(out_, "(answered No)\n");
+        return Answer::No;
+    case Policy::Refuse:
+        break;
+    }
+    std::fprintf(out_, "(a question needs --yes or --no; refused)\n");
+    refused_ = true;
+    return Answer::Cancel;
+}
+
+} // namespace lfb

@@ -1,0 +1,37 @@
+#pragma once
+// The Ui of the command-line tool: boxes go to standard error, questions are answered by the
+// command line (--yes / --no) and refused without one; nothing is ever interactive.
+#include "platform/Ui.h"
+
+#include <cstdio>
+
+namespace lfb {
+
+class ConsoleUi final : public Ui {
+public:
+    enum class Policy { Refuse, Yes, No };
+
+    explicit ConsoleUi(Policy policy, std::FILE* out = stderr) : policy_(policy), out_(out) {}
+
+    Answer messageBox(QWidget* owner, const std::string& title, const std::string& text,
+                      unsigned style) override;
+    std::optional<std::string> chooseFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<std::string> inputLine(QWidget*, const std::string&, const std::string&,
+                                         const std::string&, int) override {
+        return std::nullopt;
+    }
+    int runDialog(QDialog*) override { return 0; }
+    void setBusyCursor(bool) override {}
+    void enableFrame(bool) override {}
+    void flushPaints(QWidget*) override {}
+
+    // True once a question was refused because neither --yes nor --no was given.
+    bool refusedQuestion() const { return refused_; }
+
+private:
+    Policy policy_;
+    std::FILE* out_;
+    bool refused_ = false;
+};
+
+} // namespace lfb

@@ -1,0 +1,79 @@
+#pragma once
+// The seam between the program and the user: every message box, file dialog, one-line input,
+// modal dialog and busy cursor goes through the Ui installed at start-up. The core (which may
+// not include QtWidgets) sees windows only as opaque QWidget pointers.
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+class QDialog;
+
+namespace lfb {
+
+// Message-box style values as the program passes them.
+namespace box {
+constexpr unsigned Plain = 0x00;       // OK button, no icon
+constexpr unsigned YesNoCancel = 0x23; // question icon, Yes / No / Cancel
+constexpr unsigned YesNo = 0x24;       // question icon, Yes / No
+constexpr unsigned Error = 0x30;       // exclamation icon, OK
+constexpr unsigned Information = 0x40; // information icon, OK
+} // namespace box
+
+// Buttons a box or dialog can end with (the platform's numbering).
+enum class Answer : int { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// Flag bits of a file request (the platform's values, kept so requests read like the program's).
+namespace fileflag {
+constexpr unsigned ReadOnly = 0x0001;
+constexpr unsigned OverwritePrompt = 0x0002;
+constexpr unsigned HideReadOnly = 0x0004;
+constexpr unsigned NoReadOnlyReturn = 0x8000;
+constexpr unsigned PathMustExist = 0x0800;
+constexpr unsigned FileMustExist = 0x1000;
+constexpr unsigned EnableHook = 0x0020;
+} // namespace fileflag
+
+struct FileRequest {
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QWidget* owner = nullptr;
+    std::string title;
+    std::string filterDescription; // e.g. "LeafBooks Files (*.LFB)"
+    std::string filterPattern;     // e.g. "*.LFB"
+    std::string initialName;       // the name buffer's content when the dialog opens
+    unsigned flags = 0;
+    // Called with the chosen path before the dialog closes; false keeps the dialog open
+    // (the hook of the original dialogs). Empty: every name is accepted.
+    std::function<bool(const std::string& path)> accept;
+};
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // A modal box; returns the button that closed it.
+    virtual Answer messageBox(QWidget* owner, const std::string& title, const std::string& text,
+                              unsigned style) = 0;
+    // Open or Save dialog; the chosen path, or nothing on Cancel. The chosen file's folder
+    // becomes the current directory.
+    virtual std::optional<std::string> chooseFile(const FileRequest& request) = 0;
+    // One-line input; the text (at most `limit` characters), or nothing on Cancel.
+    virtual std::optional<std::string> inputLine(QWidget* owner, const std::string& title,
+                                                 const std::string& prompt,
+                                                 const std::string& initial, int limit) = 0;
+    // Runs a dialog modally and returns its result code.
+    virtual int runDialog(QDialog* dialog) = 0;
+
+    // Busy state and painting, acting on the frame once it exists.
+    virtual void setBusyCursor(bool busy) = 0;
+    virtual void enableFrame(bool enable) = 0;
+    virtual void flushPaints(QWidget* window) = 0;
+};
+
+// The installed Ui. Until one is installed, a silent Ui answers Cancel to everything.
+Ui& ui();
+// Installs `u` (not owned) and returns the previous one; nullptr restores the silent Ui.
+Ui* installUi(Ui* u);
+
+} // namespace lfb

@@ -1,0 +1,132 @@
+#pragma once
+// Shared message services: numbered message texts, the standard boxes, the busy state and a
+// few small text helpers. Everything a box shows goes through the installed Ui (platform/Ui.h).
+#include "platform/Ui.h"
+
+#include <cstddef>
+#include <string>
+#include <type_traits>
+
+namespace lfb {
+
+// Numbers of the messages the code refers to by name.
+namespace msg {
+constexpr int ErrorTitle = 1;
+constexpr int OpenLeafBook = 2;
+constexpr int CannotCreateTemp = 3;
+constexpr int NoMemory = 5;
+constexpr int UnableToRead = 6;
+constexpr int OpenError = 26;
+constexpr int CannotOpenForWriting = 27;
+constexpr int WriteError = 28;
+constexpr int CreateError = 29;
+constexpr int DeleteError = 30;
+constexpr int TopicNotFoundWarning = 64;
+constexpr int KindTemporary = 81;
+constexpr int KindTopic = 82;
+constexpr int KindProject = 83;
+} // namespace msg
+
+// Shown when a table entry is missing; never formatted.
+inline constexpr const char* kFallbackMessage = "Can not obtain message. Possible memory shortage.";
+inline constexpr std::size_t kMessageRingSize = 8;
+inline constexpr std::size_t kMessageBufferSize = 256;
+inline constexpr std::size_t kScratchBufferSize = 40000;
+
+// The window that owns the shared boxes: none until the frame first paints.
+extern QWidget* ErrorOwner;
+
+// One 40000-byte work block for the whole run, or nullptr before AllocateScratchBuffer.
+extern char* ScratchBuffer;
+bool AllocateScratchBuffer();
+void FreeScratchBuffer();
+
+namespace detail {
+inline const char* cArg(const std::string& s) { return s.c_str(); }
+inline const char* cArg(const char* s) { return s; }
+template <class T>
+    requires std::is_arithmetic_v<T>
+T cArg(T v) {
+    return v;
+}
+// printf into buf (size bytes, always terminated; longer output is cut).
+void formatInto(char* buf, std::size_t size, const char* format, ...);
+const char* loadMessageRaw(int number);
+char* nextRingBuffer();
+void showBox(QWidget* owner, const std::string& title, const char* text, unsigned style);
+Answer askBox(QWidget* owner, const std::string& title, const char* text);
+} // namespace detail
+
+// The text of message `number` in the next of eight ring buffers (valid for eight more calls).
+// Without arguments the text is copied as it is; with arguments it is formatted printf-style.
+const char* LoadMessage(int number);
+template <class... Args>
+    requires(sizeof...(Args) > 0)
+const char* LoadMessage(int number, const Args&... args) {
+    const char* text = detail::loadMessageRaw(number);
+    char* out = detail::nextRingBuffer();
+    if (!text) {
+        detail::formatInto(out, kMessageBufferSize, "%s", kFallbackMessage);
+        return out;
+    }
+    detail::formatInto(out, kMessageBufferSize, text, detail::cArg(args)...);
+    return out;
+}
+
+// Formats into a buffer of `size` bytes; without arguments the text is taken literally.
+template <class... Args>
+std::string FormatCut(std::size_t size, const char* format, const Args&... args) {
+    std::string buf(size, '\0');
+    if constexpr (sizeof...(Args) == 0)
+        detail::formatInto(buf.data(), size, "%s", format);
+    else
+        detail::formatInto(buf.data(), size, format, detail::cArg(args)...);
+    buf.resize(std::char_traits<char>::length(buf.c_str()));
+    return buf;
+}
+
+// Error box (style 0x30) owned by ErrorOwner, titled with message 1; then flushes paints.
+template <class... Args>
+void ShowError(const char* format, const Args&... args) {
+    const std::string text = FormatCut(256, format, args...);
+    detail::showBox(ErrorOwner, LoadMessage(msg::ErrorTitle), text.c_str(), box::Error);
+}
+
+// Plain box (style 0) with the caller's title and up to 499 characters of text.
+template <class... Args>
+void ShowMessageTitled(const std::string& title, const char* format, const Args&... args) {
+    const std::string text = FormatCut(500, format, args...);
+    detail::showBox(ErrorOwner, title, text.c_str(), box::Plain);
+}
+
+// Information box (style 0x40) owned by `owner`.
+template <class... Args>
+void InfoBox(QWidget* owner, const std::string& title, const char* format, const Args&... args) {
+    const std::string text = FormatCut(256, format, args...);
+    detail::showBox(owner, title, text.c_str(), box::Information);
+}
+
+// Yes/No/Cancel question owned by `owner`: 6 for Yes, 7 for No, 0 for anything else.
+template <class... Args>
+int AskYesNoCancel(QWidget* owner, const std::string& title, const char* format,
+                   const Args&... args) {
+    const std::string text = FormatCut(256, format, args...);
+    return static_cast<int>(detail::askBox(owner, title, text.c_str()));
+}
+
+// Hourglass cursor and disabled frame. No nesting count: one EndBusy ends it for everyone.
+void BeginBusy();
+void EndBusy();
+bool IsBusy();
+void EnableFrame(bool enable);
+// Repaints what is pending for `window`, or for every window when it is nullptr.
+void FlushPaints(QWidget* window = nullptr);
+
+// Replaces trailing spaces (not tabs) by the terminator; returns the same text.
+char* TrimRight(char* text);
+std::string& TrimRight(std::string& text);
+
+// A topic name as boxes and captions show it: the first 40 characters, then "..." if longer.
+std::string ShortenedName(const std::string& name);
+
+} // namespace lfb

@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("lfb: the LeafBooks command-line tool"); return 0; }
