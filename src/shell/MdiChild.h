@@ -1,0 +1,70 @@
+#pragma once
+// Base of every MDI child of the frame. Each kind (Organizer, topic editor, text viewer) has
+// its own menu bar, loaded once per kind and swapped in when a child of that kind becomes
+// active; commands reach the active child before the frame.
+#include "shell/Messages.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QMdiSubWindow;
+
+namespace lfb {
+
+class TOrganizerFrame;
+
+enum ChildKind : int { KindOrganizer = 0, KindTopicEditor = 1, KindTextViewer = 4 };
+inline constexpr int kChildKinds = 16;
+
+// What the frame needs of every child, whatever its base class.
+class MdiChildInterface {
+public:
+    virtual ~MdiChildInterface() = default;
+    virtual ChildKind Kind() const = 0;
+    // The close query: may ask the user (save prompts); false keeps the child open.
+    virtual bool CanClose() = 0;
+    // Offered each menu or accelerator command before the frame; true when handled.
+    virtual bool HandleCommand(int id) = 0;
+    virtual QWidget* Widget() = 0;
+};
+
+// Plain MDI child (the Organizer). Lives inside a QMdiSubWindow made by the frame.
+class RVMDIChild : public QWidget, public MdiChildInterface {
+    Q_OBJECT
+public:
+    RVMDIChild(TOrganizerFrame* frame, const std::string& title);
+    ~RVMDIChild() override;
+
+    ChildKind Kind() const override { return kind_; }
+    bool CanClose() override { return true; }
+    bool HandleCommand(int) override { return false; }
+    QWidget* Widget() override { return this; }
+
+    TOrganizerFrame* Frame() const { return frame_; }
+    // Loads the kind's menu (once per kind) with its Window popup at `windowPosition`.
+    void LoadKindMenu(const char* menuName, int windowPosition);
+    // Restores this child from iconised or maximized and activates it.
+    void ActivateChild();
+    // Runs the close query and closes the child when it agrees; false when it refused.
+    bool CloseWindow();
+    // The caption shown on the child's subwindow.
+    void SetCaption(const std::string& caption);
+
+    template <class... Args>
+    void InfoBox(const std::string& title, const char* format, const Args&... args) {
+        lfb::InfoBox(this, title, format, args...);
+    }
+    template <class... Args>
+    int AskYesNoCancel(const std::string& title, const char* format, const Args&... args) {
+        return lfb::AskYesNoCancel(this, title, format, args...);
+    }
+
+protected:
+    ChildKind kind_ = KindOrganizer;
+
+private:
+    TOrganizerFrame* frame_;
+};
+
+} // namespace lfb
