@@ -1,0 +1,56 @@
+#pragma once
+// Topic names and the record of one topic. Names compare, order and hash with only the ASCII
+// letters a-z folded to capitals; every other byte (128-255 included) counts as it is.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lfb {
+
+inline constexpr char FoldCase(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+class JString {
+public:
+    static constexpr int kClassNumber = 257;
+    static constexpr const char* kClassName = "JString";
+
+    JString() = default;
+    explicit JString(const char* text) : text_(text ? text : "") {}
+    explicit JString(std::string text) : text_(std::move(text)) {}
+
+    // Bytes of the text including its terminator, so an empty text has length 1.
+    std::uint16_t len() const { return static_cast<std::uint16_t>(text_.size() + 1); }
+    const std::string& text() const { return text_; }
+    const char* c_str() const { return text_.c_str(); }
+
+    // Rotate-left-by-one over the folded bytes, the terminator included.
+    std::uint16_t hash() const;
+    friend bool operator==(const JString& a, const JString& b);
+    friend bool operator<(const JString& a, const JString& b);
+
+private:
+    std::string text_;
+};
+
+bool EqualNames(std::string_view a, std::string_view b);
+bool NameLess(std::string_view a, std::string_view b);
+std::uint16_t NameHash(std::string_view name);
+
+// The record of one topic: its work file and its editor settings.
+struct TFileSpec {
+    static constexpr int kClassNumber = 256;
+    static constexpr const char* kClassName = "TFileSpec";
+
+    std::string workPath;
+    std::uint16_t wordWrap = 0;
+    std::uint16_t autoIndent = 1;
+    std::uint16_t helpNumber = 0; // set during help generation only; never stored
+};
+
+struct JStringHash {
+    std::size_t operator()(const JString& s) const { return s.hash(); }
+};
+
+} // namespace lfb

@@ -1,0 +1,26 @@
+#pragma once
+// The state of one open notebook that the store works on: its topics, its work directory
+// with the counter of numbered work files, and whether it differs from its file. The
+// Organizer window owns one; the command-line tool makes its own.
+#include "store/TopicDictionary.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace lfb {
+
+struct Notebook {
+    TStringDict topics;
+    std::string workDir;
+    std::uint32_t fileCounter = 0;
+    bool changed = false;
+    // Owner of the questions the store asks about this notebook (the Organizer window).
+    QWidget* owner = nullptr;
+    // Told of every topic import adds, so that a topic list can show it at once.
+    std::function<void(const std::string& name)> onTopicAdded;
+};
+
+} // namespace lfb

@@ -1,0 +1,79 @@
+#pragma once
+// Text-mode files: writing turns each LF into CR LF; reading drops every CR and ends the text
+// at the first byte 26 (Ctrl-Z). Both are buffered over plain POSIX descriptors.
+#include <cstddef>
+#include <string>
+
+namespace lfb {
+
+inline constexpr char kCtrlZ = 26;
+
+class TextReader {
+public:
+    TextReader() = default;
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    bool open(const std::string& path);
+    bool isOpen() const { return fd_ >= 0; }
+    void close();
+
+    // Up to `max` bytes of text; fewer only at the end of the text.
+    std::size_t read(char* out, std::size_t max);
+    // One piece of a line, as a 255-byte line buffer reads it: up to `maxPiece` bytes, ending
+    // after the LF when one comes first. False at the end of the text.
+    bool readLine(std::string& out, std::size_t maxPiece = 254);
+    // The whole remaining text.
+    std::string readAll();
+    bool failed() const { return failed_; }
+
+private:
+    bool fill();
+
+    int fd_ = -1;
+    char buf_[65536];
+    std::size_t pos_ = 0, end_ = 0;
+    bool eof_ = false, failed_ = false;
+};
+
+class TextWriter {
+public:
+    TextWriter() = default;
+    ~TextWriter();
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    // Creates or truncates the file (mode 0600 when it is created).
+    bool create(const std::string& path);
+    // Creates a new file that must not exist yet.
+    bool createExclusive(const std::string& path);
+    bool isOpen() const { return fd_ >= 0; }
+
+    void write(const char* data, std::size_t n); // LF written as CR LF
+    void write(const std::string& s) { write(s.data(), s.size()); }
+    void writeBinary(const char* data, std::size_t n); // bytes as they are
+    // Sends buffered bytes to the file; false once any write has failed.
+    bool flush();
+    // Flushes to the disk itself (fsync).
+    bool sync();
+    // Flushes and closes; false when any write or the close failed.
+    bool close();
+    bool failed() const { return failed_; }
+
+private:
+    bool openWith(const std::string& path, int flags);
+    void put(const char* data, std::size_t n);
+
+    int fd_ = -1;
+    char buf_[65536];
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};
+
+// Writes `text` to a new or truncated file in text mode; false on any failure.
+bool WriteTextFile(const std::string& path, const std::string& text);
+// The whole file read in text mode, or nothing when it cannot be opened.
+bool ReadTextFile(const std::string& path, std::string& text);
+
+} // namespace lfb

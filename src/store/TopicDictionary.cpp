@@ -1,0 +1,124 @@
+#include "store/TopicDictionary.h"
+
+#include "shell/Messages.h"
+
+#include <algorithm>
+#include <new>
+
+namespace lfb {
+
+TWindowRegistry OpenNotebookRegistry;
+TWindowRegistry OpenTopicRegistry;
+
+namespace {
+
+void ReportNoMemory(bool& flag) {
+    ShowError(LoadMessage(msg::NoMemory));
+    flag = true;
+}
+
+} // namespace
+
+void TStringDict::outOfMemory() { ReportNoMemory(lastFailed_); }
+
+TFileSpec* TStringDict::find(const std::string& name) {
+    auto it = map_.find(JString(name));
+    return it == map_.end() ? nullptr : &it->second;
+}
+
+bool TStringDict::AddTopic(const std::string& name, const std::string& workPath) {
+    lastFailed_ = false;
+    try {
+        TFileSpec spec;
+        spec.workPath = workPath;
+        return map_.try_emplace(JString(name), std::move(spec)).second;
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return false;
+    }
+}
+
+const char* TStringDict::WorkPathOf(const std::string& name) {
+    lastFailed_ = false;
+    const TFileSpec* spec = find(name);
+    return spec ? spec->workPath.c_str() : nullptr;
+}
+
+std::vector<std::string> TStringDict::SortedNames() {
+    lastFailed_ = false;
+    try {
+        std::vector<std::string> names;
+        names.reserve(map_.size());
+        for (const auto& [key, spec] : map_)
+            names.push_back(key.text());
+        std::sort(names.begin(), names.end(), NameLess);
+        return names;
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return {};
+    }
+}
+
+void TStringDict::RemoveTopic(const std::string& name) {
+    lastFailed_ = false;
+    map_.erase(JString(name));
+}
+
+void TStringDict::SetTopicFlags(const std::string& name, int wordWrap, int autoIndent) {
+    lastFailed_ = false;
+    if (TFileSpec* spec = find(name)) {
+        spec->wordWrap = static_cast<std::uint16_t>(wordWrap);
+        spec->autoIndent = static_cast<std::uint16_t>(autoIndent);
+    }
+}
+
+void TStringDict::GetTopicFlags(const std::string& name, int& wordWrap, int& autoIndent) {
+    lastFailed_ = false;
+    if (const TFileSpec* spec = find(name)) {
+        wordWrap = spec->wordWrap;
+        autoIndent = spec->autoIndent;
+    }
+}
+
+void TStringDict::SetHelpNumber(const std::string& name, int number) {
+    lastFailed_ = false;
+    if (TFileSpec* spec = find(name))
+        spec->helpNumber = static_cast<std::uint16_t>(number);
+}
+
+int TStringDict::HelpNumberOf(const std::string& name) {
+    lastFailed_ = false;
+    const TFileSpec* spec = find(name);
+    return spec ? spec->helpNumber : -1;
+}
+
+std::optional<std::string> TStringDict::StoredName(const std::string& name) {
+    lastFailed_ = false;
+    auto it = map_.find(JString(name));
+    if (it == map_.end())
+        return std::nullopt;
+    return it->first.text();
+}
+
+bool TWindowRegistry::Register(const std::string& name, void* window) {
+    lastFailed_ = false;
+    try {
+        return map_.try_emplace(JString(name), window).second;
+    } catch (const std::bad_alloc&) {
+        ReportNoMemory(lastFailed_);
+        return false;
+    }
+}
+
+void* TWindowRegistry::Lookup(const std::string& name) {
+    lastFailed_ = false;
+    auto it = map_.find(JString(name));
+    return it == map_.end() ? nullptr : it->second;
+}
+
+void TWindowRegistry::Unregister(const std::string& name) {
+    lastFailed_ = false;
+    map_.erase(JString(name));
+}
+
+} // namespace lfb

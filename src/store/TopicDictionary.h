@@ -1,0 +1,69 @@
+#pragma once
+// The topics of one notebook: name -> record. The text of a topic is never held here; it lives
+// in the topic's work file. Names are unique without regard to the case of a-z.
+#include "store/JString.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace lfb {
+
+class TStringDict {
+public:
+    TStringDict() = default;
+    TStringDict(const TStringDict&) = delete;
+    TStringDict& operator=(const TStringDict&) = delete;
+
+    // False, leaving the dictionary as it was, when an equal name exists (Failed() clear)
+    // or memory runs out (message 5 shown, Failed() set).
+    bool AddTopic(const std::string& name, const std::string& workPath);
+    // The topic's work file, or nullptr. Valid until the topic is removed.
+    const char* WorkPathOf(const std::string& name);
+    // The names in ascending order without regard to letter case, as first entered.
+    std::vector<std::string> SortedNames();
+    void RemoveTopic(const std::string& name);
+    void SetTopicFlags(const std::string& name, int wordWrap, int autoIndent);
+    // Leaves the outputs untouched when there is no such topic.
+    void GetTopicFlags(const std::string& name, int& wordWrap, int& autoIndent);
+    void SetHelpNumber(const std::string& name, int number);
+    int HelpNumberOf(const std::string& name); // -1 when absent
+    // The stored spelling of a name, when a topic of an equal name exists.
+    std::optional<std::string> StoredName(const std::string& name);
+    bool Contains(const std::string& name) { return find(name) != nullptr; }
+    std::size_t Count() const { return map_.size(); }
+    bool Failed() const { return lastFailed_; }
+
+private:
+    TFileSpec* find(const std::string& name);
+    void outOfMemory();
+
+    std::unordered_map<JString, TFileSpec, JStringHash> map_;
+    bool lastFailed_ = false;
+};
+
+// Open windows by name: notebook file name -> Organizer, work path -> topic editor. The
+// registry never owns or destroys a window.
+class TWindowRegistry {
+public:
+    bool Register(const std::string& name, void* window);
+    void* Lookup(const std::string& name); // nullptr when absent
+    void Unregister(const std::string& name);
+    std::size_t Count() const { return map_.size(); }
+    bool Failed() const { return lastFailed_; }
+
+    template <class T>
+    T* LookupAs(const std::string& name) {
+        return static_cast<T*>(Lookup(name));
+    }
+
+private:
+    std::unordered_map<JString, void*, JStringHash> map_;
+    bool lastFailed_ = false;
+};
+
+extern TWindowRegistry OpenNotebookRegistry;
+extern TWindowRegistry OpenTopicRegistry;
+
+} // namespace lfb

@@ -1,0 +1,68 @@
+#include "store/TextFile.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace lfb {
+namespace {
+
+void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(TextReader, DropsCarriageReturnsAndStopsAtCtrlZ) {
+    test::TempDir tmp;
+    const std::string path = tmp.file("f");
+    struct Case {
+        std::string bytes, text;
+    } cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\r\r\nb", "a\nb"},
+        {"abc\x1A" "def", "abc"},
+        {"\x1A", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        Put(path, c.bytes);
+        std::string text;
+        ASSERT_TRUE(ReadTextFile(path, text));
+        EXPECT_EQ(text, c.text) << c.bytes;
+    }
+    std::string text;
+    EXPECT_FALSE(ReadTextFile(tmp.file("missing"), text));
+}
+
+TEST(TextReader, ReadsLinesInPiecesOf254) {
+    test::TempDir tmp;
+    const std::string path = tmp.file("f");
+    Put(path, std::string(300, 'x') + "\r\nshort\r\nlast");
+    TextReader r;
+    ASSERT_TRUE(r.open(path));
+    std::string line;
+    ASSERT_TRUE(r.readLine(line));
+    EXPECT_EQ(line, std::string(254, 'x'));
+    ASSERT_TRUE(r.readLine(line));
+    EXPECT_EQ(line, std::string(46, 'x') + "\n");
+    ASSERT_TRUE(r.readLine(line));
+    EXPECT_EQ(line, "short\n");
+    ASSERT_TRUE(r.readLine(line));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(r.readLine(line));
+}
+
+TEST(TextWriter, WritesLineFeedsAsCrLf) {
+    test::TempDir tmp;
+    const std::string path = tmp.file("f");
+    const std::string big(200000, '\n'); // crosses the buffer many times
+    ASSERT_TRUE(WriteTextFile(path, "a\nb" + big));
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.substr(0, 5), "a\r\nb\r");
+    EXPECT_EQ(bytes.size(), 4 + 2 * big.size());
+}
+
+} // namespace
+} // namespace lfb

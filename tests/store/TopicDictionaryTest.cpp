@@ -1,0 +1,84 @@
+#include "store/TopicDictionary.h"
+
+#include "ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+namespace lfb {
+namespace {
+
+TEST(JString, EqualityOrderAndHashFoldOnlyAsciiLetters) {
+    EXPECT_EQ(JString("").len(), 1);
+    EXPECT_EQ(NameHash(""), 0);
+    EXPECT_EQ(NameHash("A"), 260); // rotl(0^'A') = 130, then the terminator: rotl(130) = 260
+    EXPECT_EQ(NameHash("abc"), NameHash("ABC"));
+    EXPECT_TRUE(EqualNames("Topic", "tOPIC"));
+    EXPECT_FALSE(EqualNames("\xC9t\xE9", "\xE9t\xE9")); // accented capital vs small letter
+    EXPECT_FALSE(EqualNames("ab", "abc"));
+    EXPECT_TRUE(NameLess("a", "B"));
+    EXPECT_TRUE(NameLess("Z", "\xE9"));  // bytes above 127 sort after letters
+    EXPECT_TRUE(NameLess("a", "_"));    // folded a (0x41) before _ (0x5F)
+    EXPECT_TRUE(NameLess("ab", "abc"));
+}
+
+TEST(TStringDict, NamesAreUniqueWithoutRegardToCase) {
+    TStringDict d;
+    EXPECT_TRUE(d.AddTopic("Alpha", "/w/N0000000"));
+    EXPECT_FALSE(d.AddTopic("ALPHA", "/w/N0000001"));
+    EXPECT_FALSE(d.Failed());
+    ASSERT_NE(d.WorkPathOf("alpha"), nullptr);
+    EXPECT_STREQ(d.WorkPathOf("alpha"), "/w/N0000000");
+    EXPECT_EQ(d.StoredName("aLpHa"), "Alpha");
+    EXPECT_TRUE(d.AddTopic("\xC9t\xE9", "/w/1"));
+    EXPECT_TRUE(d.AddTopic("\xE9t\xE9", "/w/2"));
+    EXPECT_EQ(d.Count(), 3u);
+}
+
+TEST(TStringDict, SortedNamesAscendWithoutRegardToCase) {
+    TStringDict d;
+    EXPECT_TRUE(d.SortedNames().empty());
+    for (const char* n : {"b", "A", "d"})
+        d.AddTopic(n, std::string("/w/") + n);
+    EXPECT_EQ(d.SortedNames(), (std::vector<std::string>{"A", "b", "d"}));
+}
+
+TEST(TStringDict, RecordsAndAbsentNames) {
+    TStringDict d;
+    d.AddTopic("t", "/w/t");
+    int wrap = 9, indent = 9;
+    d.GetTopicFlags("t", wrap, indent);
+    EXPECT_EQ(wrap, 0);
+    EXPECT_EQ(indent, 1);
+    d.SetTopicFlags("T", 1, 0);
+    d.GetTopicFlags("t", wrap, indent);
+    EXPECT_EQ(wrap, 1);
+    EXPECT_EQ(indent, 0);
+    wrap = indent = 7;
+    d.GetTopicFlags("missing", wrap, indent);
+    EXPECT_EQ(wrap, 7);
+    EXPECT_EQ(indent, 7);
+    EXPECT_EQ(d.HelpNumberOf("missing"), -1);
+    EXPECT_EQ(d.HelpNumberOf("t"), 0);
+    d.SetHelpNumber("t", 4);
+    EXPECT_EQ(d.HelpNumberOf("T"), 4);
+    d.RemoveTopic("missing");
+    d.RemoveTopic("T");
+    EXPECT_EQ(d.WorkPathOf("t"), nullptr);
+    EXPECT_EQ(d.Count(), 0u);
+}
+
+TEST(TWindowRegistry, NeverOwnsItsWindows) {
+    TWindowRegistry r;
+    int first = 1, second = 2;
+    EXPECT_TRUE(r.Register("/n/A.LFB", &first));
+    EXPECT_FALSE(r.Register("/n/a.lfb", &second));
+    EXPECT_EQ(r.Lookup("/N/A.LFB"), &first);
+    EXPECT_EQ(r.Count(), 1u);
+    r.Unregister("/n/a.LFB");
+    EXPECT_EQ(r.Lookup("/n/A.LFB"), nullptr);
+    EXPECT_EQ(first, 1); // the window lives on
+    r.Unregister("absent");
+}
+
+} // namespace
+} // namespace lfb
