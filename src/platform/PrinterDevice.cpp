@@ -5,7 +5,9 @@ namespace {
 
 class NoPrinterProvider final : public PrinterProvider {
 public:
-    std::unique_ptr<PrinterDevice> choosePrinter(QWidget*) override { return nullptr; }
+    std::unique_ptr<PrinterDevice> choosePrinter(QWidget*, const std::string&) override {
+        return nullptr;
+    }
 };
 
 NoPrinterProvider noPrinter;

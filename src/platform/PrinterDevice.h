@@ -98,8 +98,10 @@ public:
 class PrinterProvider {
 public:
     virtual ~PrinterProvider() = default;
-    // The chosen printer, or nullptr when the user cancelled.
-    virtual std::unique_ptr<PrinterDevice> choosePrinter(QWidget* owner) = 0;
+    // The chosen printer, or nullptr when the user cancelled. `documentName` is what the
+    // job will be called (a dialog may suggest a file name from it).
+    virtual std::unique_ptr<PrinterDevice> choosePrinter(QWidget* owner,
+                                                         const std::string& documentName) = 0;
 };
 
 // The installed provider. Until one is installed, a provider that offers no printer (as if

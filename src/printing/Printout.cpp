@@ -106,7 +106,7 @@ bool TPrintout::Start() {
     PrintAborted = false;
     spoolFailed_ = false;
 
-    printerDC_ = printerProvider().choosePrinter(owner_);
+    printerDC_ = printerProvider().choosePrinter(owner_, documentName_);
     if (!printerDC_) {
         runningJob = nullptr; // the user cancelled: no message
         return false;

@@ -133,7 +133,8 @@ RecordingPrinterProvider::RecordingPrinterProvider()
 
 RecordingPrinterProvider::~RecordingPrinterProvider() { installPrinterProvider(previous_); }
 
-std::unique_ptr<PrinterDevice> RecordingPrinterProvider::choosePrinter(QWidget* owner) {
+std::unique_ptr<PrinterDevice> RecordingPrinterProvider::choosePrinter(QWidget* owner,
+                                                                      const std::string&) {
     ++dialogsShown;
     dialogOwners.push_back(owner);
     if (cancelDialog)

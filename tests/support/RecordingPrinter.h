@@ -113,7 +113,7 @@ public:
     int dialogsShown = 0;
     std::vector<QWidget*> dialogOwners;
 
-    std::unique_ptr<PrinterDevice> choosePrinter(QWidget* owner) override;
+    std::unique_ptr<PrinterDevice> choosePrinter(QWidget* owner, const std::string& documentName) override;
 
 private:
     PrinterProvider* previous_;
