@@ -22,10 +22,18 @@ PainterPrinterDevice::~PainterPrinterDevice() {
         painter_.end();
 }
 
-int PainterPrinterDevice::dotsPerInchX() const { return device_.logicalDpiX(); }
-int PainterPrinterDevice::dotsPerInchY() const { return device_.logicalDpiY(); }
-int PainterPrinterDevice::printableWidth() const { return device_.width(); }
-int PainterPrinterDevice::printableHeight() const { return device_.height(); }
+int PainterPrinterDevice::dotsPerInchX() const {
+    return device_.logicalDpiX();
+}
+int PainterPrinterDevice::dotsPerInchY() const {
+    return device_.logicalDpiY();
+}
+int PainterPrinterDevice::printableWidth() const {
+    return device_.width();
+}
+int PainterPrinterDevice::printableHeight() const {
+    return device_.height();
+}
 
 PrinterDevice::FontHandle PainterPrinterDevice::createFont(const FontSpec& spec) {
     QFont font(QString::fromStdString(spec.face));
@@ -111,8 +119,7 @@ void PainterPrinterDevice::drawCentred(const DeviceRect& rect, std::string_view 
     painter_.setFont(selected());
     // No mnemonic flag: an ampersand is drawn as it is.
     painter_.drawText(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
-                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                      AnsiToQString(text));
+                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, AnsiToQString(text));
 }
 
 int PainterPrinterDevice::startDoc(const std::string& documentName) {

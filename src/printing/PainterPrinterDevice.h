@@ -44,8 +44,7 @@ public:
     bool setAbortProc(AbortProcedure procedure) override;
 
 protected:
-    PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName,
-                         std::string portName);
+    PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName, std::string portName);
     // Names the document before painting begins.
     virtual void nameDocument(const std::string& documentName) = 0;
     // Stops the document so that nothing of it comes out; the painter is still active.

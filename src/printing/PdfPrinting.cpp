@@ -53,7 +53,9 @@ std::unique_ptr<PrinterDevice> MakePdfPrinter(const std::string& path) {
 PdfPrinterProvider::PdfPrinterProvider(std::string path)
     : path_(std::move(path)), previous_(installPrinterProvider(this)) {}
 
-PdfPrinterProvider::~PdfPrinterProvider() { installPrinterProvider(previous_); }
+PdfPrinterProvider::~PdfPrinterProvider() {
+    installPrinterProvider(previous_);
+}
 
 std::unique_ptr<PrinterDevice> PdfPrinterProvider::choosePrinter(QWidget*, const std::string&) {
     return MakePdfPrinter(path_);

@@ -21,14 +21,16 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
-std::string Cut(const std::string& text, std::size_t limit) { return text.substr(0, limit); }
+std::string Cut(const std::string& text, std::size_t limit) {
+    return text.substr(0, limit);
+}
 
 } // namespace
 
 const char* SpoolFailureText(int code) {
-    static constexpr std::array<const char*, 5> kTexts = {
-        "General Error", "Canceled from program", "Canceled from Print Manager",
-        "Out of disk space", "Out of memory"};
+    static constexpr std::array<const char*, 5> kTexts = {"General Error", "Canceled from program",
+                                                          "Canceled from Print Manager",
+                                                          "Out of disk space", "Out of memory"};
     if (code >= -static_cast<int>(kTexts.size()) && code <= -1)
         return kTexts[-code - 1];
     return kTexts[0];
@@ -48,7 +50,9 @@ TPrintout::TPrintout(QWidget* owner, const std::string& title, int contentsCapac
     }
 }
 
-TPrintout::~TPrintout() { End(); }
+TPrintout::~TPrintout() {
+    End();
+}
 
 bool TPrintout::End() {
     if (!printerDC_)
@@ -64,11 +68,17 @@ bool TPrintout::End() {
     return printed;
 }
 
-bool TPrintout::JobRunning() { return runningJob != nullptr; }
+bool TPrintout::JobRunning() {
+    return runningJob != nullptr;
+}
 
-void TPrintout::SetHeader(const std::string& text) { headerText_ = Cut(text, kHeaderFooterLimit); }
+void TPrintout::SetHeader(const std::string& text) {
+    headerText_ = Cut(text, kHeaderFooterLimit);
+}
 
-void TPrintout::SetFooter(const std::string& text) { footerText_ = Cut(text, kHeaderFooterLimit); }
+void TPrintout::SetFooter(const std::string& text) {
+    footerText_ = Cut(text, kHeaderFooterLimit);
+}
 
 bool TPrintout::spoolOk(int result, bool pageBegin) {
     if (pageBegin ? result > 0 : result >= 0)

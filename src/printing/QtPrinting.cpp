@@ -117,7 +117,9 @@ std::unique_ptr<PrintStatusView> QtPrintStatusFactory::create(QWidget* owner) {
     return std::make_unique<QtPrintStatusView>(parent);
 }
 
-TPrintStatusDialog* RunningPrintStatusDialog() { return runningDialog.data(); }
+TPrintStatusDialog* RunningPrintStatusDialog() {
+    return runningDialog.data();
+}
 
 QtPrinting::QtPrinting()
     : previousProvider_(installPrinterProvider(&provider_)),
