@@ -63,6 +63,7 @@ bool TPrintout::End() {
     normalFont_ = boldFont_ = 0;
     ClosePrintStatus();
     EnableFrame(true);
+    frameDisabled_ = false;
     printerDC_.reset();
     runningJob = nullptr;
     return printed;
@@ -101,7 +102,9 @@ void TPrintout::abandonStart(bool documentBegun, bool statusShown) {
     printerDC_.reset();
     if (statusShown)
         ClosePrintStatus();
-    EnableFrame(true);
+    if (frameDisabled_)
+        EnableFrame(true);
+    frameDisabled_ = false;
     runningJob = nullptr;
 }
 
@@ -128,6 +131,7 @@ bool TPrintout::Start() {
 
     ClosePrintStatus();
     EnableFrame(false);
+    frameDisabled_ = true;
     if (!OpenPrintStatus(owner_)) {
         ShowError(LoadMessage(msg::NoMemory));
         abandonStart(true, false);
