@@ -3,8 +3,8 @@
 #include "printing/AnsiText.h"
 
 #include <QFontMetrics>
-#include <QPainter>
 #include <QPagedPaintDevice>
+#include <QPainter>
 
 #include <cmath>
 #include <new>
@@ -170,8 +170,7 @@ bool PainterPrinterDevice::paintDocument() {
                 painter.drawText(drawn.baseline, drawn.text);
             else // no mnemonic flag: an ampersand is drawn as it is
                 painter.drawText(drawn.centredIn,
-                                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                                 drawn.text);
+                                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, drawn.text);
         }
     }
     return painter.end();
