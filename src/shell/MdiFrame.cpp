@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
@@ -69,6 +70,18 @@ QSize OuterSize(QMdiSubWindow* window, QSize inner) {
     return {inner.width() + 2 * frame, inner.height() + title + frame};
 }
 
+// The child's own icon, else the program's; never the toolkit's logo.
+QIcon ChildIcon(const QWidget* child, const QIcon& programIcon) {
+    if (child->testAttribute(Qt::WA_SetWindowIcon) && !child->windowIcon().isNull())
+        return child->windowIcon();
+    if (!programIcon.isNull())
+        return programIcon;
+    constexpr int kIconSize = 16;
+    QPixmap blank(kIconSize, kIconSize);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
 } // namespace
 
 RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int windowPosition,
@@ -77,7 +90,8 @@ RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int 
     setObjectName(QString::fromLatin1(kFrameWindowClass));
     setProperty("windowClass", QString::fromLatin1(kFrameWindowClass));
     setWindowTitle(AnsiToQString(title));
-    setWindowIcon(ResourceIcon("APPLICON"));
+    if (const QIcon icon = ResourceIcon("APPLICON"); !icon.isNull())
+        setWindowIcon(icon);
 
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));
     mdiArea_->setBackground(kWorkspaceGrey);
@@ -123,8 +137,7 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     children_.insert(window, child);
     connect(window, &QObject::destroyed, this,
             [this, window] { children_.remove(static_cast<QMdiSubWindow*>(window)); });
-    if (!widget->windowIcon().isNull())
-        window->setWindowIcon(widget->windowIcon());
+    window->setWindowIcon(ChildIcon(widget, windowIcon()));
     mdiArea_->addSubWindow(window);
     const QSize inner = widget->testAttribute(Qt::WA_Resized) ? widget->size() : widget->sizeHint();
     if (inner.isValid())
@@ -272,7 +285,8 @@ void RVMDIFrame::fillWindowList(QMenu* popup) {
         QAction* action = popup->addAction(QStringLiteral("&%1 %2").arg(number).arg(
             widget->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"))));
         action->setProperty(kWindowListProperty, true);
-        action->setCheckable(true);
+        // Only the active child carries a check mark.
+        action->setCheckable(child == active);
         action->setChecked(child == active);
         connect(action, &QAction::triggered, this, [this, widget] {
             if (MdiChildInterface* c = ChildForWindow(widget))

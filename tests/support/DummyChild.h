@@ -11,7 +11,6 @@
 namespace lfb::test {
 
 class DummyChild : public RVMDIChild {
-    Q_OBJECT
 public:
     // `menuName` nullptr: the kind has no menu of its own.
     DummyChild(TOrganizerFrame* frame, ChildKind kind, const char* menuName,
