@@ -4,7 +4,9 @@
 #include "platform/qt/DialogLook.h"
 #include "resources/qt/MenuFactory.h"
 #include "resources/qt/ResourceImages.h"
+#include "shell/InternalError.h"
 #include "shell/KeyboardAccelerators.h"
+#include "shell/MdiApp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +117,8 @@ RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int 
 }
 
 RVMDIFrame::~RVMDIFrame() {
+    delete accelerators_; // no key is translated for a frame being taken down
+    accelerators_ = nullptr;
     // The children go first, while the menus they may refer to still exist.
     disconnect(mdiArea_, nullptr, this, nullptr);
     for (QMdiSubWindow* window : mdiArea_->subWindowList())
@@ -130,6 +134,8 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     QWidget* widget = child->Widget();
     if (!widget) {
         delete child;
+        if (MDIApp* app = MDIApp::Instance())
+            app->Error(kInvalidChildWindow);
         return false;
     }
     pendingChild_ = child;

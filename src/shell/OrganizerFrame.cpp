@@ -60,6 +60,7 @@ TOrganizerFrame::TOrganizerFrame(const std::string& caption, std::string command
 }
 
 TOrganizerFrame::~TOrganizerFrame() {
+    MdiArea()->viewport()->removeEventFilter(this);
     if (ErrorOwner == this)
         ErrorOwner = nullptr;
 }
