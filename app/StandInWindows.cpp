@@ -1,8 +1,5 @@
 #include "app/StandInWindows.h"
 
-#include <QDialog>
-#include <QTimer>
-
 #include <cstdio>
 
 namespace lfb::app {
@@ -20,12 +17,5 @@ bool StandInHelpViewer::showKeyword(const std::string& f, const std::string&) {
 bool StandInHelpViewer::showHelpOnHelp(const std::string& f) { return Note("on help", f); }
 bool StandInHelpViewer::quit(const std::string&) { return true; }
 bool StandInHelpViewer::openFile(const std::string& f) { return Note("file", f); }
-
-std::unique_ptr<QDialog> MakeStandInAboutBox(QWidget* parent, AboutMode) {
-    auto box = std::make_unique<QDialog>(parent);
-    box->setAttribute(Qt::WA_DontShowOnScreen);
-    QTimer::singleShot(0, box.get(), &QDialog::accept);
-    return box;
-}
 
 } // namespace lfb::app

@@ -3,7 +3,7 @@
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/DialogLook.h"
 #include "resources/qt/MenuFactory.h"
-#include "resources/qt/ResourceImages.h"
+#include "resources/Images.h"
 #include "shell/InternalError.h"
 #include "shell/KeyboardAccelerators.h"
 #include "shell/MdiApp.h"
@@ -92,7 +92,7 @@ RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int 
     setObjectName(QString::fromLatin1(kFrameWindowClass));
     setProperty("windowClass", QString::fromLatin1(kFrameWindowClass));
     setWindowTitle(AnsiToQString(title));
-    if (const QIcon icon = ResourceIcon("APPLICON"); !icon.isNull())
+    if (const QIcon icon = LoadIcon("APPLICON"); !icon.isNull())
         setWindowIcon(icon);
 
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));

@@ -45,6 +45,8 @@ void RemoveWorkDir(const std::string& dir) {
     std::filesystem::remove(dir, ec);
 }
 
+constexpr bool kStartupBox = true;
+
 bool IsCancel(int result) {
     return result == QDialog::Rejected || result == static_cast<int>(Answer::Cancel);
 }
@@ -101,7 +103,7 @@ void TOrganizerFrame::RunStartup() {
     if (const AboutBoxFactory& factory = aboutBoxFactory()) {
         std::unique_ptr<QDialog> box;
         try {
-            box = factory(this, AboutMode::Startup);
+            box = factory(this, kStartupBox);
         } catch (const std::bad_alloc&) {
         }
         if (!box) {
@@ -181,7 +183,7 @@ void TOrganizerFrame::showAbout() {
     std::unique_ptr<QDialog> box;
     if (const AboutBoxFactory& factory = aboutBoxFactory()) {
         try {
-            box = factory(this, AboutMode::Menu);
+            box = factory(this, !kStartupBox);
         } catch (const std::bad_alloc&) {
         }
     }
