@@ -111,7 +111,8 @@ void TOrganizerFrame::RunStartup() {
             close();
             return;
         }
-        if (IsCancel(ui().runDialog(box.get()))) {
+        const int result = ui().runDialog(box.get());
+        if (IsCancel(result)) {
             close();
             return;
         }
