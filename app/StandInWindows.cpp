@@ -10,12 +10,20 @@ bool Note(const char* what, const std::string& file) {
 }
 } // namespace
 
-bool StandInHelpViewer::showContents(const std::string& f) { return Note("contents", f); }
+bool StandInHelpViewer::showContents(const std::string& f) {
+    return Note("contents", f);
+}
 bool StandInHelpViewer::showKeyword(const std::string& f, const std::string&) {
     return Note("keyword", f);
 }
-bool StandInHelpViewer::showHelpOnHelp(const std::string& f) { return Note("on help", f); }
-bool StandInHelpViewer::quit(const std::string&) { return true; }
-bool StandInHelpViewer::openFile(const std::string& f) { return Note("file", f); }
+bool StandInHelpViewer::showHelpOnHelp(const std::string& f) {
+    return Note("on help", f);
+}
+bool StandInHelpViewer::quit(const std::string&) {
+    return true;
+}
+bool StandInHelpViewer::openFile(const std::string& f) {
+    return Note("file", f);
+}
 
 } // namespace lfb::app

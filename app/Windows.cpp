@@ -6,7 +6,8 @@
 namespace lfb::app {
 
 std::unique_ptr<QDialog> MakeAboutBox(QWidget* parent, bool startup) {
-    auto box = std::make_unique<TAboutDialog>(parent, startup ? AboutMode::Startup : AboutMode::Menu);
+    auto box =
+        std::make_unique<TAboutDialog>(parent, startup ? AboutMode::Startup : AboutMode::Menu);
     if (!box->IsValid())
         return nullptr;
     return box;

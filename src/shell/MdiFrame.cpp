@@ -2,8 +2,8 @@
 
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/DialogLook.h"
-#include "resources/qt/MenuFactory.h"
 #include "resources/Images.h"
+#include "resources/qt/MenuFactory.h"
 #include "shell/InternalError.h"
 #include "shell/KeyboardAccelerators.h"
 #include "shell/MdiApp.h"
@@ -156,7 +156,9 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     return true;
 }
 
-void RVMDIFrame::forget(QMdiSubWindow* window) { children_.remove(window); }
+void RVMDIFrame::forget(QMdiSubWindow* window) {
+    children_.remove(window);
+}
 
 std::vector<MdiChildInterface*> RVMDIFrame::Children() const {
     std::vector<MdiChildInterface*> out;
@@ -238,11 +240,10 @@ void RVMDIFrame::LoadKindMenu(ChildKind kind, std::string_view menuName, int win
         if (const MenuLayout* layout = FindMenuLayout(menuName)) {
             MenuLayout withPosition = *layout;
             withPosition.windowPopup = windowPosition;
-            kindMenus_[kind] = std::make_unique<BuiltMenu>(
-                withPosition, [this](int id) { DispatchCommand(id); });
+            kindMenus_[kind] =
+                std::make_unique<BuiltMenu>(withPosition, [this](int id) { DispatchCommand(id); });
             if (QMenu* popup = kindMenus_[kind]->WindowPopup())
-                connect(popup, &QMenu::aboutToShow, this,
-                        [this, popup] { fillWindowList(popup); });
+                connect(popup, &QMenu::aboutToShow, this, [this, popup] { fillWindowList(popup); });
         }
     }
     if (!kindAccels_[kind])
@@ -325,9 +326,15 @@ bool RVMDIFrame::DispatchCommand(int id) {
 
 bool RVMDIFrame::HandleFrameCommand(int id) {
     switch (static_cast<CommandId>(id)) {
-    case CommandId::Tile: Tile(); return true;
-    case CommandId::Cascade: Cascade(); return true;
-    case CommandId::ArrangeIcons: ArrangeIcons(); return true;
+    case CommandId::Tile:
+        Tile();
+        return true;
+    case CommandId::Cascade:
+        Cascade();
+        return true;
+    case CommandId::ArrangeIcons:
+        ArrangeIcons();
+        return true;
     case CommandId::CloseChild:
         // A child that does not handle Close itself closes as by Ctrl+F4.
         if (MdiChildInterface* child = ActiveChild()) {
@@ -335,13 +342,18 @@ bool RVMDIFrame::HandleFrameCommand(int id) {
             return true;
         }
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
-void RVMDIFrame::Tile() { mdiArea_->tileSubWindows(); }
+void RVMDIFrame::Tile() {
+    mdiArea_->tileSubWindows();
+}
 
-void RVMDIFrame::Cascade() { mdiArea_->cascadeSubWindows(); }
+void RVMDIFrame::Cascade() {
+    mdiArea_->cascadeSubWindows();
+}
 
 void RVMDIFrame::ArrangeIcons() {
     // Iconised children in rows along the bottom edge of the client area, left to right.

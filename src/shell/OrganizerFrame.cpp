@@ -54,8 +54,7 @@ bool IsCancel(int result) {
 } // namespace
 
 TOrganizerFrame::TOrganizerFrame(const std::string& caption, std::string commandLine)
-    : RVMDIFrame(caption, kFrameMenuName, kFrameWindowPopup),
-      commandLine_(std::move(commandLine)) {
+    : RVMDIFrame(caption, kFrameMenuName, kFrameWindowPopup), commandLine_(std::move(commandLine)) {
     // The frame's first paint starts the program: the client area paints whenever the frame
     // does, so its paints are watched.
     MdiArea()->viewport()->installEventFilter(this);
@@ -197,19 +196,36 @@ void TOrganizerFrame::showAbout() {
 
 bool TOrganizerFrame::HandleFrameCommand(int id) {
     switch (static_cast<CommandId>(id)) {
-    case CommandId::NewLeafbook: NewNotebook(); return true;
-    case CommandId::OpenLeafbook: OpenNotebook(); return true;
+    case CommandId::NewLeafbook:
+        NewNotebook();
+        return true;
+    case CommandId::OpenLeafbook:
+        OpenNotebook();
+        return true;
     case CommandId::ViewTextFile:
         if (const TextViewerCommand& command = textViewerCommand())
             command(this);
         return true;
-    case CommandId::CloseAllTopics: CloseAllOfKind(KindTopicEditor); return true;
-    case CommandId::CloseAllWindows: CloseChildren(); return true;
-    case CommandId::Exit: close(); return true;
-    case CommandId::HelpContents: helpViewer().showContents(kProgramHelpFile); return true;
-    case CommandId::HelpOnHelp: helpViewer().showHelpOnHelp(kProgramHelpFile); return true;
-    case CommandId::About: showAbout(); return true;
-    default: return RVMDIFrame::HandleFrameCommand(id);
+    case CommandId::CloseAllTopics:
+        CloseAllOfKind(KindTopicEditor);
+        return true;
+    case CommandId::CloseAllWindows:
+        CloseChildren();
+        return true;
+    case CommandId::Exit:
+        close();
+        return true;
+    case CommandId::HelpContents:
+        helpViewer().showContents(kProgramHelpFile);
+        return true;
+    case CommandId::HelpOnHelp:
+        helpViewer().showHelpOnHelp(kProgramHelpFile);
+        return true;
+    case CommandId::About:
+        showAbout();
+        return true;
+    default:
+        return RVMDIFrame::HandleFrameCommand(id);
     }
 }
 

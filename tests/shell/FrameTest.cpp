@@ -206,9 +206,9 @@ TEST_F(FrameCommands, AChildWithoutAWindowIsAnInternalError) {
     };
     MDIApp app("");
     EXPECT_FALSE(frame->MakePendingChild(new Windowless));
-    EXPECT_EQ(ui.texts(), (std::vector<std::string>{
-                              "LeafBook Internal Error : Invalid child window (MDIApp)\n"
-                              "Please try to save your work and exit !"}));
+    EXPECT_EQ(ui.texts(),
+              (std::vector<std::string>{"LeafBook Internal Error : Invalid child window (MDIApp)\n"
+                                        "Please try to save your work and exit !"}));
     EXPECT_TRUE(frame->Children().empty());
 }
 

@@ -143,10 +143,17 @@ struct CheckCase {
 
 TEST(OpenCheck, AcceptsOnlyNotebookNames) {
     const CheckCase cases[] = {
-        {"/home/u/NOTES.LFB", false}, {"/home/u/notes.lfb", false}, {"x.Lfb", false},
-        {".LFB", false},              {"/home/u/NOTES.TXT", true},  {"/home/u/NOTES", true},
-        {"NOTES.LFB.TXT", true},      {"LFB", true},                {".LF", true},
-        {"", true},                   {"a.LFBX", true},
+        {"/home/u/NOTES.LFB", false},
+        {"/home/u/notes.lfb", false},
+        {"x.Lfb", false},
+        {".LFB", false},
+        {"/home/u/NOTES.TXT", true},
+        {"/home/u/NOTES", true},
+        {"NOTES.LFB.TXT", true},
+        {"LFB", true},
+        {".LF", true},
+        {"", true},
+        {"a.LFBX", true},
     };
     for (const CheckCase& c : cases) {
         EXPECT_EQ(TOrganizerFrame::openCheck(c.path), c.keepsDialogOpen) << c.path;
@@ -245,8 +252,8 @@ TEST_F(FrameStartup, HelpAndAboutCommands) {
     RecordingHelpViewer help;
     frame->DispatchCommand(ToInt(CommandId::HelpContents));
     frame->DispatchCommand(ToInt(CommandId::HelpOnHelp));
-    EXPECT_EQ(help.calls, (std::vector<std::string>{"contents LEAFBOOK.HLP",
-                                                    "helponhelp LEAFBOOK.HLP"}));
+    EXPECT_EQ(help.calls,
+              (std::vector<std::string>{"contents LEAFBOOK.HLP", "helponhelp LEAFBOOK.HLP"}));
 
     std::vector<bool> modes;
     TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool startup) {
