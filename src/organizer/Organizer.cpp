@@ -5,6 +5,7 @@
 #include "organizer/TopicListBox.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/FindDialog.h"
 #include "resources/Commands.h"
 #include "shell/ChildHelpers.h"
 #include "shell/OrganizerFrame.h"
@@ -446,12 +447,11 @@ void TOrganizer::RenameTopic() {
 // --- Find ---------------------------------------------------------------------------------
 
 void TOrganizer::Find() {
-    std::string text = findText_;
-    bool caseSensitive = findCaseSensitive_;
-    if (!RunFindDialog(this, text, caseSensitive, kFindTextLimit))
+    FindDialog dialog(this, findText_, findCaseSensitive_, kFindTextLimit);
+    if (ui().runDialog(&dialog) != QDialog::Accepted)
         return;
-    findText_ = text;
-    findCaseSensitive_ = caseSensitive;
+    findText_ = dialog.Text();
+    findCaseSensitive_ = dialog.CaseSensitive();
     if (findText_.empty())
         return;
     FlushPaints(nullptr);
@@ -511,10 +511,10 @@ void TOrganizer::Merge() {
         return;
     const std::optional<std::string> line =
         ui().inputLine(this, LoadMessage(om::MergeTitle), LoadMessage(om::IdentifyingLinePrompt),
-                       MergeIdentifyingLine(), kIdentifyingLineLimit);
+                       MergeIdLine(), kIdLineLimit);
     if (!line)
         return;
-    MergeIdentifyingLine() = *line;
+    MergeIdLine() = *line;
     BeginBusy();
     MergeTopics(book_, *path, *line);
     EndBusy();
@@ -534,10 +534,10 @@ void TOrganizer::Import() {
         return;
     std::optional<std::string> line =
         ui().inputLine(this, LoadMessage(om::ImportTitle), LoadMessage(om::IdentifyingLinePrompt),
-                       ImportIdentifyingLine(), kIdentifyingLineLimit);
+                       ImportIdLine(), kIdLineLimit);
     if (!line)
         return;
-    ImportIdentifyingLine() = TrimRight(*line);
+    ImportIdLine() = TrimRight(*line);
     if (line->empty())
         return;
     ImportTopics(book_, *path, *line);

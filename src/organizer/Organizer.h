@@ -23,9 +23,7 @@ public:
     static constexpr const char* kIconName = "DirIcon";
     static constexpr const char* kMenuName = "OrgdirMenu";
     static constexpr int kLabelLimit = 28;
-    static constexpr int kFindTextLimit = 80;
     static constexpr int kTopicNameLimit = 254;
-    static constexpr int kIdentifyingLineLimit = 18;
 
     // `name`: the notebook file's path, or "Untitled" for a new notebook. `workDir`: the
     // notebook's own work directory, made by the caller; the Organizer removes it when it is
