@@ -1,17 +1,14 @@
 #include "organizer/Organizer.h"
 
 #include "organizer/OrganizerLayout.h"
+#include "organizer/OrganizerTexts.h"
 #include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
-#include "platform/HelpViewer.h"
 #include "platform/qt/AnsiText.h"
-#include "platform/qt/FindDialog.h"
 #include "resources/Commands.h"
-#include "shell/ChildHelpers.h"
+#include "resources/Images.h"
 #include "shell/OrganizerFrame.h"
-#include "store/ImportMerge.h"
 #include "store/NotebookFile.h"
-#include "store/TextFile.h"
 #include "store/WorkArea.h"
 
 #include <QFrame>
@@ -20,65 +17,9 @@
 #include <QResizeEvent>
 #include <QTimer>
 
-#include <cerrno>
-#include <unistd.h>
-
 namespace lfb {
 
-namespace {
-
-constexpr const char* kBoxTitle = "LeafBooks";
-constexpr const char* kUntitledName = "Untitled";
-
-// Message numbers of the Organizer's own boxes and dialogs.
-namespace om {
-constexpr int ListOfTopics = 45;
-constexpr int NotSavedSave = 46;
-constexpr int ChangedSave = 47;
-constexpr int SaveTitle = 48;
-constexpr int OverwriteNotebook = 49;
-constexpr int AddTopicTitle = 50;
-constexpr int AddTopicPrompt = 51;
-constexpr int TopicExists = 52;
-constexpr int DeleteOne = 53;
-constexpr int DeleteSelected = 54;
-constexpr int EditedNoDelete = 55;
-constexpr int EditedNoRename = 56;
-constexpr int OpenOnlyOne = 57;
-constexpr int RenameOnlyOne = 58;
-constexpr int RenameTitle = 62;
-constexpr int RenamePrompt = 63;
-constexpr int ImportTitle = 65;
-constexpr int IdentifyingLinePrompt = 66;
-constexpr int HelpNotFound = 71;
-constexpr int MergeTitle = 72;
-constexpr int OverwriteText = 73;
-constexpr int CannotFind = 80;
-} // namespace om
-
-// Save dialog flags of Save As: path must exist, no read-only file, read-only box hidden,
-// hook enabled.
-constexpr unsigned kSaveNotebookFlags = 0x8824;
-// Merge's Save dialog: as Save As without the hook.
-constexpr unsigned kMergeFileFlags = 0x8804;
-// Import's Open dialog: file must exist, read-only box hidden.
-constexpr unsigned kImportFileFlags = 0x1004;
-constexpr const char* kNotebookSaveFilter = "Leafbook Files (*.LFB)";
-constexpr const char* kTextFilter = "Text Files (*.TXT)";
-constexpr const char* kTextPattern = "*.TXT";
-
-// `path` with its last three characters replaced by `ext` (the whole of a shorter path).
-std::string WithLastThree(const std::string& path, const char* ext) {
-    return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + ext;
-}
-
-std::string Capitals(std::string text) {
-    for (char& c : text)
-        c = FoldCase(c);
-    return text;
-}
-
-} // namespace
+using namespace organizer;
 
 TOrganizer::TOrganizer(const std::string& name, const std::string& workDir,
                        TOrganizerFrame* frame, const std::string& title)
@@ -92,7 +33,7 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir,
 
     setObjectName(kWindowClass);
     setProperty("windowClass", kWindowClass);
-    // TODO(images): setWindowIcon(LoadIcon(kIconName)) once the image lookup exists.
+    setWindowIcon(LoadIcon(kIconName));
 
     const DialogUnits units = DialogBaseUnits(font());
     const OrganizerGeometry g = OrganizerInitialLayout(units);
@@ -100,7 +41,7 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir,
     frameBox_->setObjectName(QStringLiteral("frameBox"));
     frameBox_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     frameBox_->setGeometry(g.frameBox);
-    listLabel_ = new QLabel(AnsiToQString(LoadMessage(om::ListOfTopics)).left(kLabelLimit),
+    listLabel_ = new QLabel(AnsiToQString(LoadMessage(message::ListOfTopics)).left(kLabelLimit),
                             this);
     listLabel_->setObjectName(QStringLiteral("listLabel"));
     listLabel_->setGeometry(g.listLabel);
@@ -208,14 +149,14 @@ bool TOrganizer::CanClose() {
     if (!book_.changed)
         return true;
     if (untitled_) {
-        const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(om::NotSavedSave), notebookName_);
+        const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::NotSavedSave), notebookName_);
         if (answer == static_cast<int>(Answer::Yes)) {
             SaveAs();
             return !book_.changed;
         }
         return answer == static_cast<int>(Answer::No);
     }
-    const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(om::ChangedSave), notebookName_);
+    const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ChangedSave), notebookName_);
     if (answer == static_cast<int>(Answer::Yes))
         return SaveUnderName();
     return answer == static_cast<int>(Answer::No);
@@ -244,311 +185,6 @@ bool TOrganizer::HandleCommand(int id) {
     case CommandId::SelectTopic: return true;
     default: return false;
     }
-}
-
-bool TOrganizer::SaveUnderName() {
-    BeginBusy();
-    const bool ok = SaveNotebook(book_, notebookName_);
-    EndBusy();
-    if (ok)
-        book_.changed = false;
-    return ok;
-}
-
-bool TOrganizer::Save() {
-    if (untitled_)
-        return SaveAs();
-    return CloseTopicEditors() && SaveUnderName();
-}
-
-bool TOrganizer::SaveAs() {
-    if (!CloseTopicEditors())
-        return false;
-    FileRequest request;
-    request.kind = FileRequest::Kind::Save;
-    request.owner = this;
-    request.title = LoadMessage(om::SaveTitle);
-    request.filterDescription = kNotebookSaveFilter;
-    request.filterPattern = kNotebookPattern;
-    request.initialName = untitled_ ? std::string() : FileNamePart(notebookName_);
-    request.flags = kSaveNotebookFlags;
-    request.accept = &TOrganizerFrame::AcceptNotebookName;
-    const std::optional<std::string> chosen = ui().chooseFile(request);
-    if (!chosen)
-        return false;
-    if (!untitled_ && *chosen == notebookName_)
-        return SaveUnderName();
-    if (FileExists(*chosen) &&
-        AskYesNoCancel(LoadMessage(om::SaveTitle), LoadMessage(om::OverwriteNotebook), *chosen) !=
-            static_cast<int>(Answer::Yes))
-        return false;
-
-    const std::string oldName = notebookName_;
-    notebookName_ = *chosen;
-    if (!SaveUnderName()) {
-        notebookName_ = oldName;
-        return false;
-    }
-    if (!untitled_ && registered_ &&
-        OpenNotebookRegistry.Lookup(oldName) == static_cast<RVMDIChild*>(this))
-        OpenNotebookRegistry.Unregister(oldName);
-    untitled_ = false;
-    registered_ = OpenNotebookRegistry.Register(notebookName_, static_cast<RVMDIChild*>(this));
-    SetCaption(notebookName_);
-    return true;
-}
-
-void TOrganizer::NewTopic() {
-    std::optional<std::string> name =
-        ui().inputLine(this, LoadMessage(om::AddTopicTitle), LoadMessage(om::AddTopicPrompt), {},
-                       kTopicNameLimit);
-    if (!name || TrimRight(*name).empty())
-        return;
-
-    BeginBusy();
-    const std::string path = NextWorkFileName(book_);
-    if (!book_.topics.AddTopic(*name, path)) {
-        EndBusy();
-        if (!book_.topics.Failed())
-            InfoBox(kBoxTitle, LoadMessage(om::TopicExists), ShortenedName(*name));
-        return;
-    }
-    book_.topics.SetTopicFlags(*name, defaultWordWrap_, defaultAutoIndent_);
-    book_.changed = true;
-
-    TextWriter file;
-    if (!file.create(path)) {
-        EndBusy();
-        book_.topics.RemoveTopic(*name);
-        ShowError(LoadMessage(msg::CannotCreateTemp));
-        return;
-    }
-    file.write(" ");
-    if (!file.close()) {
-        EndBusy();
-        book_.topics.RemoveTopic(*name);
-        // A half-written work file belongs to no topic; leaving it would keep the work
-        // directory from being removed.
-        ::unlink(path.c_str());
-        ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary), path);
-        return;
-    }
-
-    const int at = topicList_->AddName(*name);
-    topicList_->ClearSelection();
-    topicList_->Select(at);
-    MdiChildInterface* editor = OpenEditor(*name, path, defaultWordWrap_, defaultAutoIndent_);
-    EndBusy();
-    if (editor)
-        editor->Widget()->setFocus();
-}
-
-void TOrganizer::OpenTopic() {
-    const int selected = topicList_->SelectedCount();
-    if (selected == 0)
-        return;
-    if (selected > 1) {
-        InfoBox(kBoxTitle, LoadMessage(om::OpenOnlyOne));
-        return;
-    }
-    OpenTopicByName(topicList_->SelectedNames().front());
-}
-
-void TOrganizer::DeleteTopic() {
-    const std::vector<int> selected = topicList_->SelectedIndices();
-    if (selected.empty())
-        return;
-    const int answer =
-        selected.size() == 1
-            ? AskYesNoCancel(kBoxTitle, LoadMessage(om::DeleteOne),
-                             ShortenedName(topicList_->NameAt(selected.front())))
-            : AskYesNoCancel(kBoxTitle, LoadMessage(om::DeleteSelected));
-    if (answer != static_cast<int>(Answer::Yes))
-        return;
-
-    topicList_->SetRedraw(false);
-    BeginBusy();
-    auto stop = [this] {
-        EndBusy();
-        topicList_->SetRedraw(true);
-    };
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        const std::string topic = topicList_->NameAt(*it);
-        const char* stored = book_.topics.WorkPathOf(topic);
-        if (stored) {
-            const std::string path = stored;
-            if (TopicEditorAt(path)) {
-                stop();
-                InfoBox(kBoxTitle, LoadMessage(om::EditedNoDelete), ShortenedName(topic));
-                return;
-            }
-            // A work file that is gone already counts as deleted.
-            if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-                stop();
-                ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary), path);
-                return;
-            }
-            book_.topics.RemoveTopic(topic);
-        }
-        topicList_->RemoveAt(*it);
-        book_.changed = true;
-    }
-    stop();
-
-    topicList_->ClearSelection();
-    const int count = topicList_->Count();
-    if (count > 0)
-        topicList_->Select(std::min(selected.front(), count - 1));
-}
-
-void TOrganizer::RenameTopic() {
-    const int selected = topicList_->SelectedCount();
-    if (selected == 0)
-        return;
-    if (selected > 1) {
-        InfoBox(kBoxTitle, LoadMessage(om::RenameOnlyOne));
-        return;
-    }
-    const std::string oldName = topicList_->SelectedNames().front();
-    const char* stored = book_.topics.WorkPathOf(oldName);
-    if (!stored)
-        return;
-    const std::string path = stored;
-    int wordWrap = defaultWordWrap_, autoIndent = defaultAutoIndent_;
-    book_.topics.GetTopicFlags(oldName, wordWrap, autoIndent);
-    if (TopicEditorAt(path)) {
-        InfoBox(kBoxTitle, LoadMessage(om::EditedNoRename), ShortenedName(oldName));
-        return;
-    }
-
-    std::optional<std::string> newName = ui().inputLine(
-        this, LoadMessage(om::RenameTitle), LoadMessage(om::RenamePrompt), oldName, kTopicNameLimit);
-    if (!newName || TrimRight(*newName).empty())
-        return;
-    if (!book_.topics.AddTopic(*newName, path)) {
-        if (!book_.topics.Failed())
-            InfoBox(kBoxTitle, LoadMessage(om::TopicExists), ShortenedName(*newName));
-        return;
-    }
-    book_.topics.SetTopicFlags(*newName, wordWrap, autoIndent);
-
-    BeginBusy();
-    book_.changed = true;
-    const int oldAt = topicList_->FindExact(oldName);
-    if (oldAt >= 0)
-        topicList_->RemoveAt(oldAt);
-    book_.topics.RemoveTopic(oldName);
-    const int at = topicList_->AddName(*newName);
-    topicList_->ClearSelection();
-    topicList_->Select(at);
-    EndBusy();
-}
-
-// --- Find ---------------------------------------------------------------------------------
-
-void TOrganizer::Find() {
-    FindDialog dialog(this, findText_, findCaseSensitive_, kFindTextLimit);
-    if (ui().runDialog(&dialog) != QDialog::Accepted)
-        return;
-    findText_ = dialog.Text();
-    findCaseSensitive_ = dialog.CaseSensitive();
-    if (findText_.empty())
-        return;
-    FlushPaints(nullptr);
-    Search();
-}
-
-void TOrganizer::FindNext() {
-    if (findText_.empty())
-        Find();
-    else
-        Search();
-}
-
-void TOrganizer::Search() {
-    const int count = topicList_->Count();
-    if (count == 0)
-        return;
-    std::vector<int> selected = topicList_->SelectedIndices();
-    if (selected.size() != 1) {
-        topicList_->ClearSelection();
-        topicList_->Select(0);
-        selected = {0};
-    }
-    const std::string pattern = findCaseSensitive_ ? findText_ : Capitals(findText_);
-    for (int i = selected.front() + 1; i < count; ++i) {
-        const std::string text =
-            findCaseSensitive_ ? topicList_->NameAt(i) : Capitals(topicList_->NameAt(i));
-        if (text.find(pattern) != std::string::npos) {
-            topicList_->ClearSelection();
-            topicList_->Select(i);
-            return;
-        }
-    }
-    InfoBox(kBoxTitle, LoadMessage(om::CannotFind), findText_);
-}
-
-// --- Merge and import ---------------------------------------------------------------------
-
-void TOrganizer::Merge() {
-    if (!CloseTopicEditors())
-        return;
-    FileRequest request;
-    request.kind = FileRequest::Kind::Save;
-    request.owner = this;
-    request.title = LoadMessage(om::MergeTitle);
-    request.filterDescription = kTextFilter;
-    request.filterPattern = kTextPattern;
-    request.initialName =
-        untitled_ ? std::string("UNTITLED.TXT") : WithLastThree(FileNamePart(notebookName_), "TXT");
-    request.flags = kMergeFileFlags;
-    const std::optional<std::string> path = ui().chooseFile(request);
-    if (!path)
-        return;
-    if (FileExists(*path) &&
-        AskYesNoCancel(LoadMessage(om::MergeTitle), LoadMessage(om::OverwriteText), *path) !=
-            static_cast<int>(Answer::Yes))
-        return;
-    const std::optional<std::string> line =
-        ui().inputLine(this, LoadMessage(om::MergeTitle), LoadMessage(om::IdentifyingLinePrompt),
-                       MergeIdLine(), kIdLineLimit);
-    if (!line)
-        return;
-    MergeIdLine() = *line;
-    BeginBusy();
-    MergeTopics(book_, *path, *line);
-    EndBusy();
-}
-
-void TOrganizer::Import() {
-    FileRequest request;
-    request.kind = FileRequest::Kind::Open;
-    request.owner = this;
-    request.title = LoadMessage(om::ImportTitle);
-    request.filterDescription = kTextFilter;
-    request.filterPattern = kTextPattern;
-    request.initialName = kTextPattern;
-    request.flags = kImportFileFlags;
-    const std::optional<std::string> path = ui().chooseFile(request);
-    if (!path)
-        return;
-    std::optional<std::string> line =
-        ui().inputLine(this, LoadMessage(om::ImportTitle), LoadMessage(om::IdentifyingLinePrompt),
-                       ImportIdLine(), kIdLineLimit);
-    if (!line)
-        return;
-    ImportIdLine() = TrimRight(*line);
-    if (line->empty())
-        return;
-    ImportTopics(book_, *path, *line);
-}
-
-void TOrganizer::TestHelp() {
-    const std::string helpFile = WithLastThree(notebookName_, "HLP");
-    if (FileExists(helpFile))
-        helpViewer().openFile(helpFile);
-    else
-        ShowError(LoadMessage(om::HelpNotFound), helpFile);
 }
 
 // --- Topics and editors -------------------------------------------------------------------
