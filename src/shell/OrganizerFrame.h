@@ -3,13 +3,14 @@
 // the command line), the notebook commands New and Open, Help, About, Exit and the close
 // query. Organizers and the About box are made through factories the application registers,
 // so the frame does not depend on the windows above it.
+#include "resources/Menus.h"
 #include "shell/MdiFrame.h"
+
+#include <QDialog>
 
 #include <functional>
 #include <memory>
 #include <string>
-
-class QDialog;
 
 namespace lfb {
 
@@ -29,6 +30,7 @@ using AboutBoxFactory = std::function<std::unique_ptr<QDialog>(QWidget* parent, 
 using TextViewerCommand = std::function<void(TOrganizerFrame* frame)>;
 
 inline constexpr const char* kUntitled = "Untitled";
+inline constexpr std::string_view kFrameMenuName = kFrameMenu;
 inline constexpr const char* kNotebookFilter = "LeafBooks Files (*.LFB)";
 inline constexpr const char* kNotebookPattern = "*.LFB";
 inline constexpr const char* kNotebookExtension = ".LFB";
@@ -73,7 +75,8 @@ private:
     void showAbout();
 
     std::string commandLine_;
-    bool startupDone_ = false;
+    bool startupDone_ = false; // set by the first paint
+    bool startupRan_ = false;
 };
 
 } // namespace lfb
