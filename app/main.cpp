@@ -1,6 +1,7 @@
 // The LeafBooks program: installs the Qt user interface and the help viewer, registers the
 // windows the frame makes, and runs the application object.
 #include "app/StandInWindows.h"
+#include "organizer/OrganizerFactory.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     lfb::app::StandInHelpViewer help;
     lfb::installHelpViewer(&help);
     lfb::TOrganizerFrame::SetAboutBoxFactory(&lfb::app::MakeStandInAboutBox);
+    lfb::TOrganizerFrame::SetOrganizerFactory(&lfb::MakeOrganizer);
 
     int status = 0;
     {

@@ -2,6 +2,7 @@
 #include "organizer/Organizer.h"
 
 #include "organizer/OrganizerTexts.h"
+#include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/FindDialog.h"
 #include "store/TextFile.h"

@@ -84,6 +84,7 @@ struct BadFile {
     bool appendToGood; // a readable topic first, so that work files exist when it fails
     std::string bytes;
 };
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.label; }
 
 class FailedLoad : public OrganizerTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -127,6 +128,7 @@ struct CloseCase {
     bool closes;
     std::vector<std::string> savedIn;              // topics then in the notebook file
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.label; }
 
 class CloseCheck : public OrganizerTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -251,6 +253,7 @@ struct SaveAsCase {
     bool asksOverwrite;
     std::string nameAfter;
 };
+void PrintTo(const SaveAsCase& c, std::ostream* os) { *os << c.label; }
 
 class SaveAs : public OrganizerTest, public ::testing::WithParamInterface<SaveAsCase> {};
 

@@ -142,6 +142,7 @@ TEST_F(OrganizerTest, EnterAndDoubleClickOpenTheSelectedTopic) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(organizer));
     TTopicListBox* list = organizer->TopicList();
     const QPoint second = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
     ASSERT_EQ(editorRequests.size(), 2u);
     EXPECT_EQ(editorRequests[1].topicName, "b");
@@ -257,6 +258,7 @@ struct DeleteCase {
     Names left;
     Names selectedAfter;
 };
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.label; }
 
 class DeleteSelection : public OrganizerTest, public ::testing::WithParamInterface<DeleteCase> {};
 
@@ -319,6 +321,7 @@ struct RenameCase {
     std::vector<std::optional<std::string>> inputs;
     Names texts;
 };
+void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.label; }
 
 class RenameRefused : public OrganizerTest, public ::testing::WithParamInterface<RenameCase> {};
 
@@ -374,6 +377,7 @@ struct FindCase {
     Names selectedAfter;
     bool notFound;
 };
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.label; }
 
 class Search : public OrganizerTest, public ::testing::WithParamInterface<FindCase> {};
 
