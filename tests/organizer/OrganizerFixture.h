@@ -130,6 +130,15 @@ protected:
         return static_cast<FakeEditor*>(TopicEditorAt(WorkPath(organizer, topic)));
     }
 
+    // Work directories left in the test's directory.
+    static std::vector<std::string> WorkDirsLeft() {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.path().filename().string().starts_with("NTWORK"))
+                out.push_back(entry.path().string());
+        return out;
+    }
+
     static std::size_t FilesIn(const std::string& dir) {
         std::error_code ec;
         auto it = std::filesystem::directory_iterator(dir, ec);

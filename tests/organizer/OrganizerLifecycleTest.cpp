@@ -27,14 +27,6 @@ std::vector<std::string> NamesInFile(const std::string& path) {
     return names;
 }
 
-std::vector<std::string> WorkDirsLeft() {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(fs::current_path()))
-        if (entry.path().filename().string().starts_with("NTWORK"))
-            out.push_back(entry.path().string());
-    return out;
-}
-
 TEST_F(OrganizerTest, LoadFillsTheSortedListSelectsTheFirstAndRegisters) {
     WriteNotebook("A.LFB", {{"b", "two"}, {"C", "three"}, {"a", "one"}});
     TOrganizer* organizer = Open("A.LFB");
