@@ -14,8 +14,9 @@ TTopicListBox::TTopicListBox(QWidget* parent) : QListWidget(parent) {
     setObjectName(QStringLiteral("topicList"));
     setProperty("controlId", kControlId);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Long names scroll sideways rather than being cut.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideNone);
     connect(this, &QListWidget::itemDoubleClicked, this, &TTopicListBox::openRequested);
 }
 
