@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <utility>
+
 #ifndef LEAFBOOKS_VERSION
 #define LEAFBOOKS_VERSION "1.0"
 #endif

@@ -2,9 +2,11 @@
 
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/DialogLook.h"
+#include "resources/Images.h"
 #include "resources/qt/MenuFactory.h"
-#include "resources/qt/ResourceImages.h"
+#include "shell/InternalError.h"
 #include "shell/KeyboardAccelerators.h"
+#include "shell/MdiApp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
@@ -69,6 +72,18 @@ QSize OuterSize(QMdiSubWindow* window, QSize inner) {
     return {inner.width() + 2 * frame, inner.height() + title + frame};
 }
 
+// The child's own icon, else the program's; never the toolkit's logo.
+QIcon ChildIcon(const QWidget* child, const QIcon& programIcon) {
+    if (child->testAttribute(Qt::WA_SetWindowIcon) && !child->windowIcon().isNull())
+        return child->windowIcon();
+    if (!programIcon.isNull())
+        return programIcon;
+    constexpr int kIconSize = 16;
+    QPixmap blank(kIconSize, kIconSize);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
 } // namespace
 
 RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int windowPosition,
@@ -77,7 +92,8 @@ RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int 
     setObjectName(QString::fromLatin1(kFrameWindowClass));
     setProperty("windowClass", QString::fromLatin1(kFrameWindowClass));
     setWindowTitle(AnsiToQString(title));
-    setWindowIcon(ResourceIcon("APPLICON"));
+    if (const QIcon icon = LoadIcon("APPLICON"); !icon.isNull())
+        setWindowIcon(icon);
 
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));
     mdiArea_->setBackground(kWorkspaceGrey);
@@ -101,6 +117,8 @@ RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int 
 }
 
 RVMDIFrame::~RVMDIFrame() {
+    delete accelerators_; // no key is translated for a frame being taken down
+    accelerators_ = nullptr;
     // The children go first, while the menus they may refer to still exist.
     disconnect(mdiArea_, nullptr, this, nullptr);
     for (QMdiSubWindow* window : mdiArea_->subWindowList())
@@ -116,6 +134,8 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     QWidget* widget = child->Widget();
     if (!widget) {
         delete child;
+        if (MDIApp* app = MDIApp::Instance())
+            app->Error(kInvalidChildWindow);
         return false;
     }
     pendingChild_ = child;
@@ -123,8 +143,7 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     children_.insert(window, child);
     connect(window, &QObject::destroyed, this,
             [this, window] { children_.remove(static_cast<QMdiSubWindow*>(window)); });
-    if (!widget->windowIcon().isNull())
-        window->setWindowIcon(widget->windowIcon());
+    window->setWindowIcon(ChildIcon(widget, windowIcon()));
     mdiArea_->addSubWindow(window);
     const QSize inner = widget->testAttribute(Qt::WA_Resized) ? widget->size() : widget->sizeHint();
     if (inner.isValid())
@@ -137,7 +156,9 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     return true;
 }
 
-void RVMDIFrame::forget(QMdiSubWindow* window) { children_.remove(window); }
+void RVMDIFrame::forget(QMdiSubWindow* window) {
+    children_.remove(window);
+}
 
 std::vector<MdiChildInterface*> RVMDIFrame::Children() const {
     std::vector<MdiChildInterface*> out;
@@ -219,11 +240,10 @@ void RVMDIFrame::LoadKindMenu(ChildKind kind, std::string_view menuName, int win
         if (const MenuLayout* layout = FindMenuLayout(menuName)) {
             MenuLayout withPosition = *layout;
             withPosition.windowPopup = windowPosition;
-            kindMenus_[kind] = std::make_unique<BuiltMenu>(
-                withPosition, [this](int id) { DispatchCommand(id); });
+            kindMenus_[kind] =
+                std::make_unique<BuiltMenu>(withPosition, [this](int id) { DispatchCommand(id); });
             if (QMenu* popup = kindMenus_[kind]->WindowPopup())
-                connect(popup, &QMenu::aboutToShow, this,
-                        [this, popup] { fillWindowList(popup); });
+                connect(popup, &QMenu::aboutToShow, this, [this, popup] { fillWindowList(popup); });
         }
     }
     if (!kindAccels_[kind])
@@ -272,7 +292,8 @@ void RVMDIFrame::fillWindowList(QMenu* popup) {
         QAction* action = popup->addAction(QStringLiteral("&%1 %2").arg(number).arg(
             widget->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"))));
         action->setProperty(kWindowListProperty, true);
-        action->setCheckable(true);
+        // Only the active child carries a check mark.
+        action->setCheckable(child == active);
         action->setChecked(child == active);
         connect(action, &QAction::triggered, this, [this, widget] {
             if (MdiChildInterface* c = ChildForWindow(widget))
@@ -305,9 +326,15 @@ bool RVMDIFrame::DispatchCommand(int id) {
 
 bool RVMDIFrame::HandleFrameCommand(int id) {
     switch (static_cast<CommandId>(id)) {
-    case CommandId::Tile: Tile(); return true;
-    case CommandId::Cascade: Cascade(); return true;
-    case CommandId::ArrangeIcons: ArrangeIcons(); return true;
+    case CommandId::Tile:
+        Tile();
+        return true;
+    case CommandId::Cascade:
+        Cascade();
+        return true;
+    case CommandId::ArrangeIcons:
+        ArrangeIcons();
+        return true;
     case CommandId::CloseChild:
         // A child that does not handle Close itself closes as by Ctrl+F4.
         if (MdiChildInterface* child = ActiveChild()) {
@@ -315,13 +342,18 @@ bool RVMDIFrame::HandleFrameCommand(int id) {
             return true;
         }
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
-void RVMDIFrame::Tile() { mdiArea_->tileSubWindows(); }
+void RVMDIFrame::Tile() {
+    mdiArea_->tileSubWindows();
+}
 
-void RVMDIFrame::Cascade() { mdiArea_->cascadeSubWindows(); }
+void RVMDIFrame::Cascade() {
+    mdiArea_->cascadeSubWindows();
+}
 
 void RVMDIFrame::ArrangeIcons() {
     // Iconised children in rows along the bottom edge of the client area, left to right.

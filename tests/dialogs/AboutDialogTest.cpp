@@ -4,6 +4,7 @@
 #include "resources/Images.h"
 #include "shell/Messages.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -55,15 +56,17 @@ TEST_F(AboutDialogTest, EveryPaintStartsTheDelayAgain) {
     auto box = make(AboutMode::Startup);
     QSignalSpy finished(box.get(), &QDialog::finished);
     showAndPaint(*box);
-    QTest::qWait(kDelayMs / 2);
+    QTest::qWait(kDelayMs * 2 / 5);
     ASSERT_TRUE(finished.isEmpty());
-    ASSERT_LT(box->CloseTimerRemainingMs(), kDelayMs * 3 / 4);
+    const int before = box->CloseTimerRemainingMs();
 
     box->repaint(); // as when the box is uncovered
-    EXPECT_GT(box->CloseTimerRemainingMs(), kDelayMs * 3 / 4);
-    QTest::qWait(kDelayMs * 2 / 3); // past the first paint's deadline
-    EXPECT_TRUE(finished.isEmpty());
-    EXPECT_TRUE(finished.wait(5 * kDelayMs));
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    EXPECT_GT(box->CloseTimerRemainingMs(), before + kDelayMs / 5);
+    ASSERT_TRUE(finished.wait(5 * kDelayMs));
+    // A busy machine can only make the close later, never earlier (the timer may be 5% early).
+    EXPECT_GE(sinceRepaint.elapsed(), kDelayMs * 9 / 10);
 }
 
 TEST_F(AboutDialogTest, EscapeGivesCancelInBothModes) {

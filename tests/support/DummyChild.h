@@ -11,7 +11,6 @@
 namespace lfb::test {
 
 class DummyChild : public RVMDIChild {
-    Q_OBJECT
 public:
     // `menuName` nullptr: the kind has no menu of its own.
     DummyChild(TOrganizerFrame* frame, ChildKind kind, const char* menuName,
@@ -42,10 +41,14 @@ public:
 // The kinds' menus by kind, as the real windows load them.
 inline const char* MenuOfKind(ChildKind kind) {
     switch (kind) {
-    case KindOrganizer: return "OrgdirMenu";
-    case KindTopicEditor: return "OrgeditMenu";
-    case KindTextViewer: return "TextViewMenu";
-    default: return nullptr;
+    case KindOrganizer:
+        return "OrgdirMenu";
+    case KindTopicEditor:
+        return "OrgeditMenu";
+    case KindTextViewer:
+        return "TextViewMenu";
+    default:
+        return nullptr;
     }
 }
 
