@@ -54,7 +54,7 @@ void Report(int message, const Args&... args) {
 class NotebookReader {
 public:
     // Takes over `fd`, which it closes.
-    explicit NotebookReader(int fd) : fd_(fd), buf_(new char[kReadBufferSize]) {}
+    explicit NotebookReader(int fd) : fd_{fd}, buf_(new char[kReadBufferSize]) {}
 
     // Up to `n` bytes; fewer only at the end of the file or after a read error.
     std::size_t read(char* out, std::size_t n) {
