@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <malloc.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -116,7 +117,10 @@ void BM_MergeFloor(benchmark::State& state) {
     const std::string out = (f.folder.path / "floor.txt").string();
     std::vector<char> buf(1 << 16);
     for (auto _ : state) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        state.PauseTiming();
+        ::unlink(out.c_str()); // a fresh file each time, as a merge writes one
+        state.ResumeTiming();
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         for (const auto& path : f.workFiles) {
             const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
             for (ssize_t n; (n = ::read(in, buf.data(), buf.size())) > 0;)
@@ -131,16 +135,21 @@ void BM_MergeFloor(benchmark::State& state) {
 void BM_ImportTopics(benchmark::State& state) {
     Fixture& f = Shared();
     int round = 0;
+    double heapGrowth = 0;
     for (auto _ : state) {
         lfb::Notebook book;
         MakeWorkDir(book, f.folder.path / ("import" + std::to_string(round++)));
+        const std::size_t heapBefore = ::mallinfo2().uordblks;
         if (!lfb::ImportTopics(book, f.merged, kIdLine) ||
             book.topics.Count() != static_cast<std::size_t>(kTopics))
             state.SkipWithError("import failed");
         state.PauseTiming();
+        heapGrowth = static_cast<double>(::mallinfo2().uordblks - heapBefore);
         lfb::RemoveWorkArea(book);
         state.ResumeTiming();
     }
+    // What the notebook holds afterwards: names and work paths only, never a topic's text.
+    state.counters["heap_bytes_per_topic"] = heapGrowth / kTopics;
 }
 
 void BM_ImportFloor(benchmark::State& state) {
