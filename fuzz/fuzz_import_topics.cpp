@@ -47,10 +47,14 @@ void Check(bool ok, const char* what) {
     }
 }
 
-// A private folder for the run, removed at exit (kept alive until then on purpose).
+// A private folder for the run, in memory where possible; removed at exit (kept alive until
+// then on purpose).
 const fs::path& Root() {
     static const fs::path* root = [] {
-        std::string tmpl = (fs::temp_directory_path() / "lfbfuzzXXXXXX").string();
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
+                                                                : fs::temp_directory_path();
+        std::string tmpl = (base / "lfbfuzzXXXXXX").string();
         Check(::mkdtemp(tmpl.data()) != nullptr, "a private folder");
         auto* path = new fs::path(tmpl);
         std::atexit([] {

@@ -39,6 +39,44 @@ std::string NameOf(const std::string& line) {
     return name;
 }
 
+// The lines of a text file in pieces of at most kLinePiece characters, as TextReader::readLine
+// gives them, but found with memchr over large blocks instead of byte by byte.
+class PieceReader {
+public:
+    bool open(const std::string& path) { return in_.open(path); }
+    bool failed() const { return in_.failed(); }
+
+    // The next piece: up to kLinePiece bytes, ending after an LF when one comes first. False at
+    // the end of the text.
+    bool next(std::string& piece) {
+        piece.clear();
+        while (piece.size() < kLinePiece) {
+            if (pos_ == end_ && !fill())
+                break;
+            const std::size_t span = std::min(end_ - pos_, kLinePiece - piece.size());
+            const char* from = block_ + pos_;
+            const void* lf = std::memchr(from, '\n', span);
+            const std::size_t take = lf ? static_cast<const char*>(lf) - from + 1 : span;
+            piece.append(from, take);
+            pos_ += take;
+            if (lf)
+                break;
+        }
+        return !piece.empty();
+    }
+
+private:
+    bool fill() {
+        end_ = in_.read(block_, sizeof block_);
+        pos_ = 0;
+        return end_ > 0;
+    }
+
+    TextReader in_;
+    char block_[65536];
+    std::size_t pos_ = 0, end_ = 0;
+};
+
 class Importer {
 public:
     Importer(Notebook& book, const std::string& inputPath, const std::string& idLine)
@@ -49,7 +87,7 @@ public:
 private:
     enum class Outcome { Added, Skipped, Stop };
 
-    bool next() { return in_.readLine(line_, kLinePiece); }
+    bool next() { return in_.next(line_); }
     bool atIdLine() const { return BeginsWith(line_, idLine_); }
     // At the end of the input: false with message 26 when the end was a read error.
     bool endedCleanly();
@@ -62,7 +100,7 @@ private:
     Notebook& book_;
     const std::string& inputPath_;
     const std::string& idLine_;
-    TextReader in_;
+    PieceReader in_;
     std::string line_;
 };
 

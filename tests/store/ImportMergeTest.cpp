@@ -1,5 +1,6 @@
 #include "store/ImportMerge.h"
 
+#include "ChildProcess.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "shell/Messages.h"
@@ -9,15 +10,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace lfb {
@@ -187,35 +183,6 @@ TEST_F(ImportMergeTest, MergeThatCannotCreateItsFileSaysSo) {
     EXPECT_THAT(ui.texts(), ElementsAre("Can not open TXT file '" + out + "' for writing !"));
 }
 
-// Runs `body` in a child process (so that a limit or a mount stays there) and returns its
-// exit status and what it wrote to the pipe it was given.
-std::pair<int, std::string> InChild(const std::function<int(int fd)>& body) {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {-1, "pipe failed"};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const int code = body(fds[1]);
-        ::close(fds[1]);
-        ::_exit(code);
-    }
-    ::close(fds[1]);
-    std::string report;
-    char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-        report.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), report};
-}
-
-void Report(int fd, const std::string& text) {
-    if (::write(fd, text.data(), text.size()) < 0)
-        ::_exit(99);
-}
-
 // A notebook whose merged text is far bigger than the room the fault tests leave for it.
 void FillWithLargeTopics(Notebook& b) {
     const std::string line = std::string(999, 'y') + "\n";
@@ -226,34 +193,40 @@ void FillWithLargeTopics(Notebook& b) {
         AddTopic(b, "T" + std::to_string(i), text);
 }
 
+// In a child process: a merge that cannot be written out must report message 28 and leave
+// `dir` exactly as it was. Empty when it did; else what went wrong.
+std::string MergeFailsLeavingAll(Notebook& b, test::ScriptedUi& ui, const fs::path& dir) {
+    const auto before = Listing(dir);
+    const fs::path out = dir / "X.TXT", bak = dir / "X.BAK";
+    const std::string oldOut = fs::exists(out) ? Bytes(out) : "<none>";
+    const std::string oldBak = fs::exists(bak) ? Bytes(bak) : "<none>";
+    if (MergeTopics(b, out.string(), "#T"))
+        return "the merge succeeded";
+    const std::string message = "Error occurred when writing to TXT file : " + out.string();
+    if (ui.texts() != std::vector<std::string>{message})
+        return "boxes: " + ::testing::PrintToString(ui.texts());
+    if ((fs::exists(out) ? Bytes(out) : "<none>") != oldOut)
+        return "the old output changed";
+    if ((fs::exists(bak) ? Bytes(bak) : "<none>") != oldBak)
+        return "its .BAK changed";
+    if (Listing(dir) != before)
+        return "files left behind: " + ::testing::PrintToString(Listing(dir));
+    return {};
+}
+
 TEST_F(ImportMergeTest, FailedMergeWriteLeavesTheOldFileAndItsBak) {
-    FillWithLargeTopics(book);
-    const fs::path out = tmp.file("X.TXT"), bak = tmp.file("X.BAK");
+    FillWithLargeTopics(book); // 400 KB of text for files of at most 16 KB
     for (const bool hadOld : {true, false}) {
         SCOPED_TRACE(hadOld ? "over an old file" : "to a new file");
-        fs::remove(out);
+        fs::remove(tmp.file("X.TXT"));
         if (hadOld)
-            Put(out, "old merge\r\n");
-        Put(bak, "older");
-        const auto [status, report] = InChild([&](int fd) {
-            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG instead
-            const rlimit limit{16384, 16384};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 2;
-            const bool ok = MergeTopics(book, out.string(), "#T");
-            for (const auto& text : ui.texts())
-                Report(fd, text);
-            return ok ? 0 : 1;
-        });
-        EXPECT_EQ(status, 1);
-        EXPECT_EQ(report, "Error occurred when writing to TXT file : " + out.string());
-        EXPECT_EQ(Bytes(bak), "older");
-        if (hadOld) {
-            EXPECT_EQ(Bytes(out), "old merge\r\n");
-            EXPECT_THAT(Listing(tmp.path()), ElementsAre("X.BAK", "X.TXT", "work"));
-        } else {
-            EXPECT_THAT(Listing(tmp.path()), ElementsAre("X.BAK", "work"));
-        }
+            Put(tmp.file("X.TXT"), "old merge\r\n");
+        Put(tmp.file("X.BAK"), "older");
+        EXPECT_EQ(test::RunInChild([&] {
+                      test::LimitFileSize(16384);
+                      return MergeFailsLeavingAll(book, ui, tmp.path());
+                  }),
+                  "");
     }
 }
 
@@ -261,30 +234,16 @@ TEST_F(ImportMergeTest, MergeOntoAFullDiskLeavesTheOldFileAndItsBak) {
     FillWithLargeTopics(book); // 400 KB of text for a 64 KB disk
     const fs::path disk = tmp.file("disk");
     fs::create_directory(disk);
-    constexpr int kCannotMount = 77;
-    const auto [status, report] = InChild([&](int fd) {
-        // A private mount namespace: the small disk disappears with the child.
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-            return kCannotMount;
+    const std::string result = test::RunInChild([&]() -> std::string {
+        if (std::string why = test::MountSmallDisk(disk.string(), 64 * 1024); !why.empty())
+            return test::kSkipPrefix + why;
         Put(disk / "X.TXT", "old merge\r\n");
         Put(disk / "X.BAK", "older");
-        const bool ok = MergeTopics(book, (disk / "X.TXT").string(), "#T");
-        std::string r;
-        for (const auto& text : ui.texts())
-            r += text + "\n";
-        r += Bytes(disk / "X.TXT") + "|" + Bytes(disk / "X.BAK") + "|";
-        for (const auto& name : Listing(disk))
-            r += name + " ";
-        Report(fd, r);
-        return ok ? 0 : 1;
+        return MergeFailsLeavingAll(book, ui, disk);
     });
-    if (status == kCannotMount)
-        GTEST_SKIP() << "no small tmpfs can be mounted here (needs root and mount namespaces)";
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(report, "Error occurred when writing to TXT file : " + (disk / "X.TXT").string() +
-                          "\nold merge\r\n|older|X.BAK X.TXT ");
+    if (result.starts_with(test::kSkipPrefix))
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, "");
 }
 
 // ---- import ---------------------------------------------------------------------------

@@ -41,4 +41,8 @@ int RunList(const CommandLine& line);
 int RunShow(const CommandLine& line);
 int RunAdd(const CommandLine& line);
 
+// ImportMergeCommands.cpp
+int RunImport(const CommandLine& line);
+int RunMerge(const CommandLine& line);
+
 } // namespace lfb::tool
