@@ -201,7 +201,8 @@ TEST_F(OrganizerTest, FlagSettersChangeTheTopicButNotTheNotebookState) {
 // --- Delete Topic --------------------------------------------------------------------------
 
 TEST_F(OrganizerTest, DeleteOfSeveralStopsAtATopicBeingEditedKeepingEarlierDeletions) {
-    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"one", "1"}, {"two", "2"}, {"three", "3"}}));
+    TOrganizer* organizer =
+        Open(WriteNotebook("A.LFB", {{"one", "1"}, {"two", "2"}, {"three", "3"}}));
     // List order: one, three, two. The middle one is being edited.
     OpenEditorOn(organizer, "three");
     const std::string lastPath = WorkPath(organizer, "two");
@@ -258,14 +259,16 @@ struct DeleteCase {
     Names left;
     Names selectedAfter;
 };
-void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class DeleteSelection : public OrganizerTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeleteSelection, SelectsTheItemNowAtTheFirstDeletedPosition) {
     const DeleteCase& c = GetParam();
-    TOrganizer* organizer = Open(WriteNotebook(
-        "A.LFB", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}}));
+    TOrganizer* organizer =
+        Open(WriteNotebook("A.LFB", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}}));
     std::vector<std::string> paths;
     for (int row : c.selected)
         paths.push_back(WorkPath(organizer, organizer->TopicList()->NameAt(row)));
@@ -321,7 +324,9 @@ struct RenameCase {
     std::vector<std::optional<std::string>> inputs;
     Names texts;
 };
-void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const RenameCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class RenameRefused : public OrganizerTest, public ::testing::WithParamInterface<RenameCase> {};
 
@@ -345,7 +350,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RenameCase{"NothingSelected", {}, false, {}, {}},
         RenameCase{"Several", {0, 1}, false, {}, {"You can only rename one topic at a time."}},
-        RenameCase{"BeingEdited", {0}, true, {"x"},
+        RenameCase{"BeingEdited",
+                   {0},
+                   true,
+                   {"x"},
                    {"Topic 'alpha' is being edited ! Close before renaming."}},
         RenameCase{"Cancelled", {0}, false, {std::nullopt}, {}},
         RenameCase{"Blank", {0}, false, {"   "}, {}},
@@ -377,7 +385,9 @@ struct FindCase {
     Names selectedAfter;
     bool notFound;
 };
-void PrintTo(const FindCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class Search : public OrganizerTest, public ::testing::WithParamInterface<FindCase> {};
 
@@ -409,7 +419,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(OrganizerTest, FindNextReusesTheLastFindAndAsksOnlyWithoutOne) {
-    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"a1", ""}, {"b", ""}, {"a2", ""}, {"a3", ""}}));
+    TOrganizer* organizer =
+        Open(WriteNotebook("A.LFB", {{"a1", ""}, {"b", ""}, {"a2", ""}, {"a3", ""}}));
     ASSERT_EQ(ListNames(organizer), (Names{"a1", "a2", "a3", "b"}));
     AnswerFind(ui, "A", false);
     Run(organizer, CommandId::EditFindNext); // no earlier Find: the dialog comes up
