@@ -245,9 +245,10 @@ bool TOrganizer::CloseTopicEditors() {
             continue;
         if (!editor->CanClose())
             return false;
+        // The editor leaves the registry when it is destroyed, which may come later; it
+        // counts as closed from now on.
+        UnregisterTopicEditor(path, editor);
         ShutDownEditor(editor);
-        // The editor leaves the registry when it is destroyed; until then it counts as closed.
-        UnregisterTopicEditor(path);
     }
     return true;
 }
