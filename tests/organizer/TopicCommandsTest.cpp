@@ -103,6 +103,21 @@ TEST_F(OrganizerTest, NewTopicWhoseWorkFileCannotBeMadeLeavesNoTrace) {
     EXPECT_FALSE(ui.busyCursor);
 }
 
+TEST_F(OrganizerTest, NewTopicWhoseWorkFileCannotBeWrittenLeavesNoTrace) {
+    TOrganizer* organizer = Open("Untitled");
+    // The first work file name leads to a device that refuses every write.
+    const std::string path = organizer->WorkDir() + "/N0000000";
+    fs::create_symlink("/dev/full", path);
+    ui.inputs.push_back("full");
+    Run(organizer, CommandId::NewTopic);
+
+    EXPECT_EQ(ui.texts(), Names{"Error occurred when writing to Temporary file : " + path});
+    EXPECT_FALSE(organizer->Book().topics.Contains("full"));
+    EXPECT_EQ(organizer->TopicList()->Count(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "the unusable work file is removed";
+    EXPECT_FALSE(ui.busyCursor);
+}
+
 // --- Open Topic and the editor side --------------------------------------------------------
 
 TEST_F(OrganizerTest, OpenTopicOpensOneEditorPerTopic) {
@@ -251,6 +266,17 @@ TEST_F(OrganizerTest, DeleteAsksByNameForOneTopicAndStopsUnlessYes) {
     SelectOnly(organizer, {});
     Run(organizer, CommandId::DeleteTopic);
     EXPECT_EQ(ui.boxes.size(), 2u);
+}
+
+TEST_F(OrganizerTest, DeleteOfATopicWhoseWorkFileIsGoneRemovesIt) {
+    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"a", "1"}, {"b", "2"}}));
+    fs::remove(WorkPath(organizer, "a"));
+    SelectOnly(organizer, {0});
+    ui.answers.push_back(Answer::Yes);
+    Run(organizer, CommandId::DeleteTopic);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ListNames(organizer), Names{"b"});
+    EXPECT_FALSE(organizer->Book().topics.Contains("a"));
 }
 
 struct DeleteCase {
