@@ -1,6 +1,6 @@
 #include "printing/PainterPrinterDevice.h"
 
-#include "platform/Cp1252.h"
+#include "platform/qt/AnsiText.h"
 
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
@@ -10,10 +10,6 @@
 #include <new>
 
 namespace lfb {
-
-QString AnsiToQString(std::string_view text) {
-    return QString::fromStdU16String(AnsiToUtf16(text));
-}
 
 PainterPrinterDevice::PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName,
                                            std::string portName)

@@ -14,11 +14,11 @@
 #include <map>
 #include <vector>
 
+#include "platform/qt/AnsiText.h"
+
 class QPagedPaintDevice;
 
 namespace lfb {
-
-QString AnsiToQString(std::string_view text);
 
 class PainterPrinterDevice : public PrinterDevice {
 public:
