@@ -195,6 +195,26 @@ TEST_F(NotebookFileTest, AFileThatCannotBeOpenedGivesMessage26) {
     }
 }
 
+TEST_F(NotebookFileTest, WorkFilesThatCannotBeMadeOrWrittenStopTheLoad) {
+    const std::string bytes =
+        NotebookBytes(kNotebookVersion).topic("Small", 0, 1, "s\n").topic("Big", 0, 1, std::string(30000, 'b')).str();
+    WriteBytes(file("X.LFB"), bytes);
+    // The work file of the second topic outgrows the file-size limit.
+    EXPECT_EQ(test::RunInChild([&]() -> std::string {
+                  test::LimitFileSize(20000);
+                  if (LoadNotebook(book, file("X.LFB")))
+                      return "the load was reported as done";
+                  const std::string expected =
+                      FormatCut(256, LoadMessage(28), "Temporary", book.workDir + "/N0000001");
+                  return ui.texts() == std::vector<std::string>{expected} ? "" : "unexpected boxes";
+              }),
+              "");
+    // No work directory to create the files in (the child's work files go with it).
+    fs::remove_all(book.workDir);
+    EXPECT_FALSE(LoadNotebook(book, file("X.LFB")));
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{LoadMessage(3)});
+}
+
 TEST_F(NotebookFileTest, BoxesAreShownOutsideTheBusyState) {
     BeginBusy();
     const int before = ui.busyCursorChanges;
