@@ -36,9 +36,9 @@ public:
         for (const auto& [op, floor] : pairs_) {
             const Times a = time(op), b = time(floor);
             if (a.real > 0 && b.real > 0 && b.cpu > 0)
-                std::printf("%-24s %-34s %7.1f [%7.1f] %7.1f [%7.1f] %5.2f [%5.2f]\n",
-                            op.c_str(), floor.c_str(), a.real, a.cpu, b.real, b.cpu,
-                            a.real / b.real, a.cpu / b.cpu);
+                std::printf("%-24s %-34s %7.1f [%7.1f] %7.1f [%7.1f] %5.2f [%5.2f]\n", op.c_str(),
+                            floor.c_str(), a.real, a.cpu, b.real, b.cpu, a.real / b.real,
+                            a.cpu / b.cpu);
         }
     }
 

@@ -44,8 +44,7 @@ private:
     bool wasBusy_;
 };
 
-template <class... Args>
-void Report(int message, const Args&... args) {
+template <class... Args> void Report(int message, const Args&... args) {
     BusyPause pause;
     ShowError(LoadMessage(message), args...);
 }
@@ -124,8 +123,8 @@ bool IsOldVersion(std::uint16_t version) {
     return version == kNotebookVersion9043 || version == kNotebookVersion9044;
 }
 
-bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in,
-                std::uint16_t version, char* text) {
+bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in, std::uint16_t version,
+                char* text) {
     char name[kMaxTopicNameLength];
     for (;;) {
         std::uint16_t nameLength = 0;
