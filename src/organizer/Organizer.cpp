@@ -180,11 +180,11 @@ bool TOrganizer::HandleCommand(int id) {
     case CommandId::TestHelp: TestHelp(); return true;
     case CommandId::EditFind: Find(); return true;
     case CommandId::EditFindNext: FindNext(); return true;
-    // Printing, help generation and the select-topic dialog arrive with their own windows.
+    case CommandId::SelectTopic: SelectTopic(); return true;
+    // Printing and help generation arrive with their own windows.
     case CommandId::PrintTopic:
     case CommandId::PrintAllTopics:
-    case CommandId::CreateHelp:
-    case CommandId::SelectTopic: return true;
+    case CommandId::CreateHelp: return true;
     default: return false;
     }
     // clang-format on

@@ -2,7 +2,9 @@
 // The Organizer: the MDI child that stands for one open notebook. It owns the notebook's
 // topics and work area, lists the topic names, and carries the commands on the notebook
 // (save, close, import, merge) and on selected topics (new, open, delete, rename, find).
-// Topic editors are opened from it and report back to it.
+// Topic editors are opened from it and report back to it. Topics dragged from another
+// Organizer's list and dropped on it are copied into its notebook.
+#include "organizer/TopicDrop.h"
 #include "shell/MdiChild.h"
 #include "store/Notebook.h"
 
@@ -16,7 +18,7 @@ namespace lfb {
 
 class TTopicListBox;
 
-class TOrganizer : public RVMDIChild {
+class TOrganizer : public RVMDIChild, public TopicDropTarget {
     Q_OBJECT
 public:
     static constexpr const char* kWindowClass = "LeafShelf";
@@ -24,6 +26,8 @@ public:
     static constexpr const char* kMenuName = "OrgdirMenu";
     static constexpr int kLabelLimit = 28;
     static constexpr int kTopicNameLimit = 254;
+    // While topics are dropped the list is shown again after every so many.
+    static constexpr int kDropRepaintEvery = 25;
 
     // `name`: the notebook file's path, or "Untitled" for a new notebook. `workDir`: the
     // notebook's own work directory, made by the caller; the Organizer removes it when it is
@@ -58,6 +62,10 @@ public:
     // and closes them; false as soon as one refuses.
     bool CloseTopicEditors();
 
+    // Copies the topics selected in `source` (another Organizer's list) into this notebook,
+    // each with its settings and text, asking about names it has already.
+    void DropTopics(TTopicListBox& source) override;
+
     TTopicListBox* TopicList() const { return topicList_; }
     Notebook& Book() { return book_; }
     const std::string& NotebookName() const { return notebookName_; }
@@ -87,6 +95,7 @@ private:
     void Find();
     void FindNext();
     void Search();
+    void SelectTopic();
     void Merge();
     void Import();
     void TestHelp();
@@ -96,6 +105,12 @@ private:
     void ActivateEditor(MdiChildInterface* editor);
     void ShutDownEditor(MdiChildInterface* editor);
     void CloseAfterFailedLoad();
+    // Topic transfer: one received topic's flags, work file and line; the removal of the
+    // topic a dropped one replaces. Both false when the drop must stop.
+    bool ReceiveDroppedTopic(const std::string& name, const std::string& sourcePath,
+                             const std::string& workPath, int wordWrap, int autoIndent);
+    bool ReplaceForDrop(const std::string& name);
+    void ShowDropProgress();
     void LayOut(QSize client);
 
     Notebook book_;

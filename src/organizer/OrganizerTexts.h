@@ -28,6 +28,8 @@ inline constexpr int IdentifyingLinePrompt = 66;
 inline constexpr int HelpNotFound = 71;
 inline constexpr int MergeTitle = 72;
 inline constexpr int OverwriteText = 73;
+inline constexpr int ReplaceDropped = 78;
+inline constexpr int EditedNoReplace = 79;
 inline constexpr int CannotFind = 80;
 } // namespace message
 

@@ -1,7 +1,9 @@
-// The commands on selected topics: New, Open, Delete, Rename, Find and Find Next.
+// The commands on selected topics: New, Open, Delete, Rename, Find, Find Next and Select
+// Topic.
 #include "organizer/Organizer.h"
 
 #include "organizer/OrganizerTexts.h"
+#include "organizer/SelectTopicDialog.h"
 #include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/FindDialog.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <unistd.h>
 
 namespace lfb {
@@ -215,6 +218,21 @@ void TOrganizer::Search() {
         }
     }
     InfoBox(kBoxTitle, LoadMessage(message::CannotFind), findText_);
+}
+
+} // namespace lfb
+
+namespace lfb {
+
+void TOrganizer::SelectTopic() {
+    if (topicList_->Count() == 0)
+        return;
+    try {
+        TSelectTopicDialog dialog(this, topicList_);
+        ui().runDialog(&dialog);
+    } catch (const std::bad_alloc&) {
+        ShowError(LoadMessage(msg::NoMemory));
+    }
 }
 
 } // namespace lfb

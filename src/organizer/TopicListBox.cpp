@@ -1,111 +1,173 @@
 #include "organizer/TopicListBox.h"
 
-#include "platform/qt/AnsiText.h"
-#include "store/JString.h"
+#include "organizer/Organizer.h"
+#include "organizer/TopicDrop.h"
+#include "organizer/TopicListBoxDrop.h"
+#include "resources/Images.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScrollBar>
+#include <QMouseEvent>
 
-#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace lfb {
 
-TTopicListBox::TTopicListBox(QWidget* parent) : QListWidget(parent) {
+namespace {
+
+struct SharedImages {
+    QPixmap unopen = LoadBitmap(TTopicListBox::kUnopenPicture);
+    QPixmap open = LoadBitmap(TTopicListBox::kOpenPicture);
+    QCursor oneTopic = LoadCursor(TTopicListBox::kOneTopicCursor);
+    QCursor topics = LoadCursor(TTopicListBox::kTopicsCursor);
+};
+
+std::unique_ptr<SharedImages> sharedImages;
+int liveLists = 0;
+
+} // namespace
+
+TTopicListBox::TTopicListBox(QWidget* parent) : TBitmapListBox(parent) {
+    if (liveLists++ == 0)
+        sharedImages = std::make_unique<SharedImages>();
     setObjectName(QStringLiteral("topicList"));
     setProperty("controlId", kControlId);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Long names scroll sideways rather than being cut.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setTextElideMode(Qt::ElideNone);
-    connect(this, &QListWidget::itemDoubleClicked, this, &TTopicListBox::openRequested);
+    connect(this, &QAbstractItemView::doubleClicked, this, &TTopicListBox::openRequested);
 }
 
-int TTopicListBox::AddName(const std::string& name) {
-    // Binary search for the first item that sorts after `name`.
-    int lo = 0, hi = count();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (NameLess(name, NameAt(mid)))
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    insertItem(lo, AnsiToQString(name));
-    return lo;
+TTopicListBox::~TTopicListBox() {
+    if (dragging_)
+        EndDrag();
+    if (--liveLists == 0)
+        sharedImages.reset();
 }
 
-void TTopicListBox::RemoveAt(int index) {
-    delete takeItem(index);
+bool TTopicListBox::SharedImagesLoaded() {
+    return sharedImages != nullptr;
 }
 
-int TTopicListBox::FindExact(const std::string& name) const {
-    const QString text = AnsiToQString(name);
-    for (int i = 0; i < count(); ++i)
-        if (item(i)->text() == text)
-            return i;
-    return -1;
+const QCursor& TTopicListBox::DragCursor(bool severalTopics) {
+    return severalTopics ? sharedImages->topics : sharedImages->oneTopic;
 }
 
-std::string TTopicListBox::NameAt(int index) const {
-    const QListWidgetItem* it = item(index);
-    return it ? QStringToAnsi(it->text()) : std::string();
+TOrganizer* TTopicListBox::Organizer() const {
+    return qobject_cast<TOrganizer*>(parentWidget());
 }
 
-std::vector<int> TTopicListBox::SelectedIndices() const {
-    std::vector<int> out;
-    for (const QModelIndex& index : selectionModel()->selectedIndexes())
-        out.push_back(index.row());
-    std::sort(out.begin(), out.end());
-    return out;
+const QPixmap& TTopicListBox::ItemBitmap(const std::string& text) const {
+    TOrganizer* organizer = Organizer();
+    return organizer && organizer->IsTopicOpen(text) ? sharedImages->open : sharedImages->unopen;
 }
 
-std::vector<std::string> TTopicListBox::SelectedNames() const {
-    std::vector<std::string> out;
-    for (int index : SelectedIndices())
-        out.push_back(NameAt(index));
-    return out;
+// --- Mouse ---------------------------------------------------------------------------------
+
+void TTopicListBox::PassClick(QPoint pos, Qt::KeyboardModifiers modifiers) {
+    const QPointF global = viewport()->mapToGlobal(QPointF(pos));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), global, Qt::LeftButton,
+                      Qt::LeftButton, modifiers);
+    TBitmapListBox::mousePressEvent(&press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pos), global, Qt::LeftButton,
+                        Qt::NoButton, modifiers);
+    TBitmapListBox::mouseReleaseEvent(&release);
 }
 
-int TTopicListBox::SelectedCount() const {
-    return static_cast<int>(selectionModel()->selectedIndexes().size());
-}
-
-void TTopicListBox::ClearSelection() {
-    clearSelection();
-}
-
-void TTopicListBox::Select(int index) {
-    QListWidgetItem* it = item(index);
-    if (!it)
+void TTopicListBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || dragging_) {
+        TBitmapListBox::mousePressEvent(event);
         return;
-    setCurrentItem(it, QItemSelectionModel::Select);
-    scrollToItem(it);
+    }
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex at = indexAt(pos);
+    pressModifiers_ = event->modifiers();
+    clickPending_ = at.isValid() &&
+                    !(pressModifiers_ & (Qt::ShiftModifier | Qt::ControlModifier)) &&
+                    selectionModel()->isSelected(at) && SelectedCount() > 1;
+    if (!clickPending_)
+        PassClick(pos, pressModifiers_);
+    if (SelectedCount() == 0)
+        return;
+    dragStart_ = pos;
+    captured_ = true;
+    event->accept();
 }
 
-void TTopicListBox::SetRedraw(bool on) {
-    setUpdatesEnabled(on);
-    if (on)
-        viewport()->update();
+void TTopicListBox::mouseMoveEvent(QMouseEvent* event) {
+    // The list's own move handling would extend the selection: it never sees a move.
+    event->accept();
+    if (dragging_ || !captured_)
+        return;
+    const QPoint moved = event->position().toPoint() - dragStart_;
+    if (std::abs(moved.x()) > kDragSlopX || std::abs(moved.y()) > kDragSlopY)
+        BeginDrag();
 }
 
-void TTopicListBox::Redraw() {
-    viewport()->update();
+void TTopicListBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !captured_) {
+        TBitmapListBox::mouseReleaseEvent(event);
+        return;
+    }
+    captured_ = false;
+    if (!dragging_) {
+        if (clickPending_)
+            PassClick(dragStart_, pressModifiers_);
+        else
+            TBitmapListBox::mouseReleaseEvent(event);
+        clickPending_ = false;
+        return;
+    }
+    clickPending_ = false;
+    EndDrag();
+    DropAt(event->globalPosition().toPoint());
 }
 
-void TTopicListBox::PlaceIntegral(const QRect& rect) {
-    const int row = std::max(1, sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height());
-    const int chrome = 2 * frameWidth() +
-                       (horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0);
-    const int lines = std::max(1, (rect.height() - chrome) / row);
-    setGeometry(rect.x(), rect.y(), rect.width(), std::min(rect.height(), lines * row + chrome));
+void TTopicListBox::BeginDrag() {
+    QGuiApplication::setOverrideCursor(DragCursor(SelectedCount() > 1));
+    dragging_ = true;
 }
+
+void TTopicListBox::EndDrag() {
+    dragging_ = false;
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TTopicListBox::DropAt(const QPoint& global) {
+    TopicDropTarget* target = DropTargetAt(global);
+    // A list without an Organizer is its own source: nothing of it takes its drops.
+    const TOrganizer* own = Organizer();
+    if (!target || (own && target == static_cast<const TopicDropTarget*>(own)))
+        return;
+    if (SelectedCount() == 0)
+        return;
+    // The receiver runs to its end, boxes and dialogs included, before the release returns.
+    target->DropTopics(*this);
+}
+
+// --- Keyboard ------------------------------------------------------------------------------
 
 void TTopicListBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        emit openRequested();
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        NotifyDoubleClick();
         return;
     }
-    QListWidget::keyPressEvent(event);
+    if (key == Qt::Key_Space) {
+        event->accept();
+        return;
+    }
+    if (!(event->modifiers() & Qt::ShiftModifier)) {
+        const bool up = key == Qt::Key_Up, down = key == Qt::Key_Down;
+        // With several lines selected an arrow starts afresh from the caret.
+        if ((up || down) && SelectedCount() > 1)
+            ClearSelection();
+        const int first = FirstSelected();
+        if (first >= 0 && ((up && first == 0) || (down && first == Count() - 1))) {
+            event->accept();
+            return;
+        }
+    }
+    TBitmapListBox::keyPressEvent(event);
 }
 
 } // namespace lfb

@@ -156,7 +156,7 @@ TEST_F(OrganizerTest, EnterAndDoubleClickOpenTheSelectedTopic) {
     organizer->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(organizer));
     TTopicListBox* list = organizer->TopicList();
-    const QPoint second = list->visualItemRect(list->item(1)).center();
+    const QPoint second = list->LineRect(1).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
     ASSERT_EQ(editorRequests.size(), 2u);

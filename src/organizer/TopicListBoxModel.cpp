@@ -1,0 +1,105 @@
+#include "organizer/TopicListBoxModel.h"
+
+#include "platform/qt/AnsiText.h"
+#include "store/JString.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace lfb {
+
+int TopicListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Count();
+}
+
+QVariant TopicListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count())
+        return {};
+    return TextAt(index.row());
+}
+
+Qt::ItemFlags TopicListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+std::size_t TopicListModel::UpperBound(std::string_view name) const {
+    return static_cast<std::size_t>(
+        std::upper_bound(rows_.begin(), rows_.end(), name,
+                         [](std::string_view n, const Row& row) { return NameLess(n, row.name); }) -
+        rows_.begin());
+}
+
+std::size_t TopicListModel::LowerBound(std::string_view name) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(rows_.begin(), rows_.end(), name,
+                         [](const Row& row, std::string_view n) { return NameLess(row.name, n); }) -
+        rows_.begin());
+}
+
+int TopicListModel::Insert(const std::string& name, const QFontMetrics& metrics) {
+    const std::size_t at = UpperBound(name);
+    const int row = static_cast<int>(at);
+    Row line{name, AnsiToQString(name), 0};
+    line.width = metrics.horizontalAdvance(line.text);
+    beginInsertRows(QModelIndex(), row, row);
+    if (!maxWidthStale_)
+        maxWidth_ = std::max(maxWidth_, line.width);
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    endInsertRows();
+    return row;
+}
+
+void TopicListModel::Remove(int row) {
+    if (row < 0 || row >= Count())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    if (rows_[static_cast<std::size_t>(row)].width >= maxWidth_)
+        maxWidthStale_ = true;
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+}
+
+int TopicListModel::FindExact(std::string_view name) const {
+    // Lines that compare equal without case sit together; the exact one is among them.
+    for (std::size_t i = LowerBound(name); i < rows_.size() && EqualNames(rows_[i].name, name);
+         ++i)
+        if (rows_[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TopicListModel::FindName(std::string_view name) const {
+    const std::size_t at = LowerBound(name);
+    return at < rows_.size() && EqualNames(rows_[at].name, name) ? static_cast<int>(at) : -1;
+}
+
+int TopicListModel::FindPrefix(std::string_view prefix) const {
+    // Names that begin with the prefix follow one another in the sorted order, the first
+    // of them where the prefix itself would go.
+    const std::size_t at = LowerBound(prefix);
+    if (at < rows_.size() && rows_[at].name.size() >= prefix.size() &&
+        EqualNames(std::string_view(rows_[at].name).substr(0, prefix.size()), prefix))
+        return static_cast<int>(at);
+    return -1;
+}
+
+int TopicListModel::MaxTextWidth() const {
+    if (maxWidthStale_) {
+        maxWidth_ = 0;
+        for (const Row& row : rows_)
+            maxWidth_ = std::max(maxWidth_, row.width);
+        maxWidthStale_ = false;
+    }
+    return maxWidth_;
+}
+
+void TopicListModel::Remeasure(const QFontMetrics& metrics) {
+    for (Row& row : rows_)
+        row.width = metrics.horizontalAdvance(row.text);
+    maxWidthStale_ = true;
+}
+
+} // namespace lfb

@@ -1,0 +1,60 @@
+#pragma once
+// The lines of a bitmap list box: the names in the order the topic dictionary sorts them
+// (letter case of a-z ignored), each kept both as the program's bytes and as the text the
+// widget shows, with the text's width for the horizontal scroll range. One flat vector, so
+// that ten thousand lines cost no more than ten thousand strings.
+#include <QAbstractListModel>
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QFontMetrics;
+
+namespace lfb {
+
+class TopicListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit TopicListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    int Count() const { return static_cast<int>(rows_.size()); }
+    // Inserts `name` after every line that does not sort after it; returns its row.
+    int Insert(const std::string& name, const QFontMetrics& metrics);
+    void Remove(int row);
+    const std::string& NameAt(int row) const { return rows_[static_cast<std::size_t>(row)].name; }
+    const QString& TextAt(int row) const { return rows_[static_cast<std::size_t>(row)].text; }
+
+    // The row whose name is byte for byte `name`, or -1.
+    int FindExact(std::string_view name) const;
+    // The row whose name equals `name` as topic names compare (a-z without case), or -1.
+    int FindName(std::string_view name) const;
+    // The first row whose name begins with `prefix`, letter case of a-z ignored, or -1.
+    int FindPrefix(std::string_view prefix) const;
+
+    // The widest text, in pixels of the metrics the lines were measured with.
+    int MaxTextWidth() const;
+    // Measures every line again (the font changed).
+    void Remeasure(const QFontMetrics& metrics);
+
+private:
+    struct Row {
+        std::string name;
+        QString text;
+        int width = 0;
+    };
+    // First row that sorts after `name`, and first row that does not sort before it.
+    std::size_t UpperBound(std::string_view name) const;
+    std::size_t LowerBound(std::string_view name) const;
+
+    std::vector<Row> rows_;
+    mutable int maxWidth_ = 0;
+    mutable bool maxWidthStale_ = false;
+};
+
+} // namespace lfb

@@ -1,0 +1,178 @@
+// Topic transfer: the Organizer's response to topics dropped from another Organizer's list.
+// Each topic arrives with its word wrap and auto indent settings and its text as its work file
+// holds it, in the next numbered work file of this notebook. The source is never changed.
+#include "organizer/Organizer.h"
+
+#include "organizer/OrganizerTexts.h"
+#include "organizer/TopicEditorHook.h"
+#include "organizer/TopicListBox.h"
+#include "store/WorkArea.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lfb {
+
+using namespace organizer;
+
+namespace {
+
+enum class CopyResult { Copied, CannotOpen, CannotCreate, CannotWrite };
+
+// A byte copy of one work file (work files are plain text, never compressed).
+CopyResult CopyWorkFile(const std::string& from, const std::string& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return CopyResult::CannotOpen;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        ::close(in);
+        return CopyResult::CannotCreate;
+    }
+    CopyResult result = CopyResult::Copied;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            result = CopyResult::CannotOpen;
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                result = CopyResult::CannotWrite;
+                break;
+            }
+            done += put;
+        }
+        if (result != CopyResult::Copied)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && result == CopyResult::Copied)
+        result = CopyResult::CannotWrite;
+    return result;
+}
+
+void ReportCopyFailure(CopyResult result, const std::string& from, const std::string& to) {
+    const char* kind = LoadMessage(msg::KindTemporary);
+    switch (result) {
+    case CopyResult::CannotOpen: ShowError(LoadMessage(msg::OpenError), kind, from); break;
+    case CopyResult::CannotCreate: ShowError(LoadMessage(msg::CreateError), kind, to); break;
+    case CopyResult::CannotWrite: ShowError(LoadMessage(msg::WriteError), kind, to); break;
+    case CopyResult::Copied: break;
+    }
+}
+
+} // namespace
+
+void TOrganizer::DropTopics(TTopicListBox& source) {
+    TOrganizer* from = source.Organizer();
+    if (!from || from == this)
+        return;
+    const std::vector<int> selected = source.SelectedIndices();
+    if (selected.empty())
+        return;
+
+    topicList_->SetRedraw(false);
+    BeginBusy();
+    bool stop = false;
+    for (std::size_t i = 0; i < selected.size() && !stop; ++i) {
+        const std::string name = source.NameAt(selected[i]);
+        const char* stored = from->book_.topics.WorkPathOf(name);
+        if (!stored)
+            continue;
+        const std::string sourcePath = stored;
+        int wordWrap = 0, autoIndent = 1;
+        from->book_.topics.GetTopicFlags(name, wordWrap, autoIndent);
+        const std::string workPath = NextWorkFileName(book_);
+
+        // A name this notebook has already is asked about; once replaced, it is added again.
+        for (bool replaced = false;;) {
+            if (book_.topics.AddTopic(name, workPath)) {
+                if (i % kDropRepaintEvery == 0)
+                    ShowDropProgress();
+                stop = !ReceiveDroppedTopic(name, sourcePath, workPath, wordWrap, autoIndent);
+                break;
+            }
+            if (book_.topics.Failed() || replaced)
+                break; // out of memory (reported): on with the next topic
+            EndBusy();
+            const int answer =
+                AskYesNoCancel(kBoxTitle, LoadMessage(message::ReplaceDropped), notebookName_,
+                               ShortenedName(name));
+            if (answer == static_cast<int>(Answer::Yes) && ReplaceForDrop(name)) {
+                replaced = true;
+                BeginBusy();
+                continue;
+            }
+            if (answer == static_cast<int>(Answer::No))
+                BeginBusy();
+            else
+                stop = true; // Cancel, or a replacement that failed
+            break;
+        }
+    }
+    EndBusy();
+    topicList_->SetRedraw(true);
+}
+
+bool TOrganizer::ReceiveDroppedTopic(const std::string& name, const std::string& sourcePath,
+                                     const std::string& workPath, int wordWrap,
+                                     int autoIndent) {
+    book_.topics.SetTopicFlags(name, wordWrap, autoIndent);
+    // A topic whose text did not arrive is not kept: an empty copy would pass for the real one.
+    if (const CopyResult copied = CopyWorkFile(sourcePath, workPath);
+        copied != CopyResult::Copied) {
+        book_.topics.RemoveTopic(name);
+        ::unlink(workPath.c_str());
+        EndBusy();
+        ReportCopyFailure(copied, sourcePath, workPath);
+        return false;
+    }
+    book_.changed = true;
+    const int at = topicList_->AddName(name);
+    topicList_->ClearSelection();
+    topicList_->Select(at);
+    return true;
+}
+
+bool TOrganizer::ReplaceForDrop(const std::string& name) {
+    const char* stored = book_.topics.WorkPathOf(name);
+    if (!stored)
+        return false;
+    const std::string path = stored;
+    if (TopicEditorAt(path)) {
+        InfoBox(kBoxTitle, LoadMessage(message::EditedNoReplace), ShortenedName(name));
+        return false;
+    }
+    BeginBusy();
+    // A work file that is gone already counts as deleted.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        EndBusy();
+        ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary), path);
+        return false;
+    }
+    book_.topics.RemoveTopic(name);
+    // The line may differ from the dropped name in letter case.
+    if (const int row = topicList_->FindName(name); row >= 0)
+        topicList_->RemoveAt(row);
+    book_.changed = true;
+    EndBusy();
+    return true;
+}
+
+void TOrganizer::ShowDropProgress() {
+    topicList_->SetRedraw(true);
+    FlushPaints(nullptr);
+    topicList_->SetRedraw(false);
+}
+
+} // namespace lfb
