@@ -156,18 +156,26 @@ void TTopicListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (!(event->modifiers() & Qt::ShiftModifier)) {
-        const bool up = key == Qt::Key_Up, down = key == Qt::Key_Down;
-        // With several lines selected an arrow starts afresh from the caret.
-        if ((up || down) && SelectedCount() > 1)
-            ClearSelection();
-        const int first = FirstSelected();
-        if (first >= 0 && ((up && first == 0) || (down && first == Count() - 1))) {
-            event->accept();
-            return;
-        }
+    const bool up = key == Qt::Key_Up, down = key == Qt::Key_Down;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ShiftModifier) {
+        TBitmapListBox::keyPressEvent(event);
+        return;
+    }
+    // With several lines selected an arrow starts afresh from the caret.
+    if ((up || down) && SelectedCount() > 1)
+        ClearSelection();
+    const int first = FirstSelected();
+    if (first >= 0 && ((up && first == 0) || (down && first == Count() - 1))) {
+        event->accept();
+        return;
     }
     TBitmapListBox::keyPressEvent(event);
+    // An arrow that could not move the caret (it stood at that end already) still selects
+    // the caret's line, so that clearing several lines never leaves none.
+    if ((up || down) && !(modifiers & Qt::ControlModifier) && SelectedCount() == 0 &&
+        currentIndex().isValid())
+        Select(currentIndex().row());
 }
 
 } // namespace lfb

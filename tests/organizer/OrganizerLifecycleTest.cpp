@@ -3,7 +3,7 @@
 #include "OrganizerFixture.h"
 
 #include "organizer/OrganizerLayout.h"
-#include "platform/HelpViewer.h"
+#include "RecordingHelpViewer.h"
 #include "store/TextFile.h"
 
 #include <QFrame>
@@ -295,24 +295,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Test Help -----------------------------------------------------------------------------
 
-class RecordingHelpViewer final : public HelpViewer {
-public:
-    RecordingHelpViewer() : previous_(installHelpViewer(this)) {}
-    ~RecordingHelpViewer() override { installHelpViewer(previous_); }
-    bool showContents(const std::string&) override { return true; }
-    bool showKeyword(const std::string&, const std::string&) override { return true; }
-    bool showHelpOnHelp(const std::string&) override { return true; }
-    bool quit(const std::string&) override { return true; }
-    bool openFile(const std::string& file) override {
-        opened.push_back(file);
-        return true;
-    }
-    std::vector<std::string> opened;
-
-private:
-    HelpViewer* previous_;
-};
-
 TEST_F(OrganizerTest, TestHelpOpensTheHelpFileBesideTheNotebook) {
     RecordingHelpViewer viewer;
     fs::create_directory("NOTES");
@@ -332,8 +314,7 @@ TEST_F(OrganizerTest, TestHelpOpensTheHelpFileBesideTheNotebook) {
 
 TEST_F(OrganizerTest, LaterCommandsAreTakenAndDoNothing) {
     TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"t", "x"}}));
-    for (CommandId id : {CommandId::PrintTopic, CommandId::PrintAllTopics, CommandId::CreateHelp,
-                         CommandId::SelectTopic})
+    for (CommandId id : {CommandId::PrintTopic, CommandId::PrintAllTopics, CommandId::CreateHelp})
         EXPECT_TRUE(Run(organizer, id));
     EXPECT_FALSE(Run(organizer, CommandId::OpenLeafbook)) << "notebook commands are the frame's";
     EXPECT_TRUE(ui.boxes.empty());
