@@ -123,16 +123,13 @@ void TOrganizer::LoadOnFirstPaint() {
         CloseAfterFailedLoad();
         return;
     }
-    const std::vector<std::string> names = book_.topics.SortedNames();
+    std::vector<std::string> names = book_.topics.SortedNames();
     if (book_.topics.Failed()) {
         EndBusy();
         CloseAfterFailedLoad();
         return;
     }
-    topicList_->SetRedraw(false);
-    for (const auto& topic : names)
-        topicList_->AddName(topic);
-    topicList_->SetRedraw(true);
+    topicList_->AddNames(std::move(names));
     topicList_->Select(0);
     EndBusy();
 }

@@ -4,9 +4,11 @@
 
 #include <QAbstractItemDelegate>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -38,10 +40,12 @@ public:
                                 QRect(0, 0, TBitmapListBox::kPictureWidth,
                                       TBitmapListBox::kPictureHeight));
         painter->setPen(option.palette.color(QPalette::Text));
-        painter->setFont(option.font);
-        // No Qt::TextShowMnemonic: an ampersand is a letter like any other.
-        painter->drawText(line.adjusted(TBitmapListBox::kTextOffset, 0, 0, 0),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter->setFont(list_->LineFont());
+        // Drawn at a point, not in a rectangle: no line layout, and an ampersand is a letter
+        // like any other.
+        const QFontMetrics& metrics = option.fontMetrics;
+        const int baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
+        painter->drawText(QPoint(line.left() + TBitmapListBox::kTextOffset, baseline),
                           lines.TextAt(row));
         if (option.state & QStyle::State_Selected) {
             painter->save();
@@ -63,6 +67,7 @@ private:
 
 TBitmapListBox::TBitmapListBox(QWidget* parent)
     : QListView(parent), model_(new TopicListModel(this)) {
+    TakeFont();
     setModel(model_);
     setItemDelegate(new BitmapLineDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -74,14 +79,23 @@ TBitmapListBox::TBitmapListBox(QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
+    // Every line paints all of itself and paintEvent the rest: nothing is cleared first.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
+
+TBitmapListBox::~TBitmapListBox() = default;
 
 int TBitmapListBox::Count() const {
     return model_->Count();
 }
 
 int TBitmapListBox::AddName(const std::string& name) {
-    return model_->Insert(name, fontMetrics());
+    return model_->Insert(name, *advances_);
+}
+
+void TBitmapListBox::AddNames(std::vector<std::string> names) {
+    model_->InsertAll(std::move(names), *advances_);
 }
 
 void TBitmapListBox::RemoveAt(int index) {
@@ -136,6 +150,9 @@ int TBitmapListBox::FirstSelected() const {
 }
 
 void TBitmapListBox::ClearSelection() {
+    // While drawing is off the view is not told: it would lay out the whole list to find
+    // what to repaint, for every change. SetRedraw(true) repaints everything instead.
+    const QSignalBlocker quiet(redraw_ ? nullptr : selectionModel());
     selectionModel()->clearSelection();
 }
 
@@ -144,11 +161,9 @@ void TBitmapListBox::Select(int index) {
     if (!at.isValid())
         return;
     if (!redraw_) {
-        // A list that does not draw does not scroll either; SetRedraw(true) catches up.
-        const bool autoScroll = hasAutoScroll();
-        setAutoScroll(false);
+        // Nor does a list that does not draw scroll; SetRedraw(true) catches up.
+        const QSignalBlocker quiet(selectionModel());
         selectionModel()->setCurrentIndex(at, QItemSelectionModel::Select);
-        setAutoScroll(autoScroll);
         scrollPending_ = true;
         return;
     }
@@ -164,7 +179,8 @@ void TBitmapListBox::SetTopIndex(int index) {
 
 void TBitmapListBox::SetRedraw(bool on) {
     redraw_ = on;
-    setUpdatesEnabled(on);
+    // The lines alone: the frame and scroll bars still show how far the list has grown.
+    viewport()->setUpdatesEnabled(on);
     if (!on)
         return;
     if (scrollPending_) {
@@ -183,6 +199,14 @@ QRect TBitmapListBox::LineRect(int index) const {
     return visualRect(model_->index(index, 0));
 }
 
+void TBitmapListBox::TakeFont() {
+    // Names are drawn without kerning or ligatures, as the advance table measures them, and
+    // without the cost of shaping every line each time it is drawn.
+    lineFont_ = font();
+    lineFont_.setStyleStrategy(QFont::PreferNoShaping);
+    advances_ = std::make_unique<AdvanceTable>(QFontMetrics(lineFont_));
+}
+
 int TBitmapListBox::LineHeight() const {
     return std::max(fontMetrics().height(), kPictureHeight);
 }
@@ -195,9 +219,22 @@ void TBitmapListBox::PlaceIntegral(const QRect& rect) {
                 std::min(rect.height(), lines * LineHeight() + chrome));
 }
 
+void TBitmapListBox::paintEvent(QPaintEvent* event) {
+    // The part of the list below its last line.
+    const int count = Count();
+    const int linesEnd = count > 0 ? LineRect(count - 1).bottom() + 1 : 0;
+    const QRect below = event->rect() & QRect(0, linesEnd, viewport()->width(), viewport()->height());
+    if (!below.isEmpty()) {
+        QPainter painter(viewport());
+        painter.fillRect(below, palette().brush(QPalette::Base));
+    }
+    QListView::paintEvent(event);
+}
+
 void TBitmapListBox::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
-        model_->Remeasure(fontMetrics());
+        TakeFont();
+        model_->Remeasure(*advances_);
         scheduleDelayedItemsLayout();
     }
     QListView::changeEvent(event);

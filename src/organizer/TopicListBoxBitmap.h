@@ -4,8 +4,10 @@
 // line inverted and no focus rectangle. Lines all have one height, so that a long list lays
 // out and scrolls in constant time per line. Extended selection (Shift and Ctrl with the
 // mouse and the arrows). Which picture a line shows is the subclass's choice (ItemBitmap).
+#include <QFont>
 #include <QListView>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ class QPixmap;
 
 namespace lfb {
 
+class AdvanceTable;
 class TopicListModel;
 
 class TBitmapListBox : public QListView {
@@ -23,6 +26,7 @@ public:
     static constexpr int kTextOffset = 20;
 
     explicit TBitmapListBox(QWidget* parent);
+    ~TBitmapListBox() override;
 
     // The picture of the line that shows `text`; a null pixmap leaves the picture area blank.
     virtual const QPixmap& ItemBitmap(const std::string& text) const = 0;
@@ -30,6 +34,8 @@ public:
     int Count() const;
     // Inserts `name` at its sorted place and returns its position.
     int AddName(const std::string& name);
+    // Adds many names at once (filling the list); the selection is lost if it had lines.
+    void AddNames(std::vector<std::string> names);
     void RemoveAt(int index);
     // Position of the line whose text is exactly `name`, or -1.
     int FindExact(const std::string& name) const;
@@ -61,6 +67,8 @@ public:
 
     // Where the line at `index` is drawn, in the list's viewport.
     QRect LineRect(int index) const;
+    // The font the names are drawn in.
+    const QFont& LineFont() const { return lineFont_; }
     // The height of every line: the font's, at least the picture's.
     int LineHeight() const;
     // Gives the list only whole lines: `rect` is shortened to the largest height that shows
@@ -69,13 +77,17 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class BitmapLineDelegate;
     const TopicListModel& Lines() const { return *model_; }
+    void TakeFont();
 
     TopicListModel* model_;
+    QFont lineFont_;
+    std::unique_ptr<AdvanceTable> advances_;
     bool redraw_ = true;
     bool scrollPending_ = false;
 };

@@ -6,8 +6,23 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <iterator>
 
 namespace lfb {
+
+AdvanceTable::AdvanceTable(const QFontMetrics& metrics) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        advance_[byte] = metrics.horizontalAdvance(AnsiToQString(std::string_view(&c, 1)));
+    }
+}
+
+int AdvanceTable::Width(std::string_view text) const {
+    int width = 0;
+    for (char c : text)
+        width += advance_[static_cast<unsigned char>(c)];
+    return width;
+}
 
 int TopicListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Count();
@@ -17,6 +32,10 @@ QVariant TopicListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count())
         return {};
     return TextAt(index.row());
+}
+
+QString TopicListModel::TextAt(int row) const {
+    return AnsiToQString(NameAt(row));
 }
 
 Qt::ItemFlags TopicListModel::flags(const QModelIndex& index) const {
@@ -39,17 +58,50 @@ std::size_t TopicListModel::LowerBound(std::string_view name) const {
         rows_.begin());
 }
 
-int TopicListModel::Insert(const std::string& name, const QFontMetrics& metrics) {
+TopicListModel::Row TopicListModel::MakeRow(std::string name, const AdvanceTable& advances) {
+    const int width = advances.Width(name);
+    return Row{std::move(name), width};
+}
+
+int TopicListModel::Insert(const std::string& name, const AdvanceTable& advances) {
     const std::size_t at = UpperBound(name);
     const int row = static_cast<int>(at);
-    Row line{name, AnsiToQString(name), 0};
-    line.width = metrics.horizontalAdvance(line.text);
+    Row line = MakeRow(name, advances);
     beginInsertRows(QModelIndex(), row, row);
     if (!maxWidthStale_)
         maxWidth_ = std::max(maxWidth_, line.width);
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
     endInsertRows();
     return row;
+}
+
+void TopicListModel::InsertAll(std::vector<std::string> names, const AdvanceTable& advances) {
+    if (names.empty())
+        return;
+    std::vector<Row> added;
+    added.reserve(names.size());
+    for (std::string& name : names)
+        added.push_back(MakeRow(std::move(name), advances));
+    auto less = [](const Row& a, const Row& b) { return NameLess(a.name, b.name); };
+    if (!std::is_sorted(added.begin(), added.end(), less))
+        std::stable_sort(added.begin(), added.end(), less);
+    for (const Row& row : added)
+        maxWidth_ = std::max(maxWidth_, row.width);
+    if (rows_.empty()) {
+        // The usual case, a list being filled: one insertion for all.
+        beginInsertRows(QModelIndex(), 0, static_cast<int>(added.size()) - 1);
+        rows_ = std::move(added);
+        endInsertRows();
+        return;
+    }
+    beginResetModel();
+    std::vector<Row> merged;
+    merged.reserve(rows_.size() + added.size());
+    std::merge(std::make_move_iterator(rows_.begin()), std::make_move_iterator(rows_.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+               std::back_inserter(merged), less);
+    rows_ = std::move(merged);
+    endResetModel();
 }
 
 void TopicListModel::Remove(int row) {
@@ -96,9 +148,9 @@ int TopicListModel::MaxTextWidth() const {
     return maxWidth_;
 }
 
-void TopicListModel::Remeasure(const QFontMetrics& metrics) {
+void TopicListModel::Remeasure(const AdvanceTable& advances) {
     for (Row& row : rows_)
-        row.width = metrics.horizontalAdvance(row.text);
+        row.width = advances.Width(row.name);
     maxWidthStale_ = true;
 }
 

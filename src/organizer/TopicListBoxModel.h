@@ -1,8 +1,12 @@
 #pragma once
 // The lines of a bitmap list box: the names in the order the topic dictionary sorts them
-// (letter case of a-z ignored), each kept both as the program's bytes and as the text the
-// widget shows, with the text's width for the horizontal scroll range. One flat vector, so
-// that ten thousand lines cost no more than ten thousand strings.
+// (letter case of a-z ignored), each kept as the program's bytes with its width for the
+// horizontal scroll range. One flat vector, so that ten thousand lines cost no more than ten
+// thousand strings; only the lines on show are converted to the widget's text.
+//
+// The width is the sum of the characters' advances, without kerning: close enough for a scroll
+// range, and a table look-up per byte where shaping each name would cost more than all the
+// rest of filling the list.
 #include <QAbstractListModel>
 #include <QString>
 
@@ -13,6 +17,16 @@
 class QFontMetrics;
 
 namespace lfb {
+
+// The advance of each of the 256 byte values (as Windows-1252 characters) in one font.
+class AdvanceTable {
+public:
+    explicit AdvanceTable(const QFontMetrics& metrics);
+    int Width(std::string_view text) const;
+
+private:
+    int advance_[256];
+};
 
 class TopicListModel final : public QAbstractListModel {
     Q_OBJECT
@@ -25,10 +39,12 @@ public:
 
     int Count() const { return static_cast<int>(rows_.size()); }
     // Inserts `name` after every line that does not sort after it; returns its row.
-    int Insert(const std::string& name, const QFontMetrics& metrics);
+    int Insert(const std::string& name, const AdvanceTable& advances);
+    // Inserts all of `names` (in any order) at their sorted places, at once.
+    void InsertAll(std::vector<std::string> names, const AdvanceTable& advances);
     void Remove(int row);
     const std::string& NameAt(int row) const { return rows_[static_cast<std::size_t>(row)].name; }
-    const QString& TextAt(int row) const { return rows_[static_cast<std::size_t>(row)].text; }
+    QString TextAt(int row) const;
 
     // The row whose name is byte for byte `name`, or -1.
     int FindExact(std::string_view name) const;
@@ -40,17 +56,17 @@ public:
     // The widest text, in pixels of the metrics the lines were measured with.
     int MaxTextWidth() const;
     // Measures every line again (the font changed).
-    void Remeasure(const QFontMetrics& metrics);
+    void Remeasure(const AdvanceTable& advances);
 
 private:
     struct Row {
         std::string name;
-        QString text;
         int width = 0;
     };
     // First row that sorts after `name`, and first row that does not sort before it.
     std::size_t UpperBound(std::string_view name) const;
     std::size_t LowerBound(std::string_view name) const;
+    static Row MakeRow(std::string name, const AdvanceTable& advances);
 
     std::vector<Row> rows_;
     mutable int maxWidth_ = 0;

@@ -231,7 +231,7 @@ TEST_F(OrganizerTest, DeleteOfSeveralStopsAtATopicBeingEditedKeepingEarlierDelet
     EXPECT_FALSE(organizer->Book().topics.Contains("two"));
     EXPECT_FALSE(fs::exists(lastPath));
     EXPECT_TRUE(organizer->IsChanged());
-    EXPECT_TRUE(organizer->TopicList()->updatesEnabled());
+    EXPECT_TRUE(organizer->TopicList()->viewport()->updatesEnabled());
     EXPECT_FALSE(ui.busyCursor);
 }
 

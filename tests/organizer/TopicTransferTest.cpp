@@ -206,7 +206,7 @@ TEST_F(TopicTransferTest, ALongDropShowsTheListEveryTwentyFiveTopics) {
     // One when the busy state begins, then before the 1st, 26th and 51st topic.
     EXPECT_EQ(ui.flushes - flushesBefore, 4);
     EXPECT_TRUE(target->TopicList()->IsRedrawOn());
-    EXPECT_TRUE(target->TopicList()->updatesEnabled());
+    EXPECT_TRUE(target->TopicList()->viewport()->updatesEnabled());
     EXPECT_EQ(target->TopicList()->SelectedNames(), Names{"t159"});
 }
 
