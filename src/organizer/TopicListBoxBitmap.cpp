@@ -17,6 +17,8 @@ namespace lfb {
 namespace {
 // Room after the widest text, so that its last letter is not against the border.
 constexpr int kTextEndMargin = 4;
+// The least room between the pictures of two lines.
+constexpr int kPictureGap = 2;
 } // namespace
 
 // Draws one line: the picture, the text beside it, and the inversion of a selected line.
@@ -208,7 +210,8 @@ void TBitmapListBox::TakeFont() {
 }
 
 int TBitmapListBox::LineHeight() const {
-    return std::max(fontMetrics().height(), kPictureHeight);
+    // The font's line spacing, and never so little that the pictures of two lines touch.
+    return std::max(fontMetrics().lineSpacing(), kPictureHeight + kPictureGap);
 }
 
 void TBitmapListBox::PlaceIntegral(const QRect& rect) {

@@ -69,7 +69,7 @@ public:
     QRect LineRect(int index) const;
     // The font the names are drawn in.
     const QFont& LineFont() const { return lineFont_; }
-    // The height of every line: the font's, at least the picture's.
+    // The height of every line: the font's line spacing, at least the picture's and a gap.
     int LineHeight() const;
     // Gives the list only whole lines: `rect` is shortened to the largest height that shows
     // a whole number of lines.
