@@ -5,10 +5,12 @@
 //   shot FILE   saves the screen, with the current drag cursor drawn at the pointer (X
 //               screenshots leave the cursor out);
 //   names       prints every Organizer's topics;
+//   select TEXT shows the select-topic dialog of the first Organizer with TEXT typed;
 //   quit        ends at once, asking nothing.
 // look.sh drives it with xdotool, in a folder of its own.
 #include "organizer/Organizer.h"
 #include "organizer/OrganizerFactory.h"
+#include "organizer/SelectTopicDialog.h"
 #include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/DialogLook.h"
@@ -18,6 +20,7 @@
 #include "store/WorkArea.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -103,6 +106,14 @@ void PrintNames(const TOrganizerFrame& frame) {
         }
 }
 
+void ShowSelectDialog(TOrganizerFrame& frame, const std::string& typed) {
+    auto* organizer = dynamic_cast<TOrganizer*>(frame.MdiArea()->subWindowList().at(0)->widget());
+    auto* dialog = new TSelectTopicDialog(organizer, organizer->TopicList());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    dialog->Entry()->setText(QString::fromStdString(typed));
+}
+
 } // namespace
 } // namespace lfb
 
@@ -171,6 +182,8 @@ int main(int argc, char** argv) {
                 Shot(frame, QString::fromStdString(command.substr(5)));
             else if (command == "names")
                 PrintNames(frame);
+            else if (command.rfind("select ", 0) == 0)
+                ShowSelectDialog(frame, command.substr(7));
             std::fflush(stdout);
         }
     });

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Looks at the topic list on Xvfb: an Organizer with open and unopened topics, a drag of three
-# topics in progress (with its cursor), and the other notebook after the drop.
+# topics in progress (with its cursor), the other notebook after the drop, and the
+# select-topic dialog.
 #   tests/organizer/demo/look.sh BUILD_DIR OUT_DIR
-# Needs xvfb-run and xdotool. Writes still.png, drag.png and dropped.png to OUT_DIR.
+# Needs xvfb-run and xdotool. Writes still.png, drag.png, dropped.png and select.png (the
+# select-topic dialog with "gar" typed) to OUT_DIR.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 out=$(realpath -m "${2:-look}")
@@ -27,7 +29,9 @@ xdotool mousemove $((x + 40)) $((y + 5)) sleep 0.2 mousemove $((x + 150)) $((y +
 echo "shot $out/drag.png" >&3; sleep 0.5
 xdotool mousemove "$tx" "$ty" sleep 0.3 mouseup 1 sleep 0.5
 echo "shot $out/dropped.png" >&3
-echo "names" >&3; sleep 0.5
+echo "names" >&3
+echo "select gar" >&3; sleep 0.5
+echo "shot $out/select.png" >&3; sleep 0.5
 echo "quit" >&3
 wait
 grep -v "^row\|^target" places.txt || true
