@@ -88,8 +88,8 @@ void Settle() {
 }
 
 std::unique_ptr<TOrganizer> ShownReceiver() {
-    auto organizer = std::make_unique<TOrganizer>("Untitled", data().NewWorkDir(), nullptr,
-                                                  "Untitled");
+    auto organizer =
+        std::make_unique<TOrganizer>("Untitled", data().NewWorkDir(), nullptr, "Untitled");
     Data::Show(organizer.get());
     organizer->LoadOnFirstPaint();
     return organizer;
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     lfb::ApplyDialogLook(app); // the program's style and colours
-    lfb::QtUi ui; // pending paints are flushed as in the program
+    lfb::QtUi ui;              // pending paints are flushed as in the program
     // Repetitions of the operations and their floors run interleaved in random order, so that
     // a change in the machine's load falls on both alike.
     std::vector<char*> args(argv, argv + argc);

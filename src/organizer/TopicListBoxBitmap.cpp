@@ -38,9 +38,9 @@ public:
         painter->fillRect(line, option.palette.base());
         const QPixmap& picture = list_->ItemBitmap(lines.NameAt(row));
         if (!picture.isNull())
-            painter->drawPixmap(line.topLeft(), picture,
-                                QRect(0, 0, TBitmapListBox::kPictureWidth,
-                                      TBitmapListBox::kPictureHeight));
+            painter->drawPixmap(
+                line.topLeft(), picture,
+                QRect(0, 0, TBitmapListBox::kPictureWidth, TBitmapListBox::kPictureHeight));
         painter->setPen(option.palette.color(QPalette::Text));
         painter->setFont(list_->LineFont());
         // Drawn at a point, not in a rectangle: no line layout, and an ampersand is a letter
@@ -226,7 +226,8 @@ void TBitmapListBox::paintEvent(QPaintEvent* event) {
     // The part of the list below its last line.
     const int count = Count();
     const int linesEnd = count > 0 ? LineRect(count - 1).bottom() + 1 : 0;
-    const QRect below = event->rect() & QRect(0, linesEnd, viewport()->width(), viewport()->height());
+    const QRect below =
+        event->rect() & QRect(0, linesEnd, viewport()->width(), viewport()->height());
     if (!below.isEmpty()) {
         QPainter painter(viewport());
         painter.fillRect(below, palette().brush(QPalette::Base));

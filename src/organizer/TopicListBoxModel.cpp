@@ -116,8 +116,7 @@ void TopicListModel::Remove(int row) {
 
 int TopicListModel::FindExact(std::string_view name) const {
     // Lines that compare equal without case sit together; the exact one is among them.
-    for (std::size_t i = LowerBound(name); i < rows_.size() && EqualNames(rows_[i].name, name);
-         ++i)
+    for (std::size_t i = LowerBound(name); i < rows_.size() && EqualNames(rows_[i].name, name); ++i)
         if (rows_[i].name == name)
             return static_cast<int>(i);
     return -1;

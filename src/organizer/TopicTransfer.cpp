@@ -64,10 +64,17 @@ CopyResult CopyWorkFile(const std::string& from, const std::string& to) {
 void ReportCopyFailure(CopyResult result, const std::string& from, const std::string& to) {
     const char* kind = LoadMessage(msg::KindTemporary);
     switch (result) {
-    case CopyResult::CannotOpen: ShowError(LoadMessage(msg::OpenError), kind, from); break;
-    case CopyResult::CannotCreate: ShowError(LoadMessage(msg::CreateError), kind, to); break;
-    case CopyResult::CannotWrite: ShowError(LoadMessage(msg::WriteError), kind, to); break;
-    case CopyResult::Copied: break;
+    case CopyResult::CannotOpen:
+        ShowError(LoadMessage(msg::OpenError), kind, from);
+        break;
+    case CopyResult::CannotCreate:
+        ShowError(LoadMessage(msg::CreateError), kind, to);
+        break;
+    case CopyResult::CannotWrite:
+        ShowError(LoadMessage(msg::WriteError), kind, to);
+        break;
+    case CopyResult::Copied:
+        break;
     }
 }
 
@@ -105,9 +112,8 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
             if (book_.topics.Failed() || replaced)
                 break; // out of memory (reported): on with the next topic
             EndBusy();
-            const int answer =
-                AskYesNoCancel(kBoxTitle, LoadMessage(message::ReplaceDropped), notebookName_,
-                               ShortenedName(name));
+            const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ReplaceDropped),
+                                              notebookName_, ShortenedName(name));
             if (answer == static_cast<int>(Answer::Yes) && ReplaceForDrop(name)) {
                 replaced = true;
                 BeginBusy();
@@ -125,8 +131,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
 }
 
 bool TOrganizer::ReceiveDroppedTopic(const std::string& name, const std::string& sourcePath,
-                                     const std::string& workPath, int wordWrap,
-                                     int autoIndent) {
+                                     const std::string& workPath, int wordWrap, int autoIndent) {
     book_.topics.SetTopicFlags(name, wordWrap, autoIndent);
     // A topic whose text did not arrive is not kept: an empty copy would pass for the real one.
     if (const CopyResult copied = CopyWorkFile(sourcePath, workPath);

@@ -2,8 +2,8 @@
 // Save and Save As, destruction, Test Help and the window's layout.
 #include "OrganizerFixture.h"
 
-#include "organizer/OrganizerLayout.h"
 #include "RecordingHelpViewer.h"
+#include "organizer/OrganizerLayout.h"
 #include "store/TextFile.h"
 
 #include <QFrame>

@@ -67,8 +67,7 @@ TEST_F(SelectTopicTest, EachChangeOfTheTextSelectsTheFirstTopicBeginningWithIt) 
         seen.push_back(list->SelectedNames()) /* back to the shorter text's match */;
         d.reject();
     });
-    EXPECT_EQ(seen, (std::vector<Names>{
-                        {"beta"}, {"Beta two"}, {}, {"Alpha"}, {}, {"beta"}}));
+    EXPECT_EQ(seen, (std::vector<Names>{{"beta"}, {"Beta two"}, {}, {"Alpha"}, {}, {"beta"}}));
 }
 
 TEST_F(SelectTopicTest, TheFoundLineBecomesTheTopLineSelectedAlone) {

@@ -169,9 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
                      return TopicDragDrop::CentreOf(t.target->findChild<QLabel*>("listLabel"));
                  },
                  Receiver::OtherNotebook},
-        DropCase{"EditorsTextArea",
-                 [](TopicDragDrop& t) { return TopicDragDrop::CentreOf(t.editor->edit->viewport()); },
-                 Receiver::Editor},
+        DropCase{
+            "EditorsTextArea",
+            [](TopicDragDrop& t) { return TopicDragDrop::CentreOf(t.editor->edit->viewport()); },
+            Receiver::Editor},
         DropCase{"OwnList",
                  [](TopicDragDrop& t) {
                      return t.list->viewport()->mapToGlobal(t.list->LineRect(2).center());
@@ -182,17 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
                      return TopicDragDrop::CentreOf(t.source->findChild<QLabel*>("listLabel"));
                  },
                  Receiver::None},
-        DropCase{"TextViewer",
-                 [](TopicDragDrop& t) { return TopicDragDrop::CentreOf(t.viewer); }, Receiver::None},
+        DropCase{"TextViewer", [](TopicDragDrop& t) { return TopicDragDrop::CentreOf(t.viewer); },
+                 Receiver::None},
         DropCase{"EmptyMdiSpace",
                  [](TopicDragDrop& t) {
                      return t.frame->MdiArea()->viewport()->mapToGlobal(QPoint(600, 400));
                  },
                  Receiver::None},
         DropCase{"OutsideEveryWindow",
-                 [](TopicDragDrop& t) {
-                     return t.frame->geometry().bottomRight() + QPoint(5, 5);
-                 },
+                 [](TopicDragDrop& t) { return t.frame->geometry().bottomRight() + QPoint(5, 5); },
                  Receiver::None}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -54,7 +54,8 @@ protected:
 };
 
 TEST_F(TopicTransferTest, CopiesNameSettingsAndTextIntoTheNextNumberedWorkFiles) {
-    TOrganizer* source = Open(WriteNotebook("A.LFB", {{"a", "first\n\nlast"}, {"b", "x"}, {"c", "3"}}));
+    TOrganizer* source =
+        Open(WriteNotebook("A.LFB", {{"a", "first\n\nlast"}, {"b", "x"}, {"c", "3"}}));
     source->SetTopicWordWrap("a", true);
     source->SetTopicAutoIndent("a", false);
     TOrganizer* target = Open(WriteNotebook("B.LFB", {{"m", "mine"}, {"n", "mine too"}}));
@@ -100,7 +101,8 @@ TEST_F(TopicTransferTest, ADuplicateAnsweredNoIsSkippedAndTheRestArrive) {
     Drop(source, {0, 1, 2}, target);
 
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "(B.LFB) : Topic 'b' already exists !\nDo you want to replace it ?");
+    EXPECT_EQ(ui.boxes[0].text,
+              "(B.LFB) : Topic 'b' already exists !\nDo you want to replace it ?");
     EXPECT_EQ(ui.boxes[0].title, "LeafBooks");
     EXPECT_EQ(ui.boxes[0].style, box::YesNoCancel);
     EXPECT_EQ(ui.boxes[0].owner, target);

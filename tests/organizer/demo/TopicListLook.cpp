@@ -177,8 +177,7 @@ int main(int argc, char** argv) {
                 // whether to save it. The work folders go with the caller's folder.
                 std::fflush(stdout);
                 ::_exit(0);
-            }
-            else if (command.rfind("shot ", 0) == 0)
+            } else if (command.rfind("shot ", 0) == 0)
                 Shot(frame, QString::fromStdString(command.substr(5)));
             else if (command == "names")
                 PrintNames(frame);
