@@ -13,6 +13,7 @@ namespace lfb::hc {
 namespace {
 
 constexpr int kDefaultHalfPoints = 24;
+constexpr unsigned char kDosEndOfText = 26;
 constexpr std::size_t kMaxFontName = 64;
 constexpr std::size_t kMaxControlDigits = 10;
 constexpr std::size_t kMaxTabStops = 32;
@@ -117,7 +118,7 @@ private:
                     return fail(at, "'}' without matching '{'");
                 closeGroup();
                 if (stack_.empty())
-                    return finish(); // anything after the document's last brace is ignored
+                    return trailingIsEmpty(at) && finish();
                 break;
             case '\\':
                 if (!control(at))
@@ -139,6 +140,17 @@ private:
             }
         }
         return fail(in_.size(), "end of file inside an unclosed group");
+    }
+
+    // Only blanks may follow the brace that closes the document; anything else means the
+    // braces do not match and the rest of the file would be lost.
+    bool trailingIsEmpty(std::size_t closing) {
+        for (std::size_t i = pos_; i < in_.size(); ++i) {
+            const auto c = static_cast<unsigned char>(in_[i]);
+            if (!std::isspace(c) && c != 0 && c != kDosEndOfText)
+                return fail(closing, "'}' closes the document before its end");
+        }
+        return true;
     }
 
     bool control(std::size_t at) {
