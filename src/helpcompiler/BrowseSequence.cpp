@@ -1,7 +1,8 @@
 #include "helpcompiler/BrowseSequence.h"
 
+#include "helpcompiler/Ascii.h"
+
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace lfb::hc {
@@ -13,16 +14,10 @@ struct Entry {
     int topic;
 };
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Upper(const std::string& s) { return AsciiUpper(s); }
 
 bool AllDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c)) != 0;
-    });
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return IsAsciiDigit(c); });
 }
 
 // Negative, zero or positive as a sorts before, with or after b.

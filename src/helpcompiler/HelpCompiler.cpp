@@ -1,5 +1,6 @@
 #include "helpcompiler/HelpCompiler.h"
 
+#include "helpcompiler/Ascii.h"
 #include "helpcompiler/BrowseSequence.h"
 #include "helpcompiler/ContextHash.h"
 #include "helpcompiler/FontTable.h"
@@ -10,7 +11,6 @@
 #include "helpcompiler/TopicFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -24,12 +24,7 @@ namespace lfb::hc {
 namespace fs = std::filesystem;
 namespace {
 
-std::string Folded(const std::string& s) {
-    std::string out = s;
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string Folded(const std::string& s) { return AsciiUpper(s); }
 
 std::string Where(const Topic& t) {
     return "topic " + std::to_string(t.numberInFile) + " of file '" + t.file + "'";
@@ -90,12 +85,10 @@ std::vector<KeywordEntry> CollectKeywords(const HelpDocument& doc,
             if (e.topicOffsets.empty() || e.topicOffsets.back() != offsets[t])
                 e.topicOffsets.push_back(offsets[t]);
         }
+    // The map's order of folded keys is the order KeywordLess gives.
     std::vector<KeywordEntry> entries;
     for (auto& [key, e] : byKey)
         entries.push_back(std::move(e));
-    std::stable_sort(entries.begin(), entries.end(), [](const KeywordEntry& a, const KeywordEntry& b) {
-        return KeywordLess(a.keyword, b.keyword);
-    });
     return entries;
 }
 

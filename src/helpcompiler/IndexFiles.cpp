@@ -1,9 +1,9 @@
 #include "helpcompiler/IndexFiles.h"
 
+#include "helpcompiler/Ascii.h"
 #include "helpcompiler/BPlusTree.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace lfb::hc {
 namespace {
@@ -86,8 +86,7 @@ Bytes BuildTitleFile(std::vector<TitleEntry> entries) {
 
 bool KeywordLess(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) <
-               std::toupper(static_cast<unsigned char>(y));
+        return static_cast<unsigned char>(AsciiUpper(x)) < static_cast<unsigned char>(AsciiUpper(y));
     });
 }
 

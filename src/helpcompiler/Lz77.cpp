@@ -111,6 +111,8 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
             out.push_back(static_cast<std::uint8_t>(word >> 8));
         } else {
             len = 1;
+            if (hidden(i))
+                block.opaqueAt.emplace_back(start + i, out.size());
             out.push_back(d[i]);
         }
         inGroup = (inGroup + 1) % kItemsPerGroup;

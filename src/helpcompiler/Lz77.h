@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace lfb::hc {
@@ -23,14 +24,17 @@ inline constexpr std::size_t kLz77MaxMatch = 18;
 struct Lz77Block {
     std::size_t consumed = 0; // input bytes the block decodes to
     Bytes out;                // at most maxOut bytes
+    // Where each opaque input byte (by its index in the data) sits in `out`, so that it can
+    // be changed there directly.
+    std::vector<std::pair<std::size_t, std::size_t>> opaqueAt;
 };
 
 class Lz77BlockCompressor {
 public:
     // Compresses data[start..] into one block of at most `maxOut` bytes decoding to at most
     // `maxIn` bytes. Bytes flagged in `opaque` (empty, or one flag per data byte) are stored as
-    // literals and never take part in a match, so they can be changed afterwards and the data
-    // compressed again into blocks of exactly the same shape.
+    // literals and never take part in a match, so they can be changed afterwards, in the data
+    // and in the output (see Lz77Block::opaqueAt), without changing anything else.
     Lz77Block compress(std::span<const std::uint8_t> data, std::span<const std::uint8_t> opaque,
                        std::size_t start, std::size_t maxOut, std::size_t maxIn);
 

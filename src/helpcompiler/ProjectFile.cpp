@@ -1,6 +1,7 @@
 #include "helpcompiler/ProjectFile.h"
 
-#include <cctype>
+#include "helpcompiler/Ascii.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -16,20 +17,8 @@ constexpr char kDosEndOfText = 26;
 
 enum class Section { None, Options, Files, Config, Map, Ignored };
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string_view Trim(std::string_view s) { return TrimAscii(s); }
+std::string Upper(std::string_view s) { return AsciiUpper(s); }
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -67,7 +56,7 @@ std::optional<fs::path> Locate(const fs::path& base, std::string_view written) {
         for (char& c : slashed)
             if (c == '\\')
                 c = '/';
-        const bool drive = slashed.size() > 2 && std::isalpha(static_cast<unsigned char>(slashed[0])) &&
+        const bool drive = slashed.size() > 2 && IsAsciiAlpha(slashed[0]) &&
                            slashed[1] == ':';
         if (!drive)
             if (auto p = existing(slashed))
@@ -169,7 +158,7 @@ private:
 
     static std::string_view StripTrailingComment(std::string_view line) {
         for (std::size_t i = 1; i < line.size(); ++i)
-            if (line[i] == ';' && std::isspace(static_cast<unsigned char>(line[i - 1])))
+            if (line[i] == ';' && IsAsciiSpace(line[i - 1]))
                 return Trim(line.substr(0, i));
         return line;
     }
@@ -237,12 +226,12 @@ private:
     void mapLine(std::string_view line, const fs::path& file, int lineNo) {
         std::string_view rest = line;
         if (rest.size() > 7 && Upper(rest.substr(0, 7)) == "#DEFINE" &&
-            std::isspace(static_cast<unsigned char>(rest[7])))
+            IsAsciiSpace(rest[7]))
             rest = Trim(rest.substr(7));
         else if (!rest.empty() && rest.front() == '#')
             return; // other preprocessor lines (#ifndef guards and the like)
         std::size_t split = 0;
-        while (split < rest.size() && !std::isspace(static_cast<unsigned char>(rest[split])))
+        while (split < rest.size() && !IsAsciiSpace(rest[split]))
             ++split;
         const std::string_view context = rest.substr(0, split);
         const std::string value(Trim(rest.substr(split)));
@@ -309,10 +298,7 @@ private:
 bool ReadProjectFile(const fs::path& path, HelpProject& project, Diagnostics& diagnostics) {
     project = HelpProject{};
     project.path = path;
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (ext == ".HLP") {
+    if (AsciiUpper(path.extension().string()) == ".HLP") {
         diagnostics.error(diag::ProjectIsHelpFile, "Project file extension cannot be .HLP.");
         return false;
     }

@@ -1,9 +1,9 @@
 #include "helpcompiler/RtfReader.h"
 
+#include "helpcompiler/Ascii.h"
 #include "helpcompiler/ContextHash.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -88,7 +88,7 @@ public:
 
     RtfResult run() {
         std::size_t start = 0;
-        while (start < in_.size() && std::isspace(static_cast<unsigned char>(in_[start])))
+        while (start < in_.size() && IsAsciiSpace(in_[start]))
             ++start;
         if (in_.substr(start, 5) != "{\\rtf") {
             diag_.warning(diag::NotRtf, "File '" + name_ + "' is not a valid RTF topic file.");
@@ -134,7 +134,7 @@ private:
             default:
                 if (static_cast<unsigned char>(c) < 0x20)
                     break; // control bytes have no place in help text
-                if (!character(c, at))
+                if (!plainText(at))
                     return false;
                 break;
             }
@@ -147,7 +147,7 @@ private:
     bool trailingIsEmpty(std::size_t closing) {
         for (std::size_t i = pos_; i < in_.size(); ++i) {
             const auto c = static_cast<unsigned char>(in_[i]);
-            if (!std::isspace(c) && c != 0 && c != kDosEndOfText)
+            if (!IsAsciiSpace(static_cast<char>(c)) && c != 0 && c != kDosEndOfText)
                 return fail(closing, "'}' closes the document before its end");
         }
         return true;
@@ -157,21 +157,21 @@ private:
         if (pos_ >= in_.size())
             return fail(at, "backslash at end of file");
         const char c = in_[pos_];
-        if (std::isalpha(static_cast<unsigned char>(c))) {
+        if (IsAsciiAlpha(c)) {
             const std::size_t wordStart = pos_;
-            while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_])))
+            while (pos_ < in_.size() && IsAsciiAlpha(in_[pos_]))
                 ++pos_;
             const std::string_view word = in_.substr(wordStart, pos_ - wordStart);
             bool hasParam = false;
             bool negative = false;
             long long param = 0;
             if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() &&
-                std::isdigit(static_cast<unsigned char>(in_[pos_ + 1]))) {
+                IsAsciiDigit(in_[pos_ + 1])) {
                 negative = true;
                 ++pos_;
             }
             std::size_t digits = 0;
-            while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_]))) {
+            while (pos_ < in_.size() && IsAsciiDigit(in_[pos_])) {
                 if (digits++ < kMaxControlDigits)
                     param = param * 10 + (in_[pos_] - '0');
                 hasParam = true;
@@ -419,6 +419,31 @@ private:
     }
 
     // --- text --------------------------------------------------------------------------
+
+    static bool IsPlain(char c) {
+        return c != '\\' && c != '{' && c != '}' && static_cast<unsigned char>(c) >= 0x20;
+    }
+
+    // A stretch of ordinary characters starting at `at`: body text takes it at once.
+    bool plainText(std::size_t at) {
+        std::size_t end = at + 1;
+        while (end < in_.size() && IsPlain(in_[end]))
+            ++end;
+        pos_ = end;
+        if (cur_.dest != Destination::Text || pendingSkip_ > 0 ||
+            paragraphChars_ + (end - at) > kMaxParagraphText) {
+            for (std::size_t i = at; i < end; ++i)
+                if (!character(in_[i], i))
+                    return false;
+            return true;
+        }
+        const std::uint32_t format = currentFormat();
+        if (para_.runs.empty() || para_.runs.back().format != format)
+            para_.runs.push_back({format, {}});
+        para_.runs.back().text.append(in_.data() + at, end - at);
+        paragraphChars_ += end - at;
+        return true;
+    }
 
     bool character(char c, std::size_t at) {
         if (pendingSkip_ > 0) {

@@ -93,8 +93,10 @@ Bytes TitleAndMacros(const Topic& t) {
     return ld2.take();
 }
 
-// Where each block's data begins in the decoded stream.
-std::vector<std::size_t> BlockStarts(const TopicStream& s, bool compress) {
+// Cuts the stream into blocks: where each block's data begins in the decoded stream, and
+// for compressed files each block's compressed bytes.
+std::vector<std::size_t> CutBlocks(const TopicStream& s, bool compress,
+                                   std::vector<Lz77Block>& compressed) {
     std::vector<std::size_t> starts;
     const std::size_t total = s.data().size();
     if (!compress) {
@@ -106,11 +108,11 @@ std::vector<std::size_t> BlockStarts(const TopicStream& s, bool compress) {
     std::size_t at = 0;
     while (at < total) {
         starts.push_back(at);
-        const Lz77Block b =
-            compressor.compress(s.data(), s.opaque(), at, kTopicBlockData, kDecodedBlockSize);
-        if (b.consumed == 0)
+        compressed.push_back(
+            compressor.compress(s.data(), s.opaque(), at, kTopicBlockData, kDecodedBlockSize));
+        if (compressed.back().consumed == 0)
             break;
-        at += b.consumed;
+        at += compressed.back().consumed;
     }
     return starts;
 }
@@ -152,7 +154,8 @@ TopicFileResult BuildTopicFile(const HelpDocument& doc, const std::vector<int>& 
                TopicHeader(0, static_cast<std::uint32_t>(doc.topics.size())), {}, -1);
 
     // Positions and topic offsets follow from where the blocks begin.
-    const std::vector<std::size_t> starts = BlockStarts(stream, compress);
+    std::vector<Lz77Block> compressed;
+    const std::vector<std::size_t> starts = CutBlocks(stream, compress, compressed);
     std::vector<Record>& records = stream.records();
     std::vector<std::uint32_t> position(records.size());
     std::vector<std::size_t> blockOf(records.size());
@@ -201,7 +204,6 @@ TopicFileResult BuildTopicFile(const HelpDocument& doc, const std::vector<int>& 
 
     // The blocks, each with the positions a reader needs to start reading inside it.
     ByteBuffer out;
-    Lz77BlockCompressor compressor;
     std::size_t first = 0; // first record starting at or after the current block
     for (std::size_t b = 0; b < starts.size(); ++b) {
         const std::size_t begin = starts[b];
@@ -223,9 +225,9 @@ TopicFileResult BuildTopicFile(const HelpDocument& doc, const std::vector<int>& 
         out.u32(lastHeader);
         const std::size_t blockEnd = out.size() + kTopicBlockData;
         if (compress) {
-            Lz77Block block = compressor.compress(stream.data(), stream.opaque(), begin,
-                                                  kTopicBlockData, kDecodedBlockSize);
-            // The patched positions must not have moved a block boundary.
+            Lz77Block& block = compressed[b];
+            for (const auto& [in, at] : block.opaqueAt)
+                block.out[at] = stream.data()[in]; // the positions just filled in
             const bool last = b + 1 == starts.size();
             if (block.consumed != end - begin || (!last && block.out.size() != kTopicBlockData))
                 result.consistent = false;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace lfb::hc::test {
@@ -50,11 +51,12 @@ inline NotebookSources WriteNotebook(std::vector<NotebookTopic> topics, const st
         std::snprintf(buf, sizeof buf, "%s%.4d", prefix.c_str(), static_cast<int>(i + 1));
         context[i] = Upper(topics[i].name) == "CONTENTS" ? "CONTENTSLFB" : buf;
     }
+    std::unordered_map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < topics.size(); ++i)
+        byName.emplace(Upper(topics[i].name), i);
     auto contextOf = [&](const std::string& name) -> std::string {
-        for (std::size_t i = 0; i < topics.size(); ++i)
-            if (Upper(topics[i].name) == Upper(name))
-                return context[i];
-        return "UNKNOWN";
+        auto it = byName.find(Upper(name));
+        return it == byName.end() ? "UNKNOWN" : context[it->second];
     };
     auto numberOf = [&](std::size_t i) {
         return context[i] == "CONTENTSLFB" ? 0 : static_cast<int>(i + 1);
