@@ -34,7 +34,12 @@ constexpr unsigned kTabPositionMask = 0x3FFF;
 
 constexpr int kTwipsPerUnit = 10; // the record's distances are in half points
 
-int ToUnits(int twips) { return (twips >= 0 ? twips + kTwipsPerUnit / 2 : twips - kTwipsPerUnit / 2) / kTwipsPerUnit; }
+// Rounded, and limited to what a compressed signed short holds.
+int ToUnits(int twips) {
+    const long long t = twips;
+    const long long units = (t >= 0 ? t + kTwipsPerUnit / 2 : t - kTwipsPerUnit / 2) / kTwipsPerUnit;
+    return static_cast<int>(std::clamp(units, -0x4000LL, 0x3FFFLL));
+}
 
 Bytes ParagraphInfo(const ParagraphFormat& f) {
     ByteBuffer out;

@@ -296,6 +296,19 @@ TEST(HelpCompiler, UnresolvedContentsFallsBackToTheFirstTopic) {
     EXPECT_EQ(ReadU32(c.reader.systemRecords()[3].at(0).data()), c.topics[0].offset);
 }
 
+TEST(HelpCompiler, ExtremeSettingsAreKeptWithinTheFormat) {
+    // Found by fuzzing: indents, sizes and colours far outside their ranges.
+    Compiled c;
+    CompileSources(c, "{\\rtf1{\\colortbl;\\red999\\green-5\\blue7;}#{\\footnote A}"
+                      "\\li-2147483648\\fi99999999999\\sb-99999\\tx99999999\\fs-3\\cf9 x\\par"
+                      "\\fs99999\\cf1 y\\par}",
+                   "", true);
+    ASSERT_TRUE(c.result.ok) << test::Lines(c.result.diagnostics);
+    ASSERT_TRUE(c.opened) << c.reader.error();
+    EXPECT_EQ(c.topics[0].texts[0].leftIndent, -0x4000);
+    EXPECT_EQ(c.topics[0].texts[0].tabStops, std::vector<int>{0x3FFF});
+}
+
 std::string RunTool(const std::filesystem::path& project, int& status) {
     const std::string command = std::string(LFBHC_PATH) + " '" + project.string() + "'";
     std::string output;
