@@ -26,7 +26,8 @@ std::vector<test::NotebookTopic> Notebook() {
         topics.push_back({name,
                           {"A note about " + std::string(name) + " with {braces} and a \\ or two,",
                            "written the way people write notes: short lines, some longer than "
-                           "others, now and then a jump to [~JUMP " + std::string(next) + "].",
+                           "others, now and then a jump to [~JUMP " +
+                               std::string(next) + "].",
                            "", "See also [~REF " + std::string(next) + "] for more."}});
     }
     return topics;
@@ -87,8 +88,12 @@ void CompileHelp(benchmark::State& state, bool compress) {
     state.SetBytesProcessed(state.iterations() * static_cast<long>(Sources().rtf.size()));
 }
 
-void BM_CompileHelpCompressed(benchmark::State& state) { CompileHelp(state, true); }
-void BM_CompileHelpUncompressed(benchmark::State& state) { CompileHelp(state, false); }
+void BM_CompileHelpCompressed(benchmark::State& state) {
+    CompileHelp(state, true);
+}
+void BM_CompileHelpUncompressed(benchmark::State& state) {
+    CompileHelp(state, false);
+}
 BENCHMARK(BM_CompileHelpCompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileHelpUncompressed)->Unit(benchmark::kMillisecond);
 

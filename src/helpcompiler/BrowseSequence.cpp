@@ -14,7 +14,9 @@ struct Entry {
     int topic;
 };
 
-std::string Upper(const std::string& s) { return AsciiUpper(s); }
+std::string Upper(const std::string& s) {
+    return AsciiUpper(s);
+}
 
 bool AllDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return IsAsciiDigit(c); });

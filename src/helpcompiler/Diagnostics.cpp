@@ -22,8 +22,8 @@ bool Diagnostics::has(int number) const {
 
 std::string Diagnostics::format(const Diagnostic& d) {
     char head[32];
-    std::snprintf(head, sizeof head, "%s %04d: ",
-                  d.severity == Severity::Error ? "Error" : "Warning", d.number);
+    std::snprintf(head, sizeof head,
+                  "%s %04d: ", d.severity == Severity::Error ? "Error" : "Warning", d.number);
     return head + d.text;
 }
 

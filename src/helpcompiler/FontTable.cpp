@@ -26,10 +26,9 @@ std::uint16_t FontTableBuilder::descriptorFor(const CharFormat& f) {
         faceNumber = fit->second;
     }
     Descriptor d{};
-    d.attributes = static_cast<std::uint8_t>((f.bold ? kBold : 0) | (f.italic ? kItalic : 0) |
-                                             (f.underline ? kUnderline : 0) |
-                                             (f.strike ? kStrikeOut : 0) |
-                                             (f.doubleUnderline ? kDoubleUnderline : 0));
+    d.attributes = static_cast<std::uint8_t>(
+        (f.bold ? kBold : 0) | (f.italic ? kItalic : 0) | (f.underline ? kUnderline : 0) |
+        (f.strike ? kStrikeOut : 0) | (f.doubleUnderline ? kDoubleUnderline : 0));
     d.halfPoints = static_cast<std::uint8_t>(std::clamp(f.halfPoints, 1, 255));
     d.family = static_cast<std::uint8_t>(f.family);
     d.face = faceNumber;

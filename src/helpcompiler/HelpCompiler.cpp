@@ -24,7 +24,9 @@ namespace lfb::hc {
 namespace fs = std::filesystem;
 namespace {
 
-std::string Folded(const std::string& s) { return AsciiUpper(s); }
+std::string Folded(const std::string& s) {
+    return AsciiUpper(s);
+}
 
 std::string Where(const Topic& t) {
     return "topic " + std::to_string(t.numberInFile) + " of file '" + t.file + "'";
@@ -126,9 +128,13 @@ bool ReadTopicFiles(const HelpProject& project, HelpDocument& document, Diagnost
         const std::string bytes((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
         switch (ReadRtf(bytes, file.string(), document, diag)) {
-        case RtfResult::Read: anyRead = true; break;
-        case RtfResult::NotRtf: break;
-        case RtfResult::Unreadable: return false;
+        case RtfResult::Read:
+            anyRead = true;
+            break;
+        case RtfResult::NotRtf:
+            break;
+        case RtfResult::Unreadable:
+            return false;
         }
     }
     if (!anyRead && !project.files.empty())
@@ -155,8 +161,9 @@ bool BuildHelpFile(const HelpProject& project, const HelpDocument& doc, Diagnost
     for (const MapEntry& m : project.map) {
         auto it = owners.find(ContextHash(m.context));
         if (it == owners.end())
-            diag.warning(diag::MapContextUndefined, "Context string '" + m.context +
-                                                        "' in [MAP] section not defined in any topic.");
+            diag.warning(diag::MapContextUndefined,
+                         "Context string '" + m.context +
+                             "' in [MAP] section not defined in any topic.");
         else
             mapped.emplace_back(m.number, it->second.topic);
     }

@@ -11,8 +11,8 @@
 namespace lfb::hc {
 
 struct CompileResult {
-    bool ok = false;                 // a help file was written
-    std::filesystem::path helpFile;  // where it is (or would have been)
+    bool ok = false;                // a help file was written
+    std::filesystem::path helpFile; // where it is (or would have been)
     Diagnostics diagnostics;
 };
 

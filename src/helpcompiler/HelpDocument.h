@@ -91,8 +91,8 @@ struct Topic {
     bool hasBrowse = false;
     std::vector<std::string> macros; // '!'
     std::vector<Paragraph> paragraphs;
-    std::string file;        // the topic file, for messages
-    int numberInFile = 0;    // 1-based, for messages
+    std::string file;     // the topic file, for messages
+    int numberInFile = 0; // 1-based, for messages
 };
 
 struct HelpDocument {

@@ -58,8 +58,7 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
             if (i - c > kLz77Window)
                 break;
             std::size_t len = 0;
-            while (len < maxLen && d[c + len] == d[i + len] && !hidden(i + len) &&
-                   !hidden(c + len))
+            while (len < maxLen && d[c + len] == d[i + len] && !hidden(i + len) && !hidden(c + len))
                 ++len;
             if (len > best) {
                 best = len;
@@ -96,7 +95,8 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
             }
         }
         if (len < kLz77MinMatch && 1 + flagCost > room) {
-            out.push_back(0); // a flag byte with no items after it: fills the block, decodes to nothing
+            out.push_back(
+                0); // a flag byte with no items after it: fills the block, decodes to nothing
             break;
         }
         if (inGroup == 0) {

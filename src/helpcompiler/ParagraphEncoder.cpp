@@ -37,7 +37,8 @@ constexpr int kTwipsPerUnit = 10; // the record's distances are in half points
 // Rounded, and limited to what a compressed signed short holds.
 int ToUnits(int twips) {
     const long long t = twips;
-    const long long units = (t >= 0 ? t + kTwipsPerUnit / 2 : t - kTwipsPerUnit / 2) / kTwipsPerUnit;
+    const long long units =
+        (t >= 0 ? t + kTwipsPerUnit / 2 : t - kTwipsPerUnit / 2) / kTwipsPerUnit;
     return static_cast<int>(std::clamp(units, -0x4000LL, 0x3FFFLL));
 }
 
@@ -46,9 +47,9 @@ Bytes ParagraphInfo(const ParagraphFormat& f) {
     out.u8(0x00); // fixed bytes of the 3.1 format
     out.u8(0x80);
     out.u16(0); // id
-    const int values[] = {ToUnits(f.spaceBefore), ToUnits(f.spaceAfter), ToUnits(f.lineSpacing),
+    const int values[] = {ToUnits(f.spaceBefore), ToUnits(f.spaceAfter),  ToUnits(f.lineSpacing),
                           ToUnits(f.leftIndent),  ToUnits(f.rightIndent), ToUnits(f.firstIndent)};
-    const unsigned bitsFor[] = {kHasSpaceAbove, kHasSpaceBelow, kHasLineSpacing,
+    const unsigned bitsFor[] = {kHasSpaceAbove, kHasSpaceBelow,  kHasLineSpacing,
                                 kHasLeftIndent, kHasRightIndent, kHasFirstIndent};
     unsigned bits = 0;
     for (int i = 0; i < 6; ++i)
@@ -67,7 +68,8 @@ Bytes ParagraphInfo(const ParagraphFormat& f) {
     if (!f.tabs.empty()) {
         PutCompressedSignedShort(out, static_cast<int>(f.tabs.size()));
         for (const TabStop& t : f.tabs) {
-            const unsigned position = static_cast<unsigned>(std::clamp(ToUnits(t.twips), 0, int{kTabPositionMask}));
+            const unsigned position =
+                static_cast<unsigned>(std::clamp(ToUnits(t.twips), 0, int{kTabPositionMask}));
             if (t.align == TabStop::Align::Left) {
                 PutCompressedUnsignedShort(out, static_cast<int>(position));
             } else {
@@ -119,10 +121,18 @@ private:
                 split();
             setFont(font);
             switch (c) {
-            case kTabChar: command(kCmdTab); break;
-            case kLineBreakChar: command(kCmdLineBreak); break;
-            case kNonBreakingSpaceChar: command(kCmdNonBreakingSpace); break;
-            default: text_.push_back(static_cast<std::uint8_t>(c)); break;
+            case kTabChar:
+                command(kCmdTab);
+                break;
+            case kLineBreakChar:
+                command(kCmdLineBreak);
+                break;
+            case kNonBreakingSpaceChar:
+                command(kCmdNonBreakingSpace);
+                break;
+            default:
+                text_.push_back(static_cast<std::uint8_t>(c));
+                break;
             }
         }
     }

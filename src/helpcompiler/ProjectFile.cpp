@@ -17,10 +17,16 @@ constexpr char kDosEndOfText = 26;
 
 enum class Section { None, Options, Files, Config, Map, Ignored };
 
-std::string_view Trim(std::string_view s) { return TrimAscii(s); }
-std::string Upper(std::string_view s) { return AsciiUpper(s); }
+std::string_view Trim(std::string_view s) {
+    return TrimAscii(s);
+}
+std::string Upper(std::string_view s) {
+    return AsciiUpper(s);
+}
 
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,8 +62,7 @@ std::optional<fs::path> Locate(const fs::path& base, std::string_view written) {
         for (char& c : slashed)
             if (c == '\\')
                 c = '/';
-        const bool drive = slashed.size() > 2 && IsAsciiAlpha(slashed[0]) &&
-                           slashed[1] == ':';
+        const bool drive = slashed.size() > 2 && IsAsciiAlpha(slashed[0]) && slashed[1] == ':';
         if (!drive)
             if (auto p = existing(slashed))
                 return p;
@@ -99,9 +104,9 @@ private:
             if (!raw.empty() && raw.back() == '\r')
                 raw.remove_suffix(1);
             if (raw.size() > kMaxProjectLine) {
-                diag_.error(diag::ProjectLineTooLong,
-                            "Line " + std::to_string(lineNo) + " of file " + Quoted(file) +
-                                " exceeds the limit of 2047 characters.");
+                diag_.error(diag::ProjectLineTooLong, "Line " + std::to_string(lineNo) +
+                                                          " of file " + Quoted(file) +
+                                                          " exceeds the limit of 2047 characters.");
                 continue;
             }
             std::string line;
@@ -136,23 +141,31 @@ private:
             startSection(line, file, lineNo);
             return;
         }
-        if (line.size() > 1 && line.front() == '#' &&
-            Upper(line.substr(0, 8)) == "#INCLUDE") {
+        if (line.size() > 1 && line.front() == '#' && Upper(line.substr(0, 8)) == "#INCLUDE") {
             include(line.substr(8), file, lineNo, depth);
             return;
         }
         switch (section_) {
         case Section::None:
-            diag_.warning(diag::SectionHeadingMissing,
-                          "Section heading missing at line " + std::to_string(lineNo) +
-                              " of file " + Quoted(file) + ".");
+            diag_.warning(diag::SectionHeadingMissing, "Section heading missing at line " +
+                                                           std::to_string(lineNo) + " of file " +
+                                                           Quoted(file) + ".");
             section_ = Section::Ignored;
             break;
-        case Section::Options: option(line, file, lineNo); break;
-        case Section::Files: topicFile(StripTrailingComment(line)); break;
-        case Section::Config: project_.configMacros.emplace_back(line); break;
-        case Section::Map: mapLine(StripTrailingComment(line), file, lineNo); break;
-        case Section::Ignored: break;
+        case Section::Options:
+            option(line, file, lineNo);
+            break;
+        case Section::Files:
+            topicFile(StripTrailingComment(line));
+            break;
+        case Section::Config:
+            project_.configMacros.emplace_back(line);
+            break;
+        case Section::Map:
+            mapLine(StripTrailingComment(line), file, lineNo);
+            break;
+        case Section::Ignored:
+            break;
         }
     }
 
@@ -182,8 +195,8 @@ private:
             section_ = Section::Config;
         else if (name == "MAP")
             section_ = Section::Map;
-        else if (name == "BITMAPS" || name == "ALIAS" || name == "WINDOWS" ||
-                 name == "BUILDTAGS" || name == "BAGGAGE")
+        else if (name == "BITMAPS" || name == "ALIAS" || name == "WINDOWS" || name == "BUILDTAGS" ||
+                 name == "BAGGAGE")
             section_ = Section::Ignored;
         else {
             diag_.warning(diag::UnknownSection, "Section heading [" + name + "] unrecognized.");
@@ -225,8 +238,7 @@ private:
 
     void mapLine(std::string_view line, const fs::path& file, int lineNo) {
         std::string_view rest = line;
-        if (rest.size() > 7 && Upper(rest.substr(0, 7)) == "#DEFINE" &&
-            IsAsciiSpace(rest[7]))
+        if (rest.size() > 7 && Upper(rest.substr(0, 7)) == "#DEFINE" && IsAsciiSpace(rest[7]))
             rest = Trim(rest.substr(7));
         else if (!rest.empty() && rest.front() == '#')
             return; // other preprocessor lines (#ifndef guards and the like)
@@ -261,8 +273,9 @@ private:
 
     void include(std::string_view target, const fs::path& file, int lineNo, int depth) {
         target = Trim(target);
-        const bool bracketed = target.size() >= 2 && ((target.front() == '<' && target.back() == '>') ||
-                                                      (target.front() == '"' && target.back() == '"'));
+        const bool bracketed =
+            target.size() >= 2 && ((target.front() == '<' && target.back() == '>') ||
+                                   (target.front() == '"' && target.back() == '"'));
         if (!bracketed || Trim(target.substr(1, target.size() - 2)).empty()) {
             diag_.warning(diag::BadIncludeSyntax, "Invalid #include syntax at line " +
                                                       std::to_string(lineNo) + " of file " +
@@ -270,16 +283,17 @@ private:
             return;
         }
         if (depth >= kMaxIncludeDepth) {
-            diag_.error(diag::IncludeTooDeep, "Include statements nested more than 5 deep at line " +
-                                                  std::to_string(lineNo) + " of file " +
-                                                  Quoted(file) + ".");
+            diag_.error(diag::IncludeTooDeep,
+                        "Include statements nested more than 5 deep at line " +
+                            std::to_string(lineNo) + " of file " + Quoted(file) + ".");
             return;
         }
         auto found = Locate(base_, target);
         std::optional<std::string> text = found ? ReadWholeFile(*found) : std::nullopt;
         if (!text) {
-            diag_.error(diag::FileNotFound,
-                        "File '" + std::string(target.substr(1, target.size() - 2)) + "' not found.");
+            diag_.error(diag::FileNotFound, "File '" +
+                                                std::string(target.substr(1, target.size() - 2)) +
+                                                "' not found.");
             return;
         }
         const Section outer = section_;

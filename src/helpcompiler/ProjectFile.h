@@ -23,8 +23,8 @@ struct HelpProject {
     std::string title;
     std::string copyright;
     std::string citation;
-    std::string contents;           // context string of the contents topic, may be empty
-    bool compress = false;          // LZ77-compressed topic blocks
+    std::string contents;                     // context string of the contents topic, may be empty
+    bool compress = false;                    // LZ77-compressed topic blocks
     std::vector<std::filesystem::path> files; // topic files, resolved and existing
     std::vector<std::string> configMacros;
     std::vector<MapEntry> map;

@@ -59,16 +59,16 @@ struct FontEntry {
 
 // Control words whose groups hold nothing for the help file.
 bool IsSkippedDestination(std::string_view word) {
+    // clang-format off
     static constexpr std::string_view kSkipped[] = {
-        "info",      "stylesheet", "pict",       "object",        "header",      "headerl",
-        "headerr",   "headerf",    "footer",     "footerl",       "footerr",     "footerf",
-        "fldinst",   "xe",         "tc",         "txe",           "bkmkstart",   "bkmkend",
-        "listtable", "listoverridetable",        "revtbl",        "rsidtbl",     "generator",
-        "themedata", "colorschememapping",       "latentstyles",  "datastore",   "xmlnstbl",
-        "filetbl",   "private",    "pntext",     "pntxta",        "pntxtb",      "annotation",
-        "atnid",     "atnauthor",  "comment",    "userprops",     "docvar",      "ftnsep",
-        "ftnsepc",   "aftnsep",    "aftnsepc",   "ftncn",         "aftncn",      "nonshppict",
-        "shp",       "shpinst",    "field_hidden_dummy"};
+        "info", "stylesheet", "pict", "object", "header", "headerl", "headerr", "headerf",
+        "footer", "footerl", "footerr", "footerf", "fldinst", "xe", "tc", "txe", "bkmkstart",
+        "bkmkend", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
+        "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl",
+        "private", "pntext", "pntxta", "pntxtb", "annotation", "atnid", "atnauthor", "comment",
+        "userprops", "docvar", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn",
+        "nonshppict", "shp", "shpinst"};
+    // clang-format on
     return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
 }
 
@@ -244,7 +244,8 @@ private:
         if (w == "u") {
             const int code = param < 0 ? param + 65536 : param;
             pendingSkip_ = 0;
-            const bool ok = character(code >= 0x20 && code < 256 ? static_cast<char>(code) : '?', at);
+            const bool ok =
+                character(code >= 0x20 && code < 256 ? static_cast<char>(code) : '?', at);
             pendingSkip_ = cur_.unicodeSkip;
             return ok;
         }
@@ -470,9 +471,8 @@ private:
             return true;
         case Destination::Footnote:
             if (footnote_.size() < kMaxFootnoteText + 1)
-                footnote_ += (c == kTabChar || c == kLineBreakChar || c == kNonBreakingSpaceChar)
-                                 ? ' '
-                                 : c;
+                footnote_ +=
+                    (c == kTabChar || c == kLineBreakChar || c == kNonBreakingSpaceChar) ? ' ' : c;
             else
                 footnoteTooLong_ = true;
             return true;
@@ -604,8 +604,7 @@ private:
         }
         std::string text = Trimmed(footnote_);
         // Writers repeat the mark at the start of the footnote text ("# CONTEXT").
-        if (!text.empty() && text.front() == footnoteMark_ &&
-            (text.size() == 1 || text[1] == ' '))
+        if (!text.empty() && text.front() == footnoteMark_ && (text.size() == 1 || text[1] == ' '))
             text = Trimmed(std::string_view(text).substr(1));
         switch (footnoteMark_) {
         case kContextMark:

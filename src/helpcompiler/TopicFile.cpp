@@ -49,8 +49,8 @@ public:
         markOpaque(r.start + kPrevLinkAt);
         markOpaque(r.start + kNextLinkAt);
         if (type == kTopicHeaderRecord)
-            for (std::size_t at : {kBrowseBackAt, kBrowseForwardAt, kNonScrollAt, kScrollAt,
-                                   kNextTopicAt})
+            for (std::size_t at :
+                 {kBrowseBackAt, kBrowseForwardAt, kNonScrollAt, kScrollAt, kNextTopicAt})
                 markOpaque(r.start + at);
         if (type == kTextRecord)
             r.textLength = static_cast<std::uint32_t>(ld2.size());
@@ -140,9 +140,10 @@ TopicFileResult BuildTopicFile(const HelpDocument& doc, const std::vector<int>& 
         std::size_t size = kLinkHeaderSize + kTopicHeaderSize + ld2.size();
         for (const TextRecord& r : texts)
             size += kLinkHeaderSize + r.linkData1.size() + r.linkData2.size();
-        headerOf[t] = stream.add(kTopicHeaderRecord, TopicHeader(static_cast<std::uint32_t>(size),
-                                                                 static_cast<std::uint32_t>(t)),
-                                 ld2, static_cast<int>(t));
+        headerOf[t] =
+            stream.add(kTopicHeaderRecord,
+                       TopicHeader(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(t)),
+                       ld2, static_cast<int>(t));
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const std::size_t r = stream.add(kTextRecord, texts[i].linkData1, texts[i].linkData2,
                                              static_cast<int>(t));
@@ -150,8 +151,8 @@ TopicFileResult BuildTopicFile(const HelpDocument& doc, const std::vector<int>& 
         }
     }
     // A closing header that holds nothing marks the end of the last topic.
-    stream.add(kTopicHeaderRecord,
-               TopicHeader(0, static_cast<std::uint32_t>(doc.topics.size())), {}, -1);
+    stream.add(kTopicHeaderRecord, TopicHeader(0, static_cast<std::uint32_t>(doc.topics.size())),
+               {}, -1);
 
     // Positions and topic offsets follow from where the blocks begin.
     std::vector<Lz77Block> compressed;

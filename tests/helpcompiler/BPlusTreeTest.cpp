@@ -36,7 +36,8 @@ TEST(BPlusTree, ManyEntriesMakeSeveralLevelsAndAllAreFound) {
         EXPECT_EQ(h.entries, static_cast<std::uint32_t>(n));
         EXPECT_EQ(tree.size(), kBTreeHeaderSize + std::size_t{h.totalPages} * kBTreePageSize);
         EXPECT_EQ(h.levels, n <= 255 ? 1 : (n <= 200000 / 2 ? 2 : 3)) << n;
-        const auto leaves = reader.leafEntries(tree, [](const std::uint8_t*) { return std::size_t{8}; });
+        const auto leaves =
+            reader.leafEntries(tree, [](const std::uint8_t*) { return std::size_t{8}; });
         ASSERT_EQ(leaves.size(), static_cast<std::size_t>(n));
         for (int i = 0; i < n; i += 1 + n / 500) {
             const auto key = static_cast<std::int32_t>(i * 7 - 5000);
@@ -70,11 +71,13 @@ TEST(BPlusTree, StringKeysAndLeafPagesForTheKeywordMap) {
     for (std::size_t i = 1; i < leaves.size(); ++i)
         EXPECT_GT(leaves[i].firstEntry, leaves[i - 1].firstEntry);
     test::HlpTestReader reader;
-    auto size = [](const std::uint8_t* p) { return std::strlen(reinterpret_cast<const char*>(p)) + 7; };
+    auto size = [](const std::uint8_t* p) {
+        return std::strlen(reinterpret_cast<const char*>(p)) + 7;
+    };
     for (const std::string& w : {words.front(), words[1234], words.back()})
-        EXPECT_TRUE(reader.findString(tree, w, size, [](const std::string& a, const std::string& b) {
-            return a < b;
-        })) << w;
+        EXPECT_TRUE(reader.findString(
+            tree, w, size, [](const std::string& a, const std::string& b) { return a < b; }))
+            << w;
 }
 
 } // namespace

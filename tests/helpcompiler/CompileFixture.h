@@ -28,9 +28,9 @@ inline void CompileSources(Compiled& c, const std::string& rtf, const std::strin
     std::string headerPath;
     if (!header.empty())
         headerPath = c.dir.write("BOOK.INC", header).string();
-    const std::string hpj = projectText.empty()
-                                ? WriteProject("Test Help", "", compress, rtfPath.string(), headerPath)
-                                : projectText;
+    const std::string hpj =
+        projectText.empty() ? WriteProject("Test Help", "", compress, rtfPath.string(), headerPath)
+                            : projectText;
     c.result = CompileProject(c.dir.write("BOOK.HPJ", hpj));
     if (!c.result.ok)
         return;

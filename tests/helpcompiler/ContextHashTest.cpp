@@ -13,12 +13,18 @@ std::uint32_t ViewerHash(const std::string& s) {
     std::uint32_t h = 0;
     for (char c : s) {
         int x = 0;
-        if (c >= 'A' && c <= 'Z') x = c - 'A' + 17;
-        if (c >= 'a' && c <= 'z') x = c - 'a' + 17;
-        if (c >= '1' && c <= '9') x = c - '0';
-        if (c == '0') x = 10;
-        if (c == '.') x = 12;
-        if (c == '_') x = 13;
+        if (c >= 'A' && c <= 'Z')
+            x = c - 'A' + 17;
+        if (c >= 'a' && c <= 'z')
+            x = c - 'a' + 17;
+        if (c >= '1' && c <= '9')
+            x = c - '0';
+        if (c == '0')
+            x = 10;
+        if (c == '.')
+            x = 12;
+        if (c == '_')
+            x = 13;
         h = h * 43 + static_cast<std::uint32_t>(x);
     }
     return h;

@@ -18,7 +18,9 @@ using test::CompileSources;
 const char* kWorkedHeader = "/* Alpha */\r\n#define MYBOOK0001 0x101\r\n\r\n"
                             "/* Beta */\r\n#define MYBOOK0002 0x102\r\n\r\n";
 
-std::string Str(const Bytes& b) { return std::string(reinterpret_cast<const char*>(b.data())); }
+std::string Str(const Bytes& b) {
+    return std::string(reinterpret_cast<const char*>(b.data()));
+}
 
 std::size_t TitleEntrySize(const std::uint8_t* p) {
     return 4 + std::strlen(reinterpret_cast<const char*>(p + 4)) + 1;
@@ -266,10 +268,10 @@ const std::string kTwoTopics = "{\\rtf1 #{\\footnote A}${\\footnote First}x\\pag
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompilerWarnings,
     ::testing::Values(
-        WarningCase{"UnresolvedJump", "{\\rtf1 #{\\footnote A}{\\uldb go}{\\v NOWHERE}\\par}", "", "A",
-                    diag::UnresolvedJump},
-        WarningCase{"UnresolvedPopup", "{\\rtf1 #{\\footnote A}{\\ul go}{\\v NOWHERE}\\par}", "", "A",
-                    diag::UnresolvedJump},
+        WarningCase{"UnresolvedJump", "{\\rtf1 #{\\footnote A}{\\uldb go}{\\v NOWHERE}\\par}", "",
+                    "A", diag::UnresolvedJump},
+        WarningCase{"UnresolvedPopup", "{\\rtf1 #{\\footnote A}{\\ul go}{\\v NOWHERE}\\par}", "",
+                    "A", diag::UnresolvedJump},
         WarningCase{"DuplicateContext", "{\\rtf1 #{\\footnote A}x\\page #{\\footnote a}y}", "", "A",
                     diag::DuplicateContext},
         WarningCase{"InvalidContext", "{\\rtf1 #{\\footnote A}x\\page #{\\footnote b c}y}", "", "A",
@@ -299,9 +301,10 @@ TEST(HelpCompiler, UnresolvedContentsFallsBackToTheFirstTopic) {
 TEST(HelpCompiler, ExtremeSettingsAreKeptWithinTheFormat) {
     // Found by fuzzing: indents, sizes and colours far outside their ranges.
     Compiled c;
-    CompileSources(c, "{\\rtf1{\\colortbl;\\red999\\green-5\\blue7;}#{\\footnote A}"
-                      "\\li-2147483648\\fi99999999999\\sb-99999\\tx99999999\\fs-3\\cf9 x\\par"
-                      "\\fs99999\\cf1 y\\par}",
+    CompileSources(c,
+                   "{\\rtf1{\\colortbl;\\red999\\green-5\\blue7;}#{\\footnote A}"
+                   "\\li-2147483648\\fi99999999999\\sb-99999\\tx99999999\\fs-3\\cf9 x\\par"
+                   "\\fs99999\\cf1 y\\par}",
                    "", true);
     ASSERT_TRUE(c.result.ok) << test::Lines(c.result.diagnostics);
     ASSERT_TRUE(c.opened) << c.reader.error();

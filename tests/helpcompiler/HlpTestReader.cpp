@@ -10,7 +10,9 @@ constexpr std::size_t kBlock = 4096;
 constexpr std::size_t kBlockHeader = 12;
 constexpr std::size_t kSlot = 16384;
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t U32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
@@ -142,7 +144,8 @@ TreeHeader HlpTestReader::treeHeader(const Bytes& t) const {
     h.magic = U16(&t[0]);
     h.flags = U16(&t[2]);
     h.pageSize = U16(&t[4]);
-    h.structure = std::string(reinterpret_cast<const char*>(&t[6]), strnlen(reinterpret_cast<const char*>(&t[6]), 16));
+    h.structure = std::string(reinterpret_cast<const char*>(&t[6]),
+                              strnlen(reinterpret_cast<const char*>(&t[6]), 16));
     h.rootPage = U16(&t[26]);
     h.totalPages = U16(&t[30]);
     h.levels = U16(&t[32]);
@@ -154,7 +157,8 @@ std::vector<Bytes> HlpTestReader::leafEntries(const Bytes& t,
                                               std::size_t (*entrySize)(const std::uint8_t*)) const {
     std::vector<Bytes> out;
     const TreeHeader h = treeHeader(t);
-    if (h.magic != 0x293B || h.pageSize == 0 || 38 + std::size_t{h.totalPages} * h.pageSize > t.size())
+    if (h.magic != 0x293B || h.pageSize == 0 ||
+        38 + std::size_t{h.totalPages} * h.pageSize > t.size())
         return out;
     auto page = [&](unsigned n) { return &t[38 + std::size_t{n} * h.pageSize]; };
     unsigned current = h.rootPage;
@@ -200,7 +204,8 @@ std::optional<Bytes> HlpTestReader::findLong(const Bytes& t, std::int32_t key,
 
 std::optional<Bytes> HlpTestReader::findString(const Bytes& t, const std::string& key,
                                                std::size_t (*entrySize)(const std::uint8_t*),
-                                               bool (*less)(const std::string&, const std::string&)) const {
+                                               bool (*less)(const std::string&,
+                                                            const std::string&)) const {
     const TreeHeader h = treeHeader(t);
     auto page = [&](unsigned n) { return &t[38 + std::size_t{n} * h.pageSize]; };
     unsigned current = h.rootPage;
@@ -239,7 +244,8 @@ std::map<int, std::vector<Bytes>> HlpTestReader::systemRecords() const {
         if (at + 4 + size > sys->size())
             break;
         records[static_cast<int>(type)].emplace_back(sys->begin() + static_cast<long>(at + 4),
-                                                     sys->begin() + static_cast<long>(at + 4 + size));
+                                                     sys->begin() +
+                                                         static_cast<long>(at + 4 + size));
         at += 4 + size;
     }
     return records;
@@ -390,19 +396,32 @@ bool HlpTestReader::readTopics(std::vector<TopicEntry>& topics) {
                     error_ = "text without its NUL";
                     return false;
                 }
-                const std::string piece(reinterpret_cast<const char*>(text), reinterpret_cast<const char*>(nul));
+                const std::string piece(reinterpret_cast<const char*>(text),
+                                        reinterpret_cast<const char*>(nul));
                 tr.text += piece;
                 if (open)
                     open->text += piece;
                 text = nul + 1;
                 const unsigned cmd = c.u8();
                 switch (cmd) {
-                case 0xFF: ended = true; break;
-                case 0x80: tr.fonts.push_back(static_cast<std::uint16_t>(c.u16())); break;
-                case 0x81: tr.text += '\n'; break;
-                case 0x82: tr.text += '\r'; break;
-                case 0x83: tr.text += '\t'; break;
-                case 0x8B: tr.text += ' '; break;
+                case 0xFF:
+                    ended = true;
+                    break;
+                case 0x80:
+                    tr.fonts.push_back(static_cast<std::uint16_t>(c.u16()));
+                    break;
+                case 0x81:
+                    tr.text += '\n';
+                    break;
+                case 0x82:
+                    tr.text += '\r';
+                    break;
+                case 0x83:
+                    tr.text += '\t';
+                    break;
+                case 0x8B:
+                    tr.text += ' ';
+                    break;
                 case 0x89:
                     if (!open) {
                         error_ = "hot spot end without start";

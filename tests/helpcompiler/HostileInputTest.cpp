@@ -34,24 +34,32 @@ TEST_P(HostileInput, ErrorAndNoHelpFile) {
     EXPECT_FALSE(c.dir.exists("BOOK.HLP"));
 }
 
-std::string Worked() { return test::WorkedExampleRtf(); }
+std::string Worked() {
+    return test::WorkedExampleRtf();
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileInput,
-    ::testing::Values(
-        HostileCase{"MissingClosingBrace", Worked().substr(0, Worked().size() - 1), "", diag::RtfError},
-        HostileCase{"ExtraClosingBrace", "{\\rtf1 #{\\footnote A}x}}#{\\footnote B}y}", "",
-                    diag::RtfError},
-        HostileCase{"HugeFootnote", "{\\rtf1 K{\\footnote " + std::string(1 << 20, 'k') + "}x}", "",
-                    diag::FootnoteTooLong},
-        HostileCase{"LineOf40000Characters", "{\\rtf1 #{\\footnote A}" + std::string(40000, 'w') +
-                                                 "\\par}", "", diag::RtfError},
-        HostileCase{"ContextOf300Characters", "{\\rtf1 #{\\footnote " + std::string(300, 'C') + "}x}",
-                    "", diag::ContextTooLong},
-        HostileCase{"MissingMapInclude", Worked(), "[MAP]\n#include <NOT-THERE.INC>\n",
-                    diag::FileNotFound},
-        HostileCase{"DeepNesting", "{\\rtf1 " + std::string(1000000, '{') + "x", "", diag::RtfError},
-        HostileCase{"BinaryGarbage", std::string("{\\rtf1 \0\xff\\'0\x01", 12), "", diag::RtfError}),
+    ::testing::Values(HostileCase{"MissingClosingBrace", Worked().substr(0, Worked().size() - 1),
+                                  "", diag::RtfError},
+                      HostileCase{"ExtraClosingBrace",
+                                  "{\\rtf1 #{\\footnote A}x}}#{\\footnote B}y}", "",
+                                  diag::RtfError},
+                      HostileCase{"HugeFootnote",
+                                  "{\\rtf1 K{\\footnote " + std::string(1 << 20, 'k') + "}x}", "",
+                                  diag::FootnoteTooLong},
+                      HostileCase{"LineOf40000Characters",
+                                  "{\\rtf1 #{\\footnote A}" + std::string(40000, 'w') + "\\par}",
+                                  "", diag::RtfError},
+                      HostileCase{"ContextOf300Characters",
+                                  "{\\rtf1 #{\\footnote " + std::string(300, 'C') + "}x}", "",
+                                  diag::ContextTooLong},
+                      HostileCase{"MissingMapInclude", Worked(),
+                                  "[MAP]\n#include <NOT-THERE.INC>\n", diag::FileNotFound},
+                      HostileCase{"DeepNesting", "{\\rtf1 " + std::string(1000000, '{') + "x", "",
+                                  diag::RtfError},
+                      HostileCase{"BinaryGarbage", std::string("{\\rtf1 \0\xff\\'0\x01", 12), "",
+                                  diag::RtfError}),
     [](const auto& info) { return info.param.name; });
 
 // Damaged copies of a real source compile or fail cleanly; what compiles can be read.
@@ -64,9 +72,15 @@ TEST(HostileInput, MutatedSourcesNeverGiveABrokenFile) {
         for (int edits = 1 + static_cast<int>(rng() % 6); edits > 0; --edits) {
             const std::size_t at = rng() % rtf.size();
             switch (rng() % 3) {
-            case 0: rtf.erase(at, 1 + rng() % 8); break;
-            case 1: rtf.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
-            default: rtf[at] = alphabet[rng() % alphabet.size()]; break;
+            case 0:
+                rtf.erase(at, 1 + rng() % 8);
+                break;
+            case 1:
+                rtf.insert(at, 1, alphabet[rng() % alphabet.size()]);
+                break;
+            default:
+                rtf[at] = alphabet[rng() % alphabet.size()];
+                break;
             }
         }
         Compiled c;

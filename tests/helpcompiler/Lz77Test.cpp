@@ -50,7 +50,8 @@ void ExpectRoundTrip(const Bytes& data, const Compressed& c) {
 
 Bytes Text(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
-    const char* words[] = {"topic ", "help ", "notebook ", "the ", "jump ", "to ", "Alpha ", "\\par "};
+    const char* words[] = {"topic ", "help ", "notebook ", "the ",
+                           "jump ",  "to ",   "Alpha ",    "\\par "};
     Bytes out;
     while (out.size() < n) {
         const std::string w = words[rng() % 8];
@@ -65,8 +66,8 @@ TEST(Lz77, RoundTripsTextRandomAndRepeatedData) {
     Bytes random(50000);
     for (auto& b : random)
         b = static_cast<std::uint8_t>(rng());
-    const Bytes cases[] = {Text(100, 1), Text(200000, 2), random, Bytes(100000, 'x'), Bytes(1, 'a'),
-                           Bytes(kBlockIn * 3, 0)};
+    const Bytes cases[] = {Text(100, 1),       Text(200000, 2), random,
+                           Bytes(100000, 'x'), Bytes(1, 'a'),   Bytes(kBlockIn * 3, 0)};
     for (const Bytes& data : cases)
         ExpectRoundTrip(data, CompressAll(data));
 }

@@ -132,8 +132,8 @@ inline std::string WriteProject(const std::string& title, const std::string& cop
         p += "COPYRIGHT=" + copyright + "\r\n";
     p += std::string("COMPRESS=") + (compress ? "1" : "0") + "\r\n";
     p += "OLDKEYPHRASE=NO\r\nCITATION=(Help was generated using LeafBooks 1.0)\r\n"
-         "CONTENTS=CONTENTSLFB\r\n\r\n[FILES]\r\n" + rtfPath +
-         "\r\n\r\n[CONFIG]\r\nBrowseButtons()\r\n\r\n";
+         "CONTENTS=CONTENTSLFB\r\n\r\n[FILES]\r\n" +
+         rtfPath + "\r\n\r\n[CONFIG]\r\nBrowseButtons()\r\n\r\n";
     if (!headerPath.empty())
         p += "[MAP]\r\n#include <" + headerPath + ">\r\n\r\n";
     return p;

@@ -73,8 +73,9 @@ TEST(RtfReader, EscapesAndSpecialCharacters) {
     Read r = ReadText("{\\rtf1 x\\{y\\}\\\\z \\'e9\\tab a\\line b\\~c\\u233?d\\emdash\n\\par}");
     ASSERT_EQ(r.result, RtfResult::Read);
     ASSERT_EQ(r.doc.topics.size(), 1u);
-    EXPECT_EQ(VisibleText(r, r.doc.topics[0].paragraphs[0]),
-              "x{y}\\z \xe9\ta\nb\x01" "c\xe9" "d\x97");
+    EXPECT_EQ(VisibleText(r, r.doc.topics[0].paragraphs[0]), "x{y}\\z \xe9\ta\nb\x01"
+                                                             "c\xe9"
+                                                             "d\x97");
 }
 
 TEST(RtfReader, ParagraphAndCharacterControls) {
@@ -164,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadHexEscape", "{\\rtf1 \\'zz}", 4639, true, ""},
         BadCase{"HugeFootnote", "{\\rtf1 #{\\footnote " + std::string(100000, 'x') + "}}", 4211,
                 true, ""},
-        BadCase{"LongContext", "{\\rtf1 #{\\footnote " + std::string(300, 'x') + "}}", 4072, true, ""},
+        BadCase{"LongContext", "{\\rtf1 #{\\footnote " + std::string(300, 'x') + "}}", 4072, true,
+                ""},
         BadCase{"InvalidContext", "{\\rtf1 #{\\footnote # two words}}", 4031, false, ""},
         BadCase{"LongParagraph", "{\\rtf1 " + std::string(40000, 'x') + "\\par}", 4639, true, ""},
         BadCase{"NotRtf", "[OPTIONS]\n", 4616, false, ""}),

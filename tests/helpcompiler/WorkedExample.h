@@ -8,7 +8,8 @@ namespace lfb::hc::test {
 inline std::string WorkedExampleRtf() {
     const char* lines[] = {
         "{\\rtf \\deff0{\\fonttbl{\\f0\\fswiss ms sans serif;}{\\f1\\froman Symbol;}}",
-        "{\\colortbl;\\red0\\green0\\blue255;}#{\\footnote \\pard\\plain \\f0\\fs20 {\\fs20 #} CONTENTSLFB}",
+        "{\\colortbl;\\red0\\green0\\blue255;}#{\\footnote \\pard\\plain \\f0\\fs20 {\\fs20 #} "
+        "CONTENTSLFB}",
         "K{\\footnote \\pard\\plain \\fs20 {\\fs20 K} Contents}",
         "${\\footnote \\pard\\plain \\fs20 {\\fs20 $} Contents}",
         "+{\\footnote \\pard\\plain \\fs20 {\\fs20 +} MYBOOK:0000}",
