@@ -57,7 +57,9 @@ Data& data() {
     return d;
 }
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
 
 void BM_MergeTopics(benchmark::State& state) {
     const std::string out = data().folder.file("OUT.TXT");
@@ -146,11 +148,11 @@ void BM_FloorReadMergedWriteFiles(benchmark::State& state) {
     }
 }
 
-#define LFB_IMPORT_MERGE_BENCH(fn)                                                                \
-    BENCHMARK(fn)                                                                                 \
-        ->Unit(benchmark::kMillisecond)                                                           \
-        ->UseRealTime()                                                                           \
-        ->Iterations(1)                                                                           \
+#define LFB_IMPORT_MERGE_BENCH(fn)                                                                 \
+    BENCHMARK(fn)                                                                                  \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseRealTime()                                                                            \
+        ->Iterations(1)                                                                            \
         ->Repetitions(kRepetitions)
 
 LFB_IMPORT_MERGE_BENCH(BM_MergeTopics);

@@ -29,8 +29,7 @@ std::string& ImportIdLine() {
 namespace {
 
 // Shows a box with the busy state lifted, and resumes the busy state after it.
-template <class Show>
-void OutsideBusy(Show show) {
+template <class Show> void OutsideBusy(Show show) {
     const bool busy = IsBusy();
     if (busy)
         EndBusy();
@@ -115,9 +114,8 @@ bool CopyWorkFile(const std::string& workPath, TextWriter& out, char* block) {
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine) {
     SafeReplace file(outputPath);
     if (!file.begin()) {
-        OutsideBusy([&] {
-            ShowError(LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath);
-        });
+        OutsideBusy(
+            [&] { ShowError(LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath); });
         return false;
     }
     const auto names = book.topics.SortedNames();

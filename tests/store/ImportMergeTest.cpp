@@ -148,7 +148,10 @@ TEST_F(ImportMergeTest, MergeCopiesWorkFilesAsTextModeReadsThem) {
         {"no final line end", "a\r\nb", "a\r\nb\r\n"},
         {"bare LF", "a\nb\r\n", "a\r\nb\r\n"},
         {"lone CR", "a\rb\r\r\nc\r", "ab\r\nc\r\n"},
-        {"Ctrl-Z ends the text", "a\r\nb\x1A" "c\r\n", "a\r\nb\r\n"},
+        {"Ctrl-Z ends the text",
+         "a\r\nb\x1A"
+         "c\r\n",
+         "a\r\nb\r\n"},
         {"empty file", "", ""},
         {"larger than a block", big, big},
         {"larger than a block, bare LF", big + "x\n", big + "x\r\n"},
@@ -198,13 +201,15 @@ TEST_F(ImportMergeTest, MissingWorkFileIsReportedInTheBoxAndInTheFile) {
     const std::string shortName = std::string(40, 'L') + "...";
     EXPECT_EQ(Bytes(out), "#T\r\nGone\r\n***Warning*** Topic 'Gone' not found ! continuing.\r\n"
                           "#T\r\nKept\r\nkept\r\n"
-                          "#T\r\n" + longName + "\r\n***Warning*** Topic '" + shortName +
-                          "' not found ! continuing.\r\n");
+                          "#T\r\n" +
+                              longName + "\r\n***Warning*** Topic '" + shortName +
+                              "' not found ! continuing.\r\n");
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[0].text, "***Warning*** Topic 'Gone' not found ! continuing.\n");
     EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
     EXPECT_EQ(ui.boxes[0].style, box::Error);
-    EXPECT_EQ(ui.boxes[1].text, "***Warning*** Topic '" + shortName + "' not found ! continuing.\n");
+    EXPECT_EQ(ui.boxes[1].text,
+              "***Warning*** Topic '" + shortName + "' not found ! continuing.\n");
     EXPECT_THAT(watch.busy, ElementsAre(false, false));
 }
 
@@ -491,7 +496,8 @@ TEST_F(ImportMergeTest, ANulByteEndsAName) {
     EXPECT_THAT(book.topics.SortedNames(), ElementsAre("name"));
     ui.answers = {Answer::Yes};
     ASSERT_TRUE(ImportTopics(book, Input(std::string("#T\n\0x\ntext\n", 11)), "#T"));
-    EXPECT_THAT(ui.texts(), ElementsAre("Topic without a name found. Skipping the topic. Continue ?"));
+    EXPECT_THAT(ui.texts(),
+                ElementsAre("Topic without a name found. Skipping the topic. Continue ?"));
 }
 
 TEST_F(ImportMergeTest, AWorkFileThatCannotBeMadeUndoesItsTopic) {
