@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, interleave.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    lfb::bench::data(); // generated before any measurement, heap counts included
     lfb::bench::RatioReporter reporter({
         {"BM_LoadNotebook", "BM_FloorWriteFiles"},
         {"BM_LoadNotebook", "BM_FloorReadNotebookWriteFiles"},
