@@ -1,0 +1,31 @@
+#include "app/StandInWindows.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace lfb::app {
+namespace {
+bool Note(const char* what, const std::string& file) {
+    std::fprintf(stderr, "leafbooks: help %s for %s (no help viewer yet)\n", what, file.c_str());
+    return true;
+}
+} // namespace
+
+bool StandInHelpViewer::showContents(const std::string& f) { return Note("contents", f); }
+bool StandInHelpViewer::showKeyword(const std::string& f, const std::string&) {
+    return Note("keyword", f);
+}
+bool StandInHelpViewer::showHelpOnHelp(const std::string& f) { return Note("on help", f); }
+bool StandInHelpViewer::quit(const std::string&) { return true; }
+bool StandInHelpViewer::openFile(const std::string& f) { return Note("file", f); }
+
+std::unique_ptr<QDialog> MakeStandInAboutBox(QWidget* parent, AboutMode) {
+    auto box = std::make_unique<QDialog>(parent);
+    box->setAttribute(Qt::WA_DontShowOnScreen);
+    QTimer::singleShot(0, box.get(), &QDialog::accept);
+    return box;
+}
+
+} // namespace lfb::app
