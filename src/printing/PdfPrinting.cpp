@@ -1,0 +1,75 @@
+#include "printing/PdfPrinting.h"
+
+#include "printing/PainterPrinterDevice.h"
+#include "printing/PrintServices.h"
+#include "shell/Messages.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+namespace lfb {
+namespace {
+
+constexpr int kPdfResolution = 1200;
+constexpr int kCannotOpenForWriting = 27; // "Can not open %s file '%s' for writing !"
+constexpr const char* kPdfKind = "PDF";
+
+class PdfPrinter final : public PainterPrinterDevice {
+public:
+    PdfPrinter(std::unique_ptr<QPdfWriter> writer, const std::string& path)
+        : PainterPrinterDevice(*writer, kPdfDeviceName, path), writer_(std::move(writer)),
+          path_(QString::fromStdString(path)) {}
+    ~PdfPrinter() override {
+        if (painter().isActive())
+            painter().end();
+    }
+
+protected:
+    void nameDocument(const std::string& documentName) override {
+        writer_->setTitle(AnsiToQString(documentName));
+        writer_->setCreator(QStringLiteral("LeafBooks"));
+    }
+    void abandonDocument() override {
+        painter().end();
+        QFile::remove(path_); // an abandoned document leaves no file behind
+    }
+
+private:
+    std::unique_ptr<QPdfWriter> writer_;
+    QString path_;
+};
+
+} // namespace
+
+std::unique_ptr<PrinterDevice> MakePdfPrinter(const std::string& path) {
+    auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(path));
+    writer->setResolution(kPdfResolution);
+    writer->setPageSize(QPageSize(QPageSize::A4));
+    return std::make_unique<PdfPrinter>(std::move(writer), path);
+}
+
+PdfPrinterProvider::PdfPrinterProvider(std::string path)
+    : path_(std::move(path)), previous_(installPrinterProvider(this)) {}
+
+PdfPrinterProvider::~PdfPrinterProvider() { installPrinterProvider(previous_); }
+
+std::unique_ptr<PrinterDevice> PdfPrinterProvider::choosePrinter(QWidget*, const std::string&) {
+    return MakePdfPrinter(path_);
+}
+
+bool PrintTopicsToPdf(const std::string& pdfPath, const std::string& title,
+                      const std::string& header, const TopicSource& topics,
+                      const std::vector<std::string>& topicNames, bool withContents) {
+    QFile probe(QString::fromStdString(pdfPath));
+    if (!probe.open(QIODevice::WriteOnly)) {
+        ShowError(LoadMessage(kCannotOpenForWriting), kPdfKind, pdfPath);
+        return false;
+    }
+    probe.close();
+    const PdfPrinterProvider pdf(pdfPath);
+    return PrintTopicList(nullptr, title, header, topics, topicNames, withContents);
+}
+
+} // namespace lfb

@@ -1,0 +1,39 @@
+#pragma once
+// Printing straight into a PDF file, without a Print dialog: for the command-line tool and
+// for anything else that must print where no printer is.
+#include "platform/PrinterDevice.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lfb {
+
+class TopicSource;
+
+// The name the printer line shows for a PDF file.
+inline constexpr const char* kPdfDeviceName = "PDF";
+
+// A printer that writes the PDF file `path` (A4, 1200 dots per inch).
+std::unique_ptr<PrinterDevice> MakePdfPrinter(const std::string& path);
+
+// Hands out PDF printers for `path` while installed (for its lifetime).
+class PdfPrinterProvider final : public PrinterProvider {
+public:
+    explicit PdfPrinterProvider(std::string path);
+    ~PdfPrinterProvider() override;
+    std::unique_ptr<PrinterDevice> choosePrinter(QWidget* owner,
+                                                 const std::string& documentName) override;
+
+private:
+    std::string path_;
+    PrinterProvider* previous_;
+};
+
+// Prints the named topics with their table of contents into the PDF file `pdfPath`, as
+// Print All Topics does. Needs a QGuiApplication. True when the whole printout was written.
+bool PrintTopicsToPdf(const std::string& pdfPath, const std::string& title,
+                      const std::string& header, const TopicSource& topics,
+                      const std::vector<std::string>& topicNames, bool withContents = true);
+
+} // namespace lfb

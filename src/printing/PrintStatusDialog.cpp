@@ -1,0 +1,80 @@
+#include "printing/PrintStatusDialog.h"
+
+#include "printing/DialogUnits.h"
+#include "printing/PrintStatus.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace lfb {
+namespace {
+
+QLabel* AddStatic(QWidget* parent, QRect place, const char* text, Qt::Alignment align) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setGeometry(place);
+    label->setAlignment(align | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+TPrintStatusDialog::TPrintStatusDialog(QWidget* parent)
+    // No close button: the job alone ends the dialog.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(kPrintStatusResource);
+    setWindowTitle(QString::fromLatin1(kPrintStatusCaption));
+    const DialogUnits du(*this);
+    setFixedSize(du.size(213, 92));
+
+    auto* frame = new QFrame(this);
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    frame->setGeometry(du.rect(6, 7, 202, 56));
+
+    pageLine_ = AddStatic(this, du.rect(54, 13, 104, 8), "Now printing page 1",
+                          Qt::AlignHCenter);
+    pageLine_->setObjectName("pageLine");
+    AddStatic(this, du.rect(101, 30, 10, 8), "On", Qt::AlignLeft);
+    printerLine_ = AddStatic(this, du.rect(9, 47, 195, 8), "Printer", Qt::AlignHCenter);
+    printerLine_->setObjectName("printerLine");
+
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName("cancel");
+    cancel_->setGeometry(du.rect(90, 67, 32, 20));
+    cancel_->setAutoDefault(false); // Enter does nothing: the dialog stays until the job ends
+    connect(cancel_, &QPushButton::clicked, this, &TPrintStatusDialog::cancelPrinting);
+}
+
+void TPrintStatusDialog::setPageLine(const QString& text) { pageLine_->setText(text); }
+void TPrintStatusDialog::setPrinterLine(const QString& text) { printerLine_->setText(text); }
+QString TPrintStatusDialog::pageLine() const { return pageLine_->text(); }
+QString TPrintStatusDialog::printerLine() const { return printerLine_->text(); }
+
+void TPrintStatusDialog::closeForJob() {
+    jobEnded_ = true;
+    close();
+}
+
+void TPrintStatusDialog::closeEvent(QCloseEvent* event) {
+    if (jobEnded_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TPrintStatusDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TPrintStatusDialog::reject() { cancelPrinting(); }
+
+void TPrintStatusDialog::cancelPrinting() { CancelPrinting(this); }
+
+} // namespace lfb

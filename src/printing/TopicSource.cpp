@@ -1,0 +1,49 @@
+#include "printing/TopicSource.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+namespace lfb {
+
+void TopicFileList::add(std::string name, std::string workPath) {
+    topics_.emplace_back(std::move(name), std::move(workPath));
+}
+
+std::optional<std::string> TopicFileList::WorkPathOf(const std::string& topicName) const {
+    for (const auto& [name, path] : topics_)
+        if (name == topicName)
+            return path;
+    return std::nullopt;
+}
+
+std::vector<std::string> TopicFileList::names() const {
+    std::vector<std::string> out;
+    for (const auto& topic : topics_)
+        out.push_back(topic.first);
+    return out;
+}
+
+std::optional<std::size_t> ReadTextMode(const std::string& path, char* buffer,
+                                        std::size_t capacity) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                                &std::fclose);
+    if (!file)
+        return std::nullopt;
+    std::size_t stored = 0;
+    std::array<char, 4096> chunk;
+    while (stored < capacity) {
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+        for (std::size_t i = 0; i < got && stored < capacity; ++i) {
+            if (chunk[i] == kTextEndByte)
+                return stored;
+            if (chunk[i] != '\r')
+                buffer[stored++] = chunk[i];
+        }
+        if (got < chunk.size())
+            break;
+    }
+    return stored;
+}
+
+} // namespace lfb

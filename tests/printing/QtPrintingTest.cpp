@@ -1,0 +1,199 @@
+// The Qt side of printing: real PDF files through the PDF printer and through the Print
+// dialog's printer, and the status dialog.
+#include "PrintFixture.h"
+#include "printing/PdfPrinting.h"
+#include "printing/PrintServices.h"
+#include "printing/PrintStatusDialog.h"
+#include "printing/Printout.h"
+#include "printing/QtPrinting.h"
+#include "printing/TopicSource.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+namespace lfb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "printing_qt_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv); // lives for the whole run
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+int PdfPageCount(const std::string& pdf) {
+    const std::regex page(R"(/Type\s*/Page[^s])");
+    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page),
+                                          std::sregex_iterator()));
+}
+
+class QtPrintingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureApplication(); }
+    QtPrintingTest() {
+        dir_ = fs::temp_directory_path() /
+               ("lfb-qtprint-" + std::string(::testing::UnitTest::GetInstance()
+                                                 ->current_test_info()
+                                                 ->name()));
+        fs::create_directories(dir_);
+    }
+    ~QtPrintingTest() override { fs::remove_all(dir_); }
+    fs::path file(const std::string& name) const { return dir_ / name; }
+
+    ScriptedUi ui;
+    fs::path dir_;
+};
+
+TEST_F(QtPrintingTest, TopicsWithContentsIntoPdfFile) {
+    TopicFileList topics;
+    std::string text;
+    for (int i = 0; i < 70; ++i)
+        text += "Line " + std::to_string(i) + "\twith a tab and a rather long tail of words "
+                "that will not fit on one printed line of the page, so it breaks.\r\n";
+    std::ofstream(file("N0"), std::ios::binary) << text;
+    std::ofstream(file("N1"), std::ios::binary) << "Short one.\r\n";
+    topics.add("First topic", file("N0").string());
+    topics.add("Second topic", file("N1").string());
+
+    const fs::path pdf = file("out.pdf");
+    ASSERT_TRUE(PrintTopicsToPdf(pdf.string(), "My Notebook", "My Notebook", topics,
+                                 topics.names()));
+    const std::string bytes = ReadAll(pdf);
+    ASSERT_TRUE(bytes.starts_with("%PDF-"));
+    EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+    EXPECT_GE(PdfPageCount(bytes), 3); // topic pages and a contents page
+    EXPECT_THAT(ui.boxes, ::testing::IsEmpty());
+    EXPECT_FALSE(TPrintout::JobRunning());
+}
+
+TEST_F(QtPrintingTest, UnwritablePdfPathReported) {
+    TopicFileList topics;
+    EXPECT_FALSE(PrintTopicsToPdf((dir_ / "no" / "such" / "dir.pdf").string(), "T", "T", topics,
+                                  {}));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_THAT(ui.boxes[0].text, ::testing::HasSubstr("for writing"));
+}
+
+TEST_F(QtPrintingTest, PrintDialogPrinterToPdfWithStatusDialog) {
+    const QtPrinting qtPrinting;
+    const fs::path pdf = file("dialog.pdf");
+    QAbstractPrintDialog::PrintDialogOptions options;
+    ui.dialogs.push_back([&](QDialog* dialog) {
+        auto* shown = qobject_cast<QPrintDialog*>(dialog);
+        if (!shown)
+            return int(QDialog::Rejected);
+        options = shown->options();
+        // The user picks "Print to File (PDF)" and a file name.
+        shown->printer()->setOutputFormat(QPrinter::PdfFormat);
+        shown->printer()->setOutputFileName(QString::fromStdString(pdf.string()));
+        return int(QDialog::Accepted);
+    });
+    QString pageLine, printerLine, caption;
+    bool frameDisabledDuringJob = false;
+    QTimer::singleShot(0, [&] {
+        if (TPrintStatusDialog* status = RunningPrintStatusDialog()) {
+            pageLine = status->pageLine();
+            printerLine = status->printerLine();
+            caption = status->windowTitle();
+            frameDisabledDuringJob = !ui.frameEnabled;
+        }
+    });
+    std::string text;
+    for (int i = 0; i < 120; ++i)
+        text += "Line " + std::to_string(i) + " & more\r\n";
+    EXPECT_TRUE(PrintTextBuffer(nullptr, "Dialog print", text));
+
+    EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintSelection));
+    EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintToFile));
+    EXPECT_EQ(caption, "LeafBooks Printing");
+    EXPECT_EQ(pageLine, "Now printing page 1");
+    EXPECT_EQ(printerLine.toStdString(), "Print to File (PDF), Connected to " + pdf.string());
+    EXPECT_TRUE(frameDisabledDuringJob);
+    EXPECT_TRUE(ui.frameEnabled);
+    EXPECT_EQ(RunningPrintStatusDialog(), nullptr);
+    const std::string bytes = ReadAll(pdf);
+    EXPECT_TRUE(bytes.starts_with("%PDF-"));
+    EXPECT_EQ(PdfPageCount(bytes), 3);
+}
+
+TEST_F(QtPrintingTest, PrintDialogCancelledPrintsNothing) {
+    const QtPrinting qtPrinting;
+    ui.dialogs.push_back([](QDialog*) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(PrintTextBuffer(nullptr, "Nothing", "text"));
+    EXPECT_EQ(ui.dialogsRun, 1);
+    EXPECT_THAT(ui.boxes, ::testing::IsEmpty());
+}
+
+TEST_F(QtPrintingTest, CancelButtonDuringFirstPageEndsJobWithOneMessage) {
+    const QtPrinting qtPrinting;
+    const PdfPrinterProvider pdf(file("cancel.pdf").string());
+    QTimer::singleShot(0, [] {
+        if (TPrintStatusDialog* status = RunningPrintStatusDialog()) {
+            QTest::mouseClick(status->cancelButton(), Qt::LeftButton);
+            QTest::mouseClick(status->cancelButton(), Qt::LeftButton);
+        }
+    });
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "Line " + std::to_string(i) + "\n";
+    EXPECT_FALSE(PrintTextBuffer(nullptr, "Cancelled", text));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].title, "LeafBooks");
+    EXPECT_EQ(ui.boxes[0].text, "Printing has been cancelled.");
+    EXPECT_EQ(ui.boxes[0].style, box::Information);
+    EXPECT_TRUE(ui.frameEnabled);
+    EXPECT_FALSE(fs::exists(file("cancel.pdf"))); // the abandoned document is gone
+}
+
+TEST_F(QtPrintingTest, StatusDialogLayoutAndClosing) {
+    TPrintStatusDialog dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.objectName(), "PRSTATUS");
+    EXPECT_EQ(dialog.windowTitle(), "LeafBooks Printing");
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(dialog.pageLine(), "Now printing page 1");
+    EXPECT_EQ(dialog.printerLine(), "Printer");
+    EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
+    QStringList statics;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        statics << label->text();
+    EXPECT_TRUE(statics.contains("On"));
+
+    // Neither closing nor Enter ends it; Escape cancels like the button.
+    EXPECT_FALSE(dialog.close());
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    PrintAborted = false;
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(PrintAborted);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].owner, &dialog);
+    dialog.closeForJob();
+    EXPECT_FALSE(dialog.isVisible());
+    PrintAborted = false;
+}
+
+} // namespace
+} // namespace lfb::test
