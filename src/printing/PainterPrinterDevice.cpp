@@ -9,10 +9,6 @@
 
 namespace lfb {
 
-QString AnsiToQString(std::string_view text) {
-    return QString::fromStdU16String(AnsiToUtf16(text));
-}
-
 PainterPrinterDevice::PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName,
                                            std::string portName)
     : device_(device), deviceName_(std::move(deviceName)), portName_(std::move(portName)) {}

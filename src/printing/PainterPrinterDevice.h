@@ -2,6 +2,7 @@
 // A PrinterDevice that paints with QPainter on a paged Qt device (a QPrinter or a
 // QPdfWriter). One device dot is one device pixel; texts are Windows-1252 bytes.
 #include "platform/PrinterDevice.h"
+#include "platform/qt/AnsiText.h"
 
 #include <QFont>
 #include <QPainter>
@@ -11,8 +12,6 @@
 class QPagedPaintDevice;
 
 namespace lfb {
-
-QString AnsiToQString(std::string_view text);
 
 class PainterPrinterDevice : public PrinterDevice {
 public:

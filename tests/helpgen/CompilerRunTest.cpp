@@ -1,10 +1,10 @@
 // Finding the compiler, forming its run, running it, and what follows its end.
 #include "EnvGuard.h"
 #include "HelpFixture.h"
+#include "RecordingHelpViewer.h"
 #include "ScriptedUi.h"
 #include "helpgen/CompilerAssociation.h"
 #include "helpgen/CompilerRun.h"
-#include "platform/HelpViewer.h"
 
 #include <gmock/gmock.h>
 
@@ -17,26 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-class RecordingHelpViewer final : public HelpViewer {
-public:
-    RecordingHelpViewer() { installHelpViewer(this); }
-    ~RecordingHelpViewer() override { installHelpViewer(nullptr); }
-    bool showContents(const std::string& f) override { return note("contents " + f); }
-    bool showKeyword(const std::string& f, const std::string& k) override {
-        return note("keyword " + f + " " + k);
-    }
-    bool showHelpOnHelp(const std::string& f) override { return note("helponhelp " + f); }
-    bool quit(const std::string& f) override { return note("quit " + f); }
-    bool openFile(const std::string& f) override { return note("open " + f); }
-    std::vector<std::string> requests;
-
-private:
-    bool note(const std::string& r) {
-        requests.push_back(r);
-        return true;
-    }
-};
 
 TEST(SplitCommandLine, SplitsLikeAShellWithoutExpansions) {
     const struct {
