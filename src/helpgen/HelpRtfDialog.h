@@ -23,7 +23,6 @@ class THelpProgressDialog;
 
 inline constexpr const char* kHelpGenResource = "HELPGEN";
 inline constexpr const char* kHelpGenKeyword = "LeafBooks Help Generation Dialog Box";
-inline constexpr const char* kMustEnterTitle = "You must enter the title";
 
 class THelpRtf final : public QDialog {
     Q_OBJECT

@@ -22,6 +22,9 @@ struct HelpSettings {
     bool Proportional() const { return proportional != 0; }
 };
 
+// The refusal of an empty title.
+inline constexpr const char* kMustEnterTitle = "You must enter the title";
+
 // The one settings record of the process (the dialog's transfer buffer).
 HelpSettings& helpSettings();
 

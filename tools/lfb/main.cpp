@@ -23,6 +23,10 @@ const Command kCommands[] = {
     {"add", "NOTEBOOK NAME [FILE]",
      "add a topic with the text of FILE or standard input (creates the notebook)", 2, 3, {}, {},
      RunAdd},
+    {"help", "NOTEBOOK",
+     "write the help project's RTF, HPJ and (with --header) INC files beside the notebook",
+     1, 1, {"--title", "--copyright"}, {"--title"}, RunHelp,
+     {"--fixed", "--no-compress", "--header"}},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -31,6 +35,8 @@ void PrintUsage(std::FILE* out) {
         std::string synopsis = std::string(c.name) + " " + c.operands;
         for (const std::string& option : c.valueOptions)
             synopsis += " " + option + " VALUE";
+        for (const std::string& option : c.flagOptions)
+            synopsis += " [" + option + "]";
         std::fprintf(out, "  lfb %s\n      %s\n", synopsis.c_str(), c.summary);
     }
     std::fprintf(out,
@@ -77,6 +83,11 @@ std::optional<Parsed> Parse(int argc, char** argv) {
             const bool takesValue =
                 c && std::find(c->valueOptions.begin(), c->valueOptions.end(), word) !=
                          c->valueOptions.end();
+            if (c && std::find(c->flagOptions.begin(), c->flagOptions.end(), word) !=
+                         c->flagOptions.end()) {
+                p.line.flags.insert(word);
+                continue;
+            }
             if (!takesValue) {
                 UsageError("unknown option '" + word + "'");
                 return std::nullopt;
