@@ -31,6 +31,7 @@ constexpr int kTop = 26;
 constexpr int kResultOk = static_cast<int>(Answer::Ok);
 constexpr int kResultCancel = static_cast<int>(Answer::Cancel);
 constexpr int kStatusByteMask = 0xFF;
+constexpr int kTextStretch = QFont::SemiCondensed;
 
 const QEvent::Type kCompilerFinishedEvent =
     static_cast<QEvent::Type>(THelpRtf::kCompilerFinishedMessage);
@@ -60,6 +61,15 @@ QLabel* Label(QWidget* parent, const char* text, QWidget* buddy, const QRect& re
     return label;
 }
 
+// A group box whose frame line runs through the middle of its title, as the template places
+// it (this style draws the line below the title).
+QGroupBox* Group(QWidget* parent, const char* title, const QRect& rect) {
+    auto* group = new QGroupBox(QString::fromLatin1(title), parent);
+    const int lift = group->fontMetrics().height() / 2;
+    group->setGeometry(rect.adjusted(0, -lift, 0, 0));
+    return group;
+}
+
 QPushButton* Button(QWidget* parent, const char* text, int id, const QRect& rect) {
     auto* button = Place(new QPushButton(QString::fromLatin1(text), parent), id, rect);
     button->setAutoDefault(false);
@@ -79,6 +89,11 @@ THelpRtf::THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict&
     setModal(true);
     const DialogUnits du(*this);
     setFixedSize(du.size(211, 161));
+    // The template's places were made for a font narrower for its height than the sans fonts
+    // here: the texts are set a little condensed so that they fit them.
+    QFont condensed = font();
+    condensed.setStretch(kTextStretch);
+    setFont(condensed);
     if (owner)
         move(owner->mapToGlobal(QPoint(du.x(kLeft), du.y(kTop))));
 
@@ -93,15 +108,13 @@ THelpRtf::THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict&
     Label(this, "Your &Copyright Notice to Appear in About Box:", copyright_,
           du.rect(16, 40, 154, 8));
 
-    auto* fontGroup = new QGroupBox(QStringLiteral("Type Of Font:"), this);
-    fontGroup->setGeometry(du.rect(11, 80, 89, 39));
+    Group(this, "Type Of Font:", du.rect(11, 80, 89, 39));
     proportional_ = Place(new QRadioButton(QStringLiteral("&Proportional"), this),
                           kProportionalId, du.rect(24, 91, 51, 10));
     fixed_ = Place(new QRadioButton(QStringLiteral("&Fixed"), this), kFixedId,
                    du.rect(24, 104, 32, 10));
 
-    auto* optionGroup = new QGroupBox(QStringLiteral("Options:"), this);
-    optionGroup->setGeometry(du.rect(109, 80, 93, 39));
+    Group(this, "Options:", du.rect(109, 80, 93, 39));
     compress_ = Place(new QCheckBox(QStringLiteral("Compre&ss Help File"), this), kCompressId,
                       du.rect(114, 88, 74, 10));
     deleteTemp_ = Place(new QCheckBox(QStringLiteral("&Delete temp files"), this),
