@@ -1,8 +1,5 @@
 #include "app/StandInWindows.h"
 
-#include <QDialog>
-#include <QTimer>
-
 #include <cstdio>
 
 namespace lfb::app {
@@ -13,19 +10,20 @@ bool Note(const char* what, const std::string& file) {
 }
 } // namespace
 
-bool StandInHelpViewer::showContents(const std::string& f) { return Note("contents", f); }
+bool StandInHelpViewer::showContents(const std::string& f) {
+    return Note("contents", f);
+}
 bool StandInHelpViewer::showKeyword(const std::string& f, const std::string&) {
     return Note("keyword", f);
 }
-bool StandInHelpViewer::showHelpOnHelp(const std::string& f) { return Note("on help", f); }
-bool StandInHelpViewer::quit(const std::string&) { return true; }
-bool StandInHelpViewer::openFile(const std::string& f) { return Note("file", f); }
-
-std::unique_ptr<QDialog> MakeStandInAboutBox(QWidget* parent, AboutMode) {
-    auto box = std::make_unique<QDialog>(parent);
-    box->setAttribute(Qt::WA_DontShowOnScreen);
-    QTimer::singleShot(0, box.get(), &QDialog::accept);
-    return box;
+bool StandInHelpViewer::showHelpOnHelp(const std::string& f) {
+    return Note("on help", f);
+}
+bool StandInHelpViewer::quit(const std::string&) {
+    return true;
+}
+bool StandInHelpViewer::openFile(const std::string& f) {
+    return Note("file", f);
 }
 
 } // namespace lfb::app

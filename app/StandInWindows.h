@@ -1,13 +1,6 @@
 #pragma once
-// Stand-ins for windows whose own code is not part of the program yet: a help viewer that
-// only notes the request, and an About box that closes at once with OK.
+// A stand-in for the help viewer until the program has its own: it only notes each request.
 #include "platform/HelpViewer.h"
-#include "shell/OrganizerFrame.h"
-
-#include <memory>
-
-class QDialog;
-class QWidget;
 
 namespace lfb::app {
 
@@ -19,7 +12,5 @@ public:
     bool quit(const std::string& helpFile) override;
     bool openFile(const std::string& helpFile) override;
 };
-
-std::unique_ptr<QDialog> MakeStandInAboutBox(QWidget* parent, AboutMode mode);
 
 } // namespace lfb::app

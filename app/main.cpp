@@ -1,11 +1,11 @@
 // The LeafBooks program: installs the Qt user interface and the help viewer, registers the
 // windows the frame makes, and runs the application object.
 #include "app/StandInWindows.h"
+#include "app/Windows.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"
 #include "shell/MdiApp.h"
-#include "shell/OrganizerFrame.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     lfb::QtUi ui;
     lfb::app::StandInHelpViewer help;
     lfb::installHelpViewer(&help);
-    lfb::TOrganizerFrame::SetAboutBoxFactory(&lfb::app::MakeStandInAboutBox);
+    lfb::app::RegisterWindows();
 
     int status = 0;
     {

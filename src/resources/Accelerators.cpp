@@ -56,8 +56,7 @@ bool Matches(const AccelEntry& e, const KeyStroke& s) {
         return e.key == s.virtualKey && e.modifiers == s.modifiers;
     // A typed character: only Alt tells such entries apart (a control character is the same
     // with or without Shift, and Shift is already part of the letter's case).
-    return s.character != 0 && e.key == s.character &&
-           (e.modifiers & kAlt) == (s.modifiers & kAlt);
+    return s.character != 0 && e.key == s.character && (e.modifiers & kAlt) == (s.modifiers & kAlt);
 }
 
 } // namespace
@@ -69,7 +68,9 @@ const AccelTable* FindAccelTable(std::string_view name) {
     return nullptr;
 }
 
-std::span<const AccelTable> AllAccelTables() { return kTables; }
+std::span<const AccelTable> AllAccelTables() {
+    return kTables;
+}
 
 std::optional<CommandId> MatchAccelerator(const AccelTable& table, const KeyStroke& stroke) {
     for (const AccelEntry& e : table.entries)

@@ -33,8 +33,8 @@ constexpr unsigned Alt = 0x10;
 struct AccelEntry {
     enum class Type { VirtualKey, Character };
     Type type;
-    int key;             // virtual key code, or character code
-    unsigned modifiers;  // keymod bits; for characters only Alt counts
+    int key;            // virtual key code, or character code
+    unsigned modifiers; // keymod bits; for characters only Alt counts
     CommandId command;
     std::string_view keyText; // as people write the keys, for lists and tests
 };

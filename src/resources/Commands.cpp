@@ -60,7 +60,9 @@ static_assert(RowsAscend(), "command rows must ascend by id, one row per id");
 
 } // namespace
 
-std::span<const CommandRow> CommandTable() { return kRows; }
+std::span<const CommandRow> CommandTable() {
+    return kRows;
+}
 
 const CommandRow* FindCommand(int id) {
     const auto it = std::lower_bound(kRows.begin(), kRows.end(), id,

@@ -49,7 +49,9 @@ enum class CommandId : int {
     Exit = 24340,
 };
 
-constexpr int ToInt(CommandId id) { return static_cast<int>(id); }
+constexpr int ToInt(CommandId id) {
+    return static_cast<int>(id);
+}
 
 // One command: its id, the text of its menu item (with its mnemonic) and the shortcut text
 // shown right-aligned in the item. Menus may give a command another text (Close is "Close

@@ -35,8 +35,15 @@ namespace {
 using C = CommandId;
 constexpr MenuItem kSeparator{};
 
+// One line per item, as the menus show them.
+// clang-format off
+
 constexpr MenuItem kWindowItems[] = {
-    {C::Tile}, {C::Cascade}, {C::ArrangeIcons}, {C::CloseAllTopics}, {C::CloseAllWindows},
+    {C::Tile},
+    {C::Cascade},
+    {C::ArrangeIcons},
+    {C::CloseAllTopics},
+    {C::CloseAllWindows},
 };
 constexpr MenuItem kHelpItems[] = {
     {C::HelpContents},
@@ -47,7 +54,12 @@ constexpr MenuItem kHelpItems[] = {
 
 // "FrameMenu": no child active, or the active child's kind has no menu.
 constexpr MenuItem kFrameFile[] = {
-    {C::NewLeafbook}, {C::OpenLeafbook}, kSeparator, {C::ViewTextFile}, kSeparator, {C::Exit},
+    {C::NewLeafbook},
+    {C::OpenLeafbook},
+    kSeparator,
+    {C::ViewTextFile},
+    kSeparator,
+    {C::Exit},
 };
 constexpr MenuPopup kFramePopups[] = {
     {"&File", kFrameFile},
@@ -81,11 +93,18 @@ constexpr MenuItem kOrgSearch[] = {
     {C::EditFindNext},
 };
 constexpr MenuItem kOrgTools[] = {
-    {C::MergeTopics}, {C::ImportTopics}, kSeparator, {C::CreateHelp}, {C::TestHelp},
+    {C::MergeTopics},
+    {C::ImportTopics},
+    kSeparator,
+    {C::CreateHelp},
+    {C::TestHelp},
 };
 constexpr MenuPopup kOrgPopups[] = {
-    {"&File", kOrgFile},          {"&Search", kOrgSearch}, {"&Tools", kOrgTools},
-    {"&Window", kWindowItems},    {"&Help", kHelpItems},
+    {"&File", kOrgFile},
+    {"&Search", kOrgSearch},
+    {"&Tools", kOrgTools},
+    {"&Window", kWindowItems},
+    {"&Help", kHelpItems},
 };
 
 // "OrgeditMenu": the topic editor.
@@ -103,9 +122,16 @@ constexpr MenuItem kEditFile[] = {
     {C::Exit},
 };
 constexpr MenuItem kEditEdit[] = {
-    {C::EditUndo},   kSeparator,        {C::EditCut},   {C::EditCopy},
-    {C::EditPaste},  {C::EditDelete},   {C::EditClear}, kSeparator,
-    {C::WordWrap},   {C::AutoIndent},
+    {C::EditUndo},
+    kSeparator,
+    {C::EditCut},
+    {C::EditCopy},
+    {C::EditPaste},
+    {C::EditDelete},
+    {C::EditClear},
+    kSeparator,
+    {C::WordWrap},
+    {C::AutoIndent},
 };
 constexpr MenuItem kEditSearch[] = {
     {C::EditFind},
@@ -113,8 +139,11 @@ constexpr MenuItem kEditSearch[] = {
     {C::EditFindNext},
 };
 constexpr MenuPopup kEditPopups[] = {
-    {"&File", kEditFile},       {"&Edit", kEditEdit}, {"&Search", kEditSearch},
-    {"&Window", kWindowItems},  {"&Help", kHelpItems},
+    {"&File", kEditFile},
+    {"&Edit", kEditEdit},
+    {"&Search", kEditSearch},
+    {"&Window", kWindowItems},
+    {"&Help", kHelpItems},
 };
 
 // "TextViewMenu": the text viewer.
@@ -132,9 +161,14 @@ constexpr MenuItem kViewFile[] = {
 constexpr MenuItem kViewEdit[] = {{C::EditCopy}};
 constexpr MenuItem kViewSearch[] = {{C::EditFind}, {C::EditFindNext}};
 constexpr MenuPopup kViewPopups[] = {
-    {"&File", kViewFile},       {"&Edit", kViewEdit}, {"&Search", kViewSearch},
-    {"&Window", kWindowItems},  {"&Help", kHelpItems},
+    {"&File", kViewFile},
+    {"&Edit", kViewEdit},
+    {"&Search", kViewSearch},
+    {"&Window", kWindowItems},
+    {"&Help", kHelpItems},
 };
+
+// clang-format on
 
 constexpr int kFrameWindowPopup = 1;
 constexpr int kChildWindowPopup = 3;
@@ -155,6 +189,8 @@ const MenuLayout* FindMenuLayout(std::string_view name) {
     return nullptr;
 }
 
-std::span<const MenuLayout> AllMenuLayouts() { return kLayouts; }
+std::span<const MenuLayout> AllMenuLayouts() {
+    return kLayouts;
+}
 
 } // namespace lfb

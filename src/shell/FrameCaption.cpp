@@ -20,6 +20,8 @@ const char* UnscrambleText(const char* stored) {
     return captionBuffer;
 }
 
-const char* FrameCaption() { return UnscrambleText(kStoredCaption.bytes.data()); }
+const char* FrameCaption() {
+    return UnscrambleText(kStoredCaption.bytes.data());
+}
 
 } // namespace lfb

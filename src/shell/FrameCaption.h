@@ -11,14 +11,10 @@ inline constexpr std::size_t kCaptionLimit = 80;
 // The byte added to every scrambled character besides its position.
 inline constexpr unsigned char kScrambleKey = 0x5A;
 
-template <std::size_t N>
-struct ScrambledText {
-    std::array<char, N> bytes{};
-};
+template <std::size_t N> struct ScrambledText { std::array<char, N> bytes{}; };
 
 // Scrambles at compile time: byte b at position i becomes (b + i + K) modulo 256.
-template <std::size_t N>
-consteval ScrambledText<N> ScrambleText(const char (&text)[N]) {
+template <std::size_t N> consteval ScrambledText<N> ScrambleText(const char (&text)[N]) {
     static_assert(N - 1 <= kCaptionLimit, "a caption holds at most 80 characters");
     ScrambledText<N> out;
     for (std::size_t i = 0; i + 1 < N; ++i) {

@@ -6,8 +6,12 @@ namespace lfb {
 
 const char* InternalErrorText(int code) {
     static constexpr const char* kTexts[] = {
-        "Invalid child window",  "Invalid client window", "Invalid main window",
-        "Invalid module",        "Invalid window",        "Out of memory",
+        "Invalid child window",
+        "Invalid client window",
+        "Invalid main window",
+        "Invalid module",
+        "Invalid window",
+        "Out of memory",
         "Unable to open internal file",
     };
     constexpr int kCount = int(std::size(kTexts));

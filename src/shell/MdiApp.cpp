@@ -52,7 +52,9 @@ MDIApp::~MDIApp() {
         theApp = nullptr;
 }
 
-MDIApp* MDIApp::Instance() { return theApp; }
+MDIApp* MDIApp::Instance() {
+    return theApp;
+}
 
 int MDIApp::Run() {
     if (!scratchOk_)
@@ -88,6 +90,8 @@ int MDIApp::Run() {
     return QApplication::exec();
 }
 
-void MDIApp::Error(int code) { ShowError("%s", InternalErrorMessage(code, Name()).c_str()); }
+void MDIApp::Error(int code) {
+    ShowError("%s", InternalErrorMessage(code, Name()).c_str());
+}
 
 } // namespace lfb

@@ -20,7 +20,9 @@ void RVMDIChild::LoadKindMenu(const char* menuName, int windowPosition) {
         frame_->LoadKindMenu(kind_, menuName, windowPosition);
 }
 
-BuiltMenu* RVMDIChild::KindMenu() const { return frame_ ? frame_->KindMenu(kind_) : nullptr; }
+BuiltMenu* RVMDIChild::KindMenu() const {
+    return frame_ ? frame_->KindMenu(kind_) : nullptr;
+}
 
 void RVMDIChild::ActivateChild() {
     if (frame_)
@@ -37,7 +39,9 @@ bool RVMDIChild::CloseWindow() {
     return true;
 }
 
-void RVMDIChild::SetCaption(const std::string& caption) { setWindowTitle(AnsiToQString(caption)); }
+void RVMDIChild::SetCaption(const std::string& caption) {
+    setWindowTitle(AnsiToQString(caption));
+}
 
 QMdiSubWindow* RVMDIChild::SubWindow() const {
     return frame_ ? frame_->SubWindowOf(this) : nullptr;

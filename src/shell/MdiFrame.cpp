@@ -2,9 +2,11 @@
 
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/DialogLook.h"
+#include "resources/Images.h"
 #include "resources/qt/MenuFactory.h"
-#include "resources/qt/ResourceImages.h"
+#include "shell/InternalError.h"
 #include "shell/KeyboardAccelerators.h"
+#include "shell/MdiApp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,7 +92,7 @@ RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int 
     setObjectName(QString::fromLatin1(kFrameWindowClass));
     setProperty("windowClass", QString::fromLatin1(kFrameWindowClass));
     setWindowTitle(AnsiToQString(title));
-    if (const QIcon icon = ResourceIcon("APPLICON"); !icon.isNull())
+    if (const QIcon icon = LoadIcon("APPLICON"); !icon.isNull())
         setWindowIcon(icon);
 
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));
@@ -115,6 +117,8 @@ RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int 
 }
 
 RVMDIFrame::~RVMDIFrame() {
+    delete accelerators_; // no key is translated for a frame being taken down
+    accelerators_ = nullptr;
     // The children go first, while the menus they may refer to still exist.
     disconnect(mdiArea_, nullptr, this, nullptr);
     for (QMdiSubWindow* window : mdiArea_->subWindowList())
@@ -130,6 +134,8 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     QWidget* widget = child->Widget();
     if (!widget) {
         delete child;
+        if (MDIApp* app = MDIApp::Instance())
+            app->Error(kInvalidChildWindow);
         return false;
     }
     pendingChild_ = child;
@@ -150,7 +156,9 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     return true;
 }
 
-void RVMDIFrame::forget(QMdiSubWindow* window) { children_.remove(window); }
+void RVMDIFrame::forget(QMdiSubWindow* window) {
+    children_.remove(window);
+}
 
 std::vector<MdiChildInterface*> RVMDIFrame::Children() const {
     std::vector<MdiChildInterface*> out;
@@ -232,11 +240,10 @@ void RVMDIFrame::LoadKindMenu(ChildKind kind, std::string_view menuName, int win
         if (const MenuLayout* layout = FindMenuLayout(menuName)) {
             MenuLayout withPosition = *layout;
             withPosition.windowPopup = windowPosition;
-            kindMenus_[kind] = std::make_unique<BuiltMenu>(
-                withPosition, [this](int id) { DispatchCommand(id); });
+            kindMenus_[kind] =
+                std::make_unique<BuiltMenu>(withPosition, [this](int id) { DispatchCommand(id); });
             if (QMenu* popup = kindMenus_[kind]->WindowPopup())
-                connect(popup, &QMenu::aboutToShow, this,
-                        [this, popup] { fillWindowList(popup); });
+                connect(popup, &QMenu::aboutToShow, this, [this, popup] { fillWindowList(popup); });
         }
     }
     if (!kindAccels_[kind])
@@ -319,9 +326,15 @@ bool RVMDIFrame::DispatchCommand(int id) {
 
 bool RVMDIFrame::HandleFrameCommand(int id) {
     switch (static_cast<CommandId>(id)) {
-    case CommandId::Tile: Tile(); return true;
-    case CommandId::Cascade: Cascade(); return true;
-    case CommandId::ArrangeIcons: ArrangeIcons(); return true;
+    case CommandId::Tile:
+        Tile();
+        return true;
+    case CommandId::Cascade:
+        Cascade();
+        return true;
+    case CommandId::ArrangeIcons:
+        ArrangeIcons();
+        return true;
     case CommandId::CloseChild:
         // A child that does not handle Close itself closes as by Ctrl+F4.
         if (MdiChildInterface* child = ActiveChild()) {
@@ -329,13 +342,18 @@ bool RVMDIFrame::HandleFrameCommand(int id) {
             return true;
         }
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
-void RVMDIFrame::Tile() { mdiArea_->tileSubWindows(); }
+void RVMDIFrame::Tile() {
+    mdiArea_->tileSubWindows();
+}
 
-void RVMDIFrame::Cascade() { mdiArea_->cascadeSubWindows(); }
+void RVMDIFrame::Cascade() {
+    mdiArea_->cascadeSubWindows();
+}
 
 void RVMDIFrame::ArrangeIcons() {
     // Iconised children in rows along the bottom edge of the client area, left to right.

@@ -40,7 +40,8 @@ public:
 
     // --- Children -------------------------------------------------------------------------
     // Makes `child` a visible MDI child: wraps its widget in a subwindow (which owns it from
-    // then on), shows and activates it. False (and the child deleted) when it has no widget.
+    // then on), shows and activates it. False (and the child deleted, with the internal-error
+    // box "Invalid child window") when it has no widget.
     bool MakePendingChild(MdiChildInterface* child);
     // The child being made by MakePendingChild, nullptr otherwise.
     MdiChildInterface* PendingChild() const { return pendingChild_; }

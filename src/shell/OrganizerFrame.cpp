@@ -45,6 +45,8 @@ void RemoveWorkDir(const std::string& dir) {
     std::filesystem::remove(dir, ec);
 }
 
+constexpr bool kStartupBox = true;
+
 bool IsCancel(int result) {
     return result == QDialog::Rejected || result == static_cast<int>(Answer::Cancel);
 }
@@ -52,14 +54,14 @@ bool IsCancel(int result) {
 } // namespace
 
 TOrganizerFrame::TOrganizerFrame(const std::string& caption, std::string commandLine)
-    : RVMDIFrame(caption, kFrameMenuName, kFrameWindowPopup),
-      commandLine_(std::move(commandLine)) {
+    : RVMDIFrame(caption, kFrameMenuName, kFrameWindowPopup), commandLine_(std::move(commandLine)) {
     // The frame's first paint starts the program: the client area paints whenever the frame
     // does, so its paints are watched.
     MdiArea()->viewport()->installEventFilter(this);
 }
 
 TOrganizerFrame::~TOrganizerFrame() {
+    MdiArea()->viewport()->removeEventFilter(this);
     if (ErrorOwner == this)
         ErrorOwner = nullptr;
 }
@@ -100,7 +102,7 @@ void TOrganizerFrame::RunStartup() {
     if (const AboutBoxFactory& factory = aboutBoxFactory()) {
         std::unique_ptr<QDialog> box;
         try {
-            box = factory(this, AboutMode::Startup);
+            box = factory(this, kStartupBox);
         } catch (const std::bad_alloc&) {
         }
         if (!box) {
@@ -108,7 +110,8 @@ void TOrganizerFrame::RunStartup() {
             close();
             return;
         }
-        if (IsCancel(ui().runDialog(box.get()))) {
+        const int result = ui().runDialog(box.get());
+        if (IsCancel(result)) {
             close();
             return;
         }
@@ -180,7 +183,7 @@ void TOrganizerFrame::showAbout() {
     std::unique_ptr<QDialog> box;
     if (const AboutBoxFactory& factory = aboutBoxFactory()) {
         try {
-            box = factory(this, AboutMode::Menu);
+            box = factory(this, !kStartupBox);
         } catch (const std::bad_alloc&) {
         }
     }
@@ -193,19 +196,36 @@ void TOrganizerFrame::showAbout() {
 
 bool TOrganizerFrame::HandleFrameCommand(int id) {
     switch (static_cast<CommandId>(id)) {
-    case CommandId::NewLeafbook: NewNotebook(); return true;
-    case CommandId::OpenLeafbook: OpenNotebook(); return true;
+    case CommandId::NewLeafbook:
+        NewNotebook();
+        return true;
+    case CommandId::OpenLeafbook:
+        OpenNotebook();
+        return true;
     case CommandId::ViewTextFile:
         if (const TextViewerCommand& command = textViewerCommand())
             command(this);
         return true;
-    case CommandId::CloseAllTopics: CloseAllOfKind(KindTopicEditor); return true;
-    case CommandId::CloseAllWindows: CloseChildren(); return true;
-    case CommandId::Exit: close(); return true;
-    case CommandId::HelpContents: helpViewer().showContents(kProgramHelpFile); return true;
-    case CommandId::HelpOnHelp: helpViewer().showHelpOnHelp(kProgramHelpFile); return true;
-    case CommandId::About: showAbout(); return true;
-    default: return RVMDIFrame::HandleFrameCommand(id);
+    case CommandId::CloseAllTopics:
+        CloseAllOfKind(KindTopicEditor);
+        return true;
+    case CommandId::CloseAllWindows:
+        CloseChildren();
+        return true;
+    case CommandId::Exit:
+        close();
+        return true;
+    case CommandId::HelpContents:
+        helpViewer().showContents(kProgramHelpFile);
+        return true;
+    case CommandId::HelpOnHelp:
+        helpViewer().showHelpOnHelp(kProgramHelpFile);
+        return true;
+    case CommandId::About:
+        showAbout();
+        return true;
+    default:
+        return RVMDIFrame::HandleFrameCommand(id);
     }
 }
 

@@ -21,10 +21,10 @@ class TOrganizerFrame;
 using OrganizerFactory = std::function<MdiChildInterface*(
     const std::string& name, const std::string& workDir, TOrganizerFrame* frame)>;
 
-enum class AboutMode { Startup, Menu };
-// Makes the About box; nullptr when it cannot be made. The frame runs it with ui().runDialog:
-// in start-up mode an ending by Cancel (Escape) ends the program.
-using AboutBoxFactory = std::function<std::unique_ptr<QDialog>(QWidget* parent, AboutMode mode)>;
+// Makes the About box, in start-up mode when `startup` (no button, closes itself) or else for
+// the Help menu; nullptr when it cannot be made. The frame runs it with ui().runDialog: at
+// start-up an ending by Cancel (Escape) ends the program.
+using AboutBoxFactory = std::function<std::unique_ptr<QDialog>(QWidget* parent, bool startup)>;
 
 // Runs View A Text File (command 122) for the frame.
 using TextViewerCommand = std::function<void(TOrganizerFrame* frame)>;

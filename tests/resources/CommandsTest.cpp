@@ -1,5 +1,5 @@
-#include "resources/Accelerators.h"
 #include "resources/Commands.h"
+#include "resources/Accelerators.h"
 #include "resources/Menus.h"
 
 #include <gtest/gtest.h>
@@ -171,8 +171,12 @@ TEST(Menus, NamesAreFoundWithoutRegardToCase) {
     EXPECT_EQ(FindAccelTable("TextViewMenu"), nullptr);
 }
 
-KeyStroke Virtual(int key, unsigned mods = 0) { return {key, mods, 0}; }
-KeyStroke Typed(int key, unsigned mods, int character) { return {key, mods, character}; }
+KeyStroke Virtual(int key, unsigned mods = 0) {
+    return {key, mods, 0};
+}
+KeyStroke Typed(int key, unsigned mods, int character) {
+    return {key, mods, character};
+}
 
 struct AccelCase {
     const char* table;

@@ -9,12 +9,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 

@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 
 #include "resources/Commands.h"
+#include "shell/MdiApp.h"
 
 #include <QAction>
 #include <QMenu>
@@ -194,6 +195,21 @@ TEST_F(FrameCommands, ActivateChildRestoresAnIconisedChild) {
     EXPECT_FALSE(frame->SubWindowOf(a)->isMinimized());
     EXPECT_EQ(frame->ActiveChild(), a);
     EXPECT_EQ(MenuName(), "OrgdirMenu");
+}
+
+TEST_F(FrameCommands, AChildWithoutAWindowIsAnInternalError) {
+    struct Windowless : MdiChildInterface {
+        ChildKind Kind() const override { return KindOrganizer; }
+        bool CanClose() override { return true; }
+        bool HandleCommand(int) override { return false; }
+        QWidget* Widget() override { return nullptr; }
+    };
+    MDIApp app("");
+    EXPECT_FALSE(frame->MakePendingChild(new Windowless));
+    EXPECT_EQ(ui.texts(),
+              (std::vector<std::string>{"LeafBook Internal Error : Invalid child window (MDIApp)\n"
+                                        "Please try to save your work and exit !"}));
+    EXPECT_TRUE(frame->Children().empty());
 }
 
 using FrameClosing = FrameFixture;

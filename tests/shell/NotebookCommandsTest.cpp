@@ -143,10 +143,17 @@ struct CheckCase {
 
 TEST(OpenCheck, AcceptsOnlyNotebookNames) {
     const CheckCase cases[] = {
-        {"/home/u/NOTES.LFB", false}, {"/home/u/notes.lfb", false}, {"x.Lfb", false},
-        {".LFB", false},              {"/home/u/NOTES.TXT", true},  {"/home/u/NOTES", true},
-        {"NOTES.LFB.TXT", true},      {"LFB", true},                {".LF", true},
-        {"", true},                   {"a.LFBX", true},
+        {"/home/u/NOTES.LFB", false},
+        {"/home/u/notes.lfb", false},
+        {"x.Lfb", false},
+        {".LFB", false},
+        {"/home/u/NOTES.TXT", true},
+        {"/home/u/NOTES", true},
+        {"NOTES.LFB.TXT", true},
+        {"LFB", true},
+        {".LF", true},
+        {"", true},
+        {"a.LFBX", true},
     };
     for (const CheckCase& c : cases) {
         EXPECT_EQ(TOrganizerFrame::openCheck(c.path), c.keepsDialogOpen) << c.path;
@@ -185,16 +192,16 @@ private:
 using FrameStartup = NotebookCommands;
 
 TEST_F(FrameStartup, AboutBoxThenTheCommandLineNotebook) {
-    std::vector<AboutMode> modes;
-    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, AboutMode mode) {
-        modes.push_back(mode);
+    std::vector<bool> modes;
+    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool startup) {
+        modes.push_back(startup);
         return std::make_unique<QDialog>(parent);
     });
     ui.dialogs.push_back([](QDialog*) { return int(QDialog::Accepted); });
     TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
     starting.RunStartup();
     starting.RunStartup(); // once only
-    EXPECT_EQ(modes, (std::vector<AboutMode>{AboutMode::Startup}));
+    EXPECT_EQ(modes, (std::vector<bool>{true}));
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].name, "/books/start.LFB");
     EXPECT_EQ(ErrorOwner, &starting);
@@ -203,7 +210,7 @@ TEST_F(FrameStartup, AboutBoxThenTheCommandLineNotebook) {
 
 TEST_F(FrameStartup, EscapeOnTheStartupBoxEndsTheProgram) {
     TOrganizerFrame::SetAboutBoxFactory(
-        [](QWidget* parent, AboutMode) { return std::make_unique<QDialog>(parent); });
+        [](QWidget* parent, bool) { return std::make_unique<QDialog>(parent); });
     ui.dialogs.push_back([](QDialog*) { return int(QDialog::Rejected); });
     TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
     starting.show();
@@ -213,7 +220,7 @@ TEST_F(FrameStartup, EscapeOnTheStartupBoxEndsTheProgram) {
 }
 
 TEST_F(FrameStartup, AStartupBoxThatCannotBeMadeGivesMessage5AndEnds) {
-    TOrganizerFrame::SetAboutBoxFactory([](QWidget*, AboutMode) { return nullptr; });
+    TOrganizerFrame::SetAboutBoxFactory([](QWidget*, bool) { return nullptr; });
     TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
     starting.show();
     starting.RunStartup();
@@ -225,7 +232,7 @@ TEST_F(FrameStartup, AStartupBoxThatCannotBeMadeGivesMessage5AndEnds) {
 
 TEST_F(FrameStartup, FirstPaintRunsTheStartup) {
     int startups = 0;
-    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, AboutMode) {
+    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool) {
         ++startups;
         return std::make_unique<QDialog>(parent);
     });
@@ -245,19 +252,19 @@ TEST_F(FrameStartup, HelpAndAboutCommands) {
     RecordingHelpViewer help;
     frame->DispatchCommand(ToInt(CommandId::HelpContents));
     frame->DispatchCommand(ToInt(CommandId::HelpOnHelp));
-    EXPECT_EQ(help.calls, (std::vector<std::string>{"contents LEAFBOOK.HLP",
-                                                    "helponhelp LEAFBOOK.HLP"}));
+    EXPECT_EQ(help.calls,
+              (std::vector<std::string>{"contents LEAFBOOK.HLP", "helponhelp LEAFBOOK.HLP"}));
 
-    std::vector<AboutMode> modes;
-    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, AboutMode mode) {
-        modes.push_back(mode);
+    std::vector<bool> modes;
+    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool startup) {
+        modes.push_back(startup);
         return std::make_unique<QDialog>(parent);
     });
     frame->DispatchCommand(ToInt(CommandId::About));
-    EXPECT_EQ(modes, (std::vector<AboutMode>{AboutMode::Menu}));
+    EXPECT_EQ(modes, (std::vector<bool>{false}));
     EXPECT_EQ(ui.dialogsRun, 1);
 
-    TOrganizerFrame::SetAboutBoxFactory([](QWidget*, AboutMode) { return nullptr; });
+    TOrganizerFrame::SetAboutBoxFactory([](QWidget*, bool) { return nullptr; });
     frame->DispatchCommand(ToInt(CommandId::About));
     EXPECT_EQ(ui.texts().size(), 1u);
 }

@@ -51,8 +51,12 @@ TEST(Caption, UnscrambleKeepsAtMostEightyCharacters) {
 
 TEST(InternalError, CodesHaveTheirTexts) {
     const std::pair<int, const char*> texts[] = {
-        {-1, "Invalid child window"}, {-2, "Invalid client window"}, {-3, "Invalid main window"},
-        {-4, "Invalid module"},       {-5, "Invalid window"},        {-6, "Out of memory"},
+        {-1, "Invalid child window"},
+        {-2, "Invalid client window"},
+        {-3, "Invalid main window"},
+        {-4, "Invalid module"},
+        {-5, "Invalid window"},
+        {-6, "Out of memory"},
         {-7, "Unable to open internal file"},
     };
     for (const auto& [code, text] : texts)
@@ -76,9 +80,12 @@ TEST(InternalError, TheBoxNamesTheCodeAndTheApplication) {
 
 TEST(ChildHelpers, FileNamePartIsTheLastElement) {
     const std::pair<const char*, const char*> cases[] = {
-        {"NOTES.LFB", "NOTES.LFB"},         {"/home/u/books/NOTES.LFB", "NOTES.LFB"},
-        {"C:\\A", "A"},                     {"C:A.TXT", "A.TXT"},
-        {"dir/", ""},                       {"a.long-name.notebook", "a.long-name.notebook"},
+        {"NOTES.LFB", "NOTES.LFB"},
+        {"/home/u/books/NOTES.LFB", "NOTES.LFB"},
+        {"C:\\A", "A"},
+        {"C:A.TXT", "A.TXT"},
+        {"dir/", ""},
+        {"a.long-name.notebook", "a.long-name.notebook"},
     };
     for (const auto& [path, name] : cases)
         EXPECT_EQ(FileNamePart(path), name) << path;

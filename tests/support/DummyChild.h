@@ -41,10 +41,14 @@ public:
 // The kinds' menus by kind, as the real windows load them.
 inline const char* MenuOfKind(ChildKind kind) {
     switch (kind) {
-    case KindOrganizer: return "OrgdirMenu";
-    case KindTopicEditor: return "OrgeditMenu";
-    case KindTextViewer: return "TextViewMenu";
-    default: return nullptr;
+    case KindOrganizer:
+        return "OrgdirMenu";
+    case KindTopicEditor:
+        return "OrgeditMenu";
+    case KindTextViewer:
+        return "TextViewMenu";
+    default:
+        return nullptr;
     }
 }
 

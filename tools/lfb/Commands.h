@@ -45,6 +45,10 @@ int RunList(const CommandLine& line);
 int RunShow(const CommandLine& line);
 int RunAdd(const CommandLine& line);
 
+// ImportMergeCommands.cpp
+int RunImport(const CommandLine& line);
+int RunMerge(const CommandLine& line);
+
 // Help.cpp
 int RunHelp(const CommandLine& line);
 

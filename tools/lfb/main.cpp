@@ -23,6 +23,13 @@ const Command kCommands[] = {
     {"add", "NOTEBOOK NAME [FILE]",
      "add a topic with the text of FILE or standard input (creates the notebook)", 2, 3, {}, {},
      RunAdd},
+    {"import", "NOTEBOOK INPUT",
+     "add the topics of a text file, each after a line beginning with --id (creates the "
+     "notebook)",
+     2, 2, {"--id"}, {"--id"}, RunImport},
+    {"merge", "NOTEBOOK OUTPUT",
+     "write every topic to a text file: the --id line, the name, the text", 2, 2, {"--id"},
+     {"--id"}, RunMerge},
     {"help", "NOTEBOOK",
      "write the help project's RTF, HPJ and (with --header) INC files beside the notebook",
      1, 1, {"--title", "--copyright"}, {"--title"}, RunHelp,

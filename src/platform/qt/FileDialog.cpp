@@ -8,7 +8,9 @@
 namespace lfb {
 namespace {
 
-bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+bool HasWildcard(const std::string& name) {
+    return name.find_first_of("*?") != std::string::npos;
+}
 
 // "*.LFB" gives "LFB".
 QString SuffixOf(const std::string& pattern) {
@@ -47,7 +49,7 @@ RequestFileDialog::RequestFileDialog(const FileRequest& request)
     } else {
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode((request.flags & fileflag::FileMustExist) ? QFileDialog::ExistingFile
-                                                               : QFileDialog::AnyFile);
+                                                              : QFileDialog::AnyFile);
     }
     if (!request.initialName.empty() && !HasWildcard(request.initialName))
         selectFile(PathToQString(request.initialName));
@@ -61,9 +63,9 @@ void RequestFileDialog::accept() {
     }
     const QFileInfo chosen(files.first());
     if ((request_.flags & fileflag::NoReadOnlyReturn) && chosen.exists() && !chosen.isWritable()) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("%1\nThis file is read-only.\nUse a different file name.")
-                                 .arg(chosen.fileName()));
+        QMessageBox::warning(
+            this, windowTitle(),
+            tr("%1\nThis file is read-only.\nUse a different file name.").arg(chosen.fileName()));
         return;
     }
     if (request_.accept && !request_.accept(QStringToPath(chosen.filePath())))

@@ -39,8 +39,12 @@ FindDialog::FindDialog(QWidget* owner, const std::string& text, bool caseSensiti
     setFixedSize(sizeHint());
 }
 
-std::string FindDialog::Text() const { return QStringToAnsi(text_->text()); }
+std::string FindDialog::Text() const {
+    return QStringToAnsi(text_->text());
+}
 
-bool FindDialog::CaseSensitive() const { return case_->isChecked(); }
+bool FindDialog::CaseSensitive() const {
+    return case_->isChecked();
+}
 
 } // namespace lfb

@@ -29,6 +29,8 @@ InputLineDialog::InputLineDialog(QWidget* owner, const QString& title, const QSt
     setFixedHeight(sizeHint().height());
 }
 
-QString InputLineDialog::Text() const { return field_->text(); }
+QString InputLineDialog::Text() const {
+    return field_->text();
+}
 
 } // namespace lfb

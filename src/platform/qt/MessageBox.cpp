@@ -20,20 +20,29 @@ constexpr unsigned kIconInformation = 0x40;
 
 QMessageBox::StandardButtons ButtonsOf(unsigned style) {
     switch (style & kButtonMask) {
-    case kOkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case kYesNoCancelButtons: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case kYesNoButtons: return QMessageBox::Yes | QMessageBox::No;
-    default: return QMessageBox::Ok;
+    case kOkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case kYesNoCancelButtons:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case kYesNoButtons:
+        return QMessageBox::Yes | QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
     }
 }
 
 QMessageBox::Icon IconOf(unsigned style) {
     switch (style & kIconMask) {
-    case kIconStop: return QMessageBox::Critical;
-    case kIconQuestion: return QMessageBox::Question;
-    case kIconExclamation: return QMessageBox::Warning;
-    case kIconInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case kIconStop:
+        return QMessageBox::Critical;
+    case kIconQuestion:
+        return QMessageBox::Question;
+    case kIconExclamation:
+        return QMessageBox::Warning;
+    case kIconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
@@ -53,10 +62,14 @@ StyledMessageBox::StyledMessageBox(QWidget* owner, const QString& title, const Q
 
 Answer StyledMessageBox::Result() const {
     switch (standardButton(clickedButton())) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Cancel;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
     }
 }
 

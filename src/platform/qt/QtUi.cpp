@@ -13,7 +13,9 @@ namespace lfb {
 
 QtUi::QtUi() : previous_(installUi(this)) {}
 
-QtUi::~QtUi() { installUi(previous_); }
+QtUi::~QtUi() {
+    installUi(previous_);
+}
 
 Answer QtUi::messageBox(QWidget* owner, const std::string& title, const std::string& text,
                         unsigned style) {
@@ -44,7 +46,9 @@ std::optional<std::string> QtUi::inputLine(QWidget* owner, const std::string& ti
     return QStringToAnsi(dialog.Text());
 }
 
-int QtUi::runDialog(QDialog* dialog) { return dialog ? dialog->exec() : -1; }
+int QtUi::runDialog(QDialog* dialog) {
+    return dialog ? dialog->exec() : -1;
+}
 
 void QtUi::setBusyCursor(bool busy) {
     if (busy)

@@ -10,8 +10,8 @@ namespace lfb {
 
 class QtUi final : public Ui {
 public:
-    QtUi();            // installs itself
-    ~QtUi() override;  // restores the Ui installed before
+    QtUi();           // installs itself
+    ~QtUi() override; // restores the Ui installed before
 
     // The frame that enableFrame acts on.
     void SetFrame(QWidget* frame) { frame_ = frame; }

@@ -8,7 +8,9 @@ namespace lfb {
 namespace {
 constexpr const char* kCommandProperty = "lfbCommand";
 
-QString Latin1(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+QString Latin1(std::string_view s) {
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
 } // namespace
 
 QString MenuItemText(const MenuItem& item) {
