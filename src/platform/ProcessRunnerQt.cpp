@@ -12,6 +12,15 @@ namespace {
 // A process that ends by a signal reports this status.
 constexpr int kCrashStatus = -1;
 
+QStringList Arguments(const ProcessRequest& request) {
+    QStringList arguments;
+    for (const std::string& a : request.arguments)
+        arguments << QString::fromLocal8Bit(QByteArray::fromStdString(a));
+    return arguments;
+}
+
+QString Path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
 } // namespace
 
 QtProcessRunner::QtProcessRunner() = default;
@@ -31,17 +40,12 @@ bool QtProcessRunner::start(const ProcessRequest& request,
         return false;
     }
     process_ = std::make_unique<QProcess>();
-    process_->setProgram(QFile::decodeName(QByteArray::fromStdString(request.program)));
-    QStringList arguments;
-    for (const std::string& a : request.arguments)
-        arguments << QString::fromLocal8Bit(QByteArray::fromStdString(a));
-    process_->setArguments(arguments);
+    process_->setProgram(Path(request.program));
+    process_->setArguments(Arguments(request));
     if (!request.workingDirectory.empty())
-        process_->setWorkingDirectory(
-            QFile::decodeName(QByteArray::fromStdString(request.workingDirectory)));
+        process_->setWorkingDirectory(Path(request.workingDirectory));
     if (!request.standardOutputFile.empty())
-        process_->setStandardOutputFile(
-            QFile::decodeName(QByteArray::fromStdString(request.standardOutputFile)));
+        process_->setStandardOutputFile(Path(request.standardOutputFile));
     process_->setStandardInputFile(QProcess::nullDevice());
     // Standard error is not collected: unread, a full pipe would stop the program.
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -68,6 +72,24 @@ void QtProcessRunner::release() {
         process_->waitForFinished();
     }
     process_.reset();
+}
+
+bool StartDetachedProgram(const ProcessRequest& request, int& errorNumber) {
+    if (const int problem = StartProblem(request.program)) {
+        errorNumber = problem;
+        return false;
+    }
+    QProcess process;
+    process.setProgram(Path(request.program));
+    process.setArguments(Arguments(request));
+    if (!request.workingDirectory.empty())
+        process.setWorkingDirectory(Path(request.workingDirectory));
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        errorNumber = ENOEXEC;
+        return false;
+    }
+    return true;
 }
 
 } // namespace lfb

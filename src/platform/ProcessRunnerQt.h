@@ -25,4 +25,8 @@ private:
     std::unique_ptr<QProcess> process_;
 };
 
+// Starts the program on its own (it outlives this one and is never waited for). False, with
+// the errno value of the reason, when it cannot start.
+bool StartDetachedProgram(const ProcessRequest& request, int& errorNumber);
+
 } // namespace lfb
