@@ -224,7 +224,7 @@ bool THelpRtf::StartCompiler() {
         *request,
         [self](int status) {
             if (self)
-                QCoreApplication::postEvent(self, new CompilerFinishedEvent(status & kStatusByteMask));
+                self->notifyProc(status);
         },
         error);
     if (!started) {
@@ -233,6 +233,10 @@ bool THelpRtf::StartCompiler() {
     }
     waiting_ = true;
     return true;
+}
+
+void THelpRtf::notifyProc(int exitStatus) {
+    QCoreApplication::postEvent(this, new CompilerFinishedEvent(exitStatus & kStatusByteMask));
 }
 
 bool THelpRtf::event(QEvent* e) {

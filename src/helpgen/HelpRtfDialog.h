@@ -61,6 +61,10 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* HelpButton() const { return help_; }
 
+    // Told by the process runner that the compiler ended: posts message 1076 to the dialog,
+    // whose handler does the rest from the event loop.
+    void notifyProc(int exitStatus);
+
     void accept() override; // OK: check the title, then generate
     void reject() override; // Cancel, Escape, the close box: refused while busy
 

@@ -43,6 +43,7 @@ protected:
     // What the dialog looked like right after OK.
     bool buttonsDisabledAfterOk = false;
     bool waitedAfterOk = false;
+    int lastStatus = -1;
 
     void SetUp() override {
         helpSettings() = HelpSettings{};
@@ -62,6 +63,7 @@ protected:
             const QDeadlineTimer deadline(20000);
             while (dialog->WaitingForCompiler() && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            lastStatus = dialog->LastCompilerStatus();
             return dialog->result();
         });
         ui.dialogs.push_back([&](QDialog* d) {
@@ -161,6 +163,7 @@ TEST_F(HelpDialog, ErrorsShowTheLogAndEndWithCancelKeepingTheFiles) {
               kCancel);
     EXPECT_TRUE(waitedAfterOk);
     EXPECT_TRUE(buttonsDisabledAfterOk);
+    EXPECT_EQ(lastStatus, 1);
     EXPECT_THAT(ui.texts(), ElementsAre("Errors occurred during help compilation."));
     EXPECT_THAT(logCaptions, ElementsAre(("Help Compilation Results : " + paths.log).substr(0, 59)));
     EXPECT_THAT(Remaining(), ElementsAre("RTF", "HPJ", "HPO", "BAT"));
@@ -201,6 +204,26 @@ TEST_F(HelpDialog, SuccessDeletesTheTemporaryFilesAndOpensTheNewHelp) {
     EXPECT_THAT(Remaining(), ElementsAre("INC", "HLP"));
     EXPECT_THAT(viewer.requests, ElementsAre("open " + paths.help));
     EXPECT_EQ(status, -1); // not ended yet right after OK
+}
+
+TEST_F(HelpDialog, TheEndArrivesAsMessage1076EvenFromARunnerThatWaits) {
+    BlockingProcessRunner blocking;
+    installProcessRunner(&blocking);
+    EnvGuard compiler(kHelpCompilerVariable,
+                      "/bin/sh -c 'echo Warning: w; exit 259' " + FakeCompiler("fake_hc_nolog.sh"));
+    ui.answers = {Answer::Ok};
+    EXPECT_EQ(Run([](THelpRtf& d) {
+                  PressOk(d);
+                  // The program has ended, but the dialog hears of it from its event loop.
+                  EXPECT_TRUE(d.WaitingForCompiler());
+                  EXPECT_EQ(d.LastCompilerStatus(), -1);
+              }),
+              kCancel);
+    installProcessRunner(nullptr);
+    EXPECT_EQ(lastStatus, 259 & 0xFF);
+    EXPECT_THAT(ui.texts(), ElementsAre("Warnings occurred during help compilation.",
+                                        "Help File '" + paths.help +
+                                            "' not found due to unknown error !\n"));
 }
 
 TEST_F(HelpDialog, ACompilerThatLeavesNoLogIsReported) {
