@@ -27,6 +27,8 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 }
 
 // The general escapes of desktop entry values: \s \n \t \r \\.
+constexpr std::string_view kEscapeLetters = "sntr";
+constexpr std::string_view kEscapedChars = " \n\t\r";
 std::string Unescaped(const std::string& value) {
     std::string out;
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -34,14 +36,13 @@ std::string Unescaped(const std::string& value) {
             out += value[i];
             continue;
         }
-        switch (const char c = value[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '\\': out += "\\\\"; break; // still a backslash to the quoting rules
-        default: out += '\\'; out += c; break;
-        }
+        const char c = value[++i];
+        if (const std::size_t k = kEscapeLetters.find(c); k != std::string_view::npos)
+            out += kEscapedChars[k];
+        else if (c == '\\')
+            out += "\\\\"; // still a backslash to the quoting rules
+        else
+            out += std::string{'\\', c};
     }
     return out;
 }
@@ -167,8 +168,9 @@ CompilerLookup LookUpHelpCompiler() {
             lookup.status = CompilerLookupStatus::Failed;
             return lookup;
         }
-        lookup.status = lookup.command.empty() ? CompilerLookupStatus::NoAssociation
-                                               : CompilerLookupStatus::Found;
+        lookup.status = lookup.command.empty()           ? CompilerLookupStatus::NoAssociation
+                        : lookup.command.front().empty() ? CompilerLookupStatus::Failed
+                                                         : CompilerLookupStatus::Found;
         return lookup;
     }
     if (!FindProgram(kMimeQueryProgram)) {
@@ -198,7 +200,7 @@ CompilerLookup LookUpHelpCompiler() {
     }
     std::ostringstream contents;
     contents << file.rdbuf();
-    if (auto command = DesktopEntryCommand(contents.str())) {
+    if (auto command = DesktopEntryCommand(contents.str()); command && !command->front().empty()) {
         lookup.command = std::move(*command);
         lookup.status = CompilerLookupStatus::Found;
     } else {

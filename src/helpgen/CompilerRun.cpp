@@ -74,8 +74,8 @@ CompilerLogFindings AnalyzeCompilerLog(const std::string& logPath) {
 }
 
 void DeleteTemporaryHelpFiles(const HelpPaths& paths) {
-    for (const std::string* path : {&paths.log, &paths.batch, &paths.rtf, &paths.project,
-                                    &paths.phrase})
+    for (const std::string* path :
+         {&paths.log, &paths.batch, &paths.rtf, &paths.project, &paths.phrase})
         std::remove(path->c_str());
 }
 

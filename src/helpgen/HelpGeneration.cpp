@@ -7,8 +7,7 @@
 namespace lfb {
 
 bool WriteHelpSources(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
-                      HelpProgress& progress,
-                      const std::function<bool()>& createProgressWindow) {
+                      HelpProgress& progress, const std::function<bool()>& createProgressWindow) {
     HelpRtfWriter writer(topics, paths, settings, progress);
     if (!writer.Open())
         return false;

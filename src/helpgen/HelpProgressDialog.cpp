@@ -57,8 +57,8 @@ void THelpProgressDialog::SetStep(const std::string& text) {
 
 void THelpProgressDialog::SetDetail(const std::string& text) {
     // Long paths and names keep their beginning and end.
-    detail_->setText(detail_->fontMetrics().elidedText(AnsiToQString(text), Qt::ElideMiddle,
-                                                        detail_->width()));
+    detail_->setText(
+        detail_->fontMetrics().elidedText(AnsiToQString(text), Qt::ElideMiddle, detail_->width()));
     detail_->setToolTip(AnsiToQString(text));
     Refresh(detail_);
 }

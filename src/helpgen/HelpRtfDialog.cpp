@@ -47,8 +47,7 @@ private:
     int statusByte_;
 };
 
-template <class W>
-W* Place(W* widget, int id, const QRect& rect) {
+template <class W> W* Place(W* widget, int id, const QRect& rect) {
     widget->setObjectName(QString::number(id));
     widget->setGeometry(rect);
     return widget;
@@ -109,16 +108,16 @@ THelpRtf::THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict&
           du.rect(16, 40, 154, 8));
 
     Group(this, "Type Of Font:", du.rect(11, 80, 89, 39));
-    proportional_ = Place(new QRadioButton(QStringLiteral("&Proportional"), this),
-                          kProportionalId, du.rect(24, 91, 51, 10));
-    fixed_ = Place(new QRadioButton(QStringLiteral("&Fixed"), this), kFixedId,
-                   du.rect(24, 104, 32, 10));
+    proportional_ = Place(new QRadioButton(QStringLiteral("&Proportional"), this), kProportionalId,
+                          du.rect(24, 91, 51, 10));
+    fixed_ =
+        Place(new QRadioButton(QStringLiteral("&Fixed"), this), kFixedId, du.rect(24, 104, 32, 10));
 
     Group(this, "Options:", du.rect(109, 80, 93, 39));
     compress_ = Place(new QCheckBox(QStringLiteral("Compre&ss Help File"), this), kCompressId,
                       du.rect(114, 88, 74, 10));
-    deleteTemp_ = Place(new QCheckBox(QStringLiteral("&Delete temp files"), this),
-                        kDeleteTempId, du.rect(114, 98, 74, 10));
+    deleteTemp_ = Place(new QCheckBox(QStringLiteral("&Delete temp files"), this), kDeleteTempId,
+                        du.rect(114, 98, 74, 10));
     header_ = Place(new QCheckBox(QStringLiteral("&Generate C header file"), this), kHeaderId,
                     du.rect(114, 108, 83, 10));
 
@@ -255,8 +254,9 @@ void THelpRtf::CompilerFinished(int statusByte) {
     runner_->release();
     SetButtonsEnabled(true);
     const int result = FinishHelpCompilation(
-        owner_, paths_, helpSettings(),
-        [this](const std::string& caption, const std::string& log) { return ShowLog(caption, log); });
+        owner_, paths_, helpSettings(), [this](const std::string& caption, const std::string& log) {
+            return ShowLog(caption, log);
+        });
     done(result);
 }
 
@@ -282,7 +282,9 @@ void THelpRtf::SetButtonsEnabled(bool enabled) {
     cancel_->setEnabled(enabled);
 }
 
-void THelpRtf::ShowHelp() { helpViewer().showKeyword(kProgramHelpFile, kHelpGenKeyword); }
+void THelpRtf::ShowHelp() {
+    helpViewer().showKeyword(kProgramHelpFile, kHelpGenKeyword);
+}
 
 int CreateHelp(QWidget* organizer, const std::string& notebookPath, bool untitled,
                TStringDict& topics) {

@@ -12,7 +12,9 @@ namespace {
 constexpr const char* kHeaderKind = "INC";
 constexpr const char* kBatchKind = "BAT";
 
-void Put(TextWriter& out, const std::string& text) { out.write(text); }
+void Put(TextWriter& out, const std::string& text) {
+    out.write(text);
+}
 
 // Characters the shell takes as they are anywhere in a word.
 bool IsPlainShellChar(unsigned char c) {

@@ -21,7 +21,9 @@ constexpr std::size_t kJumpControlLength = 6;
 constexpr const char* kRefControl = "{\\ul ";
 constexpr std::size_t kRefControlLength = 5;
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool EqualsAsciiCaseless(const std::string& a, const char* b) {
     const std::size_t n = std::char_traits<char>::length(b);
@@ -56,7 +58,8 @@ std::string Number4(int number) {
 
 void Escape(std::string& line) {
     const auto special = [](char c) { return c == '\\' || c == '{' || c == '}'; };
-    const std::size_t extra = static_cast<std::size_t>(std::count_if(line.begin(), line.end(), special));
+    const std::size_t extra =
+        static_cast<std::size_t>(std::count_if(line.begin(), line.end(), special));
     if (extra == 0)
         return;
     std::string out;
@@ -71,7 +74,9 @@ void Escape(std::string& line) {
 
 } // namespace
 
-bool IsContentsTopic(const std::string& name) { return EqualsAsciiCaseless(name, kContentsName); }
+bool IsContentsTopic(const std::string& name) {
+    return EqualsAsciiCaseless(name, kContentsName);
+}
 
 int HelpNumberAt(const std::string& name, std::size_t position) {
     return IsContentsTopic(name) ? 0 : static_cast<int>(position) + 1;
@@ -212,8 +217,8 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
     Put("#{\\footnote \\pard\\plain \\fs20 {\\fs20 #} " + ContextString(prefix, number) + "}\n");
     Put("+{\\footnote \\pard\\plain \\fs20 {\\fs20 +} " + prefix + ":" + Number4(number) + "}\n");
     const int tab = settings_.Proportional() ? rtf::kProportionalTab : rtf::kFixedTab;
-    Put("\\pard {\\b\\cf1\\fs30 " + key + "}\n\\par {\\plain\n\\par }\n\\tx" +
-        std::to_string(tab) + "\n");
+    Put("\\pard {\\b\\cf1\\fs30 " + key + "}\n\\par {\\plain\n\\par }\n\\tx" + std::to_string(tab) +
+        "\n");
 
     while (in.readLine(line, rtf::kLinePiece)) {
         const std::string kept = line.substr(0, rtf::kKeptLineStart);

@@ -16,12 +16,12 @@
 namespace lfb {
 
 namespace rtf {
-inline constexpr std::size_t kTitleLimit = 128;     // title footnotes keep this much of a name
+inline constexpr std::size_t kTitleLimit = 128;      // title footnotes keep this much of a name
 inline constexpr std::size_t kMarkupSpanLimit = 265; // from "[~" up to the "]"
 inline constexpr std::size_t kLinePiece = 32766;     // a topic line is read in such pieces
 inline constexpr std::size_t kLineBufferSize = 40000;
 inline constexpr std::size_t kKeptLineStart = 40; // of an invalid line, for the message
-inline constexpr int kProportionalTab = 360;        // twips
+inline constexpr int kProportionalTab = 360;      // twips
 inline constexpr int kFixedTab = 960;
 inline constexpr int kInvalidMarkupMessage = 44;
 inline constexpr int kWritingTopicsMessage = 84;

@@ -56,7 +56,9 @@ int WaitFor(pid_t pid) {
 
 } // namespace
 
-ProcessRunner* installedProcessRunner() { return installed; }
+ProcessRunner* installedProcessRunner() {
+    return installed;
+}
 
 ProcessRunner* installProcessRunner(ProcessRunner* runner) {
     ProcessRunner* previous = installed;
@@ -116,8 +118,8 @@ bool BlockingProcessRunner::start(const ProcessRequest& request,
         ::posix_spawn_file_actions_addchdir_np(actions.get(), request.workingDirectory.c_str());
     std::vector<char*> argv = ArgumentVector(request.program, request.arguments);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, program->c_str(), actions.get(), nullptr, argv.data(),
-                                 environ);
+    const int rc =
+        ::posix_spawn(&pid, program->c_str(), actions.get(), nullptr, argv.data(), environ);
     if (rc != 0) {
         errorNumber = rc;
         return false;
@@ -143,8 +145,8 @@ bool RunForOutput(const std::string& program, const std::vector<std::string>& ar
     ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv = ArgumentVector(program, arguments);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, found->c_str(), actions.get(), nullptr, argv.data(),
-                                 environ);
+    const int rc =
+        ::posix_spawn(&pid, found->c_str(), actions.get(), nullptr, argv.data(), environ);
     ::close(fds[1]);
     if (rc != 0) {
         ::close(fds[0]);

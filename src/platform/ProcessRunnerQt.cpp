@@ -19,13 +19,17 @@ QStringList Arguments(const ProcessRequest& request) {
     return arguments;
 }
 
-QString Path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString Path(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 } // namespace
 
 QtProcessRunner::QtProcessRunner() = default;
 
-QtProcessRunner::~QtProcessRunner() { release(); }
+QtProcessRunner::~QtProcessRunner() {
+    release();
+}
 
 bool QtProcessRunner::running() const {
     return process_ && process_->state() != QProcess::NotRunning;

@@ -1,10 +1,10 @@
 // Finding the compiler, forming its run, running it, and what follows its end.
+#include "helpgen/CompilerRun.h"
 #include "EnvGuard.h"
 #include "HelpFixture.h"
 #include "RecordingHelpViewer.h"
 #include "ScriptedUi.h"
 #include "helpgen/CompilerAssociation.h"
-#include "helpgen/CompilerRun.h"
 
 #include <gmock/gmock.h>
 
@@ -42,8 +42,8 @@ TEST(SplitCommandLine, SplitsLikeAShellWithoutExpansions) {
 TEST(DesktopEntryCommand, ReadsExecWithoutFieldCodes) {
     EXPECT_EQ(DesktopEntryCommand("[Desktop Entry]\nName=HC\nExec=env WINEPREFIX=/w wine "
                                   "\"/w/Help Compiler/hc.exe\" %f --rate=100%%\n"),
-              (std::vector<std::string>{"env", "WINEPREFIX=/w", "wine",
-                                        "/w/Help Compiler/hc.exe", "--rate=100%"}));
+              (std::vector<std::string>{"env", "WINEPREFIX=/w", "wine", "/w/Help Compiler/hc.exe",
+                                        "--rate=100%"}));
     EXPECT_EQ(DesktopEntryCommand("[Other]\nExec=/bin/no\n[Desktop Entry]\nExec=/bin/yes %U\n"),
               (std::vector<std::string>{"/bin/yes"}));
     EXPECT_EQ(DesktopEntryCommand("[Desktop Entry]\nName=x\n"), std::nullopt);
@@ -108,15 +108,16 @@ TEST_F(CompilerStep, ReportsAMissingOrBrokenAssociation) {
         EnvGuard path("PATH", book.dir.file("empty"));
         EXPECT_EQ(PrepareHelpCompilerRun(nullptr, paths), std::nullopt);
     }
-    {
-        EnvGuard compiler(kHelpCompilerVariable, "'unterminated");
+    for (const char* broken : {"'unterminated", "'' -x"}) {
+        EnvGuard compiler(kHelpCompilerVariable, broken);
         EXPECT_EQ(PrepareHelpCompilerRun(nullptr, paths), std::nullopt);
     }
-    ASSERT_EQ(ui.boxes.size(), 2u);
+    ASSERT_EQ(ui.boxes.size(), 3u);
     EXPECT_EQ(ui.boxes[0].text,
               "In File Manager, please associate HPJ filename extension with the Help Compiler, "
               "then retry. Currently there is no association for HPJ files.");
     EXPECT_EQ(ui.boxes[1].text, "Error occurred when searching for the Help Compiler location.");
+    EXPECT_EQ(ui.boxes[2].text, ui.boxes[1].text);
     EXPECT_FALSE(FileThere(paths.batch));
 }
 
@@ -146,27 +147,30 @@ TEST_F(CompilerStep, FormsTheRunAndWritesTheBatchFile) {
     EXPECT_EQ(request->arguments, (std::vector<std::string>{"-q", paths.project}));
     EXPECT_EQ(request->workingDirectory, book.dir.path().string());
     EXPECT_EQ(request->standardOutputFile, paths.log);
-    EXPECT_EQ(ReadFileBytes(paths.batch), "/opt/hc/hc31 -q '" + paths.project + "' >'" +
-                                              paths.log + "'\r\n");
+    EXPECT_EQ(ReadFileBytes(paths.batch),
+              "/opt/hc/hc31 -q '" + paths.project + "' >'" + paths.log + "'\r\n");
     EXPECT_FALSE(FileThere(paths.log));
 }
 
 TEST(BlockingProcessRunner, RunsInTheFolderWithOutputInTheFile) {
     TempDir dir;
     fs::create_directory(dir.file("sub"));
-    ProcessRequest request{"/bin/sh", {"-c", "pwd; echo \"$0\"", "arg;rm -rf ~"},
-                           dir.file("sub"), dir.file("out")};
+    ProcessRequest request{
+        "/bin/sh", {"-c", "pwd; echo \"$0\"", "arg;rm -rf ~"}, dir.file("sub"), dir.file("out")};
     BlockingProcessRunner runner;
     int status = -1, error = 0;
-    ASSERT_TRUE(runner.start(request, [&](int s) { status = s; }, error));
+    ASSERT_TRUE(runner.start(
+        request, [&](int s) { status = s; }, error));
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadFileBytes(dir.file("out")), fs::canonical(dir.file("sub")).string() +
-                                                  "\narg;rm -rf ~\n");
+    EXPECT_EQ(ReadFileBytes(dir.file("out")),
+              fs::canonical(dir.file("sub")).string() + "\narg;rm -rf ~\n");
     request = {"/bin/sh", {"-c", "exit 300"}, "", ""};
-    ASSERT_TRUE(runner.start(request, [&](int s) { status = s; }, error));
+    ASSERT_TRUE(runner.start(
+        request, [&](int s) { status = s; }, error));
     EXPECT_EQ(status, 300 & 0xFF);
     request.program = dir.file("missing");
-    EXPECT_FALSE(runner.start(request, [](int) {}, error));
+    EXPECT_FALSE(runner.start(
+        request, [](int) {}, error));
     EXPECT_EQ(error, ENOENT);
     EXPECT_EQ(StartProblem(dir.file("out")), EACCES);
     EXPECT_EQ(StartProblem("no-such-program-anywhere"), ENOENT);
@@ -185,8 +189,8 @@ protected:
     bool logDialogMade = true;
 
     void SetUp() override {
-        for (const std::string* p : {&paths.batch, &paths.rtf, &paths.project, &paths.phrase,
-                                     &paths.header})
+        for (const std::string* p :
+             {&paths.batch, &paths.rtf, &paths.project, &paths.phrase, &paths.header})
             WriteFileBytes(*p, "x");
     }
     int Finish() {
@@ -220,7 +224,8 @@ TEST_F(CompilerResults, ErrorsShowTheLogAndKeepEveryFile) {
     WriteFileBytes(paths.help, "old");
     EXPECT_EQ(Finish(), 2);
     EXPECT_THAT(ui.texts(), ElementsAre("Errors occurred during help compilation."));
-    EXPECT_THAT(logsShown, ElementsAre("Help Compilation Results : " + paths.log + " | " + paths.log));
+    EXPECT_THAT(logsShown,
+                ElementsAre("Help Compilation Results : " + paths.log + " | " + paths.log));
     EXPECT_EQ(settings.deleteTemporaryFiles, 1);
     EXPECT_THAT(Remaining(), ElementsAre("HPO", "BAT", "RTF", "HPJ", ".PH", "INC", "HLP"));
 }
@@ -256,8 +261,8 @@ TEST_F(CompilerResults, SuccessDeletesTheTemporaryFilesAndOffersTheHelp) {
 TEST_F(CompilerResults, AMissingHelpFileIsReported) {
     WriteFileBytes(paths.log, "done\n");
     EXPECT_EQ(Finish(), 2);
-    EXPECT_THAT(ui.texts(), ElementsAre("Help File '" + paths.help +
-                                        "' not found due to unknown error !\n"));
+    EXPECT_THAT(ui.texts(),
+                ElementsAre("Help File '" + paths.help + "' not found due to unknown error !\n"));
     EXPECT_THAT(Remaining(), ElementsAre("HPO", "BAT", "RTF", "HPJ", ".PH", "INC"));
 }
 

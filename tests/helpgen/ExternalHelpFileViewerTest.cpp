@@ -1,9 +1,9 @@
 // Generated help files open in an outside program; the program's own help stays inside.
+#include "helpgen/ExternalHelpFileViewer.h"
 #include "EnvGuard.h"
 #include "HelpFixture.h"
 #include "RecordingHelpViewer.h"
 #include "ScriptedUi.h"
-#include "helpgen/ExternalHelpFileViewer.h"
 #include "helpgen/HelpFileCommand.h"
 
 #include <QDeadlineTimer>

@@ -31,7 +31,9 @@ inline std::string Dos(const std::string& text) {
     return out;
 }
 
-inline bool FileThere(const std::string& path) { return std::ifstream(path).good(); }
+inline bool FileThere(const std::string& path) {
+    return std::ifstream(path).good();
+}
 
 struct HelpBook {
     TempDir dir;

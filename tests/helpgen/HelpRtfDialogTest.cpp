@@ -1,4 +1,5 @@
 // The settings dialog and a whole generation, with fake compilers run as real processes.
+#include "helpgen/HelpRtfDialog.h"
 #include "EnvGuard.h"
 #include "HelpFixture.h"
 #include "RecordingHelpViewer.h"
@@ -6,7 +7,6 @@
 #include "dialogs/TextDialog.h"
 #include "helpgen/CompilerAssociation.h"
 #include "helpgen/HelpProgressDialog.h"
-#include "helpgen/HelpRtfDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,8 +58,8 @@ protected:
             auto* dialog = static_cast<THelpRtf*>(d);
             drive(*dialog);
             waitedAfterOk = dialog->WaitingForCompiler();
-            buttonsDisabledAfterOk = !dialog->OkButton()->isEnabled() &&
-                                     !dialog->CancelButton()->isEnabled();
+            buttonsDisabledAfterOk =
+                !dialog->OkButton()->isEnabled() && !dialog->CancelButton()->isEnabled();
             const QDeadlineTimer deadline(20000);
             while (dialog->WaitingForCompiler() && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -165,7 +165,8 @@ TEST_F(HelpDialog, ErrorsShowTheLogAndEndWithCancelKeepingTheFiles) {
     EXPECT_TRUE(buttonsDisabledAfterOk);
     EXPECT_EQ(lastStatus, 1);
     EXPECT_THAT(ui.texts(), ElementsAre("Errors occurred during help compilation."));
-    EXPECT_THAT(logCaptions, ElementsAre(("Help Compilation Results : " + paths.log).substr(0, 59)));
+    EXPECT_THAT(logCaptions,
+                ElementsAre(("Help Compilation Results : " + paths.log).substr(0, 59)));
     EXPECT_THAT(Remaining(), ElementsAre("RTF", "HPJ", "HPO", "BAT"));
     EXPECT_THAT(ReadFileBytes(paths.log), testing::HasSubstr("Compiling " + paths.project + "\n"));
 }
@@ -221,9 +222,9 @@ TEST_F(HelpDialog, TheEndArrivesAsMessage1076EvenFromARunnerThatWaits) {
               kCancel);
     installProcessRunner(nullptr);
     EXPECT_EQ(lastStatus, 259 & 0xFF);
-    EXPECT_THAT(ui.texts(), ElementsAre("Warnings occurred during help compilation.",
-                                        "Help File '" + paths.help +
-                                            "' not found due to unknown error !\n"));
+    EXPECT_THAT(ui.texts(),
+                ElementsAre("Warnings occurred during help compilation.",
+                            "Help File '" + paths.help + "' not found due to unknown error !\n"));
 }
 
 TEST_F(HelpDialog, ACompilerThatLeavesNoLogIsReported) {

@@ -52,8 +52,7 @@ TEST_F(LfbHelp, WritesTheProjectFilesWithoutCompiling) {
     EXPECT_THAT(rtf, testing::StartsWith("{\\rtf \\deff0{\\fonttbl{\\f0\\fswiss ms sans serif;}"));
     EXPECT_THAT(rtf, HasSubstr("\\tx360\r\n\\plain \\fs20 See {\\uldb Beta}{\\v MYBOOK0002} now."
                                "\r\n\\par\r\n"));
-    EXPECT_THAT(ReadFileBytes(paths.project),
-                HasSubstr("TITLE=My Help\r\nCOMPRESS=1\r\n"));
+    EXPECT_THAT(ReadFileBytes(paths.project), HasSubstr("TITLE=My Help\r\nCOMPRESS=1\r\n"));
     EXPECT_THAT(ReadFileBytes(paths.project),
                 HasSubstr("[MAP]\r\n#include <" + paths.header + ">\r\n\r\n"));
     EXPECT_EQ(ReadFileBytes(paths.header), Dos("/* Alpha */\n#define MYBOOK0001 0x101\n\n"

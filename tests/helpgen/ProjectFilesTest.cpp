@@ -1,8 +1,8 @@
 // The project, header and batch files, and the paths they are written to.
+#include "helpgen/ProjectFiles.h"
 #include "HelpFixture.h"
 #include "ScriptedUi.h"
 #include "helpgen/HelpSettings.h"
-#include "helpgen/ProjectFiles.h"
 #include "helpgen/RtfWriter.h"
 
 #include <gmock/gmock.h>
@@ -51,22 +51,23 @@ TEST(ProjectFile, MatchesTheExampleWithTheHeaderOption) {
     s.title = "My Help";
     s.cHeader = 1;
     ASSERT_TRUE(WriteProjectFile(paths, s));
-    EXPECT_EQ(ReadFileBytes(paths.project), Dos("[OPTIONS]\n"
-                                                 "TITLE=My Help\n"
-                                                 "COMPRESS=1\n"
-                                                 "OLDKEYPHRASE=NO\n"
-                                                 "CITATION=(Help was generated using LeafBooks 1.0)\n"
-                                                 "CONTENTS=CONTENTSLFB\n"
-                                                 "\n"
-                                                 "[FILES]\n"
-                                                 "C:\\NOTES\\MYBOOK.RTF\n"
-                                                 "\n"
-                                                 "[CONFIG]\n"
-                                                 "BrowseButtons()\n"
-                                                 "\n"
-                                                 "[MAP]\n"
-                                                 "#include <C:\\NOTES\\MYBOOK.INC>\n"
-                                                 "\n"));
+    EXPECT_EQ(ReadFileBytes(paths.project),
+              Dos("[OPTIONS]\n"
+                  "TITLE=My Help\n"
+                  "COMPRESS=1\n"
+                  "OLDKEYPHRASE=NO\n"
+                  "CITATION=(Help was generated using LeafBooks 1.0)\n"
+                  "CONTENTS=CONTENTSLFB\n"
+                  "\n"
+                  "[FILES]\n"
+                  "C:\\NOTES\\MYBOOK.RTF\n"
+                  "\n"
+                  "[CONFIG]\n"
+                  "BrowseButtons()\n"
+                  "\n"
+                  "[MAP]\n"
+                  "#include <C:\\NOTES\\MYBOOK.INC>\n"
+                  "\n"));
     EXPECT_THAT(ui.boxes, IsEmpty());
 }
 
@@ -90,8 +91,9 @@ TEST(ProjectFile, ReportsAFileThatCannotBeOpened) {
     ScriptedUi ui;
     HelpPaths paths = DeriveHelpPaths("/nonexistent-folder/B.LFB");
     EXPECT_FALSE(WriteProjectFile(paths, HelpSettings{}));
-    EXPECT_THAT(ui.texts(),
-                ElementsAre("Error occurred when opening Project file : /nonexistent-folder/B.HPJ"));
+    EXPECT_THAT(
+        ui.texts(),
+        ElementsAre("Error occurred when opening Project file : /nonexistent-folder/B.HPJ"));
 }
 
 TEST(HeaderFile, DefinesEachTopicInLowerCaseHexAtItsSortedPlace) {
@@ -107,8 +109,8 @@ TEST(HeaderFile, DefinesEachTopicInLowerCaseHexAtItsSortedPlace) {
     ASSERT_TRUE(writer.Open() && writer.WriteContents());
     const std::string header = ReadFileBytes(paths.header);
     EXPECT_EQ(header.rfind(Dos("/* Alpha */\n#define MYBOOK0001 0x101\n\n"
-                                         "/* Beta */\n#define MYBOOK0002 0x102\n\n"
-                                         "/* Contents */\n#define CONTENTSLFB 0x100\n\n"),
+                               "/* Beta */\n#define MYBOOK0002 0x102\n\n"
+                               "/* Contents */\n#define CONTENTSLFB 0x100\n\n"),
                            0),
               0u);
     EXPECT_NE(header.find(Dos("/* K*/ */\n#define MYBOOK0011 0x10b\n\n")), std::string::npos);

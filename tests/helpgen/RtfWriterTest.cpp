@@ -1,8 +1,8 @@
 // The topic file: the worked example to the byte, numbering, escaping, titles and the markup.
+#include "helpgen/RtfWriter.h"
 #include "HelpFixture.h"
 #include "ScriptedUi.h"
 #include "helpgen/HelpGeneration.h"
-#include "helpgen/RtfWriter.h"
 
 #include <gmock/gmock.h>
 
@@ -33,40 +33,41 @@ TEST(RtfWriter, WritesTheWorkedExampleToTheByte) {
     HelpBook book;
     book.Add("Alpha", "See [~JUMP Beta] now.\n");
     book.Add("Beta", "Back to [~REF Alpha].");
-    const std::string expected = Dos(
-        "{\\rtf \\deff0{\\fonttbl{\\f0\\fswiss ms sans serif;}{\\f1\\froman Symbol;}}\n"
-        "{\\colortbl;\\red0\\green0\\blue255;}#{\\footnote \\pard\\plain \\f0\\fs20 {\\fs20 #} CONTENTSLFB}\n"
-        "K{\\footnote \\pard\\plain \\fs20 {\\fs20 K} Contents}\n"
-        "${\\footnote \\pard\\plain \\fs20 {\\fs20 $} Contents}\n"
-        "+{\\footnote \\pard\\plain \\fs20 {\\fs20 +} MYBOOK:0000}\n"
-        "{\\b\\cf1\\fs30 Contents}\n"
-        "\n"
-        "\\par \\fs20 \\tab {\\uldb Alpha}{\\v MYBOOK0001}\n"
-        "\\par \\fs20 \\tab {\\uldb Beta}{\\v MYBOOK0002}\n"
-        "\n"
-        "\\par \\page\n"
-        "${\\footnote \\pard\\plain \\fs20 {\\fs20 $} Alpha}\n"
-        "K{\\footnote \\pard\\plain \\fs20 {\\fs20 K} Alpha}\n"
-        "#{\\footnote \\pard\\plain \\fs20 {\\fs20 #} MYBOOK0001}\n"
-        "+{\\footnote \\pard\\plain \\fs20 {\\fs20 +} MYBOOK:0001}\n"
-        "\\pard {\\b\\cf1\\fs30 Alpha}\n"
-        "\\par {\\plain\n"
-        "\\par }\n"
-        "\\tx360\n"
-        "\\plain \\fs20 See {\\uldb Beta}{\\v MYBOOK0002} now.\n"
-        "\\par\n"
-        "\n"
-        "\\par \\page\n"
-        "${\\footnote \\pard\\plain \\fs20 {\\fs20 $} Beta}\n"
-        "K{\\footnote \\pard\\plain \\fs20 {\\fs20 K} Beta}\n"
-        "#{\\footnote \\pard\\plain \\fs20 {\\fs20 #} MYBOOK0002}\n"
-        "+{\\footnote \\pard\\plain \\fs20 {\\fs20 +} MYBOOK:0002}\n"
-        "\\pard {\\b\\cf1\\fs30 Beta}\n"
-        "\\par {\\plain\n"
-        "\\par }\n"
-        "\\tx360\n"
-        "\\plain \\fs20 Back to {\\ul  Alpha}{\\v\\ul MYBOOK0001}.\\par\n"
-        "}");
+    const std::string expected =
+        Dos("{\\rtf \\deff0{\\fonttbl{\\f0\\fswiss ms sans serif;}{\\f1\\froman Symbol;}}\n"
+            "{\\colortbl;\\red0\\green0\\blue255;}#{\\footnote \\pard\\plain \\f0\\fs20 {\\fs20 #} "
+            "CONTENTSLFB}\n"
+            "K{\\footnote \\pard\\plain \\fs20 {\\fs20 K} Contents}\n"
+            "${\\footnote \\pard\\plain \\fs20 {\\fs20 $} Contents}\n"
+            "+{\\footnote \\pard\\plain \\fs20 {\\fs20 +} MYBOOK:0000}\n"
+            "{\\b\\cf1\\fs30 Contents}\n"
+            "\n"
+            "\\par \\fs20 \\tab {\\uldb Alpha}{\\v MYBOOK0001}\n"
+            "\\par \\fs20 \\tab {\\uldb Beta}{\\v MYBOOK0002}\n"
+            "\n"
+            "\\par \\page\n"
+            "${\\footnote \\pard\\plain \\fs20 {\\fs20 $} Alpha}\n"
+            "K{\\footnote \\pard\\plain \\fs20 {\\fs20 K} Alpha}\n"
+            "#{\\footnote \\pard\\plain \\fs20 {\\fs20 #} MYBOOK0001}\n"
+            "+{\\footnote \\pard\\plain \\fs20 {\\fs20 +} MYBOOK:0001}\n"
+            "\\pard {\\b\\cf1\\fs30 Alpha}\n"
+            "\\par {\\plain\n"
+            "\\par }\n"
+            "\\tx360\n"
+            "\\plain \\fs20 See {\\uldb Beta}{\\v MYBOOK0002} now.\n"
+            "\\par\n"
+            "\n"
+            "\\par \\page\n"
+            "${\\footnote \\pard\\plain \\fs20 {\\fs20 $} Beta}\n"
+            "K{\\footnote \\pard\\plain \\fs20 {\\fs20 K} Beta}\n"
+            "#{\\footnote \\pard\\plain \\fs20 {\\fs20 #} MYBOOK0002}\n"
+            "+{\\footnote \\pard\\plain \\fs20 {\\fs20 +} MYBOOK:0002}\n"
+            "\\pard {\\b\\cf1\\fs30 Beta}\n"
+            "\\par {\\plain\n"
+            "\\par }\n"
+            "\\tx360\n"
+            "\\plain \\fs20 Back to {\\ul  Alpha}{\\v\\ul MYBOOK0001}.\\par\n"
+            "}");
     EXPECT_EQ(Rtf(book), expected);
     EXPECT_THAT(ui.boxes, IsEmpty());
 }
@@ -170,13 +171,13 @@ TEST(TranslateHelpLine, RejectsInvalidMarkup) {
     std::string ok = "[~JUMP " + longName + "]";
     EXPECT_TRUE(TranslateHelpLine(ok, false, topics, "P", scratch));
     for (const std::string& bad : {
-             std::string("[~LINK Setup]"),     // unknown keyword
-             std::string("[~JUMPSetup]"),      // no blank
-             std::string("[~JUMP Setup"),      // no "]"
-             std::string("ok ] [~REF Setup"),  // the "]" before the opening does not count
-             std::string("[~JUMP Nowhere]"),   // not a topic
-             std::string("[~REF a{b]"),        // names are looked up escaped
-             "[~JUMP " + longName + "x]",      // span of 266
+             std::string("[~LINK Setup]"),    // unknown keyword
+             std::string("[~JUMPSetup]"),     // no blank
+             std::string("[~JUMP Setup"),     // no "]"
+             std::string("ok ] [~REF Setup"), // the "]" before the opening does not count
+             std::string("[~JUMP Nowhere]"),  // not a topic
+             std::string("[~REF a{b]"),       // names are looked up escaped
+             "[~JUMP " + longName + "x]",     // span of 266
          }) {
         std::string line = bad;
         EXPECT_FALSE(TranslateHelpLine(line, false, topics, "P", scratch)) << bad;
@@ -189,9 +190,8 @@ TEST(RtfWriter, InvalidMarkupStopsWithMessage44AndTheLineStart) {
     book.Add("Good", "fine\n");
     book.Add("Hand", "ok\nA tilde link [~LINK Good] written by hand, and more text after it\n");
     EXPECT_FALSE(WriteRtf(book, {}, book.Notebook()));
-    EXPECT_THAT(ui.texts(),
-                ElementsAre("Invalid LeafCommand found in topic 'Hand' in line "
-                            "'A tilde link [~LINK Good] written by han'"));
+    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic 'Hand' in line "
+                                        "'A tilde link [~LINK Good] written by han'"));
     EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
 }
 
