@@ -203,6 +203,53 @@ TEST(RtfWriter, MissingWorkFileIsReportedWithTheTopicName) {
     EXPECT_THAT(ui.texts(), ElementsAre("Error occurred when opening Topic file : Lost"));
 }
 
+// Notes what the progress lines show, in order.
+class RecordingProgress final : public HelpProgress {
+public:
+    void SetStep(const std::string& text) override { lines.push_back("step " + text); }
+    void SetDetail(const std::string& text) override { lines.push_back("detail " + text); }
+    std::vector<std::string> lines;
+};
+
+TEST(HelpGeneration, WritesTheFilesInOrderAndTellsEachStep) {
+    ScriptedUi ui;
+    HelpBook book;
+    book.Add("Beta", "b\n");
+    book.Add("Alpha", "a\n");
+    const HelpPaths paths = DeriveHelpPaths(book.Notebook());
+    HelpSettings settings;
+    settings.title = "T";
+    RecordingProgress progress;
+    bool windowMade = false;
+    EXPECT_TRUE(WriteHelpSources(book.topics, paths, settings, progress, [&] {
+        // The window comes once the header is written, before any progress is shown.
+        EXPECT_TRUE(FileThere(paths.rtf));
+        EXPECT_TRUE(progress.lines.empty());
+        windowMade = true;
+        return true;
+    }));
+    EXPECT_TRUE(windowMade);
+    EXPECT_THAT(progress.lines,
+                ElementsAre("step Writing Contents", "detail " + paths.rtf, "step Writing Topics",
+                            "detail Alpha", "detail Beta", "step Compiling the project",
+                            "detail " + paths.project));
+    EXPECT_TRUE(FileThere(paths.project));
+    EXPECT_THAT(ui.boxes, IsEmpty());
+}
+
+TEST(HelpGeneration, NoWindowForTheProgressIsOutOfMemory) {
+    ScriptedUi ui;
+    HelpBook book;
+    book.Add("A", "a\n");
+    const HelpPaths paths = DeriveHelpPaths(book.Notebook());
+    SilentHelpProgress progress;
+    EXPECT_FALSE(
+        WriteHelpSources(book.topics, paths, HelpSettings{}, progress, [] { return false; }));
+    EXPECT_THAT(ui.texts(), ElementsAre("No more memory is available. Please stop other "
+                                        "applications and retry."));
+    EXPECT_FALSE(FileThere(paths.project));
+}
+
 TEST(HelpGeneration, ReportsAnRtfFileThatCannotBeMade) {
     ScriptedUi ui;
     HelpBook book;
