@@ -22,7 +22,9 @@ constexpr int kTop = 7;
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-File Open(const std::string& path) { return {std::fopen(path.c_str(), "rb"), &std::fclose}; }
+File Open(const std::string& path) {
+    return {std::fopen(path.c_str(), "rb"), &std::fclose};
+}
 
 // Size of an open file, or -1.
 long SizeOf(std::FILE* file) {
@@ -104,7 +106,8 @@ bool TTextDialog::SetupWindow() {
     if (loadFile())
         return true;
     // Closed once the dialog's loop runs, so that a modal run ends at once.
-    QMetaObject::invokeMethod(this, [this] { done(kCancelId); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { done(kCancelId); }, Qt::QueuedConnection);
     return false;
 }
 

@@ -15,7 +15,9 @@ PrinterProvider* current = &noPrinter;
 
 } // namespace
 
-PrinterProvider& printerProvider() { return *current; }
+PrinterProvider& printerProvider() {
+    return *current;
+}
 
 PrinterProvider* installPrinterProvider(PrinterProvider* provider) {
     PrinterProvider* previous = current == &noPrinter ? nullptr : current;

@@ -119,8 +119,7 @@ inline constexpr int kDefaultTabColumns = 8;
 // Splits `text` at tabs; a tab moves to the next multiple of eight average character widths
 // from the origin. The text itself begins `start` dots after the origin.
 std::vector<TabRun> LayoutTabs(std::string_view text, int averageCharWidth,
-                               const std::function<int(std::string_view)>& measure,
-                               int start = 0);
+                               const std::function<int(std::string_view)>& measure, int start = 0);
 // Width of `text` with its tabs expanded.
 int TabbedExtent(std::string_view text, int averageCharWidth,
                  const std::function<int(std::string_view)>& measure);

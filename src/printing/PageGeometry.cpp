@@ -6,7 +6,9 @@ namespace lfb {
 namespace {
 
 // Inch fractions are multiplied in floating point and cut toward zero.
-int Trunc(double value) { return static_cast<int>(value); }
+int Trunc(double value) {
+    return static_cast<int>(value);
+}
 
 constexpr double kQuarterInch = 0.25;
 constexpr double kHalfInch = 0.5;
@@ -47,8 +49,8 @@ PageGeometry ComputePageGeometry(int X, int Y, int W, int H, int L, bool textOnl
 }
 
 std::string RomanNumeral(int number) {
-    static constexpr std::array<const char*, 10> kNumerals = {"i",   "ii",   "iii", "iv", "v",
-                                                              "vi",  "vii",  "viii", "ix", "x"};
+    static constexpr std::array<const char*, 10> kNumerals = {"i",  "ii",  "iii",  "iv", "v",
+                                                              "vi", "vii", "viii", "ix", "x"};
     if (number < 1 || number > static_cast<int>(kNumerals.size()))
         return " ";
     return kNumerals[number - 1];

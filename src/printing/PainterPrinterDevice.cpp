@@ -4,8 +4,10 @@
 
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
+#include <QPainter>
 
 #include <cmath>
+#include <new>
 
 namespace lfb {
 
@@ -13,15 +15,18 @@ PainterPrinterDevice::PainterPrinterDevice(QPagedPaintDevice& device, std::strin
                                            std::string portName)
     : device_(device), deviceName_(std::move(deviceName)), portName_(std::move(portName)) {}
 
-PainterPrinterDevice::~PainterPrinterDevice() {
-    if (painter_.isActive())
-        painter_.end();
+int PainterPrinterDevice::dotsPerInchX() const {
+    return device_.logicalDpiX();
 }
-
-int PainterPrinterDevice::dotsPerInchX() const { return device_.logicalDpiX(); }
-int PainterPrinterDevice::dotsPerInchY() const { return device_.logicalDpiY(); }
-int PainterPrinterDevice::printableWidth() const { return device_.width(); }
-int PainterPrinterDevice::printableHeight() const { return device_.height(); }
+int PainterPrinterDevice::dotsPerInchY() const {
+    return device_.logicalDpiY();
+}
+int PainterPrinterDevice::printableWidth() const {
+    return device_.width();
+}
+int PainterPrinterDevice::printableHeight() const {
+    return device_.height();
+}
 
 PrinterDevice::FontHandle PainterPrinterDevice::createFont(const FontSpec& spec) {
     QFont font(QString::fromStdString(spec.face));
@@ -75,63 +80,60 @@ int PainterPrinterDevice::tabbedTextExtent(std::string_view text) const {
     });
 }
 
-void PainterPrinterDevice::drawAt(int x, int y, const QString& text) {
-    if (!painter_.isActive() || text.isEmpty())
-        return;
-    const QFont font = selected();
-    painter_.setFont(font);
-    painter_.drawText(QPoint(x, y + QFontMetrics(font, &device_).ascent()), text);
+void PainterPrinterDevice::keep(DrawnText drawn) {
+    if (pageOpen_ && !drawn.text.isEmpty())
+        pages_.back().push_back(std::move(drawn));
 }
 
 void PainterPrinterDevice::tabbedTextOut(int x, int y, std::string_view text, int tabOrigin) {
-    const QFontMetrics fm(selected(), &device_);
+    const QFont font = selected();
+    const QFontMetrics fm(font, &device_);
     const auto measure = [&fm](std::string_view run) {
         return fm.horizontalAdvance(AnsiToQString(run));
     };
     for (const TabRun& run : LayoutTabs(text, fm.averageCharWidth(), measure, x - tabOrigin))
-        drawAt(tabOrigin + run.offset, y, AnsiToQString(run.text));
+        keep({QPoint(tabOrigin + run.offset, y + fm.ascent()), {}, AnsiToQString(run.text), font});
 }
 
 void PainterPrinterDevice::textOut(int x, int y, std::string_view text, TextAlign align) {
+    const QFont font = selected();
+    const QFontMetrics fm(font, &device_);
     const QString s = AnsiToQString(text);
     if (align == TextAlign::Right)
-        x -= QFontMetrics(selected(), &device_).horizontalAdvance(s);
-    drawAt(x, y, s);
+        x -= fm.horizontalAdvance(s);
+    keep({QPoint(x, y + fm.ascent()), {}, s, font});
 }
 
 void PainterPrinterDevice::drawCentred(const DeviceRect& rect, std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.remove_suffix(1);
-    if (!painter_.isActive() || text.empty())
-        return;
-    painter_.setFont(selected());
-    // No mnemonic flag: an ampersand is drawn as it is.
-    painter_.drawText(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
-                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                      AnsiToQString(text));
+    keep({{},
+          QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
+          AnsiToQString(text),
+          selected()});
 }
 
 int PainterPrinterDevice::startDoc(const std::string& documentName) {
     nameDocument(documentName);
-    if (!painter_.begin(&device_))
-        return spool::GeneralError;
-    firstPage_ = true;
+    pages_.clear();
+    documentOpen_ = true;
     return spool::Ok;
 }
 
 int PainterPrinterDevice::startPage() {
-    if (!painter_.isActive())
+    if (!documentOpen_ || pageOpen_)
         return 0;
-    // Painting began on the first page already.
-    if (!firstPage_ && !device_.newPage())
+    try {
+        pages_.emplace_back();
+    } catch (const std::bad_alloc&) {
         return 0;
-    firstPage_ = false;
+    }
     pageOpen_ = true;
     return spool::Ok;
 }
 
 int PainterPrinterDevice::endPage() {
-    if (!painter_.isActive() || !pageOpen_)
+    if (!pageOpen_)
         return spool::GeneralError;
     pageOpen_ = false;
     if (abortProc_ && !abortProc_(0)) {
@@ -142,17 +144,37 @@ int PainterPrinterDevice::endPage() {
 }
 
 int PainterPrinterDevice::endDoc() {
-    if (!painter_.isActive())
+    if (!documentOpen_ || pageOpen_)
         return spool::GeneralError;
-    return painter_.end() ? spool::Ok : spool::GeneralError;
+    const bool painted = paintDocument();
+    abortDoc();
+    return painted ? spool::Ok : spool::GeneralError;
+}
+
+bool PainterPrinterDevice::paintDocument() {
+    QPainter painter;
+    if (!painter.begin(&device_))
+        return false;
+    for (std::size_t page = 0; page < pages_.size(); ++page) {
+        if (page > 0 && !device_.newPage()) {
+            painter.end();
+            return false;
+        }
+        for (const DrawnText& drawn : pages_[page]) {
+            painter.setFont(drawn.font);
+            if (drawn.centredIn.isNull())
+                painter.drawText(drawn.baseline, drawn.text);
+            else // no mnemonic flag: an ampersand is drawn as it is
+                painter.drawText(drawn.centredIn,
+                                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, drawn.text);
+        }
+    }
+    return painter.end();
 }
 
 void PainterPrinterDevice::abortDoc() {
-    if (!painter_.isActive())
-        return;
-    abandonDocument();
-    if (painter_.isActive())
-        painter_.end();
+    pages_.clear();
+    documentOpen_ = pageOpen_ = false;
 }
 
 bool PainterPrinterDevice::setAbortProc(AbortProcedure procedure) {

@@ -1,13 +1,19 @@
 #pragma once
 // A PrinterDevice that paints with QPainter on a paged Qt device (a QPrinter or a
 // QPdfWriter). One device dot is one device pixel; texts are Windows-1252 bytes.
+//
+// Pages are kept as lists of drawn texts and handed to the Qt device only when the document
+// ends, so an abandoned document leaves nothing behind: Qt's print engines cannot withdraw
+// a job once painting on them has begun.
 #include "platform/PrinterDevice.h"
 #include "platform/qt/AnsiText.h"
 
 #include <QFont>
-#include <QPainter>
+#include <QRect>
+#include <QString>
 
 #include <map>
+#include <vector>
 
 class QPagedPaintDevice;
 
@@ -15,8 +21,6 @@ namespace lfb {
 
 class PainterPrinterDevice : public PrinterDevice {
 public:
-    ~PainterPrinterDevice() override;
-
     int dotsPerInchX() const override;
     int dotsPerInchY() const override;
     int printableWidth() const override;
@@ -42,28 +46,36 @@ public:
     void abortDoc() override;
     bool setAbortProc(AbortProcedure procedure) override;
 
+    // Pages kept so far in the open document.
+    std::size_t pagesKept() const { return pages_.size(); }
+
 protected:
-    PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName,
-                         std::string portName);
-    // Names the document before painting begins.
+    PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName, std::string portName);
+    // Names the document before it is painted.
     virtual void nameDocument(const std::string& documentName) = 0;
-    // Stops the document so that nothing of it comes out; the painter is still active.
-    virtual void abandonDocument() = 0;
-    QPainter& painter() { return painter_; }
 
 private:
+    // One text to draw: at a baseline point, or centred at the top of a rectangle.
+    struct DrawnText {
+        QPoint baseline;
+        QRect centredIn;
+        QString text;
+        QFont font;
+    };
+
     QFont selected() const;
-    void drawAt(int x, int y, const QString& text);
+    void keep(DrawnText drawn);
+    bool paintDocument();
 
     QPagedPaintDevice& device_;
     std::string deviceName_;
     std::string portName_;
-    QPainter painter_;
     std::map<FontHandle, QFont> fonts_;
     FontHandle nextFont_ = 1;
     FontHandle selected_ = 0;
+    bool documentOpen_ = false;
     bool pageOpen_ = false;
-    bool firstPage_ = true;
+    std::vector<std::vector<DrawnText>> pages_;
     AbortProcedure abortProc_;
 };
 

@@ -5,7 +5,6 @@
 #include "shell/Messages.h"
 
 #include <QFile>
-#include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 
@@ -19,26 +18,16 @@ constexpr const char* kPdfKind = "PDF";
 class PdfPrinter final : public PainterPrinterDevice {
 public:
     PdfPrinter(std::unique_ptr<QPdfWriter> writer, const std::string& path)
-        : PainterPrinterDevice(*writer, kPdfDeviceName, path), writer_(std::move(writer)),
-          path_(QString::fromStdString(path)) {}
-    ~PdfPrinter() override {
-        if (painter().isActive())
-            painter().end();
-    }
+        : PainterPrinterDevice(*writer, kPdfDeviceName, path), writer_(std::move(writer)) {}
 
 protected:
     void nameDocument(const std::string& documentName) override {
         writer_->setTitle(AnsiToQString(documentName));
         writer_->setCreator(QStringLiteral("LeafBooks"));
     }
-    void abandonDocument() override {
-        painter().end();
-        QFile::remove(path_); // an abandoned document leaves no file behind
-    }
 
 private:
     std::unique_ptr<QPdfWriter> writer_;
-    QString path_;
 };
 
 } // namespace
@@ -53,7 +42,9 @@ std::unique_ptr<PrinterDevice> MakePdfPrinter(const std::string& path) {
 PdfPrinterProvider::PdfPrinterProvider(std::string path)
     : path_(std::move(path)), previous_(installPrinterProvider(this)) {}
 
-PdfPrinterProvider::~PdfPrinterProvider() { installPrinterProvider(previous_); }
+PdfPrinterProvider::~PdfPrinterProvider() {
+    installPrinterProvider(previous_);
+}
 
 std::unique_ptr<PrinterDevice> PdfPrinterProvider::choosePrinter(QWidget*, const std::string&) {
     return MakePdfPrinter(path_);
@@ -69,7 +60,10 @@ bool PrintTopicsToPdf(const std::string& pdfPath, const std::string& title,
     }
     probe.close();
     const PdfPrinterProvider pdf(pdfPath);
-    return PrintTopicList(nullptr, title, header, topics, topicNames, withContents);
+    const bool printed = PrintTopicList(nullptr, title, header, topics, topicNames, withContents);
+    if (probe.size() == 0)
+        probe.remove(); // nothing was written: leave no empty file
+    return printed;
 }
 
 } // namespace lfb

@@ -16,7 +16,9 @@ constexpr int kLinesUnderTopicName = 2;
 constexpr int kLinesAfterTopic = 3;
 
 // Text up to its first NUL, as a C string would end.
-std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view UpToNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
 
 } // namespace
 

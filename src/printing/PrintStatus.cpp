@@ -40,9 +40,13 @@ bool OpenPrintStatus(QWidget* owner) {
     return status != nullptr;
 }
 
-void ClosePrintStatus() { status.reset(); }
+void ClosePrintStatus() {
+    status.reset();
+}
 
-PrintStatusView* CurrentPrintStatus() { return status.get(); }
+PrintStatusView* CurrentPrintStatus() {
+    return status.get();
+}
 
 void CancelPrinting(QWidget* statusWindow) {
     if (PrintAborted)

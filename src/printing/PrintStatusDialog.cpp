@@ -34,12 +34,12 @@ TPrintStatusDialog::TPrintStatusDialog(QWidget* parent)
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     frame->setGeometry(du.rect(6, 7, 202, 56));
 
-    pageLine_ = AddStatic(this, du.rect(54, 13, 104, 8), "Now printing page 1",
-                          Qt::AlignHCenter);
+    pageLine_ = AddStatic(this, du.rect(54, 13, 104, 8), "Now printing page 1", Qt::AlignHCenter);
     pageLine_->setObjectName("pageLine");
     AddStatic(this, du.rect(101, 30, 10, 8), "On", Qt::AlignLeft);
     printerLine_ = AddStatic(this, du.rect(9, 47, 195, 8), "Printer", Qt::AlignHCenter);
     printerLine_->setObjectName("printerLine");
+    printerText_ = printerLine_->text();
 
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancel_->setObjectName("cancel");
@@ -48,10 +48,22 @@ TPrintStatusDialog::TPrintStatusDialog(QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &TPrintStatusDialog::cancelPrinting);
 }
 
-void TPrintStatusDialog::setPageLine(const QString& text) { pageLine_->setText(text); }
-void TPrintStatusDialog::setPrinterLine(const QString& text) { printerLine_->setText(text); }
-QString TPrintStatusDialog::pageLine() const { return pageLine_->text(); }
-QString TPrintStatusDialog::printerLine() const { return printerLine_->text(); }
+void TPrintStatusDialog::setPageLine(const QString& text) {
+    pageLine_->setText(text);
+}
+void TPrintStatusDialog::setPrinterLine(const QString& text) {
+    // A long printer or file name loses its middle rather than both ends.
+    printerText_ = text;
+    printerLine_->setText(
+        printerLine_->fontMetrics().elidedText(text, Qt::ElideMiddle, printerLine_->width()));
+    printerLine_->setToolTip(text);
+}
+QString TPrintStatusDialog::pageLine() const {
+    return pageLine_->text();
+}
+QString TPrintStatusDialog::printerLine() const {
+    return printerText_;
+}
 
 void TPrintStatusDialog::closeForJob() {
     jobEnded_ = true;
@@ -73,8 +85,12 @@ void TPrintStatusDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TPrintStatusDialog::reject() { cancelPrinting(); }
+void TPrintStatusDialog::reject() {
+    cancelPrinting();
+}
 
-void TPrintStatusDialog::cancelPrinting() { CancelPrinting(this); }
+void TPrintStatusDialog::cancelPrinting() {
+    CancelPrinting(this);
+}
 
 } // namespace lfb

@@ -40,6 +40,7 @@ private:
 
     QLabel* pageLine_;
     QLabel* printerLine_;
+    QString printerText_; // whole; the label may show it shortened
     QPushButton* cancel_;
     bool jobEnded_ = false;
 };

@@ -21,14 +21,16 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
-std::string Cut(const std::string& text, std::size_t limit) { return text.substr(0, limit); }
+std::string Cut(const std::string& text, std::size_t limit) {
+    return text.substr(0, limit);
+}
 
 } // namespace
 
 const char* SpoolFailureText(int code) {
-    static constexpr std::array<const char*, 5> kTexts = {
-        "General Error", "Canceled from program", "Canceled from Print Manager",
-        "Out of disk space", "Out of memory"};
+    static constexpr std::array<const char*, 5> kTexts = {"General Error", "Canceled from program",
+                                                          "Canceled from Print Manager",
+                                                          "Out of disk space", "Out of memory"};
     if (code >= -static_cast<int>(kTexts.size()) && code <= -1)
         return kTexts[-code - 1];
     return kTexts[0];
@@ -48,7 +50,9 @@ TPrintout::TPrintout(QWidget* owner, const std::string& title, int contentsCapac
     }
 }
 
-TPrintout::~TPrintout() { End(); }
+TPrintout::~TPrintout() {
+    End();
+}
 
 bool TPrintout::End() {
     if (!printerDC_)
@@ -59,16 +63,23 @@ bool TPrintout::End() {
     normalFont_ = boldFont_ = 0;
     ClosePrintStatus();
     EnableFrame(true);
+    frameDisabled_ = false;
     printerDC_.reset();
     runningJob = nullptr;
     return printed;
 }
 
-bool TPrintout::JobRunning() { return runningJob != nullptr; }
+bool TPrintout::JobRunning() {
+    return runningJob != nullptr;
+}
 
-void TPrintout::SetHeader(const std::string& text) { headerText_ = Cut(text, kHeaderFooterLimit); }
+void TPrintout::SetHeader(const std::string& text) {
+    headerText_ = Cut(text, kHeaderFooterLimit);
+}
 
-void TPrintout::SetFooter(const std::string& text) { footerText_ = Cut(text, kHeaderFooterLimit); }
+void TPrintout::SetFooter(const std::string& text) {
+    footerText_ = Cut(text, kHeaderFooterLimit);
+}
 
 bool TPrintout::spoolOk(int result, bool pageBegin) {
     if (pageBegin ? result > 0 : result >= 0)
@@ -91,7 +102,9 @@ void TPrintout::abandonStart(bool documentBegun, bool statusShown) {
     printerDC_.reset();
     if (statusShown)
         ClosePrintStatus();
-    EnableFrame(true);
+    if (frameDisabled_)
+        EnableFrame(true);
+    frameDisabled_ = false;
     runningJob = nullptr;
 }
 
@@ -118,6 +131,7 @@ bool TPrintout::Start() {
 
     ClosePrintStatus();
     EnableFrame(false);
+    frameDisabled_ = true;
     if (!OpenPrintStatus(owner_)) {
         ShowError(LoadMessage(msg::NoMemory));
         abandonStart(true, false);

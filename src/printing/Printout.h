@@ -104,6 +104,7 @@ private:
     QWidget* owner_ = nullptr;
     bool textOnly_ = false;
     bool spoolFailed_ = false; // a document or page call failed: the document is lost
+    bool frameDisabled_ = false;
 };
 
 } // namespace lfb

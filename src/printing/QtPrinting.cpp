@@ -27,16 +27,11 @@ public:
     QPrinterDevice(std::unique_ptr<QPrinter> printer, std::string name, std::string port)
         : PainterPrinterDevice(*printer, std::move(name), std::move(port)),
           printer_(std::move(printer)) {}
-    ~QPrinterDevice() override {
-        if (painter().isActive())
-            painter().end();
-    }
 
 protected:
     void nameDocument(const std::string& documentName) override {
         printer_->setDocName(AnsiToQString(documentName));
     }
-    void abandonDocument() override { printer_->abort(); }
 
 private:
     std::unique_ptr<QPrinter> printer_;
@@ -117,7 +112,9 @@ std::unique_ptr<PrintStatusView> QtPrintStatusFactory::create(QWidget* owner) {
     return std::make_unique<QtPrintStatusView>(parent);
 }
 
-TPrintStatusDialog* RunningPrintStatusDialog() { return runningDialog.data(); }
+TPrintStatusDialog* RunningPrintStatusDialog() {
+    return runningDialog.data();
+}
 
 QtPrinting::QtPrinting()
     : previousProvider_(installPrinterProvider(&provider_)),

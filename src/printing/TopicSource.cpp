@@ -27,7 +27,7 @@ std::vector<std::string> TopicFileList::names() const {
 std::optional<std::size_t> ReadTextMode(const std::string& path, char* buffer,
                                         std::size_t capacity) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                                &std::fclose);
+                                                               &std::fclose);
     if (!file)
         return std::nullopt;
     std::size_t stored = 0;

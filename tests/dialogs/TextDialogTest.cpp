@@ -1,7 +1,7 @@
 // The text display dialog: what it loads, what it refuses, and what "Print..." prints.
+#include "dialogs/TextDialog.h"
 #include "RecordingPrinter.h"
 #include "ScriptedUi.h"
-#include "dialogs/TextDialog.h"
 #include "printing/PrintStatus.h"
 #include "printing/Printout.h"
 

@@ -1,6 +1,6 @@
 // The table of contents: entry texts, printed lines, the date line and page numbering.
-#include "PrintFixture.h"
 #include "printing/Contents.h"
+#include "PrintFixture.h"
 #include "printing/Printout.h"
 
 #include <gmock/gmock.h>
@@ -80,8 +80,8 @@ TEST_F(ContentsJob, EleventhContentsPageHasBlankNumber) {
     EXPECT_EQ(pageNumber(kTopicPages + 11), " ");
     // The entries keep the order of printing; every topic page shows the header, no
     // contents page does.
-    EXPECT_EQ(log().onPage(kTopicPages + 11)[0].text, ContentsLine({13, ContentsEntryText(
-                                                                            "Topic 522")}));
+    EXPECT_EQ(log().onPage(kTopicPages + 11)[0].text,
+              ContentsLine({13, ContentsEntryText("Topic 522")}));
     EXPECT_EQ(log().onPage(kTopicPages)[0].text, "Book");
     for (int page = kTopicPages + 1; page <= kTopicPages + 11; ++page)
         EXPECT_NE(log().onPage(page)[0].text, "Book");

@@ -35,18 +35,28 @@ FakePrinter Fake(const char* device, int dpiX, int dpiY, int width, int height, 
 // Field order: leftMargin, rightLimit, headerLeft, headerTop, bodyTop, footerX, footerY,
 // lowerRuleX, lowerRuleY, lastLineY, firstLineY, ruleTarget.
 const GeometryCase kGeometryCases[] = {
-    {"Ordinary300", Fake("LaserWriter", 300, 300, 2400, 3150, 50, 0, 30),
-     {75, 2325, 75, 75, 125, 75, 2925, 75, 2875, 2825, 200, 2325}, 78},
-    {"TextOnly300", Fake("Generic / Text Only", 300, 300, 2400, 3150, 50, 0, 30),
-     {150, 2175, 150, 75, 125, 150, 2675, 150, 2625, 2575, 200, 2025}, 68},
+    {"Ordinary300",
+     Fake("LaserWriter", 300, 300, 2400, 3150, 50, 0, 30),
+     {75, 2325, 75, 75, 125, 75, 2925, 75, 2875, 2825, 200, 2325},
+     78},
+    {"TextOnly300",
+     Fake("Generic / Text Only", 300, 300, 2400, 3150, 50, 0, 30),
+     {150, 2175, 150, 75, 125, 150, 2675, 150, 2625, 2575, 200, 2025},
+     68},
     // 203 x 98 dpi with a leading: every inch fraction has a fraction to cut off.
-    {"Ordinary203x98", Fake("Fax", 203, 98, 1651, 1075, 17, 2, 12),
-     {50, 1600, 50, 24, 43, 50, 993, 50, 974, 955, 71, 1600}, 134},
-    {"TextOnly203x98", Fake("Generic / Text Only on COM2", 203, 98, 1651, 1075, 17, 2, 12),
-     {101, 1498, 101, 24, 43, 101, 898, 101, 879, 860, 71, 1397}, 117},
+    {"Ordinary203x98",
+     Fake("Fax", 203, 98, 1651, 1075, 17, 2, 12),
+     {50, 1600, 50, 24, 43, 50, 993, 50, 974, 955, 71, 1600},
+     134},
+    {"TextOnly203x98",
+     Fake("Generic / Text Only on COM2", 203, 98, 1651, 1075, 17, 2, 12),
+     {101, 1498, 101, 24, 43, 101, 898, 101, 879, 860, 71, 1397},
+     117},
     // The name is compared exactly, letter case included.
-    {"LowerCaseNameIsOrdinary", Fake("generic / text only", 300, 300, 2400, 3150, 50, 0, 30),
-     {75, 2325, 75, 75, 125, 75, 2925, 75, 2875, 2825, 200, 2325}, 78},
+    {"LowerCaseNameIsOrdinary",
+     Fake("generic / text only", 300, 300, 2400, 3150, 50, 0, 30),
+     {75, 2325, 75, 75, 125, 75, 2925, 75, 2875, 2825, 200, 2325},
+     78},
 };
 
 class Geometry : public PrintFixture, public ::testing::WithParamInterface<GeometryCase> {};
@@ -66,9 +76,9 @@ TEST_P(Geometry, MarginsFooterAndFirstLine) {
     const PageGeometry& g = c.expected;
     const auto draws = log().onPage(1);
     ASSERT_EQ(draws.size(), 4u); // header, its rule, the body line, the page number
-    EXPECT_EQ(draws[0].rect, (DeviceRect{g.headerLeft, g.headerTop, g.rightLimit,
-                                         g.headerTop + c.printer.cellHeight +
-                                             c.printer.externalLeading}));
+    EXPECT_EQ(draws[0].rect,
+              (DeviceRect{g.headerLeft, g.headerTop, g.rightLimit,
+                          g.headerTop + c.printer.cellHeight + c.printer.externalLeading}));
     EXPECT_EQ(draws[1].x, g.leftMargin);
     EXPECT_EQ(draws[1].y, g.bodyTop);
     EXPECT_EQ(draws[2].text, "body");
@@ -125,20 +135,25 @@ TEST_P(Breaking, PiecesAndLines) {
 const std::string kWide(100, 'x');
 const BreakCase kBreakCases[] = {
     {"JustFits", kWords75, {{kWords75, kFirstLine}}},
-    {"OneMoreBreaksAtLastSpaceThatFits", kWords75 + "c",
+    {"OneMoreBreaksAtLastSpaceThatFits",
+     kWords75 + "c",
      {{std::string(35, 'a') + " " + std::string(20, 'b'), kFirstLine},
       {std::string(19, 'c'), kFirstLine + kLine}}},
     {"WordWiderThanPageAlone", kWide, {{kWide, kFirstLine}}},
-    {"WordWiderThanPageAmongOthers", "short " + kWide + " tail",
+    {"WordWiderThanPageAmongOthers",
+     "short " + kWide + " tail",
      {{"short", kFirstLine}, {kWide, kFirstLine + kLine}, {"tail", kFirstLine + 2 * kLine}}},
-    {"CarriageReturnEndsBrokenLine", kWords75 + "c\rlost words",
+    {"CarriageReturnEndsBrokenLine",
+     kWords75 + "c\rlost words",
      {{std::string(35, 'a') + " " + std::string(20, 'b'), kFirstLine},
       {std::string(19, 'c'), kFirstLine + kLine}}},
     {"LineEndsDropped", "abc\r\n", {{"abc", kFirstLine}}},
     // A tab moves to the next multiple of 8 columns: 8 + 67 columns fit, 8 + 68 do not.
-    {"TabExpandedJustFits", "\t" + std::string(30, 'd') + " " + std::string(36, 'e'),
+    {"TabExpandedJustFits",
+     "\t" + std::string(30, 'd') + " " + std::string(36, 'e'),
      {{"\t" + std::string(30, 'd') + " " + std::string(36, 'e'), kFirstLine}}},
-    {"TabExpandedBreaks", "\t" + std::string(30, 'd') + " " + std::string(37, 'e'),
+    {"TabExpandedBreaks",
+     "\t" + std::string(30, 'd') + " " + std::string(37, 'e'),
      {{"\t" + std::string(30, 'd'), kFirstLine}, {std::string(37, 'e'), kFirstLine + kLine}}},
 };
 
@@ -222,8 +237,8 @@ TEST_F(Layout, PageFullBeginsNextPageWithHeader) {
     EXPECT_EQ(page2[2].text, "line 53");
     EXPECT_EQ(page2[2].y, kFirstLine);
     EXPECT_EQ(bodyTexts(1).back(), "line 52");
-    EXPECT_EQ(status.pageLines, (std::vector<std::string>{"Now printing page 1",
-                                                          "Now printing page 2"}));
+    EXPECT_EQ(status.pageLines,
+              (std::vector<std::string>{"Now printing page 1", "Now printing page 2"}));
 }
 
 struct FooterCase {
@@ -292,8 +307,8 @@ TEST(RomanNumerals, OneToTenThenBlank) {
     std::vector<std::string> got;
     for (int n = 0; n <= 12; ++n)
         got.push_back(RomanNumeral(n));
-    EXPECT_THAT(got, ElementsAre(" ", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix",
-                                 "x", " ", " "));
+    EXPECT_THAT(got, ElementsAre(" ", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix", "x",
+                                 " ", " "));
 }
 
 TEST_F(Layout, EnsureRoomBeginsPageOnlyWhenNeeded) {

@@ -1,6 +1,6 @@
 // Printing a text buffer, a topic and a list of topics with its table of contents.
-#include "PrintFixture.h"
 #include "printing/PrintServices.h"
+#include "PrintFixture.h"
 #include "printing/Printout.h"
 #include "printing/TopicSource.h"
 
@@ -89,12 +89,13 @@ TEST_F(Services, BufferBlankLinesSurviveOnlyWithCarriageReturns) {
 
 TEST_F(Services, TopicsWithHeadingFooterAndContents) {
     addTopic("Apples", "Red\r\n\r\nand green\r\n");
-    addTopic(std::string(45, 'P'), "stone fruit\x1A" "after end of text\r\n");
+    addTopic(std::string(45, 'P'), "stone fruit\x1A"
+                                   "after end of text\r\n");
     EXPECT_TRUE(printAll("Fruit Book", "Fruit", true));
 
     EXPECT_EQ(bodyTexts(1),
-              (std::vector<std::string>{"Fruit", std::string(78, '_'), "Apples", "Red",
-                                        "and green", std::string(45, 'P'), "stone fruit"}));
+              (std::vector<std::string>{"Fruit", std::string(78, '_'), "Apples", "Red", "and green",
+                                        std::string(45, 'P'), "stone fruit"}));
     const auto page1 = log().onPage(1);
     EXPECT_EQ(page1[2].font.weight, 700); // the topic name
     EXPECT_TRUE(page1[2].font.underline);
@@ -116,8 +117,8 @@ TEST_F(Services, TopicsWithHeadingFooterAndContents) {
     EXPECT_EQ(page2[0].text.size(), 24u);
     EXPECT_EQ(page2[1].text, "Fruit Book");
     EXPECT_EQ(page2[1].kind, DrawCall::Kind::Centred);
-    EXPECT_EQ(page2[1].rect, (DeviceRect{kLeft, kFirstLine + 4 * kLine, kRight,
-                                         kFirstLine + 5 * kLine}));
+    EXPECT_EQ(page2[1].rect,
+              (DeviceRect{kLeft, kFirstLine + 4 * kLine, kRight, kFirstLine + 5 * kLine}));
     EXPECT_EQ(page2[1].font.weight, 700);
     EXPECT_EQ(page2[2].text, "Apples" + std::string(54, '.') + "   1\n");
     EXPECT_EQ(page2[2].y, kFirstLine + 8 * kLine);
@@ -164,8 +165,8 @@ TEST_F(Services, TopicStartsOnNewPageUnlessSixLinesFit) {
 
 TEST_F(Services, TopicNameNeverAloneAtPageBottom) {
     for (int i = 0; i < 30; ++i)
-        addTopic("Topic " + std::to_string(i), std::string(static_cast<std::size_t>(i * 7 % 23),
-                                                           '\n') + "end\n");
+        addTopic("Topic " + std::to_string(i),
+                 std::string(static_cast<std::size_t>(i * 7 % 23), '\n') + "end\n");
     ASSERT_TRUE(printAll("Many", "", true));
     for (const auto& d : log().draws)
         if (d.text.starts_with("Topic ") && d.font.weight == 700) {
@@ -187,7 +188,8 @@ TEST_F(Services, LongTopicReadUpToTheBufferLess1) {
 
 TEST(TextMode, CarriageReturnsDroppedControlZEnds) {
     const auto path = fs::temp_directory_path() / "lfb-textmode-test";
-    std::ofstream(path, std::ios::binary) << "a\r\nb\rc\x1A" "d";
+    std::ofstream(path, std::ios::binary) << "a\r\nb\rc\x1A"
+                                             "d";
     char buffer[16];
     EXPECT_EQ(ReadTextMode(path.string(), buffer, sizeof buffer), 4u);
     EXPECT_EQ(std::string(buffer, 4), "a\nbc");

@@ -1,11 +1,11 @@
 // The Qt side of printing: real PDF files through the PDF printer and through the Print
 // dialog's printer, and the status dialog.
+#include "printing/QtPrinting.h"
 #include "PrintFixture.h"
 #include "printing/PdfPrinting.h"
 #include "printing/PrintServices.h"
 #include "printing/PrintStatusDialog.h"
 #include "printing/Printout.h"
-#include "printing/QtPrinting.h"
 #include "printing/TopicSource.h"
 
 #include <QApplication>
@@ -43,8 +43,8 @@ std::string ReadAll(const fs::path& path) {
 
 int PdfPageCount(const std::string& pdf) {
     const std::regex page(R"(/Type\s*/Page[^s])");
-    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page),
-                                          std::sregex_iterator()));
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
 }
 
 class QtPrintingTest : public ::testing::Test {
@@ -52,9 +52,8 @@ protected:
     static void SetUpTestSuite() { EnsureApplication(); }
     QtPrintingTest() {
         dir_ = fs::temp_directory_path() /
-               ("lfb-qtprint-" + std::string(::testing::UnitTest::GetInstance()
-                                                 ->current_test_info()
-                                                 ->name()));
+               ("lfb-qtprint-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir_);
     }
     ~QtPrintingTest() override { fs::remove_all(dir_); }
@@ -68,7 +67,8 @@ TEST_F(QtPrintingTest, TopicsWithContentsIntoPdfFile) {
     TopicFileList topics;
     std::string text;
     for (int i = 0; i < 70; ++i)
-        text += "Line " + std::to_string(i) + "\twith a tab and a rather long tail of words "
+        text += "Line " + std::to_string(i) +
+                "\twith a tab and a rather long tail of words "
                 "that will not fit on one printed line of the page, so it breaks.\r\n";
     std::ofstream(file("N0"), std::ios::binary) << text;
     std::ofstream(file("N1"), std::ios::binary) << "Short one.\r\n";
@@ -76,8 +76,8 @@ TEST_F(QtPrintingTest, TopicsWithContentsIntoPdfFile) {
     topics.add("Second topic", file("N1").string());
 
     const fs::path pdf = file("out.pdf");
-    ASSERT_TRUE(PrintTopicsToPdf(pdf.string(), "My Notebook", "My Notebook", topics,
-                                 topics.names()));
+    ASSERT_TRUE(
+        PrintTopicsToPdf(pdf.string(), "My Notebook", "My Notebook", topics, topics.names()));
     const std::string bytes = ReadAll(pdf);
     ASSERT_TRUE(bytes.starts_with("%PDF-"));
     EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
@@ -88,8 +88,8 @@ TEST_F(QtPrintingTest, TopicsWithContentsIntoPdfFile) {
 
 TEST_F(QtPrintingTest, UnwritablePdfPathReported) {
     TopicFileList topics;
-    EXPECT_FALSE(PrintTopicsToPdf((dir_ / "no" / "such" / "dir.pdf").string(), "T", "T", topics,
-                                  {}));
+    EXPECT_FALSE(
+        PrintTopicsToPdf((dir_ / "no" / "such" / "dir.pdf").string(), "T", "T", topics, {}));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_THAT(ui.boxes[0].text, ::testing::HasSubstr("for writing"));
 }

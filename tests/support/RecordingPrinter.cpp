@@ -43,7 +43,9 @@ PrinterDevice::FontHandle RecordingPrinter::createFont(const FontSpec& spec) {
     return static_cast<FontHandle>(fonts_.size());
 }
 
-void RecordingPrinter::selectFont(FontHandle font) { selected_ = font; }
+void RecordingPrinter::selectFont(FontHandle font) {
+    selected_ = font;
+}
 
 void RecordingPrinter::deleteFont(FontHandle font) {
     if (font > 0 && font <= static_cast<FontHandle>(fonts_.size()) && fonts_[font - 1]) {
@@ -119,7 +121,9 @@ int RecordingPrinter::endDoc() {
     return spool::Ok;
 }
 
-void RecordingPrinter::abortDoc() { log_.events.push_back("abortDoc"); }
+void RecordingPrinter::abortDoc() {
+    log_.events.push_back("abortDoc");
+}
 
 bool RecordingPrinter::setAbortProc(AbortProcedure procedure) {
     if (refuseAbortProc)
@@ -128,13 +132,14 @@ bool RecordingPrinter::setAbortProc(AbortProcedure procedure) {
     return true;
 }
 
-RecordingPrinterProvider::RecordingPrinterProvider()
-    : previous_(installPrinterProvider(this)) {}
+RecordingPrinterProvider::RecordingPrinterProvider() : previous_(installPrinterProvider(this)) {}
 
-RecordingPrinterProvider::~RecordingPrinterProvider() { installPrinterProvider(previous_); }
+RecordingPrinterProvider::~RecordingPrinterProvider() {
+    installPrinterProvider(previous_);
+}
 
 std::unique_ptr<PrinterDevice> RecordingPrinterProvider::choosePrinter(QWidget* owner,
-                                                                      const std::string&) {
+                                                                       const std::string&) {
     ++dialogsShown;
     dialogOwners.push_back(owner);
     if (cancelDialog)

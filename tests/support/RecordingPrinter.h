@@ -16,7 +16,7 @@ struct FakePrinter {
     std::string portName = "LPT1:";
     int dotsPerInchX = 300;
     int dotsPerInchY = 300;
-    int width = 2400;  // printable dots
+    int width = 2400; // printable dots
     int height = 3150;
     int cellHeight = 50;
     int externalLeading = 0;
@@ -113,7 +113,8 @@ public:
     int dialogsShown = 0;
     std::vector<QWidget*> dialogOwners;
 
-    std::unique_ptr<PrinterDevice> choosePrinter(QWidget* owner, const std::string& documentName) override;
+    std::unique_ptr<PrinterDevice> choosePrinter(QWidget* owner,
+                                                 const std::string& documentName) override;
 
 private:
     PrinterProvider* previous_;
