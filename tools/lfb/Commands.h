@@ -26,15 +26,15 @@ struct CommandLine {
 };
 
 struct Command {
-    const char* name;
-    const char* operands; // for the usage line, e.g. "NOTEBOOK NAME [FILE]"
-    const char* summary;
-    std::size_t minArgs;
-    std::size_t maxArgs;
-    std::vector<std::string> valueOptions;        // options taking a value, e.g. {"--id"}
-    std::vector<std::string> requiredOptions;     // of those, the ones that must be given
-    int (*run)(const CommandLine&);               // kExitSuccess or kExitFailure
-    std::vector<std::string> flagOptions = {};    // options without a value, e.g. {"--fixed"}
+    const char* name = "";
+    const char* operands = ""; // for the usage line, e.g. "NOTEBOOK NAME [FILE]"
+    const char* summary = "";
+    std::size_t minArgs = 0;
+    std::size_t maxArgs = 0;
+    int (*run)(const CommandLine&) = nullptr;      // kExitSuccess or kExitFailure
+    std::vector<std::string> valueOptions = {};    // options taking a value, e.g. {"--id"}
+    std::vector<std::string> requiredOptions = {}; // of those, the ones that must be given
+    std::vector<std::string> flagOptions = {};     // options without a value, e.g. {"--fixed"}
 };
 
 // Reports a mistake in the command line on standard error; returns kExitFailure.
