@@ -118,33 +118,11 @@ std::optional<Parsed> Parse(int argc, char** argv) {
             const Command* c = words.empty() ? nullptr : FindCommand(words.front());
             const bool takesValue = c && std::find(c->valueOptions.begin(), c->valueOptions.end(),
                                                    word) != c->valueOptions.end();
-    {.name = "import",
-     .operands = "NOTEBOOK INPUT",
-     .summary = "add the topics of a text file, each after a line beginning with --id (creates "
-                "the notebook)",
-     .minArgs = 2,
-     .maxArgs = 2,
-     .run = RunImport,
-     .valueOptions = {"--id"},
-     .requiredOptions = {"--id"}},
-    {.name = "merge",
-     .operands = "NOTEBOOK OUTPUT",
-     .summary = "write every topic to a text file: the --id line, the name, the text",
-     .minArgs = 2,
-     .maxArgs = 2,
-     .run = RunMerge,
-     .valueOptions = {"--id"},
-     .requiredOptions = {"--id"}},
-    {.name = "help",
-     .operands = "NOTEBOOK",
-     .summary = "write the help project's RTF, HPJ and (with --header) INC files beside the "
-                "notebook",
-     .minArgs = 1,
-     .maxArgs = 1,
-     .run = RunHelp,
-     .valueOptions = {"--title", "--copyright"},
-     .requiredOptions = {"--title"},
-     .flagOptions = {"--fixed", "--no-compress", "--header"}},
+            if (c && std::find(c->flagOptions.begin(), c->flagOptions.end(), word) !=
+                         c->flagOptions.end()) {
+                p.line.flags.insert(word);
+                continue;
+            }
             if (!takesValue) {
                 UsageError("unknown option '" + word + "'");
                 return std::nullopt;
