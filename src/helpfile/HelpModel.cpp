@@ -27,6 +27,13 @@ int compareWithoutCase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
+std::string Paragraph::plainText() const {
+    std::string text;
+    for (const Run& r : runs)
+        text += r.kind == Run::Kind::Tab ? "\t" : r.kind == Run::Kind::LineBreak ? "\n" : r.text;
+    return text;
+}
+
 const Topic* HelpFile::topicAt(std::uint32_t offset) const {
     if (offset == kNoOffset)
         return nullptr;

@@ -73,6 +73,9 @@ struct Paragraph {
     int table = -1;
     int column = 0;
     bool cellStart = false;
+
+    // The text with tabs as '\t' and line breaks as '\n'.
+    std::string plainText() const;
 };
 
 struct Table {

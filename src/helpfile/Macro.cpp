@@ -43,10 +43,13 @@ public:
                 continue;
             }
             MacroCall call;
-            if (readCall(call))
+            const std::size_t start = pos_;
+            if (readCall(call)) {
                 calls.push_back(std::move(call));
-            else
+            } else {
+                pos_ = start + 1; // drop the unreadable call up to the next separator
                 skipToSeparator();
+            }
         }
         return calls;
     }

@@ -1,0 +1,271 @@
+// The reader on files laid out by the test builder: what halibut never writes (LZ77-packed
+// blocks, phrase compression, popups, macros, tables, context numbers, deep B+ trees).
+#include "HelpFileBuilder.h"
+#include "TestFiles.h"
+
+#include "helpfile/ContextHash.h"
+
+#include <gmock/gmock.h>
+
+using namespace lfb::help;
+using namespace lfb::help::test;
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr int kLongParagraphs = 250;
+
+std::string longParagraph(int n) {
+    return "Paragraph " + std::to_string(n) +
+           ": the garden is planned bed by bed, and every bed is planted, watered and weeded in "
+           "its turn, so that the whole garden grows well through the summer months.";
+}
+
+HelpSpec sampleSpec() {
+    HelpSpec s;
+    s.title = "Built Help";
+    s.config = {"BrowseButtons()"};
+    s.contentsContext = "overview";
+    s.fonts = {FontSpec{"Arial", 20}, FontSpec{"Arial", 28, true}, FontSpec{"Courier New", 20, false, true}};
+    s.phrases = {"the garden", "bed", "watered"};
+
+    TopicSpec intro;
+    intro.title = "Introduction";
+    intro.contexts = {"intro"};
+    intro.keywords = {"start", "garden"};
+    ParagraphSpec heading;
+    heading.nonScrolling = true;
+    heading.font(1).text("Introduction");
+    ParagraphSpec body;
+    body.font(0).text("Read the ").jump("overview", "overview").text(" or the ").popup("term", "definition").text(".");
+    intro.paragraphs = {heading, body};
+
+    TopicSpec overview;
+    overview.title = "Overview";
+    overview.contexts = {"overview", "contents"};
+    overview.keywords = {"garden"};
+    overview.mapNumbers = {100};
+    for (int i = 0; i < kLongParagraphs; ++i) {
+        ParagraphSpec p;
+        p.text(longParagraph(i));
+        overview.paragraphs.push_back(p);
+    }
+
+    TopicSpec term;
+    term.title = "Definition";
+    term.contexts = {"term"};
+    term.inBrowse = false;
+    term.mapNumbers = {200};
+    ParagraphSpec definition;
+    definition.font(2).text("A bed is a patch of the garden.");
+    term.paragraphs = {definition};
+
+    TopicSpec last;
+    last.title = "Last Words";
+    last.contexts = {"last"};
+    last.keywords = {"end"};
+    ParagraphSpec words;
+    words.text("Back to ").jump("intro", "the start").text(".");
+    last.paragraphs = {words};
+
+    s.topics = {intro, overview, term, last};
+    return s;
+}
+
+HelpFile parse(const std::vector<std::uint8_t>& bytes) {
+    HelpFile f;
+    std::string error;
+    EXPECT_TRUE(parseHelpFile(bytes, f, error)) << error;
+    return f;
+}
+
+struct Packing {
+    bool lz77;
+    bool phrases;
+};
+
+class PackedFile : public ::testing::TestWithParam<Packing> {};
+
+TEST_P(PackedFile, ReadsTheSameWhateverThePacking) {
+    HelpSpec spec = sampleSpec();
+    spec.lz77 = GetParam().lz77;
+    if (!GetParam().phrases)
+        spec.phrases.clear();
+    const std::vector<std::uint8_t> bytes = buildHelpFile(spec);
+    const HelpFile f = parse(bytes);
+
+    EXPECT_EQ(titles(f), (std::vector<std::string>{"Introduction", "Overview", "Definition", "Last Words"}));
+    EXPECT_THAT(bodyText(f.topics[0]), ElementsAre("Read the overview or the definition."));
+    const std::vector<std::string> overview = bodyText(f.topics[1]);
+    ASSERT_EQ(overview.size(), static_cast<std::size_t>(kLongParagraphs));
+    for (int i = 0; i < kLongParagraphs; ++i)
+        ASSERT_EQ(overview[static_cast<std::size_t>(i)], longParagraph(i));
+    EXPECT_THAT(bodyText(f.topics[2]), ElementsAre("A bed is a patch of the garden."));
+    // The long topic pushes the later ones into another topic block.
+    EXPECT_GE(f.topics[3].offset >> 15, 1u);
+
+    EXPECT_EQ(f.contentsTopic(), &f.topics[1]);
+    EXPECT_EQ(f.topicByContext("contents"), &f.topics[1]);
+    EXPECT_EQ(f.topicByContext("last"), &f.topics[3]);
+    EXPECT_EQ(f.topicByNumber(200), &f.topics[2]);
+    EXPECT_EQ(f.topicByNumber(300), nullptr);
+    EXPECT_EQ(f.topicAt(f.topics[3].browsePrev), &f.topics[1]);
+    EXPECT_EQ(f.topics[3].browseNext, kNoOffset);
+    EXPECT_EQ(f.topicAt(f.topics[0].browseNext), &f.topics[1]);
+
+    const Keyword* garden = f.findKeyword("Garden");
+    ASSERT_NE(garden, nullptr);
+    EXPECT_EQ(f.topicsOf(*garden), (std::vector<const Topic*>{&f.topics[0], &f.topics[1]}));
+    for (const Topic& t : f.topics)
+        EXPECT_EQ(f.titleIndex.at(t.offset), t.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packings, PackedFile,
+                         ::testing::Values(Packing{false, false}, Packing{false, true}, Packing{true, false},
+                                           Packing{true, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.lz77 ? "Lz77" : "Plain") +
+                                    (info.param.phrases ? "Phrases" : "Text");
+                         });
+
+TEST(BuiltFile, HotspotsOfEveryKind) {
+    HelpSpec spec = sampleSpec();
+    ParagraphSpec p;
+    p.text("a ")
+        .popup("term", "popup")
+        .text(" b ")
+        .unmarkedJump("last", "quiet")
+        .text(" c ")
+        .macro("JumpContents()", "macro")
+        .text(" d ")
+        .externalJump("other.hlp", "elsewhere", "far");
+    spec.topics[3].paragraphs.push_back(p);
+    const HelpFile f = parse(buildHelpFile(spec));
+    const Topic& t = f.topics[3];
+    ASSERT_EQ(t.hotspots.size(), 5u);
+    EXPECT_EQ(t.hotspots[0].kind, Hotspot::Kind::Jump);
+    EXPECT_EQ(f.topicByHash(t.hotspots[0].target), &f.topics[0]);
+
+    const Hotspot& popup = t.hotspots[1];
+    EXPECT_EQ(popup.kind, Hotspot::Kind::Popup);
+    EXPECT_TRUE(popup.marked);
+    EXPECT_EQ(popup.target, contextHash("term"));
+
+    const Hotspot& quiet = t.hotspots[2];
+    EXPECT_EQ(quiet.kind, Hotspot::Kind::Jump);
+    EXPECT_FALSE(quiet.marked);
+
+    EXPECT_EQ(t.hotspots[3].kind, Hotspot::Kind::Macro);
+    EXPECT_EQ(t.hotspots[3].macro, "JumpContents()");
+
+    const Hotspot& far = t.hotspots[4];
+    EXPECT_EQ(far.kind, Hotspot::Kind::Jump);
+    EXPECT_EQ(far.externalFile, "other.hlp");
+    EXPECT_EQ(far.target, contextHash("elsewhere"));
+
+    std::vector<std::string> labels;
+    for (const lfb::help::Run& r : t.paragraphs.back().runs)
+        if (r.hotspot >= 0)
+            labels.push_back(r.text);
+    EXPECT_THAT(labels, ElementsAre("popup", "quiet", "macro", "far"));
+}
+
+TEST(BuiltFile, ParagraphFormattingAndTables) {
+    HelpSpec spec = sampleSpec();
+    ParagraphSpec formatted;
+    formatted.leftIndent = 40;
+    formatted.firstLineIndent = -20;
+    formatted.spaceAbove = 6;
+    formatted.spaceBelow = 300; // needs the two-byte form
+    formatted.centered = true;
+    formatted.tabs = {{100, 0}, {200, 1}, {300, 2}};
+    formatted.text("one").tab().text("two").lineBreak().text("three");
+    ParagraphSpec row;
+    ParagraphSpec left, right;
+    left.text("left cell");
+    right.text("right cell");
+    row.cells = {left, right};
+    spec.topics[2].paragraphs = {formatted, row};
+
+    const HelpFile f = parse(buildHelpFile(spec));
+    const std::vector<Paragraph>& ps = f.topics[2].paragraphs;
+    ASSERT_EQ(ps.size(), 3u);
+    const Paragraph& p = ps[0];
+    EXPECT_EQ(p.plainText(), "one\ttwo\nthree");
+    EXPECT_EQ(p.leftIndent, 40);
+    EXPECT_EQ(p.firstLineIndent, -20);
+    EXPECT_EQ(p.spaceAbove, 6);
+    EXPECT_EQ(p.spaceBelow, 300);
+    EXPECT_EQ(p.align, Paragraph::Align::Center);
+    ASSERT_EQ(p.tabs.size(), 3u);
+    EXPECT_EQ(p.tabs[0].position, 100);
+    EXPECT_EQ(p.tabs[0].align, TabStop::Align::Left);
+    EXPECT_EQ(p.tabs[1].align, TabStop::Align::Right);
+    EXPECT_EQ(p.tabs[2].position, 300);
+    EXPECT_EQ(p.tabs[2].align, TabStop::Align::Center);
+    EXPECT_EQ(p.table, -1);
+
+    ASSERT_EQ(f.topics[2].tables.size(), 1u);
+    EXPECT_EQ(f.topics[2].tables[0].columns.size(), 2u);
+    EXPECT_EQ(ps[1].plainText(), "left cell");
+    EXPECT_EQ(ps[1].table, 0);
+    EXPECT_EQ(ps[1].column, 0);
+    EXPECT_TRUE(ps[1].cellStart);
+    EXPECT_EQ(ps[2].plainText(), "right cell");
+    EXPECT_EQ(ps[2].column, 1);
+}
+
+TEST(BuiltFile, NonScrollingRegionAndFonts) {
+    const HelpFile f = parse(buildHelpFile(sampleSpec()));
+    const Topic& intro = f.topics[0];
+    ASSERT_EQ(intro.paragraphs.size(), 2u);
+    EXPECT_TRUE(intro.paragraphs[0].nonScrolling);
+    EXPECT_FALSE(intro.paragraphs[1].nonScrolling);
+    EXPECT_FALSE(f.topics[1].paragraphs[0].nonScrolling);
+
+    const Font& heading = f.font(intro.paragraphs[0].runs[0].font);
+    EXPECT_EQ(heading.face, "Arial");
+    EXPECT_EQ(heading.halfPoints, 28);
+    EXPECT_TRUE(heading.bold);
+    const Font& code = f.font(f.topics[2].paragraphs[0].runs[0].font);
+    EXPECT_EQ(code.face, "Courier New");
+    EXPECT_TRUE(code.italic);
+    EXPECT_EQ(f.font(99).face, ""); // an unknown font number falls back to the default
+}
+
+TEST(BuiltFile, WithoutContentsRecordTheFirstTopicIsTheContents) {
+    HelpSpec spec = sampleSpec();
+    spec.contentsContext.clear();
+    spec.config.clear();
+    const HelpFile f = parse(buildHelpFile(spec));
+    EXPECT_EQ(f.contentsTopic(), &f.topics[0]);
+    EXPECT_FALSE(f.wantsBrowseButtons());
+}
+
+TEST(BuiltFile, DeepTreesWithManyEntriesReadInKeyOrder) {
+    HelpSpec spec;
+    spec.treePageSize = 128; // a few entries per page: three levels of pages
+    for (int t = 0; t < 50; ++t) {
+        TopicSpec topic;
+        topic.title = "Topic " + std::to_string(t);
+        topic.contexts = {"ctx_" + std::to_string(t), "alt_" + std::to_string(t)};
+        for (int k = 0; k < 4; ++k)
+            topic.keywords.push_back("word " + std::to_string(t * 4 + k + 1000));
+        ParagraphSpec p;
+        p.text("Text of topic " + std::to_string(t));
+        topic.paragraphs = {p};
+        spec.topics.push_back(topic);
+    }
+    const HelpFile f = parse(buildHelpFile(spec));
+    ASSERT_EQ(f.keywords.size(), 200u);
+    for (std::size_t k = 0; k < 200; ++k) {
+        EXPECT_EQ(f.keywords[k].text, "word " + std::to_string(k + 1000));
+        EXPECT_EQ(f.topicAt(f.keywords[k].topicOffsets.at(0)), &f.topics[k / 4]);
+    }
+    EXPECT_EQ(f.contexts.size(), 100u);
+    for (int t = 0; t < 50; ++t)
+        EXPECT_EQ(f.topicByContext("alt_" + std::to_string(t)), &f.topics[static_cast<std::size_t>(t)]);
+    EXPECT_EQ(f.titleIndex.size(), 50u);
+}
+
+} // namespace
