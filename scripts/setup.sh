@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation xvfb xauth x11-utils imagemagick poppler-utils
+  halibut
 )
 
 missing=()
