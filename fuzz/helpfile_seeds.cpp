@@ -48,8 +48,10 @@ int main(int argc, char** argv) {
         return 2;
     for (const bool lz77 : {false, true}) {
         const auto bytes = buildHelpFile(seedSpec(lz77));
-        std::ofstream out(std::string(argv[1]) + (lz77 ? "/packed.hlp" : "/plain.hlp"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream out(std::string(argv[1]) + (lz77 ? "/packed.hlp" : "/plain.hlp"),
+                          std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         if (!out)
             return 1;
     }

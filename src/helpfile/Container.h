@@ -25,7 +25,9 @@ public:
     // directory has no such file. Throws FormatError when the file lies outside the data.
     std::optional<Bytes> find(std::string_view name) const;
 
-    const std::map<std::string, std::uint32_t, std::less<>>& directory() const { return directory_; }
+    const std::map<std::string, std::uint32_t, std::less<>>& directory() const {
+        return directory_;
+    }
 
 private:
     Bytes internalFile(std::uint32_t offset) const;

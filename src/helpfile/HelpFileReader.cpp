@@ -17,8 +17,7 @@ namespace lfb::help {
 namespace {
 
 // Runs one part of the reading; a format error names the internal file it came from.
-template <class F>
-void section(const char* name, F&& read) {
+template <class F> void section(const char* name, F&& read) {
     try {
         read();
     } catch (const FormatError& e) {

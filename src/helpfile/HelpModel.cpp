@@ -8,7 +8,9 @@
 namespace lfb::help {
 namespace {
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 const Font kDefaultFont{};
 
@@ -38,8 +40,9 @@ const Topic* HelpFile::topicAt(std::uint32_t offset) const {
     if (offset == kNoOffset)
         return nullptr;
     // Topics are in file order, so their offsets ascend.
-    const auto after = std::upper_bound(topics.begin(), topics.end(), offset,
-                                        [](std::uint32_t o, const Topic& t) { return o < t.offset; });
+    const auto after =
+        std::upper_bound(topics.begin(), topics.end(), offset,
+                         [](std::uint32_t o, const Topic& t) { return o < t.offset; });
     if (after == topics.begin())
         return nullptr;
     return &*std::prev(after);
@@ -75,7 +78,8 @@ const Keyword* HelpFile::findKeyword(std::string_view text) const {
 std::vector<const Topic*> HelpFile::topicsOf(const Keyword& keyword) const {
     std::vector<const Topic*> found;
     for (const std::uint32_t offset : keyword.topicOffsets)
-        if (const Topic* t = topicAt(offset); t && std::find(found.begin(), found.end(), t) == found.end())
+        if (const Topic* t = topicAt(offset);
+            t && std::find(found.begin(), found.end(), t) == found.end())
             found.push_back(t);
     return found;
 }

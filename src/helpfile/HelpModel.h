@@ -118,11 +118,11 @@ struct HelpFile {
     std::vector<std::string> configMacros;
     std::vector<WindowInfo> windows;
     std::vector<Font> fonts;
-    std::vector<Topic> topics;                         // in file order
-    std::vector<Keyword> keywords;                     // in index order
-    std::map<std::uint32_t, std::uint32_t> contexts;   // context hash to topic offset
-    std::map<std::int32_t, std::uint32_t> mapNumbers;  // context numbers to topic offset
-    std::map<std::uint32_t, std::string> titleIndex;   // topic offset to title
+    std::vector<Topic> topics;                        // in file order
+    std::vector<Keyword> keywords;                    // in index order
+    std::map<std::uint32_t, std::uint32_t> contexts;  // context hash to topic offset
+    std::map<std::int32_t, std::uint32_t> mapNumbers; // context numbers to topic offset
+    std::map<std::uint32_t, std::string> titleIndex;  // topic offset to title
 
     // The topic that holds `offset`, or nullptr.
     const Topic* topicAt(std::uint32_t offset) const;

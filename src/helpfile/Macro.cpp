@@ -29,7 +29,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kAbbrevi
     {"AL", "ALink"},
 }};
 
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 class MacroScanner {
 public:
@@ -144,7 +146,9 @@ private:
 
 } // namespace
 
-std::vector<MacroCall> parseMacros(std::string_view text) { return MacroScanner(text).all(); }
+std::vector<MacroCall> parseMacros(std::string_view text) {
+    return MacroScanner(text).all();
+}
 
 std::string canonicalMacroName(std::string_view name) {
     for (const auto& [abbreviation, full] : kAbbreviations)

@@ -48,7 +48,8 @@ PhraseTable PhraseTable::read(Bytes phrasesFile, bool lz77) {
     for (std::size_t i = 0; i < count; ++i) {
         if (offsets[i] < base || offsets[i + 1] < offsets[i] || offsets[i + 1] - base > text.size())
             throw FormatError("bad phrase offset");
-        table.phrases_.emplace_back(reinterpret_cast<const char*>(text.data()) + (offsets[i] - base),
+        table.phrases_.emplace_back(reinterpret_cast<const char*>(text.data()) +
+                                        (offsets[i] - base),
                                     offsets[i + 1] - offsets[i]);
     }
     return table;

@@ -13,8 +13,8 @@ inline constexpr std::uint16_t kSystemMagic = 0x036C;
 inline constexpr int kLastVersion30 = 16;
 
 struct TopicLayout {
-    bool lz77 = false;          // topic blocks are LZ77-packed
-    std::size_t blockSize = 0;  // bytes per topic block in the file
+    bool lz77 = false;         // topic blocks are LZ77-packed
+    std::size_t blockSize = 0; // bytes per topic block in the file
 };
 
 // Fills the settings of `out` and returns how |TOPIC is laid out.

@@ -79,7 +79,11 @@ enum Command : std::uint8_t {
 constexpr std::uint8_t kHotspotJumpBit = 0x01;
 constexpr std::uint8_t kHotspotUnmarkedBit = 0x04;
 constexpr std::uint8_t kPictureWithHotspots = 0x22;
-enum ExternalTarget : std::uint8_t { TargetWindowNumber = 1, TargetFile = 4, TargetFileAndWindow = 6 };
+enum ExternalTarget : std::uint8_t {
+    TargetWindowNumber = 1,
+    TargetFile = 4,
+    TargetFileAndWindow = 6
+};
 constexpr char kNonBreakingSpace = '\xA0';
 
 // The expanded data of all topic blocks, end to end, so that a link running over the end of
@@ -270,7 +274,8 @@ private:
     }
 
     // Strings of text alternate with formatting commands up to the end command.
-    void readCharacters(ByteReader& f, TextStrings& strings, Topic& topic, const Paragraph& format) {
+    void readCharacters(ByteReader& f, TextStrings& strings, Topic& topic,
+                        const Paragraph& format) {
         Paragraph current = format;
         current.cellStart = format.table >= 0;
         for (;;) {
@@ -460,7 +465,8 @@ void readTopics(Bytes topicFile, const TopicLayout& layout, const PhraseTable* p
         case RecordTopicHeader:
             // The chain ends with a header that starts no topic.
             if (!last)
-                builder.header(link, static_cast<std::uint32_t>(block << kOffsetBlockShift) + characters);
+                builder.header(link,
+                               static_cast<std::uint32_t>(block << kOffsetBlockShift) + characters);
             break;
         case RecordText:
         case RecordTable:

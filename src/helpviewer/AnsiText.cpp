@@ -21,7 +21,8 @@ QString fromAnsi(std::string_view text) {
     s.reserve(static_cast<qsizetype>(text.size()));
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        s.append(b >= kFirstHigh && b <= kLastHigh ? QChar(kHighControls[b - kFirstHigh]) : QChar(b));
+        s.append(b >= kFirstHigh && b <= kLastHigh ? QChar(kHighControls[b - kFirstHigh])
+                                                   : QChar(b));
     }
     return s;
 }

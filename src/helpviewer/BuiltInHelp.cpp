@@ -79,39 +79,46 @@ HelpFile makeHelpOnHelp() {
     f.title = "How to Use Help";
     f.contentsOffset = 0;
     f.configMacros = {"BrowseButtons()"};
-    f.fonts = {help::Font{"Arial", kBodyHalfPoints}, help::Font{"Arial", kHeadingHalfPoints, 0, true}};
+    f.fonts = {help::Font{"Arial", kBodyHalfPoints},
+               help::Font{"Arial", kHeadingHalfPoints, 0, true}};
     HelpWriter w(f);
 
     Topic contents = w.topic("contents", "How to Use Help");
-    HelpWriter::paragraph(contents, {{"Help shows one topic at a time. Words in green with a solid underline "
-                                      "are jumps: click one to go to the topic it names. Words with a dotted "
-                                      "underline show a short explanation in a small window; click anywhere "
-                                      "to close it."}});
+    HelpWriter::paragraph(contents,
+                          {{"Help shows one topic at a time. Words in green with a solid underline "
+                            "are jumps: click one to go to the topic it names. Words with a dotted "
+                            "underline show a short explanation in a small window; click anywhere "
+                            "to close it."}});
     HelpWriter::paragraph(contents, {{"The buttons", "buttons"}});
     HelpWriter::paragraph(contents, {{"Finding a topic in the index", "index"}});
     HelpWriter::paragraph(contents, {{"Using the keyboard", "keyboard"}});
 
     Topic buttons = w.topic("buttons", "The buttons");
-    HelpWriter::paragraph(buttons, {{"Contents shows the first topic of the help file, which lists what it "
-                                     "holds."}});
+    HelpWriter::paragraph(buttons,
+                          {{"Contents shows the first topic of the help file, which lists what it "
+                            "holds."}});
     HelpWriter::paragraph(buttons, {{"Index lists the keywords of the help file; see "},
                                     {"Finding a topic in the index", "index"},
                                     {"."}});
-    HelpWriter::paragraph(buttons, {{"Back returns to the topic you saw before, one step at a time."}});
-    HelpWriter::paragraph(buttons, {{"<< and >> step through the topics of the help file in the order its "
-                                     "author chose. They are there only when the help file asks for them."}});
+    HelpWriter::paragraph(buttons,
+                          {{"Back returns to the topic you saw before, one step at a time."}});
+    HelpWriter::paragraph(
+        buttons, {{"<< and >> step through the topics of the help file in the order its "
+                   "author chose. They are there only when the help file asks for them."}});
     HelpWriter::paragraph(buttons, {{"Back to "}, {"How to Use Help", "contents"}, {"."}});
 
     Topic index = w.topic("index", "Finding a topic in the index");
-    HelpWriter::paragraph(index, {{"Choose Index and type the first letters of a word: the list moves to the "
-                                   "first keyword that begins with them. Choose Show Topics to see the topics "
-                                   "of the selected keyword, select one and choose Go To."}});
+    HelpWriter::paragraph(
+        index, {{"Choose Index and type the first letters of a word: the list moves to the "
+                 "first keyword that begins with them. Choose Show Topics to see the topics "
+                 "of the selected keyword, select one and choose Go To."}});
     HelpWriter::paragraph(index, {{"Back to "}, {"How to Use Help", "contents"}, {"."}});
 
     Topic keyboard = w.topic("keyboard", "Using the keyboard");
-    HelpWriter::paragraph(keyboard, {{"Tab moves to the next jump or popup of the topic and Shift+Tab to the "
-                                      "one before; Enter follows it. The buttons have underlined letters: "
-                                      "press Alt with the letter to choose one."}});
+    HelpWriter::paragraph(keyboard,
+                          {{"Tab moves to the next jump or popup of the topic and Shift+Tab to the "
+                            "one before; Enter follows it. The buttons have underlined letters: "
+                            "press Alt with the letter to choose one."}});
     HelpWriter::paragraph(keyboard, {{"Back to "}, {"How to Use Help", "contents"}, {"."}});
 
     w.keyword("back", buttons);

@@ -9,7 +9,8 @@ namespace lfb::helpview {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> locateHelpFile(const std::string& name, const std::vector<std::string>& folders) {
+std::optional<std::string> locateHelpFile(const std::string& name,
+                                          const std::vector<std::string>& folders) {
     std::error_code ec;
     if (name.empty())
         return std::nullopt;

@@ -9,6 +9,7 @@ namespace lfb::helpview {
 
 // `name` itself when it exists; else, when it names no folder, the file of that name
 // (compared without regard to case) in the first of `folders` that has one.
-std::optional<std::string> locateHelpFile(const std::string& name, const std::vector<std::string>& folders);
+std::optional<std::string> locateHelpFile(const std::string& name,
+                                          const std::vector<std::string>& folders);
 
 } // namespace lfb::helpview

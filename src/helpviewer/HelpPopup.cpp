@@ -3,9 +3,10 @@
 #include "helpviewer/TopicDocument.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
-#include <QTextBrowser>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,7 +47,8 @@ HelpPopup::HelpPopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
     });
 }
 
-void HelpPopup::showTopic(const help::HelpFile& file, const help::Topic& topic, const QPoint& where) {
+void HelpPopup::showTopic(const help::HelpFile& file, const help::Topic& topic,
+                          const QPoint& where) {
     topic_ = &topic;
     renderTopic(file, topic, Region::All, *view_->document());
     const QScreen* screen = QGuiApplication::screenAt(where);
@@ -65,6 +67,14 @@ void HelpPopup::showTopic(const help::HelpFile& file, const help::Topic& topic, 
     move(at);
     show();
     view_->setFocus();
+}
+
+void HelpPopup::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 } // namespace lfb::helpview

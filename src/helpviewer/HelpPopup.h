@@ -24,6 +24,9 @@ public:
 signals:
     void hotspotActivated(const help::Topic& topic, int hotspot);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QTextBrowser* view_;
     const help::Topic* topic_ = nullptr;

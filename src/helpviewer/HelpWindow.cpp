@@ -39,7 +39,9 @@ constexpr int kTextMargin = 8;
 // Below the hotspot, so the popup does not hide it.
 constexpr int kPopupDrop = 18;
 
-bool is(const std::string& name, const char* wanted) { return help::compareWithoutCase(name, wanted) == 0; }
+bool is(const std::string& name, const char* wanted) {
+    return help::compareWithoutCase(name, wanted) == 0;
+}
 
 const std::string& arg(const std::vector<std::string>& args, std::size_t i) {
     static const std::string none;
@@ -111,9 +113,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
             if (current_ && hotspot >= 0)
                 activateHotspot(*current_, hotspot, false);
         });
-    connect(popup_, &HelpPopup::hotspotActivated, this,
-            [this](const help::Topic& topic, int hotspot) { activateHotspot(topic, hotspot, true); });
-    connect(index_, &IndexPanel::topicChosen, this, [this](std::uint32_t offset) { showTopicAt(offset); });
+    connect(
+        popup_, &HelpPopup::hotspotActivated, this,
+        [this](const help::Topic& topic, int hotspot) { activateHotspot(topic, hotspot, true); });
+    connect(index_, &IndexPanel::topicChosen, this,
+            [this](std::uint32_t offset) { showTopicAt(offset); });
     connect(index_, &IndexPanel::closed, this, &HelpWindow::showTopicPage);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), index_);
     connect(escape, &QShortcut::activated, this, &HelpWindow::showTopicPage);
@@ -126,39 +130,47 @@ HelpWindow::~HelpWindow() = default;
 // --- files ------------------------------------------------------------------------------
 
 HelpWindow::FilePtr HelpWindow::load(const std::string& path) {
-    if (const auto it = loaded_.find(path); it != loaded_.end())
-        return it->second;
+    std::error_code ec;
+    const std::int64_t modified =
+        std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (const auto it = loaded_.find(path);
+        it != loaded_.end() && it->second.modified == modified && it->second.size == size)
+        return it->second.file;
     auto file = std::make_shared<help::HelpFile>();
     std::string error;
     if (!help::readHelpFile(path, *file, error)) {
         ShowError(kCannotReadHelpFile, path, error);
         return nullptr;
     }
-    loaded_[path] = file;
+    loaded_[path] = Loaded{file, modified, size};
     return file;
 }
 
 bool HelpWindow::useFile(const std::string& path) {
-    if (file_ && path == path_)
-        return true;
     FilePtr file = load(path);
     if (!file)
         return false;
-    setFile(file, path, true);
+    if (file != file_)
+        setFile(file, path, true);
     return true;
 }
 
-bool HelpWindow::openFile(const std::string& path) { return useFile(path) && showContents(); }
+bool HelpWindow::openFile(const std::string& path) {
+    return useFile(path) && showContents();
+}
 
 void HelpWindow::openBuiltInHelpOnHelp() {
     if (path_ != kBuiltInHelpName)
-        setFile(FilePtr(&builtInHelpOnHelp(), [](const help::HelpFile*) {}), kBuiltInHelpName, true);
+        setFile(FilePtr(&builtInHelpOnHelp(), [](const help::HelpFile*) {}), kBuiltInHelpName,
+                true);
     showContents();
 }
 
 void HelpWindow::rememberCurrent() {
     if (current_)
-        history_.push_back(Place{path_, current_->offset, topicView_->verticalScrollBar()->value()});
+        history_.push_back(
+            Place{path_, current_->offset, topicView_->verticalScrollBar()->value()});
 }
 
 void HelpWindow::setFile(FilePtr file, const std::string& path, bool remember) {
@@ -276,7 +288,9 @@ void HelpWindow::showIndex(const QString& typed) {
     index_->start(typed);
 }
 
-bool HelpWindow::indexShown() const { return pages_->currentWidget() == index_; }
+bool HelpWindow::indexShown() const {
+    return pages_->currentWidget() == index_;
+}
 
 bool HelpWindow::goBack() {
     if (history_.empty())
@@ -284,8 +298,9 @@ bool HelpWindow::goBack() {
     const Place place = history_.back();
     history_.pop_back();
     if (place.path != path_) {
-        FilePtr file = place.path == kBuiltInHelpName ? FilePtr(&builtInHelpOnHelp(), [](const help::HelpFile*) {})
-                                                      : load(place.path);
+        FilePtr file = place.path == kBuiltInHelpName
+                           ? FilePtr(&builtInHelpOnHelp(), [](const help::HelpFile*) {})
+                           : load(place.path);
         if (!file)
             return false;
         setFile(file, place.path, false);
@@ -314,7 +329,8 @@ bool HelpWindow::browseNext() {
     return true;
 }
 
-const help::Topic* HelpWindow::hotspotTarget(const help::HelpFile& file, const help::Hotspot& h) const {
+const help::Topic* HelpWindow::hotspotTarget(const help::HelpFile& file,
+                                             const help::Hotspot& h) const {
     return h.targetIsOffset ? file.topicAt(h.target) : file.topicByHash(h.target);
 }
 
@@ -371,7 +387,8 @@ void HelpWindow::resetButtons() {
     addButton(kNextButton, tr("&>>"), "Next()");
 }
 
-void HelpWindow::addButton(const std::string& id, const QString& caption, const std::string& macro) {
+void HelpWindow::addButton(const std::string& id, const QString& caption,
+                           const std::string& macro) {
     if (Button* existing = findButton(id)) {
         existing->widget->setText(caption);
         existing->macro = macro;
@@ -488,7 +505,8 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
         close();
     } else if (is(name, "About")) {
         const std::string title = file_ ? file_->title : std::string();
-        const std::string text = file_ && !file_->copyright.empty() ? title + "\n\n" + file_->copyright : title;
+        const std::string text =
+            file_ && !file_->copyright.empty() ? title + "\n\n" + file_->copyright : title;
         ui().messageBox(this, "About " + title, text, box::Information);
     } else if (is(name, "BrowseButtons")) {
         browseButtons_ = true;

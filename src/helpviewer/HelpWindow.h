@@ -80,7 +80,14 @@ private:
         std::string macro;
     };
     using FilePtr = std::shared_ptr<const help::HelpFile>;
+    // A file as read, with the stamp that tells whether the file on disk has changed since.
+    struct Loaded {
+        FilePtr file;
+        std::int64_t modified;
+        std::uintmax_t size;
+    };
 
+    // The file at `path`, read again when it changed on disk (a help file just compiled).
     FilePtr load(const std::string& path);
     // Makes `file` the shown one; with `remember`, Back returns to the topic shown before.
     void setFile(FilePtr file, const std::string& path, bool remember);
@@ -108,7 +115,7 @@ private:
     IndexPanel* index_;
     HelpPopup* popup_;
 
-    std::map<std::string, FilePtr> loaded_;
+    std::map<std::string, Loaded> loaded_;
     FilePtr file_;
     std::string path_;
     const help::Topic* current_ = nullptr;

@@ -17,7 +17,8 @@ constexpr int kOffsetRole = Qt::UserRole;
 } // namespace
 
 IndexPanel::IndexPanel(QWidget* parent) : QWidget(parent) {
-    auto* wordLabel = new QLabel(tr("Type a &word, or select one from the list. Then choose Show Topics."), this);
+    auto* wordLabel =
+        new QLabel(tr("Type a &word, or select one from the list. Then choose Show Topics."), this);
     word_ = new QLineEdit(this);
     word_->setObjectName(QStringLiteral("indexWord"));
     wordLabel->setBuddy(word_);
@@ -77,7 +78,8 @@ void IndexPanel::start(const QString& text) {
     followTypedText(text);
     const int row = keywords_->currentRow();
     if (file_ && row >= 0 &&
-        help::compareWithoutCase(file_->keywords[static_cast<std::size_t>(row)].text, toAnsi(text)) == 0)
+        help::compareWithoutCase(file_->keywords[static_cast<std::size_t>(row)].text,
+                                 toAnsi(text)) == 0)
         listTopics();
     word_->setFocus();
     word_->selectAll();

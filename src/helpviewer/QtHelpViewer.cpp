@@ -14,10 +14,13 @@
 namespace lfb::helpview {
 
 QtHelpViewer::QtHelpViewer() {
-    folders_ = {QDir::currentPath().toStdString(), QCoreApplication::applicationDirPath().toStdString()};
+    folders_ = {QDir::currentPath().toStdString(),
+                QCoreApplication::applicationDirPath().toStdString()};
 }
 
-QtHelpViewer::~QtHelpViewer() { delete window_.data(); }
+QtHelpViewer::~QtHelpViewer() {
+    delete window_.data();
+}
 
 std::string QtHelpViewer::locate(const std::string& helpFile) const {
     const auto found = locateHelpFile(helpFile, folders_);

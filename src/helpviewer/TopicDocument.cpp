@@ -32,16 +32,28 @@ constexpr std::array<std::pair<const char*, const char*>, 4> kFaceAliases{{
 }};
 
 // The font family numbers of |FONT.
-enum Family { FamilyModern = 1, FamilyRoman = 2, FamilySwiss = 3, FamilyScript = 4, FamilyDecorative = 5 };
+enum Family {
+    FamilyModern = 1,
+    FamilyRoman = 2,
+    FamilySwiss = 3,
+    FamilyScript = 4,
+    FamilyDecorative = 5
+};
 
 QFont::StyleHint styleHint(int family) {
     switch (family) {
-    case FamilyModern: return QFont::TypeWriter;
-    case FamilyRoman: return QFont::Serif;
-    case FamilySwiss: return QFont::SansSerif;
-    case FamilyScript: return QFont::Cursive;
-    case FamilyDecorative: return QFont::Decorative;
-    default: return QFont::AnyStyle;
+    case FamilyModern:
+        return QFont::TypeWriter;
+    case FamilyRoman:
+        return QFont::Serif;
+    case FamilySwiss:
+        return QFont::SansSerif;
+    case FamilyScript:
+        return QFont::Cursive;
+    case FamilyDecorative:
+        return QFont::Decorative;
+    default:
+        return QFont::AnyStyle;
     }
 }
 
@@ -54,9 +66,12 @@ QString faceName(const std::string& face) {
 
 bool inRegion(const Paragraph& p, Region region) {
     switch (region) {
-    case Region::NonScrolling: return p.nonScrolling;
-    case Region::Scrolling: return !p.nonScrolling;
-    default: return true;
+    case Region::NonScrolling:
+        return p.nonScrolling;
+    case Region::Scrolling:
+        return !p.nonScrolling;
+    default:
+        return true;
     }
 }
 
@@ -101,9 +116,10 @@ private:
         for (const help::TabStop& t : p.tabs) {
             if (t.position <= lineStart)
                 continue;
-            const QTextOption::TabType type = t.align == help::TabStop::Align::Right  ? QTextOption::RightTab
-                                              : t.align == help::TabStop::Align::Center ? QTextOption::CenterTab
-                                                                                        : QTextOption::LeftTab;
+            const QTextOption::TabType type =
+                t.align == help::TabStop::Align::Right    ? QTextOption::RightTab
+                : t.align == help::TabStop::Align::Center ? QTextOption::CenterTab
+                                                          : QTextOption::LeftTab;
             tabs.append(QTextOption::Tab(halfPointsToPixels(t.position - lineStart), type));
         }
         f.setTabPositions(tabs);
@@ -130,8 +146,9 @@ private:
             c.setAnchorHref(hotspotUrl(r.hotspot).toString());
             if (h.marked) {
                 c.setForeground(kHotspotColor);
-                c.setUnderlineStyle(h.kind == help::Hotspot::Kind::Popup ? QTextCharFormat::DotLine
-                                                                         : QTextCharFormat::SingleUnderline);
+                c.setUnderlineStyle(h.kind == help::Hotspot::Kind::Popup
+                                        ? QTextCharFormat::DotLine
+                                        : QTextCharFormat::SingleUnderline);
             }
         }
         return c;
@@ -185,15 +202,18 @@ private:
         if (!t.relativeWidths && t.columns.size() == columns) {
             QList<QTextLength> widths;
             for (const help::Table::Column& c : t.columns)
-                widths.append(QTextLength(QTextLength::FixedLength, halfPointsToPixels(c.gap + c.width)));
+                widths.append(
+                    QTextLength(QTextLength::FixedLength, halfPointsToPixels(c.gap + c.width)));
             format.setColumnWidthConstraints(widths);
         }
         if (!fresh_)
             cursor_.insertBlock();
-        QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()), static_cast<int>(columns), format);
+        QTextTable* table =
+            cursor_.insertTable(static_cast<int>(rows.size()), static_cast<int>(columns), format);
         for (std::size_t r = 0; r < rows.size(); ++r)
             for (std::size_t c = 0; c < rows[r].size(); ++c) {
-                cursor_ = table->cellAt(static_cast<int>(r), static_cast<int>(c)).firstCursorPosition();
+                cursor_ =
+                    table->cellAt(static_cast<int>(r), static_cast<int>(c)).firstCursorPosition();
                 fresh_ = true;
                 for (const Paragraph* p : rows[r][c])
                     paragraph(*p);
@@ -213,9 +233,13 @@ private:
 
 } // namespace
 
-double halfPointsToPixels(int halfPoints) { return halfPoints * kDocumentDpi / 144.0; }
+double halfPointsToPixels(int halfPoints) {
+    return halfPoints * kDocumentDpi / 144.0;
+}
 
-QUrl hotspotUrl(int index) { return QUrl(QStringLiteral("%1:%2").arg(QLatin1String(kScheme)).arg(index)); }
+QUrl hotspotUrl(int index) {
+    return QUrl(QStringLiteral("%1:%2").arg(QLatin1String(kScheme)).arg(index));
+}
 
 int hotspotIndex(const QUrl& url) {
     if (url.scheme() != QLatin1String(kScheme))
@@ -225,7 +249,8 @@ int hotspotIndex(const QUrl& url) {
     return ok && index >= 0 ? index : -1;
 }
 
-void renderTopic(const help::HelpFile& file, const help::Topic& topic, Region region, QTextDocument& document) {
+void renderTopic(const help::HelpFile& file, const help::Topic& topic, Region region,
+                 QTextDocument& document) {
     document.clear();
     QTextOption option = document.defaultTextOption();
     option.setTabStopDistance(halfPointsToPixels(kDefaultTabStop));

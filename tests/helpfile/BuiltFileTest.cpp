@@ -26,7 +26,8 @@ HelpSpec sampleSpec() {
     s.title = "Built Help";
     s.config = {"BrowseButtons()"};
     s.contentsContext = "overview";
-    s.fonts = {FontSpec{"Arial", 20}, FontSpec{"Arial", 28, true}, FontSpec{"Courier New", 20, false, true}};
+    s.fonts = {FontSpec{"Arial", 20}, FontSpec{"Arial", 28, true},
+               FontSpec{"Courier New", 20, false, true}};
     s.phrases = {"the garden", "bed", "watered"};
 
     TopicSpec intro;
@@ -37,7 +38,12 @@ HelpSpec sampleSpec() {
     heading.nonScrolling = true;
     heading.font(1).text("Introduction");
     ParagraphSpec body;
-    body.font(0).text("Read the ").jump("overview", "overview").text(" or the ").popup("term", "definition").text(".");
+    body.font(0)
+        .text("Read the ")
+        .jump("overview", "overview")
+        .text(" or the ")
+        .popup("term", "definition")
+        .text(".");
     intro.paragraphs = {heading, body};
 
     TopicSpec overview;
@@ -94,7 +100,8 @@ TEST_P(PackedFile, ReadsTheSameWhateverThePacking) {
     const std::vector<std::uint8_t> bytes = buildHelpFile(spec);
     const HelpFile f = parse(bytes);
 
-    EXPECT_EQ(titles(f), (std::vector<std::string>{"Introduction", "Overview", "Definition", "Last Words"}));
+    EXPECT_EQ(titles(f),
+              (std::vector<std::string>{"Introduction", "Overview", "Definition", "Last Words"}));
     EXPECT_THAT(bodyText(f.topics[0]), ElementsAre("Read the overview or the definition."));
     const std::vector<std::string> overview = bodyText(f.topics[1]);
     ASSERT_EQ(overview.size(), static_cast<std::size_t>(kLongParagraphs));
@@ -121,8 +128,8 @@ TEST_P(PackedFile, ReadsTheSameWhateverThePacking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packings, PackedFile,
-                         ::testing::Values(Packing{false, false}, Packing{false, true}, Packing{true, false},
-                                           Packing{true, true}),
+                         ::testing::Values(Packing{false, false}, Packing{false, true},
+                                           Packing{true, false}, Packing{true, true}),
                          [](const auto& info) {
                              return std::string(info.param.lz77 ? "Lz77" : "Plain") +
                                     (info.param.phrases ? "Phrases" : "Text");
@@ -264,7 +271,8 @@ TEST(BuiltFile, DeepTreesWithManyEntriesReadInKeyOrder) {
     }
     EXPECT_EQ(f.contexts.size(), 100u);
     for (int t = 0; t < 50; ++t)
-        EXPECT_EQ(f.topicByContext("alt_" + std::to_string(t)), &f.topics[static_cast<std::size_t>(t)]);
+        EXPECT_EQ(f.topicByContext("alt_" + std::to_string(t)),
+                  &f.topics[static_cast<std::size_t>(t)]);
     EXPECT_EQ(f.titleIndex.size(), 50u);
 }
 

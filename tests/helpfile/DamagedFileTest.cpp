@@ -28,7 +28,12 @@ std::vector<std::uint8_t> smallBuiltFile(bool lz77) {
         topic.contexts = {"t" + std::to_string(t)};
         topic.keywords = {"key " + std::to_string(t)};
         ParagraphSpec p;
-        p.text("The text of topic ").jump("t0", "zero").tab().popup("t1", "one").lineBreak().text("end");
+        p.text("The text of topic ")
+            .jump("t0", "zero")
+            .tab()
+            .popup("t1", "one")
+            .lineBreak()
+            .text("end");
         p.tabs = {{100, 1}};
         topic.paragraphs = {p};
         spec.topics.push_back(topic);
@@ -52,7 +57,8 @@ std::string parseError(const std::vector<std::uint8_t>& bytes) {
 // Every damage of the kinds below must end in a result, true or false, without a fault.
 void survivesAllDamage(const std::vector<std::uint8_t>& good) {
     for (std::size_t n = 0; n < good.size(); ++n) {
-        const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+        const std::vector<std::uint8_t> cut(good.begin(),
+                                            good.begin() + static_cast<std::ptrdiff_t>(n));
         HelpFile f;
         std::string error;
         const bool read = parseHelpFile(cut, f, error);
@@ -97,7 +103,8 @@ TEST(DamagedFile, ReasonsNameWhatIsWrong) {
     ParagraphSpec p;
     p.text("x").rawCommand({0x99});
     unknownCommand.topics = {TopicSpec{"T", {}, {}, {}, {p}, true, {}}};
-    EXPECT_THAT(parseError(buildHelpFile(unknownCommand)), StartsWith("|TOPIC: unknown formatting command"));
+    EXPECT_THAT(parseError(buildHelpFile(unknownCommand)),
+                StartsWith("|TOPIC: unknown formatting command"));
 }
 
 TEST(DamagedFile, MissingTopicFileIsReported) {

@@ -23,14 +23,16 @@ const Topic& topicTitled(const HelpFile& f, const std::string& title) {
 
 std::vector<std::string> browseForward(const HelpFile& f) {
     std::vector<std::string> seen;
-    for (const Topic* t = f.contentsTopic(); t && seen.size() <= f.topics.size(); t = f.topicAt(t->browseNext))
+    for (const Topic* t = f.contentsTopic(); t && seen.size() <= f.topics.size();
+         t = f.topicAt(t->browseNext))
         seen.push_back(t->title);
     return seen;
 }
 
 std::vector<std::string> browseBackward(const HelpFile& f) {
     std::vector<std::string> seen;
-    for (const Topic* t = &f.topics.back(); t && seen.size() <= f.topics.size(); t = f.topicAt(t->browsePrev))
+    for (const Topic* t = &f.topics.back(); t && seen.size() <= f.topics.size();
+         t = f.topicAt(t->browsePrev))
         seen.push_back(t->title);
     return seen;
 }
@@ -103,12 +105,15 @@ TEST(HalibutGuide, EveryJumpLandsOnATopicAndCrossReferencesLandRight) {
     for (const Paragraph& p : beds.paragraphs)
         for (const lfb::help::Run& r : p.runs)
             if (r.hotspot >= 0)
-                targets.push_back(r.text + " -> " +
-                                  f.topicByHash(beds.hotspots[static_cast<std::size_t>(r.hotspot)].target)->title);
-    EXPECT_THAT(targets, ElementsAre("chapter 2 -> Chapter 2: Sowing seeds",
-                                     "chapter 3 -> Chapter 3: The watering schedule",
-                                     "Section 1.1: Making a new bed -> Section 1.1: Making a new bed",
-                                     "Section 1.2: Choosing the soil -> Section 1.2: Choosing the soil"));
+                targets.push_back(
+                    r.text + " -> " +
+                    f.topicByHash(beds.hotspots[static_cast<std::size_t>(r.hotspot)].target)
+                        ->title);
+    EXPECT_THAT(targets,
+                ElementsAre("chapter 2 -> Chapter 2: Sowing seeds",
+                            "chapter 3 -> Chapter 3: The watering schedule",
+                            "Section 1.1: Making a new bed -> Section 1.1: Making a new bed",
+                            "Section 1.2: Choosing the soil -> Section 1.2: Choosing the soil"));
 }
 
 TEST(HalibutGuide, KeywordsListTheirTopicsInIndexOrder) {
@@ -116,7 +121,8 @@ TEST(HalibutGuide, KeywordsListTheirTopicsInIndexOrder) {
     std::vector<std::string> words;
     for (const Keyword& k : f.keywords)
         words.push_back(k.text);
-    EXPECT_THAT(words, ElementsAre("bed", "beds, new", "schedule", "seeds", "soil types", "watering"));
+    EXPECT_THAT(words,
+                ElementsAre("bed", "beds, new", "schedule", "seeds", "soil types", "watering"));
 
     const Keyword* watering = f.findKeyword("WATERING");
     ASSERT_NE(watering, nullptr);
@@ -134,8 +140,9 @@ TEST(HalibutGuide, KeywordsListTheirTopicsInIndexOrder) {
 TEST(HalibutGuide, TextKeepsFontsTabsAndIndents) {
     const HelpFile f = loadHalibutFile("guide.hlp");
     const Topic& newBed = topicTitled(f, "Section 1.1: Making a new bed");
-    EXPECT_THAT(bodyText(newBed), ElementsAre("To make a new bed:", "1.\tChoose New Bed from the Garden menu.",
-                                              "2.\tType the bed's name and size.", "3.\tPress OK."));
+    EXPECT_THAT(bodyText(newBed),
+                ElementsAre("To make a new bed:", "1.\tChoose New Bed from the Garden menu.",
+                            "2.\tType the bed's name and size.", "3.\tPress OK."));
     const Paragraph& step = newBed.paragraphs[2];
     EXPECT_GT(step.leftIndent, 0);
     EXPECT_LT(step.firstLineIndent, 0);
@@ -182,7 +189,8 @@ TEST(HalibutLarge, ManyBlocksAndMultiPageTreesReadCompletely) {
     EXPECT_GT(f.topics.back().offset >> 15, 1u) << "the topics should span several topic blocks";
     for (int s = 1; s <= 60; ++s) {
         const Topic& t = f.topics[static_cast<std::size_t>(s)];
-        EXPECT_EQ(t.title, "Chapter " + std::to_string(s) + ": Section number " + std::to_string(s));
+        EXPECT_EQ(t.title,
+                  "Chapter " + std::to_string(s) + ": Section number " + std::to_string(s));
         ASSERT_EQ(bodyText(t).size(), 2u) << t.title;
         EXPECT_EQ(bodyText(t)[1], "A second paragraph of section " + std::to_string(s) +
                                       " to fill the topic blocks with text.");

@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
                     std::printf("<BR>");
                 else if (r.hotspot >= 0) {
                     const Hotspot& h = t.hotspots[static_cast<std::size_t>(r.hotspot)];
-                    std::printf("{%s %08x f%d:%s}", h.kind == Hotspot::Kind::Jump ? "jump" : "popup",
-                                h.target, r.font, r.text.c_str());
+                    std::printf("{%s %08x f%d:%s}",
+                                h.kind == Hotspot::Kind::Jump ? "jump" : "popup", h.target, r.font,
+                                r.text.c_str());
                 } else
                     std::printf("{f%d:%s}", r.font, r.text.c_str());
             }

@@ -20,7 +20,9 @@ constexpr std::size_t kPackedCapacity = 16384;
 constexpr std::size_t kLinkHeader = 21;
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-void put8(Buffer& b, unsigned v) { b.push_back(static_cast<std::uint8_t>(v)); }
+void put8(Buffer& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+}
 void put16(Buffer& b, unsigned v) {
     put8(b, v & 0xFF);
     put8(b, (v >> 8) & 0xFF);
@@ -33,7 +35,9 @@ void putString(Buffer& b, std::string_view s) {
     b.insert(b.end(), s.begin(), s.end());
     b.push_back(0);
 }
-void putBytes(Buffer& b, const Buffer& more) { b.insert(b.end(), more.begin(), more.end()); }
+void putBytes(Buffer& b, const Buffer& more) {
+    b.insert(b.end(), more.begin(), more.end());
+}
 void set32(Buffer& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -65,8 +69,8 @@ struct TreeEntry {
     Buffer key;  // the key as index pages repeat it
 };
 
-Buffer buildTree(std::size_t pageSize, std::string_view structure, const std::vector<TreeEntry>& entries,
-                 unsigned flags) {
+Buffer buildTree(std::size_t pageSize, std::string_view structure,
+                 const std::vector<TreeEntry>& entries, unsigned flags) {
     std::vector<Buffer> pages;
     struct Child {
         int page;
@@ -153,8 +157,8 @@ Buffer buildTree(std::size_t pageSize, std::string_view structure, const std::ve
 struct Link {
     std::uint8_t type = 0;
     Buffer data1;
-    std::string text;   // the record's text as shown
-    Buffer storedText;  // as stored (phrase-compressed or not)
+    std::string text;  // the record's text as shown
+    Buffer storedText; // as stored (phrase-compressed or not)
     std::size_t topic = 0;
     bool nonScrolling = false;
     std::size_t at = 0; // offset in the topic stream
@@ -170,7 +174,8 @@ public:
             int best = -1;
             for (std::size_t p = 0; p < phrases_.size(); ++p)
                 if (text.compare(i, phrases_[p].size(), phrases_[p]) == 0 &&
-                    (best < 0 || phrases_[p].size() > phrases_[static_cast<std::size_t>(best)].size()))
+                    (best < 0 ||
+                     phrases_[p].size() > phrases_[static_cast<std::size_t>(best)].size()))
                     best = static_cast<int>(p);
             if (best < 0) {
                 put8(out, static_cast<unsigned char>(text[i++]));
@@ -210,8 +215,12 @@ ParagraphSpec& ParagraphSpec::text(const std::string& s) {
 ParagraphSpec& ParagraphSpec::font(int index) {
     return command({0x80, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(index >> 8)});
 }
-ParagraphSpec& ParagraphSpec::tab() { return command({0x83}); }
-ParagraphSpec& ParagraphSpec::lineBreak() { return command({0x81}); }
+ParagraphSpec& ParagraphSpec::tab() {
+    return command({0x83});
+}
+ParagraphSpec& ParagraphSpec::lineBreak() {
+    return command({0x81});
+}
 
 static std::vector<std::uint8_t> hashCommand(std::uint8_t code, const std::string& context) {
     const std::uint32_t h = contextHash(context);
@@ -248,7 +257,9 @@ ParagraphSpec& ParagraphSpec::externalJump(const std::string& file, const std::s
     putBytes(c, target);
     return command(c).text(label).command({0x89});
 }
-ParagraphSpec& ParagraphSpec::rawCommand(std::vector<std::uint8_t> bytes) { return command(std::move(bytes)); }
+ParagraphSpec& ParagraphSpec::rawCommand(std::vector<std::uint8_t> bytes) {
+    return command(std::move(bytes));
+}
 
 struct RecordEncoder {
     // The paragraph information of `p`, then its commands, ended by a paragraph end and the
@@ -363,8 +374,8 @@ std::vector<std::uint8_t> packLz77(const std::vector<std::uint8_t>& data) {
 
 namespace {
 
-Buffer topicHeaderData(std::uint32_t prev, std::uint32_t next, std::uint32_t number, std::uint32_t nonScroll,
-                       std::uint32_t scroll, std::uint32_t nextTopic) {
+Buffer topicHeaderData(std::uint32_t prev, std::uint32_t next, std::uint32_t number,
+                       std::uint32_t nonScroll, std::uint32_t scroll, std::uint32_t nextTopic) {
     Buffer d;
     put32(d, 0);
     put32(d, prev);
@@ -434,7 +445,9 @@ private:
         }
     }
 
-    std::size_t linkSize(const Link& l) const { return kLinkHeader + l.data1.size() + l.storedText.size(); }
+    std::size_t linkSize(const Link& l) const {
+        return kLinkHeader + l.data1.size() + l.storedText.size();
+    }
 
     void layOut() {
         std::size_t at = 0;
@@ -486,8 +499,8 @@ private:
                 if (!links_[j].nonScrolling && scroll == kNone)
                     scroll = positionOf(links_[j].at);
             }
-            link.data1 = topicHeaderData(prev, next, static_cast<std::uint32_t>(link.topic), nonScroll, scroll,
-                                         nextTopic);
+            link.data1 = topicHeaderData(prev, next, static_cast<std::uint32_t>(link.topic),
+                                         nonScroll, scroll, nextTopic);
         }
     }
 
@@ -524,7 +537,8 @@ private:
             put32(block, kNone);
             const std::size_t start = b * capacity();
             const Buffer chunk(stream.begin() + static_cast<std::ptrdiff_t>(start),
-                               stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), start + capacity())));
+                               stream.begin() + static_cast<std::ptrdiff_t>(
+                                                    std::min(stream.size(), start + capacity())));
             if (spec_.lz77) {
                 const Buffer packed = packLz77(chunk);
                 if (packed.size() > kPlainCapacity)
@@ -597,7 +611,8 @@ private:
             put8(b, (f.bold ? 1u : 0u) | (f.italic ? 2u : 0u));
             put8(b, static_cast<unsigned>(f.halfPoints));
             put8(b, 3);
-            put16(b, static_cast<unsigned>(std::find(faces.begin(), faces.end(), f.face) - faces.begin()));
+            put16(b, static_cast<unsigned>(std::find(faces.begin(), faces.end(), f.face) -
+                                           faces.begin()));
             put8(b, f.color >> 16 & 0xFF);
             put8(b, f.color >> 8 & 0xFF);
             put8(b, f.color & 0xFF);
@@ -640,8 +655,9 @@ private:
         std::vector<std::pair<std::string, std::vector<std::uint32_t>>> keywords;
         for (std::size_t t = 0; t < spec_.topics.size(); ++t)
             for (const std::string& k : spec_.topics[t].keywords) {
-                auto it = std::find_if(keywords.begin(), keywords.end(),
-                                       [&k](const auto& e) { return compareWithoutCase(e.first, k) == 0; });
+                auto it = std::find_if(keywords.begin(), keywords.end(), [&k](const auto& e) {
+                    return compareWithoutCase(e.first, k) == 0;
+                });
                 if (it == keywords.end())
                     keywords.push_back({k, {topicOffsets_[t]}});
                 else
@@ -649,8 +665,9 @@ private:
             }
         if (keywords.empty())
             return;
-        std::sort(keywords.begin(), keywords.end(),
-                  [](const auto& a, const auto& b) { return compareWithoutCase(a.first, b.first) < 0; });
+        std::sort(keywords.begin(), keywords.end(), [](const auto& a, const auto& b) {
+            return compareWithoutCase(a.first, b.first) < 0;
+        });
         Buffer data;
         std::vector<TreeEntry> entries;
         for (const auto& [text, offsets] : keywords) {
@@ -745,6 +762,8 @@ private:
 
 } // namespace
 
-std::vector<std::uint8_t> buildHelpFile(const HelpSpec& spec) { return Builder(spec).build(); }
+std::vector<std::uint8_t> buildHelpFile(const HelpSpec& spec) {
+    return Builder(spec).build();
+}
 
 } // namespace lfb::help::test

@@ -26,25 +26,28 @@ TEST(PackedNumbers, ShortAndLongFormsOfEachKind) {
         int kind; // 0 u16, 1 i16, 2 u32, 3 i32
     };
     const Case cases[] = {
-        {{0x1C}, 14, 0},
-        {{0x03, 0x01}, 0x81, 0},
-        {{0x00}, -64, 1},
-        {{0xA0}, 16, 1},
-        {{0x01, 0x80}, 0, 1},
-        {{0x16, 0x80}, 11, 3},
-        {{0x00, 0x00}, -16384, 3},
-        {{0x01, 0x00, 0x00, 0x80}, 0, 3},
-        {{0x20, 0x00}, 16, 2},
-        {{0x01, 0x00, 0x02, 0x00}, 0x10000, 2},
+        {{0x1C}, 14, 0},           {{0x03, 0x01}, 0x81, 0},
+        {{0x00}, -64, 1},          {{0xA0}, 16, 1},
+        {{0x01, 0x80}, 0, 1},      {{0x16, 0x80}, 11, 3},
+        {{0x00, 0x00}, -16384, 3}, {{0x01, 0x00, 0x00, 0x80}, 0, 3},
+        {{0x20, 0x00}, 16, 2},     {{0x01, 0x00, 0x02, 0x00}, 0x10000, 2},
     };
     for (const Case& c : cases) {
         ByteReader r(c.bytes);
         long got = 0;
         switch (c.kind) {
-        case 0: got = r.packedU16(); break;
-        case 1: got = r.packedI16(); break;
-        case 2: got = static_cast<long>(r.packedU32()); break;
-        default: got = r.packedI32(); break;
+        case 0:
+            got = r.packedU16();
+            break;
+        case 1:
+            got = r.packedI16();
+            break;
+        case 2:
+            got = static_cast<long>(r.packedU32());
+            break;
+        default:
+            got = r.packedI32();
+            break;
         }
         EXPECT_EQ(got, c.expected) << "kind " << c.kind << " first byte " << int(c.bytes[0]);
         EXPECT_TRUE(r.atEnd());
@@ -113,8 +116,22 @@ Data leafChainTree(bool loop) {
     const Data rest = {0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 2, 0, 1, 0, 2, 0, 0, 0};
     t.insert(t.end(), rest.begin(), rest.end());
     const Data page0 = {4, 0, 1, 0, 0xFF, 0xFF, 1, 0, 'A', 0, 0, 0, 0, 0, 0, 0};
-    const Data page1 = {4, 0, 1, 0, 0, 0, static_cast<std::uint8_t>(loop ? 0 : 0xFF),
-                        static_cast<std::uint8_t>(loop ? 0 : 0xFF), 'B', 0, 0, 0, 0, 0, 0, 0};
+    const Data page1 = {4,
+                        0,
+                        1,
+                        0,
+                        0,
+                        0,
+                        static_cast<std::uint8_t>(loop ? 0 : 0xFF),
+                        static_cast<std::uint8_t>(loop ? 0 : 0xFF),
+                        'B',
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0};
     t.insert(t.end(), page0.begin(), page0.end());
     t.insert(t.end(), page1.begin(), page1.end());
     return t;
@@ -122,9 +139,11 @@ Data leafChainTree(bool loop) {
 
 TEST(BTree, FollowsLeafChainAndRefusesLoops) {
     std::vector<char> keys;
-    forEachLeafEntry(leafChainTree(false), [&keys](ByteReader& e) { keys.push_back(static_cast<char>(e.u32())); });
+    forEachLeafEntry(leafChainTree(false),
+                     [&keys](ByteReader& e) { keys.push_back(static_cast<char>(e.u32())); });
     EXPECT_THAT(keys, ElementsAre('A', 'B'));
-    EXPECT_THROW(forEachLeafEntry(leafChainTree(true), [](ByteReader& e) { e.u32(); }), FormatError);
+    EXPECT_THROW(forEachLeafEntry(leafChainTree(true), [](ByteReader& e) { e.u32(); }),
+                 FormatError);
     Data badMagic = leafChainTree(false);
     badMagic[0] = 0;
     EXPECT_THROW(forEachLeafEntry(badMagic, [](ByteReader& e) { e.u32(); }), FormatError);
@@ -144,7 +163,8 @@ TEST(ContextHash, KnownValuesAndCaseBlindness) {
 }
 
 TEST(Macros, CallsArgumentsAbbreviationsAndGarbage) {
-    const auto calls = parseMacros(" CB(\"btn_up\", \"&Up\", \"JI(`',`Top')\") ; browsebuttons():JC ; 12x(; EB(`b')");
+    const auto calls = parseMacros(
+        " CB(\"btn_up\", \"&Up\", \"JI(`',`Top')\") ; browsebuttons():JC ; 12x(; EB(`b')");
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].name, "CreateButton");
     EXPECT_THAT(calls[0].args, ElementsAre("btn_up", "&Up", "JI(`',`Top')"));

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
             else if (args[i] == QLatin1String("--index"))
                 w->showIndex(args[i + 1]);
             else if (args[i] == QLatin1String("--popup"))
-                QTimer::singleShot(300, w, [w, value] { w->runMacro("PopupId(`',`" + value + "')"); });
+                QTimer::singleShot(300, w,
+                                   [w, value] { w->runMacro("PopupId(`',`" + value + "')"); });
         }
     } else {
         return 2;

@@ -19,6 +19,9 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
+#include <chrono>
+#include <filesystem>
+
 using namespace lfb::helpview;
 using namespace lfb::helpview::test;
 using lfb::help::test::HelpSpec;
@@ -28,7 +31,9 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string title(const HelpWindow& w) { return w.currentTopic() ? w.currentTopic()->title : "(none)"; }
+std::string title(const HelpWindow& w) {
+    return w.currentTopic() ? w.currentTopic()->title : "(none)";
+}
 
 // The character format inside the first occurrence of `text`.
 QTextCharFormat formatOf(QTextDocument* doc, const QString& text) {
@@ -61,7 +66,8 @@ TEST_F(GuideWindow, OpensAtTheContentsWithTheFilesButtons) {
     EXPECT_EQ(title(window), "Contents");
     EXPECT_TRUE(window.fixedView()->isVisible());
     EXPECT_EQ(viewText(window.fixedView()), "Garden Planner Help");
-    EXPECT_THAT(viewText(window.topicView()).toStdString(), HasSubstr("Chapter 3: The watering schedule"));
+    EXPECT_THAT(viewText(window.topicView()).toStdString(),
+                HasSubstr("Chapter 3: The watering schedule"));
     // The file asks for browse buttons and creates "About" and "Up"; the contents topic
     // disables "Up".
     EXPECT_TRUE(window.button(kPreviousButton)->isVisible());
@@ -95,15 +101,31 @@ TEST_F(GuideWindow, JumpsFollowClicksAndBackReturns) {
     EXPECT_EQ(title(window), "Contents");
 }
 
+TEST_F(GuideWindow, KeyboardMovesBetweenJumpsAndFollowsOne) {
+    QTextBrowser* view = window.topicView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(view->textCursor().selectedText(), "Chapter 2: Sowing seeds");
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(title(window), "Chapter 2: Sowing seeds");
+    // A button's underlined letter with Alt chooses it (after the button's press animation).
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return title(window) == "Contents"; }, 2000));
+}
+
 TEST_F(GuideWindow, BrowseButtonsWalkTheSequenceToItsEnds) {
     std::vector<std::string> seen{title(window)};
     while (window.button(kNextButton)->isEnabled() && seen.size() < 10) {
         click(window.button(kNextButton));
         seen.push_back(title(window));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"Contents", "Chapter 1: Planning beds", "Section 1.1: Making a new bed",
-                                              "Section 1.2: Choosing the soil", "Chapter 2: Sowing seeds",
-                                              "Chapter 3: The watering schedule"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "Contents", "Chapter 1: Planning beds", "Section 1.1: Making a new bed",
+                        "Section 1.2: Choosing the soil", "Chapter 2: Sowing seeds",
+                        "Chapter 3: The watering schedule"}));
     EXPECT_TRUE(window.button(kPreviousButton)->isEnabled());
     click(window.button(kPreviousButton));
     EXPECT_EQ(title(window), "Chapter 2: Sowing seeds");
@@ -227,7 +249,8 @@ protected:
         far.title = "Far Away";
         far.contexts = {"far"};
         second.topics = {far};
-        ASSERT_TRUE(writeFile(dir.filePath("second.hlp").toStdString(), lfb::help::test::buildHelpFile(second)));
+        ASSERT_TRUE(writeFile(dir.filePath("second.hlp").toStdString(),
+                              lfb::help::test::buildHelpFile(second)));
         ASSERT_TRUE(window.openFile(first));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -250,6 +273,18 @@ TEST_F(PopupWindow, PopupShowsItsTopicAndAJumpInItMovesTheWindow) {
     EXPECT_FALSE(window.popup()->isVisible());
     EXPECT_EQ(title(window), "Other");
     click(window.button(kBackButton));
+    EXPECT_EQ(title(window), "Main");
+}
+
+TEST_F(PopupWindow, EscapeOrAClickOutsideClosesThePopup) {
+    ASSERT_TRUE(clickText(window.topicView(), "popup word"));
+    ASSERT_TRUE(window.popup()->isVisible());
+    QTest::keyClick(window.popup()->view(), Qt::Key_Escape);
+    EXPECT_FALSE(window.popup()->isVisible());
+    ASSERT_TRUE(clickText(window.topicView(), "popup word"));
+    ASSERT_TRUE(window.popup()->isVisible());
+    QTest::mouseClick(window.popup(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    EXPECT_FALSE(window.popup()->isVisible());
     EXPECT_EQ(title(window), "Main");
 }
 
@@ -285,6 +320,29 @@ TEST_F(PopupWindow, NoBrowseButtonsUnlessTheFileAsksForThem) {
     EXPECT_FALSE(window.button(kPreviousButton)->isVisible());
     EXPECT_FALSE(window.button(kNextButton)->isVisible());
     EXPECT_TRUE(window.button(kContentsButton)->isVisible());
+}
+
+TEST(ChangedFile, IsReadAgainWhenOpenedAfterItChanged) {
+    lfb::test::ScriptedUi ui;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("notes.hlp").toStdString();
+    HelpSpec spec;
+    spec.title = "First Build";
+    spec.topics = {TopicSpec{"Only", {}, {}, {}, {}, true, {}}};
+    ASSERT_TRUE(writeFile(path, lfb::help::test::buildHelpFile(spec)));
+    HelpWindow window;
+    ASSERT_TRUE(window.openFile(path));
+    EXPECT_EQ(window.file()->title, "First Build");
+
+    // Compiled again: the viewer must not show the old build.
+    const auto before = std::filesystem::last_write_time(path);
+    spec.title = "Second Build";
+    spec.topics[0].title = "Renamed";
+    ASSERT_TRUE(writeFile(path, lfb::help::test::buildHelpFile(spec)));
+    std::filesystem::last_write_time(path, before + std::chrono::seconds(2));
+    ASSERT_TRUE(window.openFile(path));
+    EXPECT_EQ(window.file()->title, "Second Build");
+    EXPECT_EQ(title(window), "Renamed");
 }
 
 TEST(BuiltInHelpOnHelp, ReadsLikeAHelpFileAndBackLeadsToTheFileBefore) {

@@ -22,7 +22,9 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string dataFolder() { return std::filesystem::path(halibutFile("guide.hlp")).parent_path().string(); }
+std::string dataFolder() {
+    return std::filesystem::path(halibutFile("guide.hlp")).parent_path().string();
+}
 
 void processDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -88,8 +90,10 @@ TEST_F(Viewer, HelpOnHelpUsesTheInstalledFileOrTheBuiltInText) {
     EXPECT_EQ(viewer.window()->file()->title, "How to Use Help");
 
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(halibutFile("guide.hlp")), dir.filePath("winhelp.hlp")));
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(halibutFile("large.hlp")), dir.filePath("app.hlp")));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(halibutFile("guide.hlp")), dir.filePath("winhelp.hlp")));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(halibutFile("large.hlp")), dir.filePath("app.hlp")));
     ASSERT_TRUE(viewer.showHelpOnHelp(dir.filePath("app.hlp").toStdString()));
     EXPECT_EQ(viewer.window()->file()->title, "Garden Planner Help");
 }
@@ -107,7 +111,8 @@ TEST_F(Viewer, OpenFileStartsTheNamedViewerWithTheFileAsOneArgument) {
     {
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+        f.write(QStringLiteral(
+                    "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
                     .arg(record)
                     .toUtf8());
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

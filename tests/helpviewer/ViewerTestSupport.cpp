@@ -33,11 +33,14 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new Applicat
 
 } // namespace
 
-std::string halibutFile(const std::string& name) { return std::string(LEAFBOOKS_HELP_TEST_DATA) + "/" + name; }
+std::string halibutFile(const std::string& name) {
+    return std::string(LEAFBOOKS_HELP_TEST_DATA) + "/" + name;
+}
 
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -54,6 +57,8 @@ bool clickText(QTextBrowser* view, const QString& text) {
     return true;
 }
 
-QString viewText(const QTextBrowser* view) { return view->document()->toPlainText(); }
+QString viewText(const QTextBrowser* view) {
+    return view->document()->toPlainText();
+}
 
 } // namespace lfb::helpview::test
