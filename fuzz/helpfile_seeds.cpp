@@ -9,9 +9,10 @@ using namespace lfb::help::test;
 
 namespace {
 
-HelpSpec seedSpec(bool lz77) {
+HelpSpec seedSpec(bool lz77, bool hall) {
     HelpSpec s;
     s.lz77 = lz77;
+    s.hall = hall;
     s.config = {"BrowseButtons()", "CB(\"up\",\"&Up\",\"Contents()\")"};
     s.contentsContext = "one";
     s.phrases = {"the ", "topic"};

@@ -40,8 +40,12 @@ void readAll(Bytes bytes, HelpFile& file) {
     std::optional<PhraseTable> phrases;
     if (const auto table = container.find("|Phrases"))
         section("|Phrases", [&] { phrases = PhraseTable::read(*table, true); });
-    else if (container.find("|PhrIndex"))
-        throw FormatError("this kind of phrase compression is not supported");
+    else if (const auto index = container.find("|PhrIndex")) {
+        const auto image = container.find("|PhrImage");
+        if (!image)
+            throw FormatError("|PhrIndex without |PhrImage");
+        section("|PhrIndex", [&] { phrases = PhraseTable::readHall(*index, *image); });
+    }
     section("|TOPIC", [&] { readTopics(*topic, layout, phrases ? &*phrases : nullptr, file); });
 
     if (const auto contexts = container.find("|CONTEXT"))

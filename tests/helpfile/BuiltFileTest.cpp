@@ -88,6 +88,7 @@ HelpFile parse(const std::vector<std::uint8_t>& bytes) {
 struct Packing {
     bool lz77;
     bool phrases;
+    bool hall;
 };
 
 class PackedFile : public ::testing::TestWithParam<Packing> {};
@@ -97,6 +98,16 @@ TEST_P(PackedFile, ReadsTheSameWhateverThePacking) {
     spec.lz77 = GetParam().lz77;
     if (!GetParam().phrases)
         spec.phrases.clear();
+    spec.hall = GetParam().hall;
+    if (spec.hall) {
+        // Enough phrases that some need the two-byte code.
+        std::vector<std::string> many{"bed"};
+        for (int i = 0; i < 140; ++i)
+            many.push_back("zq" + std::to_string(i) + "x");
+        many.push_back("the garden");
+        many.push_back("watered");
+        spec.phrases = many;
+    }
     const std::vector<std::uint8_t> bytes = buildHelpFile(spec);
     const HelpFile f = parse(bytes);
 
@@ -125,14 +136,31 @@ TEST_P(PackedFile, ReadsTheSameWhateverThePacking) {
     EXPECT_EQ(f.topicsOf(*garden), (std::vector<const Topic*>{&f.topics[0], &f.topics[1]}));
     for (const Topic& t : f.topics)
         EXPECT_EQ(f.titleIndex.at(t.offset), t.title);
+
+    if (GetParam().phrases) {
+        // Without its phrase table the text cannot be read: it really is compressed.
+        std::vector<std::uint8_t> hidden = bytes;
+        const std::string name = GetParam().hall ? "|PhrIndex" : "|Phrases";
+        const auto at = std::find_end(hidden.begin(), hidden.end(), name.begin(), name.end());
+        ASSERT_NE(at, hidden.end());
+        *(at + 1) = 'X';
+        HelpFile broken;
+        std::string error;
+        EXPECT_FALSE(parseHelpFile(hidden, broken, error));
+        EXPECT_EQ(error, "|TOPIC: compressed topic text but no phrase table");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Packings, PackedFile,
-                         ::testing::Values(Packing{false, false}, Packing{false, true},
-                                           Packing{true, false}, Packing{true, true}),
+                         ::testing::Values(Packing{false, false, false},
+                                           Packing{false, true, false}, Packing{true, false, false},
+                                           Packing{true, true, false}, Packing{false, true, true},
+                                           Packing{true, true, true}),
                          [](const auto& info) {
                              return std::string(info.param.lz77 ? "Lz77" : "Plain") +
-                                    (info.param.phrases ? "Phrases" : "Text");
+                                    (info.param.hall      ? "Hall"
+                                     : info.param.phrases ? "Phrases"
+                                                          : "Text");
                          });
 
 TEST(BuiltFile, HotspotsOfEveryKind) {

@@ -17,9 +17,10 @@ using ::testing::StartsWith;
 
 namespace {
 
-std::vector<std::uint8_t> smallBuiltFile(bool lz77) {
+std::vector<std::uint8_t> smallBuiltFile(bool lz77, bool hall = false) {
     HelpSpec spec;
     spec.lz77 = lz77;
+    spec.hall = hall;
     spec.phrases = {"topic"};
     spec.config = {"BrowseButtons()"};
     for (int t = 0; t < 3; ++t) {
@@ -82,6 +83,7 @@ void survivesAllDamage(const std::vector<std::uint8_t>& good) {
 TEST(DamagedFile, EveryCutAndFlippedByteOfABuiltFileIsSurvived) {
     survivesAllDamage(smallBuiltFile(false));
     survivesAllDamage(smallBuiltFile(true));
+    survivesAllDamage(smallBuiltFile(false, true));
 }
 
 TEST(DamagedFile, EveryCutAndFlippedByteOfAHalibutFileIsSurvived) {

@@ -166,17 +166,28 @@ struct Link {
 
 class PhraseCoder {
 public:
-    explicit PhraseCoder(const std::vector<std::string>& phrases) : phrases_(phrases) {}
+    PhraseCoder(const std::vector<std::string>& phrases, bool hall)
+        : phrases_(phrases), hall_(hall) {}
 
     Buffer encode(const std::string& text) const {
+        return hall_ ? encodeHall(text) : encodeClassic(text);
+    }
+
+private:
+    int longestAt(const std::string& text, std::size_t i) const {
+        int best = -1;
+        for (std::size_t p = 0; p < phrases_.size(); ++p)
+            if (text.compare(i, phrases_[p].size(), phrases_[p]) == 0 &&
+                (best < 0 || phrases_[p].size() > phrases_[static_cast<std::size_t>(best)].size()))
+                best = static_cast<int>(p);
+        return best;
+    }
+
+    // Two-byte codes (first byte 1 to 15), the low bit telling a blank follows.
+    Buffer encodeClassic(const std::string& text) const {
         Buffer out;
         for (std::size_t i = 0; i < text.size();) {
-            int best = -1;
-            for (std::size_t p = 0; p < phrases_.size(); ++p)
-                if (text.compare(i, phrases_[p].size(), phrases_[p]) == 0 &&
-                    (best < 0 ||
-                     phrases_[p].size() > phrases_[static_cast<std::size_t>(best)].size()))
-                    best = static_cast<int>(p);
+            const int best = longestAt(text, i);
             if (best < 0) {
                 put8(out, static_cast<unsigned char>(text[i++]));
                 continue;
@@ -193,8 +204,52 @@ public:
         return out;
     }
 
-private:
+    // Phrase codes, literal runs of up to 32 bytes, runs of up to 16 blanks or NULs.
+    Buffer encodeHall(const std::string& text) const {
+        Buffer out;
+        std::string literal;
+        auto flush = [&] {
+            for (std::size_t at = 0; at < literal.size(); at += 32) {
+                const std::size_t n = std::min<std::size_t>(32, literal.size() - at);
+                put8(out, static_cast<unsigned>((n - 1) * 8 + 3));
+                out.insert(out.end(), literal.begin() + static_cast<std::ptrdiff_t>(at),
+                           literal.begin() + static_cast<std::ptrdiff_t>(at + n));
+            }
+            literal.clear();
+        };
+        for (std::size_t i = 0; i < text.size();) {
+            const int p = longestAt(text, i);
+            if (p >= 0) {
+                flush();
+                const auto index = static_cast<unsigned>(p);
+                if (index < 128) {
+                    put8(out, index * 2);
+                } else {
+                    put8(out, 4 * ((index - 128) / 256) + 1);
+                    put8(out, (index - 128) % 256);
+                }
+                i += phrases_[index].size();
+                continue;
+            }
+            if (text[i] == ' ' || text[i] == '\0') {
+                std::size_t n = 1;
+                while (n < 16 && i + n < text.size() && text[i + n] == text[i])
+                    ++n;
+                if (n > 1 || text[i] == '\0') {
+                    flush();
+                    put8(out, static_cast<unsigned>((n - 1) * 16 + (text[i] == ' ' ? 7 : 15)));
+                    i += n;
+                    continue;
+                }
+            }
+            literal.push_back(text[i++]);
+        }
+        flush();
+        return out;
+    }
+
     const std::vector<std::string>& phrases_;
+    bool hall_;
 };
 
 } // namespace
@@ -389,7 +444,7 @@ Buffer topicHeaderData(std::uint32_t prev, std::uint32_t next, std::uint32_t num
 
 class Builder {
 public:
-    explicit Builder(const HelpSpec& spec) : spec_(spec), coder_(spec.phrases) {}
+    explicit Builder(const HelpSpec& spec) : spec_(spec), coder_(spec.phrases, spec.hall) {}
 
     Buffer build() {
         makeLinks();
@@ -403,7 +458,9 @@ public:
         files["|CONTEXT"] = contextFile();
         files["|TTLBTREE"] = titleFile();
         keywordFiles(files);
-        if (!spec_.phrases.empty())
+        if (!spec_.phrases.empty() && spec_.hall)
+            hallFiles(files);
+        else if (!spec_.phrases.empty())
             files["|Phrases"] = phrasesFile();
         if (hasMapNumbers())
             files["|CTXOMAP"] = mapFile();
@@ -442,6 +499,9 @@ private:
                 link.storedText.assign(link.text.begin(), link.text.end());
             else
                 link.storedText = coder_.encode(link.text);
+            // Text that does not shrink is stored as it is: its stored size then tells.
+            if (link.storedText.size() >= link.text.size())
+                link.storedText.assign(link.text.begin(), link.text.end());
         }
     }
 
@@ -701,6 +761,43 @@ private:
         putBytes(b, offsets);
         putBytes(b, packLz77(text));
         return b;
+    }
+
+    void hallFiles(std::map<std::string, Buffer>& files) const {
+        constexpr unsigned kBits = 4;
+        Buffer image;
+        Buffer bits;
+        std::size_t bit = 0;
+        auto putBit = [&](bool on) {
+            if (bit % 8 == 0)
+                bits.push_back(0);
+            if (on)
+                bits.back() |= static_cast<std::uint8_t>(1u << (bit % 8));
+            ++bit;
+        };
+        for (const std::string& p : spec_.phrases) {
+            image.insert(image.end(), p.begin(), p.end());
+            const std::size_t rest = p.size() - 1;
+            for (std::size_t q = rest >> kBits; q > 0; --q)
+                putBit(true);
+            putBit(false);
+            for (unsigned b = 0; b < kBits; ++b)
+                putBit((rest >> b) & 1);
+        }
+        bits.resize((bits.size() + 3) / 4 * 4, 0);
+        const Buffer packed = packLz77(image);
+        Buffer index;
+        put32(index, 1);
+        put32(index, static_cast<std::uint32_t>(spec_.phrases.size()));
+        put32(index, static_cast<std::uint32_t>(bits.size()));
+        put32(index, static_cast<std::uint32_t>(image.size()));
+        put32(index, static_cast<std::uint32_t>(packed.size()));
+        put32(index, 0);
+        put16(index, 0x0010 | kBits);
+        put16(index, 0x4A00);
+        putBytes(index, bits);
+        files["|PhrIndex"] = index;
+        files["|PhrImage"] = packed;
     }
 
     bool hasMapNumbers() const {

@@ -70,6 +70,7 @@ struct HelpSpec {
     std::string contentsContext; // empty: no contents record
     bool lz77 = false;
     std::vector<std::string> phrases;
+    bool hall = false; // phrases with Hall compression (|PhrIndex, |PhrImage)
     std::vector<FontSpec> fonts = {FontSpec{}};
     std::vector<TopicSpec> topics;
     std::size_t treePageSize = 2048;
