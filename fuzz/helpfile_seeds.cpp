@@ -47,10 +47,15 @@ HelpSpec seedSpec(bool lz77, bool hall) {
 int main(int argc, char** argv) {
     if (argc != 2)
         return 2;
-    for (const bool lz77 : {false, true}) {
-        const auto bytes = buildHelpFile(seedSpec(lz77));
-        std::ofstream out(std::string(argv[1]) + (lz77 ? "/packed.hlp" : "/plain.hlp"),
-                          std::ios::binary);
+    struct Seed {
+        const char* name;
+        bool lz77;
+        bool hall;
+    };
+    for (const Seed& seed : {Seed{"plain.hlp", false, false}, Seed{"packed.hlp", true, false},
+                             Seed{"hall.hlp", false, true}}) {
+        const auto bytes = buildHelpFile(seedSpec(seed.lz77, seed.hall));
+        std::ofstream out(std::string(argv[1]) + "/" + seed.name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
         if (!out)

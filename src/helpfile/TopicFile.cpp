@@ -18,8 +18,9 @@ constexpr unsigned kOffsetBlockShift = 15;
 constexpr std::uint32_t kFirstLink = kBlockHeaderSize;
 constexpr std::uint32_t kChainEnd = 0xFFFFFFFF;
 constexpr std::size_t kLinkHeaderSize = 21;
-// No single record's text may expand beyond this.
+// Limits on expanded text, so that a small file cannot claim memory without end.
 constexpr std::size_t kMaxRecordText = std::size_t{1} << 20;
+constexpr std::size_t kMaxTotalText = std::size_t{256} << 20;
 constexpr std::int16_t kEndOfTable = -1;
 
 enum RecordType : std::uint8_t {
@@ -450,11 +451,15 @@ void readTopics(Bytes topicFile, const TopicLayout& layout, const PhraseTable* p
     std::uint32_t position = kFirstLink;
     std::size_t block = SIZE_MAX;
     std::uint32_t characters = 0;
+    std::size_t totalText = 0;
     while (position != 0 && position != kChainEnd) {
         const std::optional<std::size_t> at = stream.locate(position);
         if (!at)
             throw FormatError("topic link outside |TOPIC");
         const LinkRecord link = readLink(stream, *at, phrases);
+        totalText += link.text.size();
+        if (totalText > kMaxTotalText)
+            throw FormatError("too much topic text");
         const std::size_t linkBlock = (position - kBlockHeaderSize) >> kPositionBlockShift;
         if (linkBlock != block) {
             block = linkBlock;

@@ -148,7 +148,7 @@ TEST(BTree, FollowsLeafChainAndRefusesLoops) {
     badMagic[0] = 0;
     EXPECT_THROW(forEachLeafEntry(badMagic, [](ByteReader& e) { e.u32(); }), FormatError);
     Data shortFile = leafChainTree(false);
-    shortFile.resize(shortFile.size() - 1);
+    shortFile.pop_back();
     EXPECT_THROW(forEachLeafEntry(shortFile, [](ByteReader& e) { e.u32(); }), FormatError);
 }
 
