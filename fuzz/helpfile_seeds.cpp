@@ -9,31 +9,31 @@ using namespace lfb::help::test;
 
 namespace {
 
-HelpSpec seedSpec(bool lz77, bool hall) {
-    HelpSpec s;
+HelpPlan seedPlan(bool lz77, bool hall) {
+    HelpPlan s;
     s.lz77 = lz77;
     s.hall = hall;
     s.config = {"BrowseButtons()", "CB(\"up\",\"&Up\",\"Contents()\")"};
     s.contentsContext = "one";
     s.phrases = {"the ", "topic"};
-    s.fonts = {FontSpec{}, FontSpec{"Courier New", 24, true, false}};
+    s.fonts = {FontPlan{}, FontPlan{"Courier New", 24, true, false}};
     for (int t = 0; t < 4; ++t) {
-        TopicSpec topic;
+        TopicPlan topic;
         topic.title = "Topic " + std::to_string(t);
         topic.contexts = {t == 0 ? "one" : "c" + std::to_string(t)};
         topic.keywords = {"key", "key " + std::to_string(t)};
         topic.mapNumbers = {t + 1};
         topic.entryMacros = {"EB(\"up\")"};
-        ParagraphSpec heading;
+        ParagraphPlan heading;
         heading.nonScrolling = true;
         heading.font(1).text(topic.title);
-        ParagraphSpec body;
+        ParagraphPlan body;
         body.tabs = {{100, 0}, {200, 1}};
         body.leftIndent = 20;
         body.text("See the topic ").jump("c1", "one").tab().popup("c2", "two").lineBreak();
         body.macro("Back()", "back").text(" and ").unmarkedJump("one", "home");
-        ParagraphSpec row;
-        ParagraphSpec cell;
+        ParagraphPlan row;
+        ParagraphPlan cell;
         cell.text("cell text");
         row.cells = {cell, cell};
         topic.paragraphs = {heading, body, row};
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     };
     for (const Seed& seed : {Seed{"plain.hlp", false, false}, Seed{"packed.hlp", true, false},
                              Seed{"hall.hlp", false, true}}) {
-        const auto bytes = buildHelpFile(seedSpec(seed.lz77, seed.hall));
+        const auto bytes = buildHelpFile(seedPlan(seed.lz77, seed.hall));
         std::ofstream out(std::string(argv[1]) + "/" + seed.name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));

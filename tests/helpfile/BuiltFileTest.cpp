@@ -21,23 +21,23 @@ std::string longParagraph(int n) {
            "its turn, so that the whole garden grows well through the summer months.";
 }
 
-HelpSpec sampleSpec() {
-    HelpSpec s;
+HelpPlan samplePlan() {
+    HelpPlan s;
     s.title = "Built Help";
     s.config = {"BrowseButtons()"};
     s.contentsContext = "overview";
-    s.fonts = {FontSpec{"Arial", 20}, FontSpec{"Arial", 28, true},
-               FontSpec{"Courier New", 20, false, true}};
+    s.fonts = {FontPlan{"Arial", 20}, FontPlan{"Arial", 28, true},
+               FontPlan{"Courier New", 20, false, true}};
     s.phrases = {"the garden", "bed", "watered"};
 
-    TopicSpec intro;
+    TopicPlan intro;
     intro.title = "Introduction";
     intro.contexts = {"intro"};
     intro.keywords = {"start", "garden"};
-    ParagraphSpec heading;
+    ParagraphPlan heading;
     heading.nonScrolling = true;
     heading.font(1).text("Introduction");
-    ParagraphSpec body;
+    ParagraphPlan body;
     body.font(0)
         .text("Read the ")
         .jump("overview", "overview")
@@ -46,31 +46,31 @@ HelpSpec sampleSpec() {
         .text(".");
     intro.paragraphs = {heading, body};
 
-    TopicSpec overview;
+    TopicPlan overview;
     overview.title = "Overview";
     overview.contexts = {"overview", "contents"};
     overview.keywords = {"garden"};
     overview.mapNumbers = {100};
     for (int i = 0; i < kLongParagraphs; ++i) {
-        ParagraphSpec p;
+        ParagraphPlan p;
         p.text(longParagraph(i));
         overview.paragraphs.push_back(p);
     }
 
-    TopicSpec term;
+    TopicPlan term;
     term.title = "Definition";
     term.contexts = {"term"};
     term.inBrowse = false;
     term.mapNumbers = {200};
-    ParagraphSpec definition;
+    ParagraphPlan definition;
     definition.font(2).text("A bed is a patch of the garden.");
     term.paragraphs = {definition};
 
-    TopicSpec last;
+    TopicPlan last;
     last.title = "Last Words";
     last.contexts = {"last"};
     last.keywords = {"end"};
-    ParagraphSpec words;
+    ParagraphPlan words;
     words.text("Back to ").jump("intro", "the start").text(".");
     last.paragraphs = {words};
 
@@ -94,21 +94,21 @@ struct Packing {
 class PackedFile : public ::testing::TestWithParam<Packing> {};
 
 TEST_P(PackedFile, ReadsTheSameWhateverThePacking) {
-    HelpSpec spec = sampleSpec();
-    spec.lz77 = GetParam().lz77;
+    HelpPlan plan = samplePlan();
+    plan.lz77 = GetParam().lz77;
     if (!GetParam().phrases)
-        spec.phrases.clear();
-    spec.hall = GetParam().hall;
-    if (spec.hall) {
+        plan.phrases.clear();
+    plan.hall = GetParam().hall;
+    if (plan.hall) {
         // Enough phrases that some need the two-byte code.
         std::vector<std::string> many{"bed"};
         for (int i = 0; i < 140; ++i)
             many.push_back("zq" + std::to_string(i) + "x");
         many.push_back("the garden");
         many.push_back("watered");
-        spec.phrases = many;
+        plan.phrases = many;
     }
-    const std::vector<std::uint8_t> bytes = buildHelpFile(spec);
+    const std::vector<std::uint8_t> bytes = buildHelpFile(plan);
     const HelpFile f = parse(bytes);
 
     EXPECT_EQ(titles(f),
@@ -164,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Packings, PackedFile,
                          });
 
 TEST(BuiltFile, HotspotsOfEveryKind) {
-    HelpSpec spec = sampleSpec();
-    ParagraphSpec p;
+    HelpPlan plan = samplePlan();
+    ParagraphPlan p;
     p.text("a ")
         .popup("term", "popup")
         .text(" b ")
@@ -174,8 +174,8 @@ TEST(BuiltFile, HotspotsOfEveryKind) {
         .macro("JumpContents()", "macro")
         .text(" d ")
         .externalJump("other.hlp", "elsewhere", "far");
-    spec.topics[3].paragraphs.push_back(p);
-    const HelpFile f = parse(buildHelpFile(spec));
+    plan.topics[3].paragraphs.push_back(p);
+    const HelpFile f = parse(buildHelpFile(plan));
     const Topic& t = f.topics[3];
     ASSERT_EQ(t.hotspots.size(), 5u);
     EXPECT_EQ(t.hotspots[0].kind, Hotspot::Kind::Jump);
@@ -206,8 +206,8 @@ TEST(BuiltFile, HotspotsOfEveryKind) {
 }
 
 TEST(BuiltFile, ParagraphFormattingAndTables) {
-    HelpSpec spec = sampleSpec();
-    ParagraphSpec formatted;
+    HelpPlan plan = samplePlan();
+    ParagraphPlan formatted;
     formatted.leftIndent = 40;
     formatted.firstLineIndent = -20;
     formatted.spaceAbove = 6;
@@ -215,14 +215,14 @@ TEST(BuiltFile, ParagraphFormattingAndTables) {
     formatted.centered = true;
     formatted.tabs = {{100, 0}, {200, 1}, {300, 2}};
     formatted.text("one").tab().text("two").lineBreak().text("three");
-    ParagraphSpec row;
-    ParagraphSpec left, right;
+    ParagraphPlan row;
+    ParagraphPlan left, right;
     left.text("left cell");
     right.text("right cell");
     row.cells = {left, right};
-    spec.topics[2].paragraphs = {formatted, row};
+    plan.topics[2].paragraphs = {formatted, row};
 
-    const HelpFile f = parse(buildHelpFile(spec));
+    const HelpFile f = parse(buildHelpFile(plan));
     const std::vector<Paragraph>& ps = f.topics[2].paragraphs;
     ASSERT_EQ(ps.size(), 3u);
     const Paragraph& p = ps[0];
@@ -251,7 +251,7 @@ TEST(BuiltFile, ParagraphFormattingAndTables) {
 }
 
 TEST(BuiltFile, NonScrollingRegionAndFonts) {
-    const HelpFile f = parse(buildHelpFile(sampleSpec()));
+    const HelpFile f = parse(buildHelpFile(samplePlan()));
     const Topic& intro = f.topics[0];
     ASSERT_EQ(intro.paragraphs.size(), 2u);
     EXPECT_TRUE(intro.paragraphs[0].nonScrolling);
@@ -269,29 +269,29 @@ TEST(BuiltFile, NonScrollingRegionAndFonts) {
 }
 
 TEST(BuiltFile, WithoutContentsRecordTheFirstTopicIsTheContents) {
-    HelpSpec spec = sampleSpec();
-    spec.contentsContext.clear();
-    spec.config.clear();
-    const HelpFile f = parse(buildHelpFile(spec));
+    HelpPlan plan = samplePlan();
+    plan.contentsContext.clear();
+    plan.config.clear();
+    const HelpFile f = parse(buildHelpFile(plan));
     EXPECT_EQ(f.contentsTopic(), &f.topics[0]);
     EXPECT_FALSE(f.wantsBrowseButtons());
 }
 
 TEST(BuiltFile, DeepTreesWithManyEntriesReadInKeyOrder) {
-    HelpSpec spec;
-    spec.treePageSize = 128; // a few entries per page: three levels of pages
+    HelpPlan plan;
+    plan.treePageSize = 128; // a few entries per page: three levels of pages
     for (int t = 0; t < 50; ++t) {
-        TopicSpec topic;
+        TopicPlan topic;
         topic.title = "Topic " + std::to_string(t);
         topic.contexts = {"ctx_" + std::to_string(t), "alt_" + std::to_string(t)};
         for (int k = 0; k < 4; ++k)
             topic.keywords.push_back("word " + std::to_string(t * 4 + k + 1000));
-        ParagraphSpec p;
+        ParagraphPlan p;
         p.text("Text of topic " + std::to_string(t));
         topic.paragraphs = {p};
-        spec.topics.push_back(topic);
+        plan.topics.push_back(topic);
     }
-    const HelpFile f = parse(buildHelpFile(spec));
+    const HelpFile f = parse(buildHelpFile(plan));
     ASSERT_EQ(f.keywords.size(), 200u);
     for (std::size_t k = 0; k < 200; ++k) {
         EXPECT_EQ(f.keywords[k].text, "word " + std::to_string(k + 1000));

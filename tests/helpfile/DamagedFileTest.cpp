@@ -18,17 +18,17 @@ using ::testing::StartsWith;
 namespace {
 
 std::vector<std::uint8_t> smallBuiltFile(bool lz77, bool hall = false) {
-    HelpSpec spec;
-    spec.lz77 = lz77;
-    spec.hall = hall;
-    spec.phrases = {"topic"};
-    spec.config = {"BrowseButtons()"};
+    HelpPlan plan;
+    plan.lz77 = lz77;
+    plan.hall = hall;
+    plan.phrases = {"topic"};
+    plan.config = {"BrowseButtons()"};
     for (int t = 0; t < 3; ++t) {
-        TopicSpec topic;
+        TopicPlan topic;
         topic.title = "Topic " + std::to_string(t);
         topic.contexts = {"t" + std::to_string(t)};
         topic.keywords = {"key " + std::to_string(t)};
-        ParagraphSpec p;
+        ParagraphPlan p;
         p.text("The text of topic ")
             .jump("t0", "zero")
             .tab()
@@ -37,9 +37,9 @@ std::vector<std::uint8_t> smallBuiltFile(bool lz77, bool hall = false) {
             .text("end");
         p.tabs = {{100, 1}};
         topic.paragraphs = {p};
-        spec.topics.push_back(topic);
+        plan.topics.push_back(topic);
     }
-    return buildHelpFile(spec);
+    return buildHelpFile(plan);
 }
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -96,15 +96,15 @@ TEST(DamagedFile, ReasonsNameWhatIsWrong) {
     bytes[0] ^= 0x01;
     EXPECT_EQ(parseError(bytes), "not a Windows help file");
 
-    HelpSpec old;
+    HelpPlan old;
     old.minorVersion = 15;
-    old.topics = {TopicSpec{"Old", {}, {}, {}, {}, true, {}}};
+    old.topics = {TopicPlan{"Old", {}, {}, {}, {}, true, {}}};
     EXPECT_THAT(parseError(buildHelpFile(old)), HasSubstr("3.0"));
 
-    HelpSpec unknownCommand;
-    ParagraphSpec p;
+    HelpPlan unknownCommand;
+    ParagraphPlan p;
     p.text("x").rawCommand({0x99});
-    unknownCommand.topics = {TopicSpec{"T", {}, {}, {}, {p}, true, {}}};
+    unknownCommand.topics = {TopicPlan{"T", {}, {}, {}, {p}, true, {}}};
     EXPECT_THAT(parseError(buildHelpFile(unknownCommand)),
                 StartsWith("|TOPIC: unknown formatting command"));
 }

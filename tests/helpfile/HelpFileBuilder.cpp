@@ -255,7 +255,7 @@ private:
 } // namespace
 
 // Each command ends the pending text string.
-ParagraphSpec& ParagraphSpec::command(std::vector<std::uint8_t> bytes) {
+ParagraphPlan& ParagraphPlan::command(std::vector<std::uint8_t> bytes) {
     strings += pending_;
     strings.push_back('\0');
     pending_.clear();
@@ -263,17 +263,17 @@ ParagraphSpec& ParagraphSpec::command(std::vector<std::uint8_t> bytes) {
     return *this;
 }
 
-ParagraphSpec& ParagraphSpec::text(const std::string& s) {
+ParagraphPlan& ParagraphPlan::text(const std::string& s) {
     pending_ += s;
     return *this;
 }
-ParagraphSpec& ParagraphSpec::font(int index) {
+ParagraphPlan& ParagraphPlan::font(int index) {
     return command({0x80, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(index >> 8)});
 }
-ParagraphSpec& ParagraphSpec::tab() {
+ParagraphPlan& ParagraphPlan::tab() {
     return command({0x83});
 }
-ParagraphSpec& ParagraphSpec::lineBreak() {
+ParagraphPlan& ParagraphPlan::lineBreak() {
     return command({0x81});
 }
 
@@ -283,16 +283,16 @@ static std::vector<std::uint8_t> hashCommand(std::uint8_t code, const std::strin
             static_cast<std::uint8_t>(h >> 16), static_cast<std::uint8_t>(h >> 24)};
 }
 
-ParagraphSpec& ParagraphSpec::jump(const std::string& context, const std::string& label) {
+ParagraphPlan& ParagraphPlan::jump(const std::string& context, const std::string& label) {
     return command(hashCommand(0xE3, context)).text(label).command({0x89});
 }
-ParagraphSpec& ParagraphSpec::popup(const std::string& context, const std::string& label) {
+ParagraphPlan& ParagraphPlan::popup(const std::string& context, const std::string& label) {
     return command(hashCommand(0xE2, context)).text(label).command({0x89});
 }
-ParagraphSpec& ParagraphSpec::unmarkedJump(const std::string& context, const std::string& label) {
+ParagraphPlan& ParagraphPlan::unmarkedJump(const std::string& context, const std::string& label) {
     return command(hashCommand(0xE7, context)).text(label).command({0x89});
 }
-ParagraphSpec& ParagraphSpec::macro(const std::string& macro, const std::string& label) {
+ParagraphPlan& ParagraphPlan::macro(const std::string& macro, const std::string& label) {
     std::vector<std::uint8_t> c{0xC8};
     const std::size_t length = macro.size() + 1;
     c.push_back(static_cast<std::uint8_t>(length));
@@ -301,7 +301,7 @@ ParagraphSpec& ParagraphSpec::macro(const std::string& macro, const std::string&
     c.push_back(0);
     return command(c).text(label).command({0x89});
 }
-ParagraphSpec& ParagraphSpec::externalJump(const std::string& file, const std::string& context,
+ParagraphPlan& ParagraphPlan::externalJump(const std::string& file, const std::string& context,
                                            const std::string& label) {
     Buffer target;
     put8(target, 4);
@@ -312,14 +312,14 @@ ParagraphSpec& ParagraphSpec::externalJump(const std::string& file, const std::s
     putBytes(c, target);
     return command(c).text(label).command({0x89});
 }
-ParagraphSpec& ParagraphSpec::rawCommand(std::vector<std::uint8_t> bytes) {
+ParagraphPlan& ParagraphPlan::rawCommand(std::vector<std::uint8_t> bytes) {
     return command(std::move(bytes));
 }
 
 struct RecordEncoder {
     // The paragraph information of `p`, then its commands, ended by a paragraph end and the
     // end command; the strings go to `text`.
-    static void paragraph(const ParagraphSpec& p, Buffer& data1, std::string& text) {
+    static void paragraph(const ParagraphPlan& p, Buffer& data1, std::string& text) {
         put8(data1, 0);
         put8(data1, 0x80);
         put16(data1, 0);
@@ -361,7 +361,7 @@ struct RecordEncoder {
         put8(data1, 0xFF);
     }
 
-    static Link textRecord(const ParagraphSpec& p) {
+    static Link textRecord(const ParagraphPlan& p) {
         Link link;
         Buffer body;
         if (p.cells.empty()) {
@@ -444,7 +444,7 @@ Buffer topicHeaderData(std::uint32_t prev, std::uint32_t next, std::uint32_t num
 
 class Builder {
 public:
-    explicit Builder(const HelpSpec& spec) : spec_(spec), coder_(spec.phrases, spec.hall) {}
+    explicit Builder(const HelpPlan& plan) : plan_(plan), coder_(plan.phrases, plan.hall) {}
 
     Buffer build() {
         makeLinks();
@@ -458,9 +458,9 @@ public:
         files["|CONTEXT"] = contextFile();
         files["|TTLBTREE"] = titleFile();
         keywordFiles(files);
-        if (!spec_.phrases.empty() && spec_.hall)
+        if (!plan_.phrases.empty() && plan_.hall)
             hallFiles(files);
-        else if (!spec_.phrases.empty())
+        else if (!plan_.phrases.empty())
             files["|Phrases"] = phrasesFile();
         if (hasMapNumbers())
             files["|CTXOMAP"] = mapFile();
@@ -468,22 +468,22 @@ public:
     }
 
 private:
-    std::size_t capacity() const { return spec_.lz77 ? kPackedCapacity : kPlainCapacity; }
+    std::size_t capacity() const { return plan_.lz77 ? kPackedCapacity : kPlainCapacity; }
     std::uint32_t positionOf(std::size_t at) const {
         return static_cast<std::uint32_t>(kBlockHeader + (at / capacity() << 14) + at % capacity());
     }
 
     void makeLinks() {
-        for (std::size_t t = 0; t < spec_.topics.size(); ++t) {
+        for (std::size_t t = 0; t < plan_.topics.size(); ++t) {
             Link header;
             header.type = 0x02;
             header.topic = t;
             header.data1 = topicHeaderData(0, 0, 0, 0, 0, 0);
-            header.text = spec_.topics[t].title;
-            for (const std::string& m : spec_.topics[t].entryMacros)
+            header.text = plan_.topics[t].title;
+            for (const std::string& m : plan_.topics[t].entryMacros)
                 header.text += '\0' + m;
             links_.push_back(header);
-            for (const ParagraphSpec& p : spec_.topics[t].paragraphs) {
+            for (const ParagraphPlan& p : plan_.topics[t].paragraphs) {
                 Link link = RecordEncoder::textRecord(p);
                 link.topic = t;
                 links_.push_back(link);
@@ -491,11 +491,11 @@ private:
         }
         Link end; // the chain's closing header
         end.type = 0x02;
-        end.topic = spec_.topics.size();
+        end.topic = plan_.topics.size();
         end.data1 = topicHeaderData(kNone, kNone, 0, kNone, kNone, kNone);
         links_.push_back(end);
         for (Link& link : links_) {
-            if (link.type == 0x02 || spec_.phrases.empty())
+            if (link.type == 0x02 || plan_.phrases.empty())
                 link.storedText.assign(link.text.begin(), link.text.end());
             else
                 link.storedText = coder_.encode(link.text);
@@ -524,19 +524,19 @@ private:
                 block = b;
                 chars = 0;
             }
-            if (link.type == 0x02 && link.topic < spec_.topics.size())
+            if (link.type == 0x02 && link.topic < plan_.topics.size())
                 topicOffsets_.push_back(static_cast<std::uint32_t>(b << 15) + chars);
             else if (link.type != 0x02)
                 chars += static_cast<std::uint32_t>(link.text.size());
         }
         // Header fields that need the layout.
         std::vector<std::size_t> browse;
-        for (std::size_t t = 0; t < spec_.topics.size(); ++t)
-            if (spec_.topics[t].inBrowse)
+        for (std::size_t t = 0; t < plan_.topics.size(); ++t)
+            if (plan_.topics[t].inBrowse)
                 browse.push_back(t);
         for (std::size_t i = 0; i < links_.size(); ++i) {
             Link& link = links_[i];
-            if (link.type != 0x02 || link.topic >= spec_.topics.size())
+            if (link.type != 0x02 || link.topic >= plan_.topics.size())
                 continue;
             std::uint32_t prev = kNone, next = kNone;
             const auto it = std::find(browse.begin(), browse.end(), link.topic);
@@ -599,7 +599,7 @@ private:
             const Buffer chunk(stream.begin() + static_cast<std::ptrdiff_t>(start),
                                stream.begin() + static_cast<std::ptrdiff_t>(
                                                     std::min(stream.size(), start + capacity())));
-            if (spec_.lz77) {
+            if (plan_.lz77) {
                 const Buffer packed = packLz77(chunk);
                 if (packed.size() > kPlainCapacity)
                     throw std::logic_error("test topic text does not pack into a block");
@@ -615,8 +615,8 @@ private:
     }
 
     std::uint32_t offsetOfContext(const std::string& context) const {
-        for (std::size_t t = 0; t < spec_.topics.size(); ++t)
-            for (const std::string& c : spec_.topics[t].contexts)
+        for (std::size_t t = 0; t < plan_.topics.size(); ++t)
+            for (const std::string& c : plan_.topics[t].contexts)
                 if (c == context)
                     return topicOffsets_[t];
         return kNone;
@@ -625,10 +625,10 @@ private:
     Buffer systemFile() const {
         Buffer s;
         put16(s, 0x036C);
-        put16(s, static_cast<unsigned>(spec_.minorVersion));
+        put16(s, static_cast<unsigned>(plan_.minorVersion));
         put16(s, 1);
         put32(s, 0);
-        put16(s, spec_.lz77 ? 4 : 0);
+        put16(s, plan_.lz77 ? 4 : 0);
         auto record = [&s](unsigned type, const Buffer& data) {
             put16(s, type);
             put16(s, static_cast<unsigned>(data.size()));
@@ -639,15 +639,15 @@ private:
             putString(b, t);
             return b;
         };
-        record(1, text(spec_.title));
-        if (!spec_.copyright.empty())
-            record(2, text(spec_.copyright));
-        if (!spec_.contentsContext.empty()) {
+        record(1, text(plan_.title));
+        if (!plan_.copyright.empty())
+            record(2, text(plan_.copyright));
+        if (!plan_.contentsContext.empty()) {
             Buffer b;
-            put32(b, offsetOfContext(spec_.contentsContext));
+            put32(b, offsetOfContext(plan_.contentsContext));
             record(3, b);
         }
-        for (const std::string& m : spec_.config)
+        for (const std::string& m : plan_.config)
             record(4, text(m));
         return s;
     }
@@ -655,19 +655,19 @@ private:
     Buffer fontFile() const {
         constexpr std::size_t kFaceWidth = 32;
         std::vector<std::string> faces;
-        for (const FontSpec& f : spec_.fonts)
+        for (const FontPlan& f : plan_.fonts)
             if (std::find(faces.begin(), faces.end(), f.face) == faces.end())
                 faces.push_back(f.face);
         Buffer b;
         put16(b, static_cast<unsigned>(faces.size()));
-        put16(b, static_cast<unsigned>(spec_.fonts.size()));
+        put16(b, static_cast<unsigned>(plan_.fonts.size()));
         put16(b, 8);
         put16(b, static_cast<unsigned>(8 + kFaceWidth * faces.size()));
         for (std::string face : faces) {
             face.resize(kFaceWidth, '\0');
             b.insert(b.end(), face.begin(), face.end());
         }
-        for (const FontSpec& f : spec_.fonts) {
+        for (const FontPlan& f : plan_.fonts) {
             put8(b, (f.bold ? 1u : 0u) | (f.italic ? 2u : 0u));
             put8(b, static_cast<unsigned>(f.halfPoints));
             put8(b, 3);
@@ -685,8 +685,8 @@ private:
 
     Buffer contextFile() const {
         std::map<std::int32_t, std::uint32_t> byHash;
-        for (std::size_t t = 0; t < spec_.topics.size(); ++t)
-            for (const std::string& c : spec_.topics[t].contexts)
+        for (std::size_t t = 0; t < plan_.topics.size(); ++t)
+            for (const std::string& c : plan_.topics[t].contexts)
                 byHash[static_cast<std::int32_t>(contextHash(c))] = topicOffsets_[t];
         std::vector<TreeEntry> entries;
         for (const auto& [hash, offset] : byHash) {
@@ -696,25 +696,25 @@ private:
             put32(e.leaf, offset);
             entries.push_back(e);
         }
-        return buildTree(spec_.treePageSize, "L4", entries, 0x0002);
+        return buildTree(plan_.treePageSize, "L4", entries, 0x0002);
     }
 
     Buffer titleFile() const {
         std::vector<TreeEntry> entries;
-        for (std::size_t t = 0; t < spec_.topics.size(); ++t) {
+        for (std::size_t t = 0; t < plan_.topics.size(); ++t) {
             TreeEntry e;
             put32(e.key, topicOffsets_[t]);
             e.leaf = e.key;
-            putString(e.leaf, spec_.topics[t].title);
+            putString(e.leaf, plan_.topics[t].title);
             entries.push_back(e);
         }
-        return buildTree(spec_.treePageSize, "Lz", entries, 0x0002);
+        return buildTree(plan_.treePageSize, "Lz", entries, 0x0002);
     }
 
     void keywordFiles(std::map<std::string, Buffer>& files) const {
         std::vector<std::pair<std::string, std::vector<std::uint32_t>>> keywords;
-        for (std::size_t t = 0; t < spec_.topics.size(); ++t)
-            for (const std::string& k : spec_.topics[t].keywords) {
+        for (std::size_t t = 0; t < plan_.topics.size(); ++t)
+            for (const std::string& k : plan_.topics[t].keywords) {
                 auto it = std::find_if(keywords.begin(), keywords.end(), [&k](const auto& e) {
                     return compareWithoutCase(e.first, k) == 0;
                 });
@@ -740,18 +740,18 @@ private:
                 put32(data, o);
             entries.push_back(e);
         }
-        files["|KWBTREE"] = buildTree(spec_.treePageSize, "F24", entries, 0x0002);
+        files["|KWBTREE"] = buildTree(plan_.treePageSize, "F24", entries, 0x0002);
         files["|KWDATA"] = data;
     }
 
     Buffer phrasesFile() const {
         Buffer text;
         Buffer b;
-        put16(b, static_cast<unsigned>(spec_.phrases.size()));
+        put16(b, static_cast<unsigned>(plan_.phrases.size()));
         put16(b, 0x0100);
-        std::size_t offset = 2 * (spec_.phrases.size() + 1);
+        std::size_t offset = 2 * (plan_.phrases.size() + 1);
         Buffer offsets;
-        for (const std::string& p : spec_.phrases) {
+        for (const std::string& p : plan_.phrases) {
             put16(offsets, static_cast<unsigned>(offset));
             offset += p.size();
             text.insert(text.end(), p.begin(), p.end());
@@ -775,7 +775,7 @@ private:
                 bits.back() |= static_cast<std::uint8_t>(1u << (bit % 8));
             ++bit;
         };
-        for (const std::string& p : spec_.phrases) {
+        for (const std::string& p : plan_.phrases) {
             image.insert(image.end(), p.begin(), p.end());
             const std::size_t rest = p.size() - 1;
             for (std::size_t q = rest >> kBits; q > 0; --q)
@@ -788,7 +788,7 @@ private:
         const Buffer packed = packLz77(image);
         Buffer index;
         put32(index, 1);
-        put32(index, static_cast<std::uint32_t>(spec_.phrases.size()));
+        put32(index, static_cast<std::uint32_t>(plan_.phrases.size()));
         put32(index, static_cast<std::uint32_t>(bits.size()));
         put32(index, static_cast<std::uint32_t>(image.size()));
         put32(index, static_cast<std::uint32_t>(packed.size()));
@@ -801,7 +801,7 @@ private:
     }
 
     bool hasMapNumbers() const {
-        for (const TopicSpec& t : spec_.topics)
+        for (const TopicPlan& t : plan_.topics)
             if (!t.mapNumbers.empty())
                 return true;
         return false;
@@ -810,8 +810,8 @@ private:
     Buffer mapFile() const {
         Buffer entries;
         unsigned count = 0;
-        for (std::size_t t = 0; t < spec_.topics.size(); ++t)
-            for (const std::int32_t n : spec_.topics[t].mapNumbers) {
+        for (std::size_t t = 0; t < plan_.topics.size(); ++t)
+            for (const std::int32_t n : plan_.topics[t].mapNumbers) {
                 put32(entries, static_cast<std::uint32_t>(n));
                 put32(entries, topicOffsets_[t]);
                 ++count;
@@ -851,7 +851,7 @@ private:
         return out;
     }
 
-    const HelpSpec& spec_;
+    const HelpPlan& plan_;
     PhraseCoder coder_;
     std::vector<Link> links_;
     std::vector<std::uint32_t> topicOffsets_;
@@ -859,8 +859,8 @@ private:
 
 } // namespace
 
-std::vector<std::uint8_t> buildHelpFile(const HelpSpec& spec) {
-    return Builder(spec).build();
+std::vector<std::uint8_t> buildHelpFile(const HelpPlan& plan) {
+    return Builder(plan).build();
 }
 
 } // namespace lfb::help::test

@@ -9,7 +9,7 @@
 
 namespace lfb::help::test {
 
-struct FontSpec {
+struct FontPlan {
     std::string face = "Arial";
     int halfPoints = 20;
     bool bold = false;
@@ -19,20 +19,20 @@ struct FontSpec {
 
 // One text record: a paragraph of text and formatting commands; with cells, a one-row table
 // whose cells are the given paragraphs.
-class ParagraphSpec {
+class ParagraphPlan {
 public:
-    ParagraphSpec& text(const std::string& s);
-    ParagraphSpec& font(int index);
-    ParagraphSpec& tab();
-    ParagraphSpec& lineBreak();
-    ParagraphSpec& jump(const std::string& context, const std::string& label);
-    ParagraphSpec& popup(const std::string& context, const std::string& label);
-    ParagraphSpec& unmarkedJump(const std::string& context, const std::string& label);
-    ParagraphSpec& macro(const std::string& macro, const std::string& label);
-    ParagraphSpec& externalJump(const std::string& file, const std::string& context,
+    ParagraphPlan& text(const std::string& s);
+    ParagraphPlan& font(int index);
+    ParagraphPlan& tab();
+    ParagraphPlan& lineBreak();
+    ParagraphPlan& jump(const std::string& context, const std::string& label);
+    ParagraphPlan& popup(const std::string& context, const std::string& label);
+    ParagraphPlan& unmarkedJump(const std::string& context, const std::string& label);
+    ParagraphPlan& macro(const std::string& macro, const std::string& label);
+    ParagraphPlan& externalJump(const std::string& file, const std::string& context,
                                 const std::string& label);
     // Raw formatting bytes, for damaged-record tests.
-    ParagraphSpec& rawCommand(std::vector<std::uint8_t> bytes);
+    ParagraphPlan& rawCommand(std::vector<std::uint8_t> bytes);
 
     int leftIndent = 0;
     int firstLineIndent = 0;
@@ -41,29 +41,29 @@ public:
     bool centered = false;
     std::vector<std::pair<int, int>> tabs; // position, type (0 left, 1 right, 2 center)
     bool nonScrolling = false;
-    std::vector<ParagraphSpec> cells;
+    std::vector<ParagraphPlan> cells;
 
     // Filled by the calls above.
     std::vector<std::uint8_t> commands;
     std::string strings;
 
 private:
-    ParagraphSpec& command(std::vector<std::uint8_t> bytes);
+    ParagraphPlan& command(std::vector<std::uint8_t> bytes);
     std::string pending_;
     friend struct RecordEncoder;
 };
 
-struct TopicSpec {
+struct TopicPlan {
     std::string title;
     std::vector<std::string> contexts;
     std::vector<std::string> keywords;
     std::vector<std::string> entryMacros;
-    std::vector<ParagraphSpec> paragraphs;
+    std::vector<ParagraphPlan> paragraphs;
     bool inBrowse = true; // part of the one browse sequence, in topic order
     std::vector<std::int32_t> mapNumbers;
 };
 
-struct HelpSpec {
+struct HelpPlan {
     std::string title = "Test Help";
     std::string copyright;
     std::vector<std::string> config;
@@ -71,13 +71,13 @@ struct HelpSpec {
     bool lz77 = false;
     std::vector<std::string> phrases;
     bool hall = false; // phrases with Hall compression (|PhrIndex, |PhrImage)
-    std::vector<FontSpec> fonts = {FontSpec{}};
-    std::vector<TopicSpec> topics;
+    std::vector<FontPlan> fonts = {FontPlan{}};
+    std::vector<TopicPlan> topics;
     std::size_t treePageSize = 2048;
     int minorVersion = 21;
 };
 
-std::vector<std::uint8_t> buildHelpFile(const HelpSpec& spec);
+std::vector<std::uint8_t> buildHelpFile(const HelpPlan& plan);
 
 // Packs `data` with the help files' LZ77 (greedy, for tests).
 std::vector<std::uint8_t> packLz77(const std::vector<std::uint8_t>& data);

@@ -24,9 +24,9 @@
 
 using namespace lfb::helpview;
 using namespace lfb::helpview::test;
-using lfb::help::test::HelpSpec;
-using lfb::help::test::ParagraphSpec;
-using lfb::help::test::TopicSpec;
+using lfb::help::test::HelpPlan;
+using lfb::help::test::ParagraphPlan;
+using lfb::help::test::TopicPlan;
 using ::testing::HasSubstr;
 
 namespace {
@@ -209,28 +209,28 @@ TEST_F(GuideWindow, DamagedOrMissingFilesAreReportedAndTheShownFileStays) {
 }
 
 // A file with the hotspots halibut does not write: popups, macros, a jump into another file.
-HelpSpec popupSpec() {
-    HelpSpec s;
+HelpPlan popupPlan() {
+    HelpPlan s;
     s.title = "Popup Help";
-    TopicSpec main;
+    TopicPlan main;
     main.title = "Main";
     main.contexts = {"main"};
     main.keywords = {"main"};
-    ParagraphSpec p;
+    ParagraphPlan p;
     p.text("A ").popup("term", "popup word").text(", a ").macro("JI(`',`other')", "macro word");
     p.text(" and ").externalJump("SECOND.HLP", "far", "far word").text(".");
     main.paragraphs = {p};
-    TopicSpec term;
+    TopicPlan term;
     term.title = "Term";
     term.contexts = {"term"};
     term.inBrowse = false;
-    ParagraphSpec definition;
+    ParagraphPlan definition;
     definition.text("A term is explained here; see ").jump("other", "the other topic").text(".");
     term.paragraphs = {definition};
-    TopicSpec other;
+    TopicPlan other;
     other.title = "Other";
     other.contexts = {"other"};
-    ParagraphSpec text;
+    ParagraphPlan text;
     text.text("The other topic.");
     other.paragraphs = {text};
     s.topics = {main, term, other};
@@ -242,10 +242,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         first = dir.filePath("popup.hlp").toStdString();
-        ASSERT_TRUE(writeFile(first, lfb::help::test::buildHelpFile(popupSpec())));
-        HelpSpec second;
+        ASSERT_TRUE(writeFile(first, lfb::help::test::buildHelpFile(popupPlan())));
+        HelpPlan second;
         second.title = "Second Help";
-        TopicSpec far;
+        TopicPlan far;
         far.title = "Far Away";
         far.contexts = {"far"};
         second.topics = {far};
@@ -326,19 +326,19 @@ TEST(ChangedFile, IsReadAgainWhenOpenedAfterItChanged) {
     lfb::test::ScriptedUi ui;
     QTemporaryDir dir;
     const std::string path = dir.filePath("notes.hlp").toStdString();
-    HelpSpec spec;
-    spec.title = "First Build";
-    spec.topics = {TopicSpec{"Only", {}, {}, {}, {}, true, {}}};
-    ASSERT_TRUE(writeFile(path, lfb::help::test::buildHelpFile(spec)));
+    HelpPlan plan;
+    plan.title = "First Build";
+    plan.topics = {TopicPlan{"Only", {}, {}, {}, {}, true, {}}};
+    ASSERT_TRUE(writeFile(path, lfb::help::test::buildHelpFile(plan)));
     HelpWindow window;
     ASSERT_TRUE(window.openFile(path));
     EXPECT_EQ(window.file()->title, "First Build");
 
     // Compiled again: the viewer must not show the old build.
     const auto before = std::filesystem::last_write_time(path);
-    spec.title = "Second Build";
-    spec.topics[0].title = "Renamed";
-    ASSERT_TRUE(writeFile(path, lfb::help::test::buildHelpFile(spec)));
+    plan.title = "Second Build";
+    plan.topics[0].title = "Renamed";
+    ASSERT_TRUE(writeFile(path, lfb::help::test::buildHelpFile(plan)));
     std::filesystem::last_write_time(path, before + std::chrono::seconds(2));
     ASSERT_TRUE(window.openFile(path));
     EXPECT_EQ(window.file()->title, "Second Build");
