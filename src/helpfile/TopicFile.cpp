@@ -465,11 +465,12 @@ void readTopics(Bytes topicFile, const TopicLayout& layout, const PhraseTable* p
             block = linkBlock;
             characters = 0;
         }
-        const bool last = link.next == 0 || link.next == kChainEnd;
+        // Compilers close the chain with an untitled header that starts no topic.
+        const bool closing = (link.next == 0 || link.next == kChainEnd) &&
+                             (link.text.empty() || link.text.front() == '\0');
         switch (link.type) {
         case RecordTopicHeader:
-            // The chain ends with a header that starts no topic.
-            if (!last)
+            if (!closing)
                 builder.header(link,
                                static_cast<std::uint32_t>(block << kOffsetBlockShift) + characters);
             break;

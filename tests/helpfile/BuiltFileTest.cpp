@@ -277,6 +277,17 @@ TEST(BuiltFile, WithoutContentsRecordTheFirstTopicIsTheContents) {
     EXPECT_FALSE(f.wantsBrowseButtons());
 }
 
+TEST(BuiltFile, ChainWithoutClosingHeaderKeepsAnEmptyLastTopic) {
+    HelpPlan plan = samplePlan();
+    plan.closingHeader = false;
+    plan.topics.push_back(TopicPlan{"Empty End", {"empty"}, {}, {}, {}, true, {}});
+    const HelpFile f = parse(buildHelpFile(plan));
+    ASSERT_EQ(f.topics.size(), 5u);
+    EXPECT_EQ(f.topics.back().title, "Empty End");
+    EXPECT_TRUE(f.topics.back().paragraphs.empty());
+    EXPECT_EQ(f.topicByContext("empty"), &f.topics.back());
+}
+
 TEST(BuiltFile, DeepTreesWithManyEntriesReadInKeyOrder) {
     HelpPlan plan;
     plan.treePageSize = 128; // a few entries per page: three levels of pages

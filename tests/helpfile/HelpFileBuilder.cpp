@@ -489,11 +489,13 @@ private:
                 links_.push_back(link);
             }
         }
-        Link end; // the chain's closing header
-        end.type = 0x02;
-        end.topic = plan_.topics.size();
-        end.data1 = topicHeaderData(kNone, kNone, 0, kNone, kNone, kNone);
-        links_.push_back(end);
+        if (plan_.closingHeader) {
+            Link end;
+            end.type = 0x02;
+            end.topic = plan_.topics.size();
+            end.data1 = topicHeaderData(kNone, kNone, 0, kNone, kNone, kNone);
+            links_.push_back(end);
+        }
         for (Link& link : links_) {
             if (link.type == 0x02 || plan_.phrases.empty())
                 link.storedText.assign(link.text.begin(), link.text.end());

@@ -74,6 +74,7 @@ struct HelpPlan {
     std::vector<FontPlan> fonts = {FontPlan{}};
     std::vector<TopicPlan> topics;
     std::size_t treePageSize = 2048;
+    bool closingHeader = true; // end the topic chain with an untitled header
     int minorVersion = 21;
 };
 
