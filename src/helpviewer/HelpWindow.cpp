@@ -1,6 +1,5 @@
 #include "helpviewer/HelpWindow.h"
 
-#include "helpfile/ContextHash.h"
 #include "helpfile/HelpFileReader.h"
 #include "helpfile/Macro.h"
 #include "helpviewer/AnsiText.h"
@@ -14,7 +13,6 @@
 #include "platform/Ui.h"
 #include "shell/Messages.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
