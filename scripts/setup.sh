@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation xvfb xauth x11-utils xdotool imagemagick poppler-utils
   wine wine64
+  halibut
 )
 
 missing=()
