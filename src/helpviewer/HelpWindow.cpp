@@ -2,7 +2,7 @@
 
 #include "helpfile/HelpFileReader.h"
 #include "helpfile/Macro.h"
-#include "helpviewer/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 #include "helpviewer/BuiltInHelp.h"
 #include "helpviewer/FixedRegionView.h"
 #include "helpviewer/HelpFileLocator.h"
@@ -181,7 +181,7 @@ void HelpWindow::setFile(FilePtr file, const std::string& path, bool remember) {
     fixedView_->document()->clear();
     topicView_->document()->clear();
     const std::string title = file_->windowTitle();
-    setWindowTitle(title.empty() ? tr("Help") : fromAnsi(title));
+    setWindowTitle(title.empty() ? tr("Help") : AnsiToQString(title));
     index_->setFile(file_.get());
     browseButtons_ = file_->wantsBrowseButtons();
     resetButtons();
@@ -230,7 +230,7 @@ bool HelpWindow::showKeyword(const std::string& keyword) {
             return true;
         }
     }
-    showIndex(fromAnsi(keyword));
+    showIndex(AnsiToQString(keyword));
     return true;
 }
 
@@ -509,7 +509,7 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
     } else if (is(name, "BrowseButtons")) {
         browseButtons_ = true;
     } else if (is(name, "CreateButton")) {
-        addButton(a0, fromAnsi(a1), arg(args, 2));
+        addButton(a0, AnsiToQString(a1), arg(args, 2));
     } else if (is(name, "DestroyButton")) {
         for (auto it = buttons_.begin(); it != buttons_.end(); ++it)
             if (help::compareWithoutCase(it->id, a0) == 0) {

@@ -1,6 +1,6 @@
 #include "helpviewer/IndexPanel.h"
 
-#include "helpviewer/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -70,7 +70,7 @@ void IndexPanel::setFile(const help::HelpFile* file) {
     if (!file_)
         return;
     for (const help::Keyword& k : file_->keywords)
-        keywords_->addItem(fromAnsi(k.text));
+        keywords_->addItem(AnsiToQString(k.text));
 }
 
 void IndexPanel::start(const QString& text) {
@@ -79,7 +79,7 @@ void IndexPanel::start(const QString& text) {
     const int row = keywords_->currentRow();
     if (file_ && row >= 0 &&
         help::compareWithoutCase(file_->keywords[static_cast<std::size_t>(row)].text,
-                                 toAnsi(text)) == 0)
+                                 QStringToAnsi(text)) == 0)
         listTopics();
     word_->setFocus();
     word_->selectAll();
@@ -89,7 +89,7 @@ void IndexPanel::start(const QString& text) {
 void IndexPanel::followTypedText(const QString& text) {
     if (!file_ || file_->keywords.empty())
         return;
-    const std::size_t position = file_->keywordPosition(toAnsi(text));
+    const std::size_t position = file_->keywordPosition(QStringToAnsi(text));
     const int row = static_cast<int>(std::min(position, file_->keywords.size() - 1));
     followingText_ = true;
     keywords_->setCurrentRow(row);
@@ -104,7 +104,7 @@ void IndexPanel::listTopics() {
     if (!file_ || row < 0)
         return;
     for (const help::Topic* t : file_->topicsOf(file_->keywords[static_cast<std::size_t>(row)])) {
-        auto* item = new QListWidgetItem(fromAnsi(t->title), topics_);
+        auto* item = new QListWidgetItem(AnsiToQString(t->title), topics_);
         item->setData(kOffsetRole, t->offset);
     }
     if (topics_->count() > 0) {

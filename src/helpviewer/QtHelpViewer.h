@@ -3,6 +3,7 @@
 // Relative help file names are looked for in the current folder, then in the program's
 // folder. When LEAFBOOKS_HELP_VIEWER names a program, openFile() starts that program on the
 // file instead.
+#include "helpviewer/HelpWindow.h"
 #include "platform/HelpViewer.h"
 
 #include <QPointer>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace lfb::helpview {
-
-class HelpWindow;
 
 inline constexpr const char* kViewerVariable = "LEAFBOOKS_HELP_VIEWER";
 // The file that "How to Use Help" opens when it is installed beside the help file.

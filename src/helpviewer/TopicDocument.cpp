@@ -1,6 +1,6 @@
 #include "helpviewer/TopicDocument.h"
 
-#include "helpviewer/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -61,7 +61,7 @@ QString faceName(const std::string& face) {
     for (const auto& [old, current] : kFaceAliases)
         if (help::compareWithoutCase(face, old) == 0)
             return QString::fromLatin1(current);
-    return fromAnsi(face);
+    return AnsiToQString(face);
 }
 
 bool inRegion(const Paragraph& p, Region region) {
@@ -172,7 +172,7 @@ private:
                 cursor_.insertText(QString(QChar::LineSeparator), charFormat(r));
                 break;
             default:
-                cursor_.insertText(fromAnsi(r.text), charFormat(r));
+                cursor_.insertText(AnsiToQString(r.text), charFormat(r));
             }
         }
     }
