@@ -148,7 +148,7 @@ TEST_F(CompilerStep, FormsTheRunAndWritesTheBatchFile) {
     EXPECT_EQ(request->workingDirectory, book.dir.path().string());
     EXPECT_EQ(request->standardOutputFile, paths.log);
     EXPECT_EQ(ReadFileBytes(paths.batch),
-              "/opt/hc/hc31 -q '" + paths.project + "' >'" + paths.log + "'\r\n");
+              "/opt/hc/hc31 -q '" + paths.project + "' >'" + paths.log + "'\n");
     EXPECT_FALSE(FileThere(paths.log));
 }
 
