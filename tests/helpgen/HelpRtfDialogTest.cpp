@@ -269,7 +269,7 @@ TEST_F(HelpDialog, AHostileNotebookNameRunsNothingButTheCompiler) {
     EXPECT_TRUE(FileThere(book.dir.file("home/keep")));
     EXPECT_THAT(Remaining(), ElementsAre("RTF", "HPJ", "HPO", "BAT", ".PH", "HLP"));
     EXPECT_THAT(ReadFileBytes(paths.batch),
-                testing::EndsWith("'" + paths.project + "' >'" + paths.log + "'\r\n"));
+                testing::EndsWith("'" + paths.project + "' >'" + paths.log + "'\n"));
 }
 
 TEST_F(HelpDialog, AFailedGenerationEndsWithCancelAndKeepsWhatWasWritten) {
