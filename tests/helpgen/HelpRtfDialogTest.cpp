@@ -207,6 +207,18 @@ TEST_F(HelpDialog, SuccessDeletesTheTemporaryFilesAndOpensTheNewHelp) {
     EXPECT_EQ(status, -1); // not ended yet right after OK
 }
 
+TEST_F(HelpDialog, WithNoAssociationTheProgramsOwnCompilerMakesARealHelpFile) {
+    EnvGuard compiler(kHelpCompilerVariable, std::nullopt);
+    EnvGuard path("PATH", book.dir.file("empty")); // no xdg-mime either
+    SetBundledCompilerFolders({std::filesystem::path(LEAFBOOKS_LFBHC).parent_path().string()});
+    ui.answers = {Answer::Yes};
+    EXPECT_EQ(Run([](THelpRtf& d) { PressOk(d); }), kOk);
+    SetBundledCompilerFolders({});
+    EXPECT_THAT(ui.texts(), ElementsAre(testing::StartsWith("HELP file '" + paths.help)));
+    EXPECT_EQ(ReadFileBytes(paths.help).substr(0, 4), std::string("\x3F\x5F\x03\x00", 4));
+    EXPECT_THAT(viewer.requests, ElementsAre("open " + paths.help));
+}
+
 TEST_F(HelpDialog, TheEndArrivesAsMessage1076EvenFromARunnerThatWaits) {
     BlockingProcessRunner blocking;
     installProcessRunner(&blocking);
