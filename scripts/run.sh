@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds LeafBooks and starts it with the example notebook.
+# Sets up a fresh Debian machine, builds LeafBooks and starts it with the example notebook
+# (when it has been made).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build
-exec build/tools/lfb/lfb --help
+notebook=examples/LeafBooks.LFB
+if [ -f "$notebook" ]; then
+  exec build/app/leafbooks "$notebook"
+fi
+exec build/app/leafbooks

@@ -2,6 +2,8 @@
 // Base of every MDI child of the frame. Each kind (Organizer, topic editor, text viewer) has
 // its own menu bar, loaded once per kind and swapped in when a child of that kind becomes
 // active; commands reach the active child before the frame.
+#include "resources/Commands.h"
+#include "shell/CommandTarget.h"
 #include "shell/Messages.h"
 
 #include <QWidget>
@@ -13,23 +15,27 @@ class QMdiSubWindow;
 namespace lfb {
 
 class TOrganizerFrame;
+class BuiltMenu;
 
 enum ChildKind : int { KindOrganizer = 0, KindTopicEditor = 1, KindTextViewer = 4 };
 inline constexpr int kChildKinds = 16;
+// Position of the Window popup in every child kind's menu.
+inline constexpr int kChildWindowPopup = 3;
 
 // What the frame needs of every child, whatever its base class.
-class MdiChildInterface {
+class MdiChildInterface : public CommandTarget {
 public:
-    virtual ~MdiChildInterface() = default;
+    ~MdiChildInterface() override = default;
     virtual ChildKind Kind() const = 0;
     // The close query: may ask the user (save prompts); false keeps the child open.
     virtual bool CanClose() = 0;
     // Offered each menu or accelerator command before the frame; true when handled.
-    virtual bool HandleCommand(int id) = 0;
+    bool HandleCommand(int id) override = 0;
     virtual QWidget* Widget() = 0;
 };
 
-// Plain MDI child (the Organizer). Lives inside a QMdiSubWindow made by the frame.
+// Plain MDI child (the Organizer). Lives inside a QMdiSubWindow made by the frame
+// (TOrganizerFrame::MakePendingChild), which owns it from then on.
 class RVMDIChild : public QWidget, public MdiChildInterface {
     Q_OBJECT
 public:
@@ -44,12 +50,17 @@ public:
     TOrganizerFrame* Frame() const { return frame_; }
     // Loads the kind's menu (once per kind) with its Window popup at `windowPosition`.
     void LoadKindMenu(const char* menuName, int windowPosition);
+    // The menu loaded for this child's kind, or nullptr (e.g. to check an item).
+    BuiltMenu* KindMenu() const;
     // Restores this child from iconised or maximized and activates it.
     void ActivateChild();
     // Runs the close query and closes the child when it agrees; false when it refused.
+    // The child is deleted later, once control is back in the event loop.
     bool CloseWindow();
     // The caption shown on the child's subwindow.
     void SetCaption(const std::string& caption);
+    // The subwindow that shows this child, or nullptr before MakePendingChild.
+    QMdiSubWindow* SubWindow() const;
 
     template <class... Args>
     void InfoBox(const std::string& title, const char* format, const Args&... args) {

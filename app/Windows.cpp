@@ -1,0 +1,22 @@
+#include "app/Windows.h"
+
+#include "dialogs/AboutDialog.h"
+#include "shell/OrganizerFrame.h"
+
+namespace lfb::app {
+
+std::unique_ptr<QDialog> MakeAboutBox(QWidget* parent, bool startup) {
+    auto box =
+        std::make_unique<TAboutDialog>(parent, startup ? AboutMode::Startup : AboutMode::Menu);
+    if (!box->IsValid())
+        return nullptr;
+    return box;
+}
+
+void RegisterWindows() {
+    TOrganizerFrame::SetAboutBoxFactory(&MakeAboutBox);
+    // Organizers: registered here once the Organizer window is part of the program; until
+    // then New and Open report message 5.
+}
+
+} // namespace lfb::app

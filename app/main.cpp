@@ -1,0 +1,47 @@
+// The LeafBooks program: installs the Qt user interface and the help viewer, registers the
+// windows the frame makes, and runs the application object.
+#include "app/StandInWindows.h"
+#include "app/Windows.h"
+#include "platform/HelpViewer.h"
+#include "platform/qt/DialogLook.h"
+#include "platform/qt/QtUi.h"
+#include "shell/MdiApp.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include <filesystem>
+
+namespace {
+
+// The notebook named on the command line, made absolute: the file dialogs change the current
+// directory later, and the notebook must still be saved where it was read from.
+std::string NotebookArgument(const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments.at(1).isEmpty())
+        return {};
+    std::error_code ec;
+    const std::filesystem::path path(arguments.at(1).toLocal8Bit().toStdString());
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute).string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("LeafBooks"));
+    lfb::ApplyDialogLook(qapp);
+
+    lfb::QtUi ui;
+    lfb::app::StandInHelpViewer help;
+    lfb::installHelpViewer(&help);
+    lfb::app::RegisterWindows();
+
+    int status = 0;
+    {
+        lfb::MDIApp app(NotebookArgument(QApplication::arguments()));
+        status = app.Run();
+    }
+    lfb::installHelpViewer(nullptr);
+    return status;
+}

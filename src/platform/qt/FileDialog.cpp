@@ -1,0 +1,81 @@
+#include "platform/qt/FileDialog.h"
+
+#include "platform/qt/AnsiText.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace lfb {
+namespace {
+
+bool HasWildcard(const std::string& name) {
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+// "*.LFB" gives "LFB".
+QString SuffixOf(const std::string& pattern) {
+    const auto dot = pattern.rfind('.');
+    if (dot == std::string::npos || HasWildcard(pattern.substr(dot + 1)))
+        return {};
+    return AnsiToQString(pattern.substr(dot + 1));
+}
+
+} // namespace
+
+QString RequestFileDialog::NameFilter(const FileRequest& request) {
+    const QString description = AnsiToQString(request.filterDescription);
+    const QString pattern = AnsiToQString(request.filterPattern);
+    if (pattern.isEmpty())
+        return description;
+    if (description.contains(QLatin1Char('(') + pattern + QLatin1Char(')')))
+        return description;
+    return description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+RequestFileDialog::RequestFileDialog(const FileRequest& request)
+    : QFileDialog(request.owner), request_(request) {
+    // Qt's own dialog, so that a rejected name can keep it open.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setWindowTitle(AnsiToQString(request.title));
+    setDirectory(QDir::currentPath());
+    if (!request.filterDescription.empty() || !request.filterPattern.empty())
+        setNameFilter(NameFilter(request));
+    setDefaultSuffix(SuffixOf(request.filterPattern));
+    if (request.kind == FileRequest::Kind::Save) {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        if (!(request.flags & fileflag::OverwritePrompt))
+            setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode((request.flags & fileflag::FileMustExist) ? QFileDialog::ExistingFile
+                                                              : QFileDialog::AnyFile);
+    }
+    if (!request.initialName.empty() && !HasWildcard(request.initialName))
+        selectFile(PathToQString(request.initialName));
+}
+
+void RequestFileDialog::accept() {
+    const QStringList files = selectedFiles();
+    if (files.isEmpty() || QFileInfo(files.first()).isDir()) {
+        QFileDialog::accept(); // an empty name or a folder: the dialog handles it
+        return;
+    }
+    const QFileInfo chosen(files.first());
+    if ((request_.flags & fileflag::NoReadOnlyReturn) && chosen.exists() && !chosen.isWritable()) {
+        QMessageBox::warning(
+            this, windowTitle(),
+            tr("%1\nThis file is read-only.\nUse a different file name.").arg(chosen.fileName()));
+        return;
+    }
+    if (request_.accept && !request_.accept(QStringToPath(chosen.filePath())))
+        return; // rejected: the dialog stays open
+    QFileDialog::accept();
+}
+
+std::string RequestFileDialog::ChosenPath() const {
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? std::string{} : QStringToPath(files.first());
+}
+
+} // namespace lfb

@@ -1,0 +1,97 @@
+#include "shell/MdiApp.h"
+
+#include "platform/qt/QtUi.h"
+#include "shell/FrameCaption.h"
+#include "shell/InternalError.h"
+#include "shell/OrganizerFrame.h"
+#include "shell/SingleInstance.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cstdio>
+#include <new>
+
+namespace lfb {
+namespace {
+
+constexpr int kSmallScreenHeight = 480;
+constexpr int kNormalWidth = 640;
+constexpr int kNormalHeight = 480;
+
+MDIApp* theApp = nullptr;
+
+void BringBack(QWidget* frame) {
+    frame->setWindowState((frame->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+    std::fputs("leafbooks: brought back to the front by a second start\n", stderr);
+}
+
+} // namespace
+
+FramePlacement ChooseFramePlacement(int screenHeight) {
+    if (screenHeight > kSmallScreenHeight)
+        return {false, 0, 0, kNormalWidth, kNormalHeight};
+    return {true, 0, 0, 0, 0};
+}
+
+MDIApp::MDIApp(std::string commandLine)
+    : commandLine_(std::move(commandLine)), scratchOk_(AllocateScratchBuffer()) {
+    theApp = this;
+    if (!scratchOk_)
+        ShowError("Can not obtain required memory, exiting !");
+}
+
+MDIApp::~MDIApp() {
+    frame_.reset();
+    instance_.reset();
+    FreeScratchBuffer();
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+MDIApp* MDIApp::Instance() {
+    return theApp;
+}
+
+int MDIApp::Run() {
+    if (!scratchOk_)
+        return kExitStartupFailed;
+
+    const std::string caption = FrameCaption();
+    const QString serverName = SingleInstance::ServerName(kFrameWindowClass, caption);
+    if (SingleInstance::AskRunningInstance(serverName))
+        return kExitStartupFailed; // the first instance brings its frame back
+    instance_ = std::make_unique<SingleInstance>();
+    instance_->Listen(serverName); // without it the program still runs, only alone
+
+    try {
+        frame_ = std::make_unique<TOrganizerFrame>(caption, commandLine_);
+    } catch (const std::bad_alloc&) {
+        ShowError(LoadMessage(msg::NoMemory));
+        return kExitStartupFailed;
+    }
+    if (auto* qtUi = dynamic_cast<QtUi*>(&ui()))
+        qtUi->SetFrame(frame_.get());
+    QObject::connect(instance_.get(), &SingleInstance::restoreRequested, frame_.get(),
+                     [frame = frame_.get()] { BringBack(frame); });
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const FramePlacement placement = ChooseFramePlacement(screen ? screen->size().height() : 0);
+    if (placement.maximized) {
+        frame_->showMaximized();
+    } else {
+        frame_->move(placement.x, placement.y);
+        frame_->resize(placement.width, placement.height);
+        frame_->show();
+    }
+    return QApplication::exec();
+}
+
+void MDIApp::Error(int code) {
+    ShowError("%s", InternalErrorMessage(code, Name()).c_str());
+}
+
+} // namespace lfb

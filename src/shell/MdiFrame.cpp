@@ -1,0 +1,376 @@
+#include "shell/MdiFrame.h"
+
+#include "platform/qt/AnsiText.h"
+#include "platform/qt/DialogLook.h"
+#include "resources/Images.h"
+#include "resources/qt/MenuFactory.h"
+#include "shell/InternalError.h"
+#include "shell/KeyboardAccelerators.h"
+#include "shell/MdiApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
+namespace lfb {
+namespace {
+
+constexpr const char* kWindowListProperty = "lfbWindowList";
+constexpr int kListedWindows = 9;
+
+// The subwindow of one child: runs the child's close query unless the frame shuts it down.
+class ChildWindow final : public QMdiSubWindow {
+public:
+    explicit ChildWindow(MdiChildInterface* child, std::function<void(QMdiSubWindow*)> onClosed)
+        : child_(child), onClosed_(std::move(onClosed)) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWidget(child->Widget());
+        // The frame's accelerator handling owns the keys; the system menu only shows them.
+        if (QMenu* menu = systemMenu())
+            for (QAction* action : menu->actions())
+                action->setShortcuts({});
+    }
+
+    void ShutDown() {
+        noQuery_ = true;
+        close();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (!noQuery_ && !child_->CanClose()) {
+            event->ignore();
+            return;
+        }
+        QMdiSubWindow::closeEvent(event);
+        if (event->isAccepted() && onClosed_)
+            onClosed_(this);
+        else
+            noQuery_ = false;
+    }
+
+private:
+    MdiChildInterface* child_;
+    std::function<void(QMdiSubWindow*)> onClosed_;
+    bool noQuery_ = false;
+};
+
+// The outer size of a subwindow whose widget should get `inner`.
+QSize OuterSize(QMdiSubWindow* window, QSize inner) {
+    QStyle* style = window->style();
+    const int frame = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
+    return {inner.width() + 2 * frame, inner.height() + title + frame};
+}
+
+// The child's own icon, else the program's; never the toolkit's logo.
+QIcon ChildIcon(const QWidget* child, const QIcon& programIcon) {
+    if (child->testAttribute(Qt::WA_SetWindowIcon) && !child->windowIcon().isNull())
+        return child->windowIcon();
+    if (!programIcon.isNull())
+        return programIcon;
+    constexpr int kIconSize = 16;
+    QPixmap blank(kIconSize, kIconSize);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
+} // namespace
+
+RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int windowPosition,
+                       QWidget* parent)
+    : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
+    setObjectName(QString::fromLatin1(kFrameWindowClass));
+    setProperty("windowClass", QString::fromLatin1(kFrameWindowClass));
+    setWindowTitle(AnsiToQString(title));
+    if (const QIcon icon = LoadIcon("APPLICON"); !icon.isNull())
+        setWindowIcon(icon);
+
+    mdiArea_->setObjectName(QStringLiteral("MDIClient"));
+    mdiArea_->setBackground(kWorkspaceGrey);
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdiArea_);
+
+    auto onCommand = [this](int id) { DispatchCommand(id); };
+    if (const MenuLayout* layout = FindMenuLayout(menuName)) {
+        MenuLayout withPosition = *layout;
+        withPosition.windowPopup = windowPosition;
+        frameMenu_ = std::make_unique<BuiltMenu>(withPosition, onCommand);
+        if (QMenu* popup = frameMenu_->WindowPopup())
+            connect(popup, &QMenu::aboutToShow, this, [this, popup] { fillWindowList(popup); });
+    }
+    frameAccel_ = FindAccelTable(menuName);
+    accelerators_ = new KeyboardAccelerators(this);
+
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { updateMenus(); });
+    showMenu(frameMenu_.get(), frameAccel_);
+}
+
+RVMDIFrame::~RVMDIFrame() {
+    delete accelerators_; // no key is translated for a frame being taken down
+    accelerators_ = nullptr;
+    // The children go first, while the menus they may refer to still exist.
+    disconnect(mdiArea_, nullptr, this, nullptr);
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        delete window;
+    menuBar()->clear();
+}
+
+// --- Children ---------------------------------------------------------------------------
+
+bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
+    if (!child)
+        return false;
+    QWidget* widget = child->Widget();
+    if (!widget) {
+        delete child;
+        if (MDIApp* app = MDIApp::Instance())
+            app->Error(kInvalidChildWindow);
+        return false;
+    }
+    pendingChild_ = child;
+    auto* window = new ChildWindow(child, [this](QMdiSubWindow* w) { forget(w); });
+    children_.insert(window, child);
+    connect(window, &QObject::destroyed, this,
+            [this, window] { children_.remove(static_cast<QMdiSubWindow*>(window)); });
+    window->setWindowIcon(ChildIcon(widget, windowIcon()));
+    mdiArea_->addSubWindow(window);
+    const QSize inner = widget->testAttribute(Qt::WA_Resized) ? widget->size() : widget->sizeHint();
+    if (inner.isValid())
+        window->resize(OuterSize(window, inner));
+    window->show();
+    mdiArea_->setActiveSubWindow(window);
+    widget->setFocus();
+    pendingChild_ = nullptr;
+    updateMenus();
+    return true;
+}
+
+void RVMDIFrame::forget(QMdiSubWindow* window) {
+    children_.remove(window);
+}
+
+std::vector<MdiChildInterface*> RVMDIFrame::Children() const {
+    std::vector<MdiChildInterface*> out;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder))
+        if (MdiChildInterface* child = children_.value(window))
+            out.push_back(child);
+    return out;
+}
+
+std::vector<MdiChildInterface*> RVMDIFrame::ChildrenOfKind(ChildKind kind) const {
+    std::vector<MdiChildInterface*> out;
+    for (MdiChildInterface* child : Children())
+        if (child->Kind() == kind)
+            out.push_back(child);
+    return out;
+}
+
+MdiChildInterface* RVMDIFrame::ActiveChild() const {
+    // The current subwindow stays current while the program is not the active one.
+    return children_.value(mdiArea_->currentSubWindow());
+}
+
+MdiChildInterface* RVMDIFrame::ChildForWindow(const void* window) const {
+    if (!window)
+        return nullptr;
+    for (MdiChildInterface* child : Children())
+        if (static_cast<const void*>(child) == window ||
+            static_cast<const void*>(child->Widget()) == window)
+            return child;
+    return nullptr;
+}
+
+QMdiSubWindow* RVMDIFrame::SubWindowOf(const MdiChildInterface* child) const {
+    for (auto it = children_.cbegin(); it != children_.cend(); ++it)
+        if (it.value() == child)
+            return it.key();
+    return nullptr;
+}
+
+void RVMDIFrame::ActivateChild(MdiChildInterface* child) {
+    QMdiSubWindow* window = SubWindowOf(child);
+    if (!window)
+        return;
+    if (window->isMinimized() || window->isMaximized())
+        window->showNormal();
+    mdiArea_->setActiveSubWindow(window);
+}
+
+bool RVMDIFrame::CloseChild(MdiChildInterface* child) {
+    QMdiSubWindow* window = SubWindowOf(child);
+    return window && window->close();
+}
+
+void RVMDIFrame::ShutDownChild(MdiChildInterface* child) {
+    if (auto* window = static_cast<ChildWindow*>(SubWindowOf(child)))
+        window->ShutDown();
+}
+
+bool RVMDIFrame::CloseAllOfKind(ChildKind kind) {
+    const std::vector<MdiChildInterface*> children = ChildrenOfKind(kind);
+    for (MdiChildInterface* child : children)
+        if (!child->CanClose())
+            return false;
+    for (MdiChildInterface* child : children)
+        ShutDownChild(child);
+    return true;
+}
+
+bool RVMDIFrame::CloseChildren() {
+    return CloseAllOfKind(KindTopicEditor) && CloseAllOfKind(KindOrganizer);
+}
+
+// --- Menus and accelerators ---------------------------------------------------------------
+
+void RVMDIFrame::LoadKindMenu(ChildKind kind, std::string_view menuName, int windowPosition) {
+    if (kind < 0 || kind >= kChildKinds)
+        return;
+    if (!kindMenus_[kind]) {
+        if (const MenuLayout* layout = FindMenuLayout(menuName)) {
+            MenuLayout withPosition = *layout;
+            withPosition.windowPopup = windowPosition;
+            kindMenus_[kind] =
+                std::make_unique<BuiltMenu>(withPosition, [this](int id) { DispatchCommand(id); });
+            if (QMenu* popup = kindMenus_[kind]->WindowPopup())
+                connect(popup, &QMenu::aboutToShow, this, [this, popup] { fillWindowList(popup); });
+        }
+    }
+    if (!kindAccels_[kind])
+        kindAccels_[kind] = FindAccelTable(menuName);
+}
+
+BuiltMenu* RVMDIFrame::KindMenu(ChildKind kind) const {
+    return kind >= 0 && kind < kChildKinds ? kindMenus_[kind].get() : nullptr;
+}
+
+void RVMDIFrame::updateMenus() {
+    MdiChildInterface* active = ActiveChild();
+    const int kind = active ? active->Kind() : -1;
+    if (kind >= 0 && kind < kChildKinds && kindMenus_[kind])
+        showMenu(kindMenus_[kind].get(), kindAccels_[kind] ? kindAccels_[kind] : frameAccel_);
+    else
+        showMenu(frameMenu_.get(), frameAccel_);
+}
+
+void RVMDIFrame::showMenu(const BuiltMenu* menu, const AccelTable* table) {
+    currentAccel_ = table;
+    if (menu != currentMenu_) {
+        currentMenu_ = menu;
+        if (menu)
+            menu->ShowIn(menuBar());
+        else
+            menuBar()->clear();
+    }
+    emit menusChanged();
+}
+
+void RVMDIFrame::fillWindowList(QMenu* popup) {
+    for (QAction* action : popup->actions())
+        if (action->property(kWindowListProperty).toBool())
+            delete action;
+    const std::vector<MdiChildInterface*> children = Children();
+    if (children.empty())
+        return;
+    popup->addSeparator()->setProperty(kWindowListProperty, true);
+    MdiChildInterface* active = ActiveChild();
+    int number = 0;
+    for (MdiChildInterface* child : children) {
+        if (++number > kListedWindows)
+            break;
+        QWidget* widget = child->Widget();
+        QAction* action = popup->addAction(QStringLiteral("&%1 %2").arg(number).arg(
+            widget->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        action->setProperty(kWindowListProperty, true);
+        // Only the active child carries a check mark.
+        action->setCheckable(child == active);
+        action->setChecked(child == active);
+        connect(action, &QAction::triggered, this, [this, widget] {
+            if (MdiChildInterface* c = ChildForWindow(widget))
+                ActivateChild(c);
+        });
+    }
+}
+
+// --- Commands ---------------------------------------------------------------------------
+
+bool RVMDIFrame::DispatchCommand(int id) {
+    MdiChildInterface* active = ActiveChild();
+    bool activeOffered = false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == this) {
+        for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
+            auto* target = dynamic_cast<CommandTarget*>(w);
+            if (!target)
+                continue;
+            if (active && w == active->Widget())
+                activeOffered = true;
+            if (target->HandleCommand(id))
+                return true;
+        }
+    }
+    if (active && !activeOffered && active->HandleCommand(id))
+        return true;
+    return HandleFrameCommand(id);
+}
+
+bool RVMDIFrame::HandleFrameCommand(int id) {
+    switch (static_cast<CommandId>(id)) {
+    case CommandId::Tile:
+        Tile();
+        return true;
+    case CommandId::Cascade:
+        Cascade();
+        return true;
+    case CommandId::ArrangeIcons:
+        ArrangeIcons();
+        return true;
+    case CommandId::CloseChild:
+        // A child that does not handle Close itself closes as by Ctrl+F4.
+        if (MdiChildInterface* child = ActiveChild()) {
+            CloseChild(child);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void RVMDIFrame::Tile() {
+    mdiArea_->tileSubWindows();
+}
+
+void RVMDIFrame::Cascade() {
+    mdiArea_->cascadeSubWindows();
+}
+
+void RVMDIFrame::ArrangeIcons() {
+    // Iconised children in rows along the bottom edge of the client area, left to right.
+    const QRect area = mdiArea_->viewport()->rect();
+    int x = 0;
+    int rowBottom = area.height();
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            rowBottom -= size.height();
+        }
+        window->move(x, rowBottom - size.height());
+        x += size.width();
+    }
+}
+
+} // namespace lfb

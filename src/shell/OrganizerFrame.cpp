@@ -1,0 +1,240 @@
+#include "shell/OrganizerFrame.h"
+
+#include "platform/HelpViewer.h"
+#include "store/TopicDictionary.h"
+#include "store/WorkArea.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QMdiArea>
+#include <QPointer>
+
+#include <filesystem>
+#include <new>
+
+namespace lfb {
+namespace {
+
+OrganizerFactory& organizerFactory() {
+    static OrganizerFactory factory;
+    return factory;
+}
+AboutBoxFactory& aboutBoxFactory() {
+    static AboutBoxFactory factory;
+    return factory;
+}
+TextViewerCommand& textViewerCommand() {
+    static TextViewerCommand command;
+    return command;
+}
+
+bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
+    if (text.size() < suffix.size())
+        return false;
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    const std::size_t start = text.size() - suffix.size();
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (upper(text[start + i]) != upper(suffix[i]))
+            return false;
+    return true;
+}
+
+// A work directory that no window took over.
+void RemoveWorkDir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::remove(dir, ec);
+}
+
+constexpr bool kStartupBox = true;
+
+bool IsCancel(int result) {
+    return result == QDialog::Rejected || result == static_cast<int>(Answer::Cancel);
+}
+
+} // namespace
+
+TOrganizerFrame::TOrganizerFrame(const std::string& caption, std::string commandLine)
+    : RVMDIFrame(caption, kFrameMenuName, kFrameWindowPopup), commandLine_(std::move(commandLine)) {
+    // The frame's first paint starts the program: the client area paints whenever the frame
+    // does, so its paints are watched.
+    MdiArea()->viewport()->installEventFilter(this);
+}
+
+TOrganizerFrame::~TOrganizerFrame() {
+    MdiArea()->viewport()->removeEventFilter(this);
+    if (ErrorOwner == this)
+        ErrorOwner = nullptr;
+}
+
+void TOrganizerFrame::SetOrganizerFactory(OrganizerFactory factory) {
+    organizerFactory() = std::move(factory);
+}
+void TOrganizerFrame::SetAboutBoxFactory(AboutBoxFactory factory) {
+    aboutBoxFactory() = std::move(factory);
+}
+void TOrganizerFrame::SetTextViewerCommand(TextViewerCommand command) {
+    textViewerCommand() = std::move(command);
+}
+
+bool TOrganizerFrame::openCheck(const std::string& path) {
+    return !EndsWithNoCase(path, kNotebookExtension);
+}
+
+// --- Start-up -----------------------------------------------------------------------------
+
+bool TOrganizerFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == MdiArea()->viewport()) {
+        ErrorOwner = this;
+        if (!startupDone_) {
+            startupDone_ = true;
+            // Not from inside the paint: the start-up box runs its own loop.
+            QMetaObject::invokeMethod(this, &TOrganizerFrame::RunStartup, Qt::QueuedConnection);
+        }
+    }
+    return RVMDIFrame::eventFilter(watched, event);
+}
+
+void TOrganizerFrame::RunStartup() {
+    if (startupRan_)
+        return;
+    startupRan_ = startupDone_ = true;
+    ErrorOwner = this;
+    if (const AboutBoxFactory& factory = aboutBoxFactory()) {
+        std::unique_ptr<QDialog> box;
+        try {
+            box = factory(this, kStartupBox);
+        } catch (const std::bad_alloc&) {
+        }
+        if (!box) {
+            ShowError(LoadMessage(msg::NoMemory));
+            close();
+            return;
+        }
+        const int result = ui().runDialog(box.get());
+        if (IsCancel(result)) {
+            close();
+            return;
+        }
+    }
+    if (!commandLine_.empty())
+        OpenNotebookFile(commandLine_);
+}
+
+// --- Notebook commands --------------------------------------------------------------------
+
+bool TOrganizerFrame::openOrganizer(const std::string& name, const std::string& workDir) {
+    MdiChildInterface* child = nullptr;
+    if (const OrganizerFactory& factory = organizerFactory()) {
+        try {
+            child = factory(name, workDir, this);
+        } catch (const std::bad_alloc&) {
+            child = nullptr;
+        }
+    }
+    if (!child) {
+        ShowError(LoadMessage(msg::NoMemory));
+        RemoveWorkDir(workDir);
+        return false;
+    }
+    return MakePendingChild(child);
+}
+
+bool TOrganizerFrame::NewNotebook() {
+    const std::optional<std::string> workDir = MakeWorkDir();
+    if (!workDir) {
+        ShowError(LoadMessage(msg::CannotCreateTemp));
+        return false;
+    }
+    return openOrganizer(kUntitled, *workDir);
+}
+
+bool TOrganizerFrame::OpenNotebook() {
+    FileRequest request;
+    request.kind = FileRequest::Kind::Open;
+    request.owner = this;
+    request.title = LoadMessage(msg::OpenLeafBook);
+    request.filterDescription = kNotebookFilter;
+    request.filterPattern = kNotebookPattern;
+    request.initialName = kNotebookPattern;
+    request.flags = kOpenNotebookFlags;
+    request.accept = &TOrganizerFrame::AcceptNotebookName;
+    const std::optional<std::string> path = ui().chooseFile(request);
+    if (!path)
+        return false;
+    if (MdiChildInterface* open = ChildForWindow(OpenNotebookRegistry.Lookup(*path))) {
+        ActivateChild(open);
+        return true;
+    }
+    return OpenNotebookFile(*path);
+}
+
+bool TOrganizerFrame::OpenNotebookFile(const std::string& path) {
+    const std::optional<std::string> workDir = MakeWorkDir();
+    if (!workDir) {
+        ShowError(LoadMessage(msg::CannotCreateTemp));
+        return false;
+    }
+    return openOrganizer(path, *workDir);
+}
+
+// --- Frame commands and closing -----------------------------------------------------------
+
+void TOrganizerFrame::showAbout() {
+    std::unique_ptr<QDialog> box;
+    if (const AboutBoxFactory& factory = aboutBoxFactory()) {
+        try {
+            box = factory(this, !kStartupBox);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (!box) {
+        ShowError(LoadMessage(msg::NoMemory));
+        return;
+    }
+    ui().runDialog(box.get());
+}
+
+bool TOrganizerFrame::HandleFrameCommand(int id) {
+    switch (static_cast<CommandId>(id)) {
+    case CommandId::NewLeafbook:
+        NewNotebook();
+        return true;
+    case CommandId::OpenLeafbook:
+        OpenNotebook();
+        return true;
+    case CommandId::ViewTextFile:
+        if (const TextViewerCommand& command = textViewerCommand())
+            command(this);
+        return true;
+    case CommandId::CloseAllTopics:
+        CloseAllOfKind(KindTopicEditor);
+        return true;
+    case CommandId::CloseAllWindows:
+        CloseChildren();
+        return true;
+    case CommandId::Exit:
+        close();
+        return true;
+    case CommandId::HelpContents:
+        helpViewer().showContents(kProgramHelpFile);
+        return true;
+    case CommandId::HelpOnHelp:
+        helpViewer().showHelpOnHelp(kProgramHelpFile);
+        return true;
+    case CommandId::About:
+        showAbout();
+        return true;
+    default:
+        return RVMDIFrame::HandleFrameCommand(id);
+    }
+}
+
+void TOrganizerFrame::closeEvent(QCloseEvent* event) {
+    if (!CloseChildren() || !helpViewer().quit(kProgramHelpFile)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace lfb

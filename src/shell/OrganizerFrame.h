@@ -1,0 +1,82 @@
+#pragma once
+// The program's frame window: the first-paint start-up (About box, then the notebook named on
+// the command line), the notebook commands New and Open, Help, About, Exit and the close
+// query. Organizers and the About box are made through factories the application registers,
+// so the frame does not depend on the windows above it.
+#include "resources/Menus.h"
+#include "shell/MdiFrame.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lfb {
+
+class TOrganizerFrame;
+
+// Makes an Organizer for a notebook file (or "Untitled") and its work directory; nullptr
+// when it cannot be made. The frame shows it with MakePendingChild.
+using OrganizerFactory = std::function<MdiChildInterface*(
+    const std::string& name, const std::string& workDir, TOrganizerFrame* frame)>;
+
+// Makes the About box, in start-up mode when `startup` (no button, closes itself) or else for
+// the Help menu; nullptr when it cannot be made. The frame runs it with ui().runDialog: at
+// start-up an ending by Cancel (Escape) ends the program.
+using AboutBoxFactory = std::function<std::unique_ptr<QDialog>(QWidget* parent, bool startup)>;
+
+// Runs View A Text File (command 122) for the frame.
+using TextViewerCommand = std::function<void(TOrganizerFrame* frame)>;
+
+inline constexpr const char* kUntitled = "Untitled";
+inline constexpr std::string_view kFrameMenuName = kFrameMenu;
+inline constexpr const char* kNotebookFilter = "LeafBooks Files (*.LFB)";
+inline constexpr const char* kNotebookPattern = "*.LFB";
+inline constexpr const char* kNotebookExtension = ".LFB";
+// Open dialog flags: file must exist, read-only box hidden, no read-only file, hook enabled.
+inline constexpr unsigned kOpenNotebookFlags = 0x9024;
+
+class TOrganizerFrame : public RVMDIFrame {
+    Q_OBJECT
+public:
+    // `commandLine`: the notebook to open after the start-up box, or empty.
+    TOrganizerFrame(const std::string& caption, std::string commandLine = {});
+    ~TOrganizerFrame() override;
+
+    static void SetOrganizerFactory(OrganizerFactory factory);
+    static void SetAboutBoxFactory(AboutBoxFactory factory);
+    static void SetTextViewerCommand(TextViewerCommand command);
+
+    // The file dialogs' name check: true keeps the dialog open (the name does not end in
+    // ".LFB", compared without regard to letter case, or is shorter than that).
+    static bool openCheck(const std::string& path);
+    // The same check in the form FileRequest::accept takes.
+    static bool AcceptNotebookName(const std::string& path) { return !openCheck(path); }
+
+    // New Leafbook (201): an "Untitled" Organizer with its own work directory.
+    bool NewNotebook();
+    // Open Leafbook (202): the Open dialog, then the notebook (or its Organizer to the front).
+    bool OpenNotebook();
+    // Opens `path` without dialog, extension check or already-open check (the command line).
+    bool OpenNotebookFile(const std::string& path);
+
+    bool StartupDone() const { return startupDone_; }
+    // The start-up sequence; runs once, queued by the first paint.
+    void RunStartup();
+
+protected:
+    bool HandleFrameCommand(int id) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool openOrganizer(const std::string& name, const std::string& workDir);
+    void showAbout();
+
+    std::string commandLine_;
+    bool startupDone_ = false; // set by the first paint
+    bool startupRan_ = false;
+};
+
+} // namespace lfb

@@ -1,0 +1,71 @@
+#include "shell/SingleInstance.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace lfb {
+namespace {
+
+constexpr int kConnectMs = 1000;
+constexpr int kAnswerMs = 3000;
+constexpr char kRestoreRequest[] = "restore\n";
+constexpr char kRestoredReply[] = "restored\n";
+
+QString Sanitized(const std::string& text) {
+    QString out;
+    for (char c : text)
+        out += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                   ? QChar(QLatin1Char(c))
+                   : QChar(QLatin1Char('_'));
+    return out;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::ServerName(const std::string& windowClass, const std::string& caption) {
+    return Sanitized(windowClass) + QLatin1Char('-') + Sanitized(caption) + QLatin1Char('-') +
+           QString::number(::getuid());
+}
+
+bool SingleInstance::AskRunningInstance(const QString& name) {
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(kConnectMs))
+        return false; // nobody, or a socket left by a crashed start
+    socket.write(kRestoreRequest);
+    socket.waitForBytesWritten(kAnswerMs);
+    socket.waitForReadyRead(kAnswerMs);
+    return true;
+}
+
+bool SingleInstance::Listen(const QString& name) {
+    // Called when nobody answered on `name`: whatever socket file is there is stale.
+    QLocalServer::removeServer(name);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    return server_->listen(name);
+}
+
+void SingleInstance::answer() {
+    while (QLocalSocket* client = server_->nextPendingConnection()) {
+        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        connect(client, &QLocalSocket::readyRead, this, [this, client] {
+            while (client->canReadLine()) {
+                if (client->readLine() == kRestoreRequest) {
+                    emit restoreRequested();
+                    client->write(kRestoredReply);
+                    client->flush();
+                }
+            }
+        });
+    }
+}
+
+} // namespace lfb

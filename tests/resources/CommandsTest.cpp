@@ -1,0 +1,234 @@
+#include "resources/Commands.h"
+#include "resources/Accelerators.h"
+#include "resources/Menus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lfb {
+namespace {
+
+TEST(CommandTable, EveryRowSitsAtItsIdAndUnknownNumbersHaveNone) {
+    EXPECT_TRUE(CommandTableIsConsistent());
+    for (const CommandRow& row : CommandTable())
+        EXPECT_EQ(FindCommand(ToInt(row.id)), &row) << ToInt(row.id);
+    for (int id : {0, 100, 112, 206, 998, 24329, 24339, 24341})
+        EXPECT_EQ(FindCommand(id), nullptr) << id;
+    EXPECT_EQ(ToInt(CommandId::CloseAllWindows), 24338);
+    EXPECT_EQ(ToInt(CommandId::Exit), 24340);
+    EXPECT_EQ(ToInt(CommandId::HelpOnHelp), 905);
+}
+
+// The menu as one text: popups in brackets, items as "id text|shortcut", "-" for separators.
+std::string Dump(std::string_view name) {
+    const MenuLayout* layout = FindMenuLayout(name);
+    if (!layout)
+        return "<none>";
+    std::string out;
+    for (const MenuPopup& popup : layout->popups) {
+        out += "[" + std::string(popup.title) + "]\n";
+        for (const MenuItem& item : popup.items) {
+            if (item.IsSeparator()) {
+                out += "-\n";
+                continue;
+            }
+            out += std::to_string(ToInt(*item.id)) + " " + std::string(item.Text());
+            if (!item.Shortcut().empty())
+                out += "|" + std::string(item.Shortcut());
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+const std::string kWindowAndHelp = "[&Window]\n"
+                                   "24336 &Tile\n"
+                                   "24337 &Cascade\n"
+                                   "24335 Arrange &Icons\n"
+                                   "107 Close All &Topics\n"
+                                   "24338 Close &All Windows\n"
+                                   "[&Help]\n"
+                                   "901 &Contents\n"
+                                   "905 &How to Use Help\n"
+                                   "-\n"
+                                   "999 &About LeafBooks...\n";
+
+TEST(Menus, FrameMenuIsExact) {
+    EXPECT_EQ(Dump("FrameMenu"), "[&File]\n"
+                                 "201 New Leafbook\n"
+                                 "202 Open Leafbook...|Alt+F3\n"
+                                 "-\n"
+                                 "122 &View A Text File...|Alt+X\n"
+                                 "-\n"
+                                 "24340 E&xit LeafBooks|Alt+F4\n"
+                                 "[&Window]\n"
+                                 "24336 &Tile\n"
+                                 "24337 &Cascade\n"
+                                 "24335 Arrange &Icons\n"
+                                 "107 Close All &Topics\n"
+                                 "24338 Close &All Windows\n"
+                                 "[&Help]\n"
+                                 "901 &Contents\n"
+                                 "905 &How to Use Help\n"
+                                 "-\n"
+                                 "999 &About LeafBooks...\n");
+    EXPECT_EQ(FindMenuLayout("FrameMenu")->windowPopup, 1);
+}
+
+TEST(Menus, OrganizerMenuIsExact) {
+    EXPECT_EQ(Dump("OrgdirMenu"), "[&File]\n"
+                                  "201 New Leafbook\n"
+                                  "202 Open Leafbook...|Alt+F3\n"
+                                  "203 &Save Leafbook|Alt+F12\n"
+                                  "204 Save &Leafbook As...\n"
+                                  "205 &Close Leafbook|Ctrl+F4\n"
+                                  "-\n"
+                                  "101 &New Topic...|Ins\n"
+                                  "102 &Open Topic...|Return\n"
+                                  "103 &Delete Topic|Del\n"
+                                  "104 &Rename Topic...|Ctrl+R\n"
+                                  "-\n"
+                                  "105 &Print Topic...|Ctrl+P\n"
+                                  "106 Print &All Topics...|Ctrl+Shift+F12\n"
+                                  "-\n"
+                                  "122 &View A Text File...|Alt+X\n"
+                                  "-\n"
+                                  "24340 E&xit LeafBooks|Alt+F4\n"
+                                  "[&Search]\n"
+                                  "150 &Select Topic Beginning with...\n"
+                                  "24326 &Find...\n"
+                                  "24328 &Next|F3\n"
+                                  "[&Tools]\n"
+                                  "108 &Merge Topics To File...\n"
+                                  "109 &Import Topics From File...\n"
+                                  "-\n"
+                                  "120 &Create Help...\n"
+                                  "121 &Test Help\n" +
+                                      kWindowAndHelp);
+}
+
+TEST(Menus, TopicEditorMenuIsExact) {
+    EXPECT_EQ(Dump("OrgeditMenu"), "[&File]\n"
+                                   "201 New Leafbook\n"
+                                   "202 Open Leafbook...|Alt+F3\n"
+                                   "-\n"
+                                   "24333 &Save Topic|Shift+F12\n"
+                                   "205 &Close Topic|Ctrl+F4\n"
+                                   "24334 Save &As Text File ...\n"
+                                   "105 &Print...|Ctrl+P\n"
+                                   "-\n"
+                                   "122 &View A Text File...|Alt+X\n"
+                                   "-\n"
+                                   "24340 E&xit LeafBooks|Alt+F4\n"
+                                   "[&Edit]\n"
+                                   "24325 &Undo|Alt+BkSp\n"
+                                   "-\n"
+                                   "24320 &Cut|Shift+Del\n"
+                                   "24321 C&opy|Ctrl+Ins\n"
+                                   "24322 &Paste|Shift+Ins\n"
+                                   "24323 &Delete|Del\n"
+                                   "24324 C&lear All|Ctrl+Del\n"
+                                   "-\n"
+                                   "110 &Word Wrap|Ctrl+W\n"
+                                   "111 &Auto Indent\n"
+                                   "[&Search]\n"
+                                   "24326 &Find...\n"
+                                   "24327 &Replace...\n"
+                                   "24328 &Next|F3\n" +
+                                       kWindowAndHelp);
+}
+
+TEST(Menus, TextViewerMenuIsExact) {
+    EXPECT_EQ(Dump("TextViewMenu"), "[&File]\n"
+                                    "201 New Leafbook\n"
+                                    "202 Open Leafbook...|Alt+F3\n"
+                                    "-\n"
+                                    "205 &Close|Ctrl+F4\n"
+                                    "105 &Print...|Ctrl+P\n"
+                                    "-\n"
+                                    "122 &View Another Text File...|Alt+X\n"
+                                    "-\n"
+                                    "24340 E&xit LeafBooks|Alt+F4\n"
+                                    "[&Edit]\n"
+                                    "24321 C&opy|Ctrl+Ins\n"
+                                    "[&Search]\n"
+                                    "24326 &Find...\n"
+                                    "24328 &Next|F3\n" +
+                                        kWindowAndHelp);
+    for (auto name : {"OrgdirMenu", "OrgeditMenu", "TextViewMenu"})
+        EXPECT_EQ(FindMenuLayout(name)->windowPopup, 3) << name;
+}
+
+TEST(Menus, NamesAreFoundWithoutRegardToCase) {
+    EXPECT_EQ(FindMenuLayout("ORGDIRMENU"), FindMenuLayout("OrgdirMenu"));
+    EXPECT_EQ(FindMenuLayout("textviewmenu"), FindMenuLayout("TextViewMenu"));
+    EXPECT_EQ(FindMenuLayout("OrgdirMenus"), nullptr);
+    EXPECT_EQ(FindAccelTable("orgeditmenu"), FindAccelTable("OrgeditMenu"));
+    EXPECT_NE(FindAccelTable("FRAMEMENU"), nullptr);
+    // Only two menus have accelerator tables of their own.
+    EXPECT_EQ(FindAccelTable("OrgdirMenu"), nullptr);
+    EXPECT_EQ(FindAccelTable("TextViewMenu"), nullptr);
+}
+
+KeyStroke Virtual(int key, unsigned mods = 0) {
+    return {key, mods, 0};
+}
+KeyStroke Typed(int key, unsigned mods, int character) {
+    return {key, mods, character};
+}
+
+struct AccelCase {
+    const char* table;
+    KeyStroke stroke;
+    std::optional<CommandId> command;
+    const char* what;
+};
+
+TEST(Accelerators, TablesGiveTheListedCommands) {
+    using C = CommandId;
+    constexpr unsigned S = keymod::Shift, K = keymod::Control, A = keymod::Alt;
+    const AccelCase cases[] = {
+        {"FrameMenu", Virtual(vk::F3, A), C::OpenLeafbook, "Alt+F3"},
+        {"FrameMenu", Virtual(vk::Insert), C::NewTopic, "Ins"},
+        {"FrameMenu", Virtual(vk::Delete), C::DeleteTopic, "Del"},
+        {"FrameMenu", Virtual(vk::F12, A), C::SaveLeafbook, "Alt+F12"},
+        {"FrameMenu", Typed('R', K, 0x12), C::RenameTopic, "Ctrl+R"},
+        {"FrameMenu", Typed('R', K | S, 0x12), C::RenameTopic, "Ctrl+Shift+R types 0x12 too"},
+        {"FrameMenu", Typed('P', K, 0x10), C::PrintTopic, "Ctrl+P"},
+        {"FrameMenu", Virtual(vk::F12, K | S), C::PrintAllTopics, "Ctrl+Shift+F12"},
+        {"FrameMenu", Virtual(vk::F12, K), std::nullopt, "Ctrl+F12 is nothing"},
+        {"FrameMenu", Virtual(vk::F3), C::EditFindNext, "F3"},
+        {"FrameMenu", Typed('X', A, 'x'), C::ViewTextFile, "Alt+X"},
+        {"FrameMenu", Typed('X', A | S, 'X'), std::nullopt, "Alt+Shift+X types a capital"},
+        {"FrameMenu", Typed('X', 0, 'x'), std::nullopt, "x without Alt"},
+        {"FrameMenu", Virtual(vk::Insert, K), C::EditCopy, "Ctrl+Ins"},
+        {"FrameMenu", Virtual(vk::Insert, S), std::nullopt, "Shift+Ins is the editor's"},
+        {"FrameMenu", Virtual(vk::Delete, S), std::nullopt, "Shift+Del is the editor's"},
+        {"FrameMenu", Virtual(vk::Return), std::nullopt, "Return is the list's"},
+        {"OrgeditMenu", Virtual(vk::F3, A), C::OpenLeafbook, "Alt+F3"},
+        {"OrgeditMenu", Virtual(vk::Delete, S), C::EditCut, "Shift+Del"},
+        {"OrgeditMenu", Virtual(vk::Insert, K), C::EditCopy, "Ctrl+Ins"},
+        {"OrgeditMenu", Virtual(vk::Insert, S), C::EditPaste, "Shift+Ins"},
+        {"OrgeditMenu", Virtual(vk::Delete, K), C::EditClear, "Ctrl+Del"},
+        {"OrgeditMenu", Virtual(vk::Back, A), C::EditUndo, "Alt+Backspace"},
+        {"OrgeditMenu", Virtual(vk::F3), C::EditFindNext, "F3"},
+        {"OrgeditMenu", Virtual(vk::F12, S), C::SaveTopic, "Shift+F12"},
+        {"OrgeditMenu", Typed('W', K, 0x17), C::WordWrap, "Ctrl+W"},
+        {"OrgeditMenu", Typed('P', K, 0x10), C::PrintTopic, "Ctrl+P"},
+        {"OrgeditMenu", Typed('X', A, 'x'), C::ViewTextFile, "Alt+X"},
+        {"OrgeditMenu", Virtual(vk::Insert), std::nullopt, "Ins edits the text"},
+        {"OrgeditMenu", Virtual(vk::Delete), std::nullopt, "Del edits the text"},
+        {"OrgeditMenu", Typed('R', K, 0x12), std::nullopt, "no Rename in the editor"},
+    };
+    for (const AccelCase& c : cases) {
+        const AccelTable* table = FindAccelTable(c.table);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(MatchAccelerator(*table, c.stroke), c.command) << c.table << ": " << c.what;
+    }
+    EXPECT_EQ(FindAccelTable("FrameMenu")->entries.size(), 10u);
+    EXPECT_EQ(FindAccelTable("OrgeditMenu")->entries.size(), 11u);
+}
+
+} // namespace
+} // namespace lfb

@@ -1,0 +1,295 @@
+#include "FrameFixture.h"
+
+#include "platform/HelpViewer.h"
+#include "resources/Commands.h"
+#include "store/TopicDictionary.h"
+
+#include <QDialog>
+
+#include <filesystem>
+
+namespace lfb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct MadeOrganizer {
+    std::string name;
+    std::string workDir;
+    DummyChild* child;
+};
+
+class NotebookCommands : public FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        TOrganizerFrame::SetOrganizerFactory(
+            [this](const std::string& name, const std::string& workDir, TOrganizerFrame* f) {
+                auto* child = new DummyChild(f, KindOrganizer, "OrgdirMenu", name);
+                made.push_back({name, workDir, child});
+                return child;
+            });
+    }
+    void TearDown() override {
+        while (OpenNotebookRegistry.Count() > 0 && !registered.empty()) {
+            OpenNotebookRegistry.Unregister(registered.back());
+            registered.pop_back();
+        }
+        FrameFixture::TearDown();
+    }
+    static std::vector<std::string> WorkDirs() {
+        std::vector<std::string> dirs;
+        for (const auto& entry : fs::directory_iterator(fs::current_path()))
+            if (entry.path().filename().string().rfind("NTWORK", 0) == 0)
+                dirs.push_back(entry.path().string());
+        return dirs;
+    }
+
+    std::vector<MadeOrganizer> made;
+    std::vector<std::string> registered;
+};
+
+TEST_F(NotebookCommands, TwoNewCommandsGiveTwoUntitledOrganizersWithTheirOwnWorkDirectories) {
+    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].name, "Untitled");
+    EXPECT_EQ(made[1].name, "Untitled");
+    EXPECT_NE(made[0].workDir, made[1].workDir);
+    for (const auto& m : made) {
+        EXPECT_TRUE(fs::is_directory(m.workDir)) << m.workDir;
+        EXPECT_EQ(fs::path(m.workDir).parent_path(), fs::current_path());
+    }
+    EXPECT_EQ(frame->ChildrenOfKind(KindOrganizer).size(), 2u);
+    EXPECT_EQ(frame->ActiveChild(), made[1].child);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(NotebookCommands, WithoutAnOrganizerFactoryNewShowsMessage5AndLeavesNoDirectory) {
+    TOrganizerFrame::SetOrganizerFactory({});
+    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "No more memory is available. Please stop other applications and retry.");
+    EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
+    EXPECT_EQ(ui.boxes[0].style, box::Error);
+    EXPECT_TRUE(WorkDirs().empty());
+    EXPECT_TRUE(frame->Children().empty());
+}
+
+TEST_F(NotebookCommands, AWorkDirectoryThatCannotBeMadeGivesMessage3AndNoWindow) {
+    // A current directory that has been removed takes no work directory, whoever runs this.
+    const fs::path gone = fs::current_path() / "gone";
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    fs::current_path(gone.parent_path());
+    EXPECT_EQ(ui.texts(), (std::vector<std::string>{"Can not create temporary files !"}));
+    EXPECT_TRUE(made.empty());
+    EXPECT_TRUE(frame->Children().empty());
+}
+
+TEST_F(NotebookCommands, OpenAsksWithTheNotebookFilterAndKeepsTheDialogOpenOnOtherNames) {
+    const std::string chosen = (fs::current_path() / "Notes.LFB").string();
+    ui.files = {"letter.TXT", "notes.lfbx", "LFB", chosen};
+    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    const FileRequest& r = ui.fileRequests[0];
+    EXPECT_EQ(r.kind, FileRequest::Kind::Open);
+    EXPECT_EQ(r.owner, frame.get());
+    EXPECT_EQ(r.title, "Open a LeafBook File");
+    EXPECT_EQ(r.filterDescription, "LeafBooks Files (*.LFB)");
+    EXPECT_EQ(r.filterPattern, "*.LFB");
+    EXPECT_EQ(r.initialName, "*.LFB");
+    EXPECT_EQ(r.flags, 0x9024u);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].name, chosen);
+    EXPECT_EQ(made[0].child->windowTitle().toStdString(), chosen);
+    EXPECT_TRUE(fs::is_directory(made[0].workDir));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(NotebookCommands, CancelledOpenChangesNothing) {
+    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    EXPECT_TRUE(made.empty());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(WorkDirs().empty());
+}
+
+TEST_F(NotebookCommands, OpeningAnOpenNotebookBringsItsOrganizerForward) {
+    ui.files = {"/books/a.LFB"};
+    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    ASSERT_EQ(made.size(), 1u);
+    // The Organizer registers itself at its first paint.
+    OpenNotebookRegistry.Register("/books/a.LFB", made[0].child);
+    registered.push_back("/books/a.LFB");
+    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    frame->SubWindowOf(made[0].child)->showMinimized();
+    ASSERT_EQ(WorkDirs().size(), 2u);
+
+    ui.files = {"/books/a.LFB"};
+    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    EXPECT_EQ(made.size(), 2u); // no second window
+    EXPECT_EQ(WorkDirs().size(), 2u);
+    EXPECT_EQ(frame->ActiveChild(), made[0].child);
+    EXPECT_FALSE(frame->SubWindowOf(made[0].child)->isMinimized());
+}
+
+struct CheckCase {
+    const char* path;
+    bool keepsDialogOpen;
+};
+
+TEST(OpenCheck, AcceptsOnlyNotebookNames) {
+    const CheckCase cases[] = {
+        {"/home/u/NOTES.LFB", false},
+        {"/home/u/notes.lfb", false},
+        {"x.Lfb", false},
+        {".LFB", false},
+        {"/home/u/NOTES.TXT", true},
+        {"/home/u/NOTES", true},
+        {"NOTES.LFB.TXT", true},
+        {"LFB", true},
+        {".LF", true},
+        {"", true},
+        {"a.LFBX", true},
+    };
+    for (const CheckCase& c : cases) {
+        EXPECT_EQ(TOrganizerFrame::openCheck(c.path), c.keepsDialogOpen) << c.path;
+        EXPECT_EQ(TOrganizerFrame::AcceptNotebookName(c.path), !c.keepsDialogOpen) << c.path;
+    }
+}
+
+// --- Start-up, Help, About, Exit --------------------------------------------------------
+
+class RecordingHelpViewer final : public HelpViewer {
+public:
+    RecordingHelpViewer() { previous_ = installHelpViewer(this); }
+    ~RecordingHelpViewer() override { installHelpViewer(previous_); }
+    bool showContents(const std::string& f) override { return note("contents " + f); }
+    bool showKeyword(const std::string& f, const std::string& k) override {
+        return note("keyword " + f + " " + k);
+    }
+    bool showHelpOnHelp(const std::string& f) override { return note("helponhelp " + f); }
+    bool quit(const std::string& f) override {
+        note("quit " + f);
+        return allowQuit;
+    }
+    bool openFile(const std::string& f) override { return note("open " + f); }
+
+    std::vector<std::string> calls;
+    bool allowQuit = true;
+
+private:
+    bool note(const std::string& call) {
+        calls.push_back(call);
+        return true;
+    }
+    HelpViewer* previous_;
+};
+
+using FrameStartup = NotebookCommands;
+
+TEST_F(FrameStartup, AboutBoxThenTheCommandLineNotebook) {
+    std::vector<bool> modes;
+    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool startup) {
+        modes.push_back(startup);
+        return std::make_unique<QDialog>(parent);
+    });
+    ui.dialogs.push_back([](QDialog*) { return int(QDialog::Accepted); });
+    TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
+    starting.RunStartup();
+    starting.RunStartup(); // once only
+    EXPECT_EQ(modes, (std::vector<bool>{true}));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].name, "/books/start.LFB");
+    EXPECT_EQ(ErrorOwner, &starting);
+    EXPECT_EQ(starting.Children().size(), 1u);
+}
+
+TEST_F(FrameStartup, EscapeOnTheStartupBoxEndsTheProgram) {
+    TOrganizerFrame::SetAboutBoxFactory(
+        [](QWidget* parent, bool) { return std::make_unique<QDialog>(parent); });
+    ui.dialogs.push_back([](QDialog*) { return int(QDialog::Rejected); });
+    TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
+    starting.show();
+    starting.RunStartup();
+    EXPECT_FALSE(starting.isVisible());
+    EXPECT_TRUE(made.empty());
+}
+
+TEST_F(FrameStartup, AStartupBoxThatCannotBeMadeGivesMessage5AndEnds) {
+    TOrganizerFrame::SetAboutBoxFactory([](QWidget*, bool) { return nullptr; });
+    TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
+    starting.show();
+    starting.RunStartup();
+    EXPECT_EQ(ui.texts(), (std::vector<std::string>{
+                              "No more memory is available. Please stop other applications "
+                              "and retry."}));
+    EXPECT_FALSE(starting.isVisible());
+}
+
+TEST_F(FrameStartup, FirstPaintRunsTheStartup) {
+    int startups = 0;
+    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool) {
+        ++startups;
+        return std::make_unique<QDialog>(parent);
+    });
+    ui.dialogs.push_back([](QDialog*) { return int(QDialog::Accepted); });
+    TOrganizerFrame starting("LeafBooks");
+    EXPECT_FALSE(starting.StartupDone());
+    starting.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&starting));
+    QTRY_COMPARE(startups, 1);
+    EXPECT_TRUE(starting.StartupDone());
+    starting.update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(startups, 1);
+}
+
+TEST_F(FrameStartup, HelpAndAboutCommands) {
+    RecordingHelpViewer help;
+    frame->DispatchCommand(ToInt(CommandId::HelpContents));
+    frame->DispatchCommand(ToInt(CommandId::HelpOnHelp));
+    EXPECT_EQ(help.calls,
+              (std::vector<std::string>{"contents LEAFBOOK.HLP", "helponhelp LEAFBOOK.HLP"}));
+
+    std::vector<bool> modes;
+    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool startup) {
+        modes.push_back(startup);
+        return std::make_unique<QDialog>(parent);
+    });
+    frame->DispatchCommand(ToInt(CommandId::About));
+    EXPECT_EQ(modes, (std::vector<bool>{false}));
+    EXPECT_EQ(ui.dialogsRun, 1);
+
+    TOrganizerFrame::SetAboutBoxFactory([](QWidget*, bool) { return nullptr; });
+    frame->DispatchCommand(ToInt(CommandId::About));
+    EXPECT_EQ(ui.texts().size(), 1u);
+}
+
+TEST_F(FrameStartup, ExitRunsTheCloseQueryThenQuitsHelp) {
+    RecordingHelpViewer help;
+    DummyChild* editor = Add(KindTopicEditor);
+    DummyChild* organizer = Add(KindOrganizer);
+    organizer->allowClose = false;
+    frame->DispatchCommand(ToInt(CommandId::Exit));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(editor->queries, 1);
+    EXPECT_TRUE(help.calls.empty());
+
+    organizer->allowClose = true;
+    help.allowQuit = false; // the viewer refuses: the frame stays
+    frame->DispatchCommand(ToInt(CommandId::Exit));
+    EXPECT_TRUE(frame->isVisible());
+    Flush();
+
+    help.allowQuit = true;
+    frame->DispatchCommand(ToInt(CommandId::Exit));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(help.calls, (std::vector<std::string>{"quit LEAFBOOK.HLP", "quit LEAFBOOK.HLP"}));
+}
+
+} // namespace
+} // namespace lfb::test
