@@ -1,6 +1,7 @@
 #include "app/Windows.h"
 
 #include "dialogs/AboutDialog.h"
+#include "organizer/OrganizerFactory.h"
 #include "shell/OrganizerFrame.h"
 
 namespace lfb::app {
@@ -15,8 +16,7 @@ std::unique_ptr<QDialog> MakeAboutBox(QWidget* parent, bool startup) {
 
 void RegisterWindows() {
     TOrganizerFrame::SetAboutBoxFactory(&MakeAboutBox);
-    // Organizers: registered here once the Organizer window is part of the program; until
-    // then New and Open report message 5.
+    TOrganizerFrame::SetOrganizerFactory(&MakeOrganizer);
 }
 
 } // namespace lfb::app

@@ -1,0 +1,283 @@
+#include "organizer/Organizer.h"
+
+#include "organizer/OrganizerLayout.h"
+#include "organizer/OrganizerTexts.h"
+#include "organizer/TopicEditorHook.h"
+#include "organizer/TopicListBox.h"
+#include "platform/qt/AnsiText.h"
+#include "resources/Commands.h"
+#include "resources/Images.h"
+#include "shell/OrganizerFrame.h"
+#include "store/NotebookFile.h"
+#include "store/WorkArea.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace lfb {
+
+using namespace organizer;
+
+TOrganizer::TOrganizer(const std::string& name, const std::string& workDir,
+                       TOrganizerFrame* frame, const std::string& title)
+    : RVMDIChild(frame, title), notebookName_(name), untitled_(name == kUntitledName) {
+    kind_ = KindOrganizer;
+    LoadKindMenu(kMenuName, kChildWindowPopup);
+
+    book_.workDir = workDir;
+    book_.owner = this;
+    book_.onTopicAdded = [this](const std::string& topic) { topicList_->AddName(topic); };
+
+    setObjectName(kWindowClass);
+    setProperty("windowClass", kWindowClass);
+    setWindowIcon(LoadIcon(kIconName));
+
+    const DialogUnits units = DialogBaseUnits(font());
+    const OrganizerGeometry g = OrganizerInitialLayout(units);
+    frameBox_ = new QFrame(this);
+    frameBox_->setObjectName(QStringLiteral("frameBox"));
+    frameBox_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    frameBox_->setGeometry(g.frameBox);
+    listLabel_ = new QLabel(AnsiToQString(LoadMessage(message::ListOfTopics)).left(kLabelLimit),
+                            this);
+    listLabel_->setObjectName(QStringLiteral("listLabel"));
+    listLabel_->setGeometry(g.listLabel);
+    topicList_ = new TTopicListBox(this);
+    topicList_->PlaceIntegral(g.topicList);
+    setFocusProxy(topicList_);
+    resize(OrganizerInitialSize(units));
+
+    connect(topicList_, &TTopicListBox::openRequested, this, &TOrganizer::OpenTopic);
+}
+
+TOrganizer::~TOrganizer() {
+    BeginBusy();
+    RemoveWorkArea(book_);
+    if (registered_ && OpenNotebookRegistry.Lookup(notebookName_) == static_cast<RVMDIChild*>(this))
+        OpenNotebookRegistry.Unregister(notebookName_);
+    EndBusy();
+}
+
+// --- Window -------------------------------------------------------------------------------
+
+void TOrganizer::paintEvent(QPaintEvent* event) {
+    RVMDIChild::paintEvent(event);
+    // The notebook is read after the window has shown itself, outside the paint handler,
+    // so that the boxes a load may show do not run inside a paint.
+    if (!loadQueued_) {
+        loadQueued_ = true;
+        QTimer::singleShot(0, this, &TOrganizer::LoadOnFirstPaint);
+    }
+}
+
+void TOrganizer::showEvent(QShowEvent* event) {
+    RVMDIChild::showEvent(event);
+    // The initial size is the whole window's, frame and caption included.
+    if (!placed_) {
+        placed_ = true;
+        if (QMdiSubWindow* sub = SubWindow())
+            sub->resize(OrganizerInitialSize(DialogBaseUnits(font())));
+    }
+}
+
+void TOrganizer::resizeEvent(QResizeEvent* event) {
+    RVMDIChild::resizeEvent(event);
+    const QMdiSubWindow* sub = SubWindow();
+    if (sub && sub->isMinimized())
+        return;
+    LayOut(event->size());
+}
+
+void TOrganizer::LayOut(QSize client) {
+    const OrganizerGeometry g = OrganizerLayoutFor(DialogBaseUnits(font()), client);
+    listLabel_->setGeometry(g.listLabel);
+    frameBox_->setGeometry(g.frameBox);
+    topicList_->PlaceIntegral(g.topicList);
+    update();
+}
+
+// --- Load, close, destroy -----------------------------------------------------------------
+
+void TOrganizer::LoadOnFirstPaint() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    BeginBusy();
+    if (untitled_) {
+        EndBusy();
+        return;
+    }
+    if (!LoadNotebook(book_, notebookName_)) {
+        DeleteAllWorkFiles(book_);
+        EndBusy();
+        CloseAfterFailedLoad();
+        return;
+    }
+    if (OpenNotebookRegistry.Register(notebookName_, static_cast<RVMDIChild*>(this))) {
+        registered_ = true;
+    } else if (OpenNotebookRegistry.Failed()) {
+        EndBusy();
+        CloseAfterFailedLoad();
+        return;
+    }
+    const std::vector<std::string> names = book_.topics.SortedNames();
+    if (book_.topics.Failed()) {
+        EndBusy();
+        CloseAfterFailedLoad();
+        return;
+    }
+    topicList_->SetRedraw(false);
+    for (const auto& topic : names)
+        topicList_->AddName(topic);
+    topicList_->SetRedraw(true);
+    topicList_->Select(0);
+    EndBusy();
+}
+
+void TOrganizer::CloseAfterFailedLoad() {
+    // Nothing read is worth a save question: the window goes without asking.
+    book_.changed = false;
+    CloseWindow();
+}
+
+bool TOrganizer::CanClose() {
+    if (!CloseTopicEditors())
+        return false;
+    if (!book_.changed)
+        return true;
+    if (untitled_) {
+        const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::NotSavedSave), notebookName_);
+        if (answer == static_cast<int>(Answer::Yes)) {
+            SaveAs();
+            return !book_.changed;
+        }
+        return answer == static_cast<int>(Answer::No);
+    }
+    const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ChangedSave), notebookName_);
+    if (answer == static_cast<int>(Answer::Yes))
+        return SaveUnderName();
+    return answer == static_cast<int>(Answer::No);
+}
+
+// --- Commands -----------------------------------------------------------------------------
+
+bool TOrganizer::HandleCommand(int id) {
+    switch (static_cast<CommandId>(id)) {
+    case CommandId::SaveLeafbook: Save(); return true;
+    case CommandId::SaveLeafbookAs: SaveAs(); return true;
+    case CommandId::CloseChild: CloseWindow(); return true;
+    case CommandId::NewTopic: NewTopic(); return true;
+    case CommandId::OpenTopic: OpenTopic(); return true;
+    case CommandId::DeleteTopic: DeleteTopic(); return true;
+    case CommandId::RenameTopic: RenameTopic(); return true;
+    case CommandId::MergeTopics: Merge(); return true;
+    case CommandId::ImportTopics: Import(); return true;
+    case CommandId::TestHelp: TestHelp(); return true;
+    case CommandId::EditFind: Find(); return true;
+    case CommandId::EditFindNext: FindNext(); return true;
+    // Printing, help generation and the select-topic dialog arrive with their own windows.
+    case CommandId::PrintTopic:
+    case CommandId::PrintAllTopics:
+    case CommandId::CreateHelp:
+    case CommandId::SelectTopic: return true;
+    default: return false;
+    }
+}
+
+// --- Topics and editors -------------------------------------------------------------------
+
+void TOrganizer::SetTopicWordWrap(const std::string& topic, bool on) {
+    int wordWrap = 0, autoIndent = 1;
+    book_.topics.GetTopicFlags(topic, wordWrap, autoIndent);
+    book_.topics.SetTopicFlags(topic, on, autoIndent);
+}
+
+void TOrganizer::SetTopicAutoIndent(const std::string& topic, bool on) {
+    int wordWrap = 0, autoIndent = 1;
+    book_.topics.GetTopicFlags(topic, wordWrap, autoIndent);
+    book_.topics.SetTopicFlags(topic, wordWrap, on);
+}
+
+void TOrganizer::OpenTopicByName(const std::string& topic) {
+    const char* stored = book_.topics.WorkPathOf(topic);
+    if (!stored)
+        return;
+    const std::string path = stored;
+    if (MdiChildInterface* editor = TopicEditorAt(path)) {
+        ActivateEditor(editor);
+        return;
+    }
+    int wordWrap = defaultWordWrap_, autoIndent = defaultAutoIndent_;
+    book_.topics.GetTopicFlags(topic, wordWrap, autoIndent);
+    BeginBusy();
+    MdiChildInterface* editor = OpenEditor(topic, path, wordWrap != 0, autoIndent != 0);
+    EndBusy();
+    if (editor)
+        editor->Widget()->setFocus();
+}
+
+bool TOrganizer::IsTopicOpen(const std::string& topic) {
+    const char* path = book_.topics.WorkPathOf(topic);
+    return path && TopicEditorAt(path);
+}
+
+void TOrganizer::RefreshTopicList() { topicList_->Redraw(); }
+
+bool TOrganizer::CloseTopicEditors() {
+    const std::vector<std::string> names = book_.topics.SortedNames();
+    if (book_.topics.Failed())
+        return false;
+    for (const auto& topic : names) {
+        const char* stored = book_.topics.WorkPathOf(topic);
+        if (!stored)
+            continue;
+        const std::string path = stored;
+        MdiChildInterface* editor = TopicEditorAt(path);
+        if (!editor)
+            continue;
+        if (!editor->CanClose())
+            return false;
+        ShutDownEditor(editor);
+        // The editor leaves the registry when it is destroyed; until then it counts as closed.
+        UnregisterTopicEditor(path);
+    }
+    return true;
+}
+
+MdiChildInterface* TOrganizer::OpenEditor(const std::string& topic, const std::string& workPath,
+                                          bool wordWrap, bool autoIndent) {
+    const TopicEditorFactory& factory = GetTopicEditorFactory();
+    if (!factory)
+        return nullptr;
+    TopicEditorRequest request;
+    request.organizer = this;
+    request.frame = Frame();
+    request.topicName = topic;
+    request.caption = ShortenedName(topic);
+    request.workPath = workPath;
+    request.wordWrap = wordWrap;
+    request.autoIndent = autoIndent;
+    MdiChildInterface* editor = factory(request);
+    if (editor && Frame() && !Frame()->MakePendingChild(editor))
+        return nullptr;
+    return editor;
+}
+
+void TOrganizer::ActivateEditor(MdiChildInterface* editor) {
+    if (Frame())
+        Frame()->ActivateChild(editor);
+    else
+        editor->Widget()->activateWindow();
+}
+
+void TOrganizer::ShutDownEditor(MdiChildInterface* editor) {
+    if (Frame())
+        Frame()->ShutDownChild(editor);
+    else
+        delete editor;
+}
+
+} // namespace lfb

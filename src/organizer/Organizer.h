@@ -1,0 +1,117 @@
+#pragma once
+// The Organizer: the MDI child that stands for one open notebook. It owns the notebook's
+// topics and work area, lists the topic names, and carries the commands on the notebook
+// (save, close, import, merge) and on selected topics (new, open, delete, rename, find).
+// Topic editors are opened from it and report back to it.
+#include "shell/MdiChild.h"
+#include "store/Notebook.h"
+
+#include <string>
+#include <vector>
+
+class QFrame;
+class QLabel;
+
+namespace lfb {
+
+class TTopicListBox;
+
+class TOrganizer : public RVMDIChild {
+    Q_OBJECT
+public:
+    static constexpr const char* kWindowClass = "LeafShelf";
+    static constexpr const char* kIconName = "DirIcon";
+    static constexpr const char* kMenuName = "OrgdirMenu";
+    static constexpr int kLabelLimit = 28;
+    static constexpr int kTopicNameLimit = 254;
+
+    // `name`: the notebook file's path, or "Untitled" for a new notebook. `workDir`: the
+    // notebook's own work directory, made by the caller; the Organizer removes it when it is
+    // destroyed. Nothing is read or registered before the window first paints.
+    TOrganizer(const std::string& name, const std::string& workDir, TOrganizerFrame* frame,
+               const std::string& title);
+    ~TOrganizer() override;
+
+    // --- For the frame ---------------------------------------------------------------------
+    bool CanClose() override;
+    bool HandleCommand(int id) override;
+    // Reads the notebook and fills the list, once; run by the first paint. A notebook that
+    // cannot be read closes its window.
+    void LoadOnFirstPaint();
+
+    // --- For topic editors, the topic list and topic transfer ------------------------------
+    // The notebook differs from its file (an editor saved a topic's work file).
+    void MarkChanged() { book_.changed = true; }
+    // A topic's own editor settings; the dictionary changes, `changed` does not.
+    void SetTopicWordWrap(const std::string& topic, bool on);
+    void SetTopicAutoIndent(const std::string& topic, bool on);
+    // The settings given to topics made by New Topic.
+    void SetDefaultWordWrap(bool on) { defaultWordWrap_ = on; }
+    void SetDefaultAutoIndent(bool on) { defaultAutoIndent_ = on; }
+    // Brings the topic's editor to the front, or opens one; nothing for an unknown topic.
+    void OpenTopicByName(const std::string& topic);
+    // An editor is open on the topic's work file.
+    bool IsTopicOpen(const std::string& topic);
+    // Redraws every item of the list (editors call it when they open and close).
+    void RefreshTopicList();
+    // Asks each of this notebook's open editors to close (each may ask to save its text)
+    // and closes them; false as soon as one refuses.
+    bool CloseTopicEditors();
+
+    TTopicListBox* TopicList() const { return topicList_; }
+    Notebook& Book() { return book_; }
+    const std::string& NotebookName() const { return notebookName_; }
+    const std::string& WorkDir() const { return book_.workDir; }
+    bool IsUntitled() const { return untitled_; }
+    bool IsChanged() const { return book_.changed; }
+    bool IsLoaded() const { return loaded_; }
+    bool DefaultWordWrap() const { return defaultWordWrap_; }
+    bool DefaultAutoIndent() const { return defaultAutoIndent_; }
+    const std::string& FindText() const { return findText_; }
+    bool FindCaseSensitive() const { return findCaseSensitive_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Commands.
+    bool Save();
+    bool SaveAs();
+    bool SaveUnderName();
+    void NewTopic();
+    void OpenTopic();
+    void DeleteTopic();
+    void RenameTopic();
+    void Find();
+    void FindNext();
+    void Search();
+    void Merge();
+    void Import();
+    void TestHelp();
+
+    MdiChildInterface* OpenEditor(const std::string& topic, const std::string& workPath,
+                                  bool wordWrap, bool autoIndent);
+    void ActivateEditor(MdiChildInterface* editor);
+    void ShutDownEditor(MdiChildInterface* editor);
+    void CloseAfterFailedLoad();
+    void LayOut(QSize client);
+
+    Notebook book_;
+    TTopicListBox* topicList_ = nullptr;
+    QFrame* frameBox_ = nullptr;
+    QLabel* listLabel_ = nullptr;
+    std::string notebookName_;
+    bool untitled_ = false;
+    bool loaded_ = false;
+    bool loadQueued_ = false;
+    bool registered_ = false;
+    bool placed_ = false;
+    bool defaultWordWrap_ = false;
+    bool defaultAutoIndent_ = true;
+    std::string findText_;
+    bool findCaseSensitive_ = false;
+};
+
+} // namespace lfb

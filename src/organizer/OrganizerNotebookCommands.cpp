@@ -1,0 +1,149 @@
+// The commands on the notebook as a whole: Save, Save As, Merge, Import and Test Help.
+#include "organizer/Organizer.h"
+
+#include "organizer/OrganizerTexts.h"
+#include "platform/HelpViewer.h"
+#include "shell/ChildHelpers.h"
+#include "shell/OrganizerFrame.h"
+#include "store/ImportMerge.h"
+#include "store/NotebookFile.h"
+
+namespace lfb {
+
+using namespace organizer;
+
+namespace {
+
+// Save dialog flags of Save As: path must exist, no read-only file, read-only box hidden,
+// hook enabled.
+constexpr unsigned kSaveNotebookFlags = 0x8824;
+// Merge's Save dialog: as Save As without the hook.
+constexpr unsigned kMergeFileFlags = 0x8804;
+// Import's Open dialog: file must exist, read-only box hidden.
+constexpr unsigned kImportFileFlags = 0x1004;
+constexpr const char* kNotebookSaveFilter = "Leafbook Files (*.LFB)";
+constexpr const char* kTextFilter = "Text Files (*.TXT)";
+constexpr const char* kTextPattern = "*.TXT";
+constexpr const char* kUntitledMergeName = "UNTITLED.TXT";
+
+// `path` with its last three characters replaced by `ext` (the whole of a shorter path).
+std::string WithLastThree(const std::string& path, const char* ext) {
+    return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + ext;
+}
+
+} // namespace
+
+bool TOrganizer::SaveUnderName() {
+    BeginBusy();
+    const bool ok = SaveNotebook(book_, notebookName_);
+    EndBusy();
+    if (ok)
+        book_.changed = false;
+    return ok;
+}
+
+bool TOrganizer::Save() {
+    if (untitled_)
+        return SaveAs();
+    return CloseTopicEditors() && SaveUnderName();
+}
+
+bool TOrganizer::SaveAs() {
+    if (!CloseTopicEditors())
+        return false;
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.owner = this;
+    request.title = LoadMessage(message::SaveTitle);
+    request.filterDescription = kNotebookSaveFilter;
+    request.filterPattern = kNotebookPattern;
+    request.initialName = untitled_ ? std::string() : FileNamePart(notebookName_);
+    request.flags = kSaveNotebookFlags;
+    request.accept = &TOrganizerFrame::AcceptNotebookName;
+    const std::optional<std::string> chosen = ui().chooseFile(request);
+    if (!chosen)
+        return false;
+    if (!untitled_ && *chosen == notebookName_)
+        return SaveUnderName();
+    if (FileExists(*chosen) &&
+        AskYesNoCancel(LoadMessage(message::SaveTitle), LoadMessage(message::OverwriteNotebook), *chosen) !=
+            static_cast<int>(Answer::Yes))
+        return false;
+
+    const std::string oldName = notebookName_;
+    notebookName_ = *chosen;
+    if (!SaveUnderName()) {
+        notebookName_ = oldName;
+        return false;
+    }
+    if (!untitled_ && registered_ &&
+        OpenNotebookRegistry.Lookup(oldName) == static_cast<RVMDIChild*>(this))
+        OpenNotebookRegistry.Unregister(oldName);
+    untitled_ = false;
+    registered_ = OpenNotebookRegistry.Register(notebookName_, static_cast<RVMDIChild*>(this));
+    SetCaption(notebookName_);
+    return true;
+}
+
+void TOrganizer::Merge() {
+    if (!CloseTopicEditors())
+        return;
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.owner = this;
+    request.title = LoadMessage(message::MergeTitle);
+    request.filterDescription = kTextFilter;
+    request.filterPattern = kTextPattern;
+    request.initialName =
+        untitled_ ? std::string(kUntitledMergeName) : WithLastThree(FileNamePart(notebookName_), "TXT");
+    request.flags = kMergeFileFlags;
+    const std::optional<std::string> path = ui().chooseFile(request);
+    if (!path)
+        return;
+    if (FileExists(*path) &&
+        AskYesNoCancel(LoadMessage(message::MergeTitle), LoadMessage(message::OverwriteText), *path) !=
+            static_cast<int>(Answer::Yes))
+        return;
+    const std::optional<std::string> line =
+        ui().inputLine(this, LoadMessage(message::MergeTitle), LoadMessage(message::IdentifyingLinePrompt),
+                       MergeIdLine(), kIdLineLimit);
+    if (!line)
+        return;
+    MergeIdLine() = *line;
+    BeginBusy();
+    MergeTopics(book_, *path, *line);
+    EndBusy();
+}
+
+void TOrganizer::Import() {
+    FileRequest request;
+    request.kind = FileRequest::Kind::Open;
+    request.owner = this;
+    request.title = LoadMessage(message::ImportTitle);
+    request.filterDescription = kTextFilter;
+    request.filterPattern = kTextPattern;
+    request.initialName = kTextPattern;
+    request.flags = kImportFileFlags;
+    const std::optional<std::string> path = ui().chooseFile(request);
+    if (!path)
+        return;
+    std::optional<std::string> line =
+        ui().inputLine(this, LoadMessage(message::ImportTitle), LoadMessage(message::IdentifyingLinePrompt),
+                       ImportIdLine(), kIdLineLimit);
+    if (!line)
+        return;
+    ImportIdLine() = TrimRight(*line);
+    if (line->empty())
+        return;
+    ImportTopics(book_, *path, *line);
+}
+
+void TOrganizer::TestHelp() {
+    const std::string helpFile = WithLastThree(notebookName_, "HLP");
+    if (FileExists(helpFile))
+        helpViewer().openFile(helpFile);
+    else
+        ShowError(LoadMessage(message::HelpNotFound), helpFile);
+}
+
+} // namespace lfb

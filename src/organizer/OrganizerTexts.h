@@ -1,0 +1,34 @@
+#pragma once
+// The numbered messages and fixed texts of the Organizer's boxes and dialogs (used only by
+// the Organizer's own sources).
+namespace lfb::organizer {
+
+inline constexpr const char* kBoxTitle = "LeafBooks";
+inline constexpr const char* kUntitledName = "Untitled";
+
+namespace message {
+inline constexpr int ListOfTopics = 45;
+inline constexpr int NotSavedSave = 46;
+inline constexpr int ChangedSave = 47;
+inline constexpr int SaveTitle = 48;
+inline constexpr int OverwriteNotebook = 49;
+inline constexpr int AddTopicTitle = 50;
+inline constexpr int AddTopicPrompt = 51;
+inline constexpr int TopicExists = 52;
+inline constexpr int DeleteOne = 53;
+inline constexpr int DeleteSelected = 54;
+inline constexpr int EditedNoDelete = 55;
+inline constexpr int EditedNoRename = 56;
+inline constexpr int OpenOnlyOne = 57;
+inline constexpr int RenameOnlyOne = 58;
+inline constexpr int RenameTitle = 62;
+inline constexpr int RenamePrompt = 63;
+inline constexpr int ImportTitle = 65;
+inline constexpr int IdentifyingLinePrompt = 66;
+inline constexpr int HelpNotFound = 71;
+inline constexpr int MergeTitle = 72;
+inline constexpr int OverwriteText = 73;
+inline constexpr int CannotFind = 80;
+} // namespace message
+
+} // namespace lfb::organizer

@@ -1,0 +1,220 @@
+// The commands on selected topics: New, Open, Delete, Rename, Find and Find Next.
+#include "organizer/Organizer.h"
+
+#include "organizer/OrganizerTexts.h"
+#include "organizer/TopicEditorHook.h"
+#include "organizer/TopicListBox.h"
+#include "platform/qt/FindDialog.h"
+#include "store/TextFile.h"
+#include "store/WorkArea.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace lfb {
+
+using namespace organizer;
+
+namespace {
+
+// Capitals of a-z only, as topic names compare.
+std::string Capitals(std::string text) {
+    for (char& c : text)
+        c = FoldCase(c);
+    return text;
+}
+
+} // namespace
+
+void TOrganizer::NewTopic() {
+    std::optional<std::string> name =
+        ui().inputLine(this, LoadMessage(message::AddTopicTitle), LoadMessage(message::AddTopicPrompt), {},
+                       kTopicNameLimit);
+    if (!name || TrimRight(*name).empty())
+        return;
+
+    BeginBusy();
+    const std::string path = NextWorkFileName(book_);
+    if (!book_.topics.AddTopic(*name, path)) {
+        EndBusy();
+        if (!book_.topics.Failed())
+            InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShortenedName(*name));
+        return;
+    }
+    book_.topics.SetTopicFlags(*name, defaultWordWrap_, defaultAutoIndent_);
+    book_.changed = true;
+
+    TextWriter file;
+    if (!file.create(path)) {
+        EndBusy();
+        book_.topics.RemoveTopic(*name);
+        ShowError(LoadMessage(msg::CannotCreateTemp));
+        return;
+    }
+    file.write(" ");
+    if (!file.close()) {
+        EndBusy();
+        book_.topics.RemoveTopic(*name);
+        // A half-written work file belongs to no topic; leaving it would keep the work
+        // directory from being removed.
+        ::unlink(path.c_str());
+        ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary), path);
+        return;
+    }
+
+    const int at = topicList_->AddName(*name);
+    topicList_->ClearSelection();
+    topicList_->Select(at);
+    MdiChildInterface* editor = OpenEditor(*name, path, defaultWordWrap_, defaultAutoIndent_);
+    EndBusy();
+    if (editor)
+        editor->Widget()->setFocus();
+}
+
+void TOrganizer::OpenTopic() {
+    const int selected = topicList_->SelectedCount();
+    if (selected == 0)
+        return;
+    if (selected > 1) {
+        InfoBox(kBoxTitle, LoadMessage(message::OpenOnlyOne));
+        return;
+    }
+    OpenTopicByName(topicList_->SelectedNames().front());
+}
+
+void TOrganizer::DeleteTopic() {
+    const std::vector<int> selected = topicList_->SelectedIndices();
+    if (selected.empty())
+        return;
+    const int answer =
+        selected.size() == 1
+            ? AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteOne),
+                             ShortenedName(topicList_->NameAt(selected.front())))
+            : AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteSelected));
+    if (answer != static_cast<int>(Answer::Yes))
+        return;
+
+    topicList_->SetRedraw(false);
+    BeginBusy();
+    auto stop = [this] {
+        EndBusy();
+        topicList_->SetRedraw(true);
+    };
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        const std::string topic = topicList_->NameAt(*it);
+        const char* stored = book_.topics.WorkPathOf(topic);
+        if (stored) {
+            const std::string path = stored;
+            if (TopicEditorAt(path)) {
+                stop();
+                InfoBox(kBoxTitle, LoadMessage(message::EditedNoDelete), ShortenedName(topic));
+                return;
+            }
+            // A work file that is gone already counts as deleted.
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+                stop();
+                ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary), path);
+                return;
+            }
+            book_.topics.RemoveTopic(topic);
+        }
+        topicList_->RemoveAt(*it);
+        book_.changed = true;
+    }
+    stop();
+
+    topicList_->ClearSelection();
+    const int count = topicList_->Count();
+    if (count > 0)
+        topicList_->Select(std::min(selected.front(), count - 1));
+}
+
+void TOrganizer::RenameTopic() {
+    const int selected = topicList_->SelectedCount();
+    if (selected == 0)
+        return;
+    if (selected > 1) {
+        InfoBox(kBoxTitle, LoadMessage(message::RenameOnlyOne));
+        return;
+    }
+    const std::string oldName = topicList_->SelectedNames().front();
+    const char* stored = book_.topics.WorkPathOf(oldName);
+    if (!stored)
+        return;
+    const std::string path = stored;
+    int wordWrap = defaultWordWrap_, autoIndent = defaultAutoIndent_;
+    book_.topics.GetTopicFlags(oldName, wordWrap, autoIndent);
+    if (TopicEditorAt(path)) {
+        InfoBox(kBoxTitle, LoadMessage(message::EditedNoRename), ShortenedName(oldName));
+        return;
+    }
+
+    std::optional<std::string> newName = ui().inputLine(
+        this, LoadMessage(message::RenameTitle), LoadMessage(message::RenamePrompt), oldName, kTopicNameLimit);
+    if (!newName || TrimRight(*newName).empty())
+        return;
+    if (!book_.topics.AddTopic(*newName, path)) {
+        if (!book_.topics.Failed())
+            InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShortenedName(*newName));
+        return;
+    }
+    book_.topics.SetTopicFlags(*newName, wordWrap, autoIndent);
+
+    BeginBusy();
+    book_.changed = true;
+    const int oldAt = topicList_->FindExact(oldName);
+    if (oldAt >= 0)
+        topicList_->RemoveAt(oldAt);
+    book_.topics.RemoveTopic(oldName);
+    const int at = topicList_->AddName(*newName);
+    topicList_->ClearSelection();
+    topicList_->Select(at);
+    EndBusy();
+}
+
+// --- Find ---------------------------------------------------------------------------------
+
+void TOrganizer::Find() {
+    FindDialog dialog(this, findText_, findCaseSensitive_, kFindTextLimit);
+    if (ui().runDialog(&dialog) != QDialog::Accepted)
+        return;
+    findText_ = dialog.Text();
+    findCaseSensitive_ = dialog.CaseSensitive();
+    if (findText_.empty())
+        return;
+    FlushPaints(nullptr);
+    Search();
+}
+
+void TOrganizer::FindNext() {
+    if (findText_.empty())
+        Find();
+    else
+        Search();
+}
+
+void TOrganizer::Search() {
+    const int count = topicList_->Count();
+    if (count == 0)
+        return;
+    std::vector<int> selected = topicList_->SelectedIndices();
+    if (selected.size() != 1) {
+        topicList_->ClearSelection();
+        topicList_->Select(0);
+        selected = {0};
+    }
+    const std::string pattern = findCaseSensitive_ ? findText_ : Capitals(findText_);
+    for (int i = selected.front() + 1; i < count; ++i) {
+        const std::string text =
+            findCaseSensitive_ ? topicList_->NameAt(i) : Capitals(topicList_->NameAt(i));
+        if (text.find(pattern) != std::string::npos) {
+            topicList_->ClearSelection();
+            topicList_->Select(i);
+            return;
+        }
+    }
+    InfoBox(kBoxTitle, LoadMessage(message::CannotFind), findText_);
+}
+
+} // namespace lfb

@@ -1,0 +1,38 @@
+#pragma once
+// Moving topics between a notebook and plain text files. A merged file holds, for each topic
+// in name order, an identifying line, the topic's name and its text; an import reads any text
+// file laid out that way and adds its topics to the notebook.
+#include "store/Notebook.h"
+
+#include <cstddef>
+#include <string>
+
+namespace lfb {
+
+// The identifying line is typed into a 20-byte buffer; the input line takes 18 characters.
+inline constexpr std::size_t kIdLineBufferSize = 20;
+inline constexpr int kIdLineLimit = 18;
+// Lines are read in pieces of at most this many characters; a longer line counts as several.
+inline constexpr std::size_t kLinePiece = 254;
+// An imported topic's text must stay below this many bytes (a line end counts as one).
+inline constexpr std::size_t kImportedTopicLimit = 32767;
+// The file kind named in the messages about the text file.
+inline constexpr const char* kTextFileKind = "TXT";
+// Asked when an identifying line is followed by an empty line: a topic needs a name.
+inline constexpr const char* kUnnamedTopicQuestion =
+    "Topic without a name found. Skipping the topic. Continue ?";
+
+// The identifying lines last typed for merge and for import; empty at start, kept for the run.
+std::string& MergeIdLine();
+std::string& ImportIdLine();
+
+// Writes every topic of `book`, in name order, to the text file `outputPath`: `idLine`, the
+// name, the text. An existing file is kept as its .BAK. On failure the old file and its .BAK
+// are left as they were; the failure has been reported.
+bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine);
+
+// Adds the topics of the text file `inputPath` to `book`. Each topic starts at a line that
+// begins with `idLine`; the next line is its name. Topics added before a failure stay.
+bool ImportTopics(Notebook& book, const std::string& inputPath, const std::string& idLine);
+
+} // namespace lfb

@@ -1,0 +1,244 @@
+// Import: reads a text file line piece by line piece and turns each identifying line, the
+// name line after it and the text up to the next identifying line into one topic.
+#include "store/ImportMerge.h"
+
+#include "shell/Messages.h"
+#include "store/TextFile.h"
+#include "store/WorkArea.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+namespace lfb {
+
+namespace {
+
+constexpr int kNoTopicsMessage = 67;
+constexpr int kNotTextMessage = 68;
+constexpr int kTopicTooLargeMessage = 69;
+constexpr int kDuplicateTopicMessage = 70;
+constexpr const char* kQuestionTitle = "LeafBooks";
+
+bool BeginsWith(const std::string& line, const std::string& idLine) {
+    return line.size() >= idLine.size() &&
+           std::memcmp(line.data(), idLine.data(), idLine.size()) == 0;
+}
+
+bool HasNonTextByte(const std::string& line) {
+    return std::any_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 128; });
+}
+
+// The topic name of a name line: without its line end, and ending at a NUL byte as the text
+// of a C string would (a name never holds one).
+std::string NameOf(const std::string& line) {
+    std::string name = line.substr(0, line.find('\0'));
+    if (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
+// The lines of a text file in pieces of at most kLinePiece characters, as TextReader::readLine
+// gives them, but found with memchr over large blocks instead of byte by byte.
+class PieceReader {
+public:
+    bool open(const std::string& path) { return in_.open(path); }
+    bool failed() const { return in_.failed(); }
+
+    // The next piece: up to kLinePiece bytes, ending after an LF when one comes first. False at
+    // the end of the text.
+    bool next(std::string& piece) {
+        piece.clear();
+        while (piece.size() < kLinePiece) {
+            if (pos_ == end_ && !fill())
+                break;
+            const std::size_t span = std::min(end_ - pos_, kLinePiece - piece.size());
+            const char* from = block_ + pos_;
+            const void* lf = std::memchr(from, '\n', span);
+            const std::size_t take = lf ? static_cast<const char*>(lf) - from + 1 : span;
+            piece.append(from, take);
+            pos_ += take;
+            if (lf)
+                break;
+        }
+        return !piece.empty();
+    }
+
+private:
+    bool fill() {
+        end_ = in_.read(block_, sizeof block_);
+        pos_ = 0;
+        return end_ > 0;
+    }
+
+    TextReader in_;
+    char block_[65536];
+    std::size_t pos_ = 0, end_ = 0;
+};
+
+class Importer {
+public:
+    Importer(Notebook& book, const std::string& inputPath, const std::string& idLine)
+        : book_(book), inputPath_(inputPath), idLine_(idLine) {}
+
+    bool run();
+
+private:
+    enum class Outcome { Added, Skipped, Stop };
+
+    bool next() { return in_.next(line_); }
+    bool atIdLine() const { return BeginsWith(line_, idLine_); }
+    // At the end of the input: false with message 26 when the end was a read error.
+    bool endedCleanly();
+    bool findFirstIdLine();
+    Outcome importTopic();
+    Outcome skipTopic(const std::string& question);
+    Outcome copyText(const std::string& name, const std::string& workPath);
+    Outcome dropTopic(const std::string& name, const std::string& workPath, TextWriter& out);
+
+    Notebook& book_;
+    const std::string& inputPath_;
+    const std::string& idLine_;
+    PieceReader in_;
+    std::string line_;
+};
+
+bool Importer::endedCleanly() {
+    if (!in_.failed())
+        return true;
+    EndBusy();
+    ShowError(LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
+    return false;
+}
+
+bool Importer::run() {
+    if (!in_.open(inputPath_)) {
+        ShowError(LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
+        return false;
+    }
+    if (!next()) {
+        if (in_.failed())
+            ShowError(LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
+        else
+            ShowError(LoadMessage(kNoTopicsMessage), inputPath_);
+        return false;
+    }
+    BeginBusy();
+    if (!findFirstIdLine())
+        return false;
+    for (;;) {
+        if (!next()) {
+            if (!endedCleanly())
+                return false;
+            EndBusy();
+            return true;
+        }
+        if (importTopic() == Outcome::Stop)
+            return false;
+    }
+}
+
+// Everything before the first identifying line is ignored, but must look like text. The first
+// line of the file is not checked.
+bool Importer::findFirstIdLine() {
+    while (!atIdLine()) {
+        if (!next()) {
+            if (!endedCleanly())
+                return false;
+            EndBusy();
+            ShowError(LoadMessage(kNoTopicsMessage), inputPath_);
+            return false;
+        }
+        if (HasNonTextByte(line_)) {
+            EndBusy();
+            ShowError(LoadMessage(kNotTextMessage), inputPath_);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The current line is a name line. On return the current line is the identifying line that
+// ends the topic, or the input is used up.
+Importer::Outcome Importer::importTopic() {
+    const std::string workPath = NextWorkFileName(book_);
+    const std::string name = NameOf(line_);
+    if (name.empty())
+        return skipTopic(kUnnamedTopicQuestion);
+    if (!book_.topics.AddTopic(name, workPath)) {
+        if (book_.topics.Failed()) { // message 5 shown
+            EndBusy();
+            return Outcome::Stop;
+        }
+        return skipTopic(FormatCut(256, LoadMessage(kDuplicateTopicMessage), ShortenedName(name)));
+    }
+    return copyText(name, workPath);
+}
+
+// Asks whether to go on without this topic; Yes skips its text.
+Importer::Outcome Importer::skipTopic(const std::string& question) {
+    EndBusy();
+    if (AskYesNoCancel(book_.owner, kQuestionTitle, question.c_str()) !=
+        static_cast<int>(Answer::Yes))
+        return Outcome::Stop;
+    BeginBusy();
+    while (next() && !atIdLine()) {
+    }
+    return Outcome::Skipped;
+}
+
+Importer::Outcome Importer::copyText(const std::string& name, const std::string& workPath) {
+    TextWriter out;
+    if (!out.create(workPath)) {
+        EndBusy();
+        ShowError(LoadMessage(msg::CannotCreateTemp));
+        book_.topics.RemoveTopic(name);
+        return Outcome::Stop;
+    }
+    std::size_t size = 0;
+    bool more;
+    while ((more = next()) && !atIdLine()) {
+        out.write(line_);
+        size += line_.size();
+        if (size >= kImportedTopicLimit) {
+            EndBusy();
+            ShowError(LoadMessage(kTopicTooLargeMessage), name);
+            return dropTopic(name, workPath, out);
+        }
+        if (out.failed())
+            break;
+    }
+    if (!more && !endedCleanly())
+        return dropTopic(name, workPath, out);
+    if (size == 0)
+        out.write(" ");
+    // Buffered bytes reach the file only here, so the close is the write that can fail.
+    if (!out.close()) {
+        EndBusy();
+        ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary), workPath);
+        return dropTopic(name, workPath, out);
+    }
+    if (book_.onTopicAdded)
+        book_.onTopicAdded(name);
+    book_.changed = true;
+    return Outcome::Added;
+}
+
+// Undoes a topic whose text could not be taken in whole.
+Importer::Outcome Importer::dropTopic(const std::string& name, const std::string& workPath,
+                                      TextWriter& out) {
+    book_.topics.RemoveTopic(name);
+    if (out.isOpen())
+        out.close();
+    ::unlink(workPath.c_str());
+    return Outcome::Stop;
+}
+
+} // namespace
+
+bool ImportTopics(Notebook& book, const std::string& inputPath, const std::string& idLine) {
+    return Importer(book, inputPath, idLine).run();
+}
+
+} // namespace lfb

@@ -1,0 +1,308 @@
+#include "store/NotebookFile.h"
+
+#include "shell/Messages.h"
+#include "store/SafeReplace.h"
+#include "store/TextFile.h"
+#include "store/WorkArea.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lfb {
+
+namespace {
+
+constexpr int kMsgOldVersion = 74;
+constexpr int kMsgNotRecognized = 75;
+constexpr int kMsgCorrupted = 76;
+constexpr int kMsgDuplicateTopic = 77;
+constexpr const char* kQuestionTitle = "LeafBooks";
+constexpr std::size_t kReadBufferSize = 256 * 1024;
+constexpr char kEmptyTopicText = ' ';
+
+// Ends the busy state for the life of a box and resumes it afterwards, when one was active.
+class BusyPause {
+public:
+    BusyPause() : wasBusy_(IsBusy()) {
+        if (wasBusy_)
+            EndBusy();
+    }
+    ~BusyPause() {
+        if (wasBusy_)
+            BeginBusy();
+    }
+    BusyPause(const BusyPause&) = delete;
+    BusyPause& operator=(const BusyPause&) = delete;
+
+private:
+    bool wasBusy_;
+};
+
+template <class... Args>
+void Report(int message, const Args&... args) {
+    BusyPause pause;
+    ShowError(LoadMessage(message), args...);
+}
+
+// Buffered reads of the notebook file; each topic's text comes out in one read.
+class NotebookReader {
+public:
+    // Takes over `fd`, which it closes.
+    explicit NotebookReader(int fd) : fd_{fd}, buf_(new char[kReadBufferSize]) {}
+
+    // Up to `n` bytes; fewer only at the end of the file or after a read error.
+    std::size_t read(char* out, std::size_t n) {
+        std::size_t got = 0;
+        while (got < n) {
+            if (pos_ == end_ && !fill())
+                break;
+            const std::size_t span = std::min(n - got, end_ - pos_);
+            std::memcpy(out + got, buf_.get() + pos_, span);
+            pos_ += span;
+            got += span;
+        }
+        return got;
+    }
+    // False when fewer than two bytes are left.
+    bool readWord(std::uint16_t& word) {
+        unsigned char b[2];
+        if (read(reinterpret_cast<char*>(b), 2) != 2)
+            return false;
+        word = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+        return true;
+    }
+
+private:
+    bool fill() {
+        for (;;) {
+            const ssize_t n = ::read(fd_.fd, buf_.get(), kReadBufferSize);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            pos_ = 0;
+            end_ = static_cast<std::size_t>(n);
+            return true;
+        }
+    }
+
+    struct Descriptor {
+        int fd;
+        ~Descriptor() { ::close(fd); }
+    };
+    Descriptor fd_;
+    std::unique_ptr<char[]> buf_;
+    std::size_t pos_ = 0, end_ = 0;
+};
+
+// Opens a notebook for reading; only a regular file is accepted, so that a pipe or a device
+// can neither block the program nor feed it without end.
+int OpenNotebookFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void PutWord(TextWriter& out, std::size_t value) {
+    const char b[2] = {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)};
+    out.writeBinary(b, 2);
+}
+
+bool IsOldVersion(std::uint16_t version) {
+    return version == kNotebookVersion9043 || version == kNotebookVersion9044;
+}
+
+bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in,
+                std::uint16_t version, char* text) {
+    char name[kMaxTopicNameLength];
+    for (;;) {
+        std::uint16_t nameLength = 0;
+        if (!in.readWord(nameLength) || nameLength == 0)
+            return true;
+        // A NUL cannot be part of a name: the name would end early, and an empty one would
+        // be written back as the end of the data, losing every topic after it.
+        if (nameLength > kMaxTopicNameLength || in.read(name, nameLength) != nameLength ||
+            std::memchr(name, '\0', nameLength)) {
+            Report(kMsgCorrupted, path);
+            return false;
+        }
+        const std::string topic(name, nameLength);
+        const std::string workPath = NextWorkFileName(book);
+        if (!book.topics.AddTopic(topic, workPath)) {
+            if (!book.topics.Failed())
+                Report(kMsgDuplicateTopic, path);
+            return false;
+        }
+        // Settings cut off by the end of the file keep their defaults.
+        std::uint16_t wordWrap = 0, autoIndent = 1;
+        if (version != kNotebookVersion9043) {
+            in.readWord(wordWrap);
+            if (version == kNotebookVersion)
+                in.readWord(autoIndent);
+            book.topics.SetTopicFlags(topic, wordWrap, autoIndent);
+        }
+
+        TextWriter work;
+        if (!work.createExclusive(workPath)) {
+            Report(msg::CannotCreateTemp);
+            return false;
+        }
+        std::uint16_t textLength = 0;
+        in.readWord(textLength);
+        if (textLength > kMaxTopicTextLength || in.read(text, textLength) != textLength) {
+            work.close();
+            Report(kMsgCorrupted, path);
+            return false;
+        }
+        if (textLength > 0)
+            work.write(text, textLength);
+        else
+            work.write(&kEmptyTopicText, 1);
+        if (!work.close()) {
+            Report(msg::WriteError, LoadMessage(msg::KindTemporary), workPath);
+            return false;
+        }
+    }
+}
+
+bool Load(Notebook& book, const std::string& path) {
+    const int fd = OpenNotebookFile(path);
+    if (fd < 0) {
+        Report(msg::OpenError, kNotebookFileKind, path);
+        return false;
+    }
+    NotebookReader in(fd);
+    std::uint16_t version = 0;
+    in.readWord(version);
+    if (IsOldVersion(version)) {
+        BusyPause pause;
+        if (AskYesNoCancel(book.owner, kQuestionTitle, LoadMessage(kMsgOldVersion)) !=
+            static_cast<int>(Answer::Yes))
+            return false;
+    } else if (version != kNotebookVersion) {
+        Report(kMsgNotRecognized, path);
+        return false;
+    }
+    const std::unique_ptr<char[]> text(new (std::nothrow) char[kMaxTopicTextLength]);
+    if (!text) {
+        Report(msg::NoMemory);
+        return false;
+    }
+    if (!LoadTopics(book, path, in, version, text.get()))
+        return false;
+    if (version == kNotebookVersion9043)
+        book.changed = true;
+    return true;
+}
+
+bool Save(Notebook& book, const std::string& path) {
+    SafeReplace file(path);
+    if (!file.begin()) {
+        Report(msg::CannotOpenForWriting, kNotebookFileKind, path);
+        return false;
+    }
+    TextWriter& out = file.writer();
+    PutWord(out, kNotebookVersion);
+    const std::unique_ptr<char[]> text(new (std::nothrow) char[kStoredTextBufferSize]);
+    if (!text) {
+        Report(msg::NoMemory);
+        return false;
+    }
+    const std::vector<std::string> names = book.topics.SortedNames();
+    if (book.topics.Failed())
+        return false;
+
+    bool storable = true;
+    for (const std::string& name : names) {
+        // The dictionary's names come from the commands, which keep them within the format;
+        // one that is not could not be read back, so the file is not replaced.
+        if (name.empty() || name.size() > kMaxTopicNameLength) {
+            storable = false;
+            break;
+        }
+        int wordWrap = 0, autoIndent = 1;
+        book.topics.GetTopicFlags(name, wordWrap, autoIndent);
+        const char* workPath = book.topics.WorkPathOf(name);
+        std::size_t length = 0;
+        switch (workPath ? ReadStoredText(workPath, text.get(), length)
+                         : StoredTextStatus::Missing) {
+        case StoredTextStatus::Read:
+            break;
+        case StoredTextStatus::Missing:
+            Report(msg::TopicNotFoundWarning, ShortenedName(name));
+            length = 0;
+            break;
+        case StoredTextStatus::ReadError:
+            Report(msg::UnableToRead, workPath);
+            return false;
+        }
+        PutWord(out, name.size());
+        out.writeBinary(name.data(), name.size());
+        PutWord(out, static_cast<std::uint16_t>(wordWrap));
+        PutWord(out, static_cast<std::uint16_t>(autoIndent));
+        PutWord(out, length);
+        out.writeBinary(text.get(), length);
+        if (out.failed())
+            break;
+    }
+    if (!storable || out.failed() || !file.commit()) {
+        Report(msg::WriteError, kNotebookFileKind, path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+StoredTextStatus ReadStoredText(const std::string& workPath, char* buffer, std::size_t& length) {
+    length = 0;
+    struct stat st;
+    TextReader reader;
+    // A work file replaced by something other than a file counts as missing.
+    if (::stat(workPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !reader.open(workPath))
+        return StoredTextStatus::Missing;
+    std::size_t n = reader.read(buffer, kStoredTextBufferSize);
+    if (reader.failed())
+        return StoredTextStatus::ReadError;
+    // Only a work file changed outside the program can be longer: keep what fits.
+    n = std::min(n, kMaxTopicTextLength);
+    if (n > 0 && buffer[n - 1] != '\n') {
+        n = std::min(n, kMaxTopicTextLength - 2);
+        buffer[n++] = '\r';
+        buffer[n++] = '\n';
+    }
+    length = n;
+    return StoredTextStatus::Read;
+}
+
+bool LoadNotebook(Notebook& book, const std::string& path) {
+    try {
+        return Load(book, path);
+    } catch (const std::bad_alloc&) {
+        Report(msg::NoMemory);
+        return false;
+    }
+}
+
+bool SaveNotebook(Notebook& book, const std::string& path) {
+    try {
+        return Save(book, path);
+    } catch (const std::bad_alloc&) {
+        Report(msg::NoMemory);
+        return false;
+    }
+}
+
+} // namespace lfb

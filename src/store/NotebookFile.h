@@ -1,0 +1,41 @@
+#pragma once
+// The notebook file (.LFB): a 16-bit little-endian version word, then one record per topic up
+// to the end of the file: name length, name, the editor settings (by version), text length,
+// text. Reading spreads the topics into the notebook's work files; writing gathers them back.
+#include "store/Notebook.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace lfb {
+
+// Versions: 9043 holds names and texts, 9044 adds word wrap, 9045 (written) adds auto indent.
+inline constexpr std::uint16_t kNotebookVersion9043 = 9043;
+inline constexpr std::uint16_t kNotebookVersion9044 = 9044;
+inline constexpr std::uint16_t kNotebookVersion = 9045;
+inline constexpr std::size_t kMaxTopicNameLength = 255;
+inline constexpr std::size_t kMaxTopicTextLength = 40000;
+// The kind of file named in the open and write error messages.
+inline constexpr const char* kNotebookFileKind = "LeafBooks";
+
+// Fills the empty dictionary and work directory of `book` from the file at `path`. Asks before
+// converting an older version (which leaves the notebook marked as changed). On false the
+// failure has been reported; topics read until then stay in the dictionary for the caller to
+// discard with their work files.
+bool LoadNotebook(Notebook& book, const std::string& path);
+
+// Writes every topic of `book` to `path` in name order, keeping the previous file as its
+// backup (X.LFB -> X.BAK). The file at `path` is replaced only by a complete, synced notebook:
+// on false (reported) the file and its backup are as they were.
+bool SaveNotebook(Notebook& book, const std::string& path);
+
+// A topic's text as the notebook file stores it: its work file read in text mode, at most
+// kMaxTopicTextLength bytes, ending with LF (CR LF is appended to a text without a final line
+// end). A longer text is cut to fit, line end included.
+enum class StoredTextStatus { Read, Missing, ReadError };
+inline constexpr std::size_t kStoredTextBufferSize = kMaxTopicTextLength + 1;
+// `buffer` holds kStoredTextBufferSize bytes; `length` receives the stored length.
+StoredTextStatus ReadStoredText(const std::string& workPath, char* buffer, std::size_t& length);
+
+} // namespace lfb

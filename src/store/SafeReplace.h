@@ -1,0 +1,69 @@
+#pragma once
+// Replacing a file so that nothing is lost: the new content is written to a temporary file
+// beside the target, flushed to the disk, and only then renamed over the target. The previous
+// content is kept as the backup (the target's path with its last three characters replaced by
+// "BAK"). At every moment the target's path holds either its old or its new complete content;
+// when anything fails, the target and its backup are left as they were and the temporary file
+// is removed.
+//
+//     SafeReplace out(path);
+//     if (!out.begin())   { report "cannot open for writing"; return false; }
+//     out.writer().writeBinary(...);  // or .write(...) for text mode (LF -> CR LF)
+//     if (!out.commit())  { report "error writing"; return false; }
+//
+// SafeReplace reports nothing itself; its caller chooses the messages.
+#include "store/TextFile.h"
+
+#include <string>
+
+namespace lfb {
+
+// The backup of `path`: its last three characters replaced by "BAK" (X.LFB -> X.BAK). A file
+// name shorter than three characters gets ".BAK" appended instead, so that the backup always
+// stays in the same folder.
+std::string BackupPathOf(const std::string& path);
+
+class SafeReplace {
+public:
+    struct Options {
+        // Keep the previous content as the backup (hard link, or a copy where refused).
+        bool keepBackup = true;
+        // Try a hard link for the backup before copying. Tests switch it off to exercise the
+        // copy used on file systems that refuse links.
+        bool tryHardLink = true;
+    };
+
+    explicit SafeReplace(std::string path) : SafeReplace(std::move(path), Options{}) {}
+    SafeReplace(std::string path, Options options);
+    ~SafeReplace(); // abandons the replacement unless it was committed
+    SafeReplace(const SafeReplace&) = delete;
+    SafeReplace& operator=(const SafeReplace&) = delete;
+
+    // Creates the temporary file in the target's folder. False when it cannot be created.
+    bool begin();
+    // Where the new content goes; every write is checked by commit().
+    TextWriter& writer() { return writer_; }
+    // Writes out and syncs the temporary file, keeps the current file as the backup, renames
+    // the temporary file over the target and syncs the folder. False, with the target and
+    // backup untouched and the temporary file removed, when any step fails.
+    bool commit();
+    // Drops the temporary file; the target and backup stay as they were.
+    void abandon();
+
+    const std::string& path() const { return path_; }
+    const std::string& backupPath() const { return backupPath_; }
+    const std::string& tempPath() const { return tempPath_; }
+
+private:
+    bool replaceBackup(std::string& previousBackup);
+
+    std::string path_;
+    std::string backupPath_;
+    std::string folder_;
+    Options options_;
+    std::string tempPath_;
+    TextWriter writer_;
+    bool committed_ = false;
+};
+
+} // namespace lfb

@@ -1,0 +1,155 @@
+#pragma once
+// Shared set-up of the Organizer tests: a private current directory, a scripted Ui, notebook
+// files written through the store, stand-in topic editors, and Organizers made without a frame
+// (or with one, where the subwindow matters).
+#include "ScriptedUi.h"
+#include "organizer/Organizer.h"
+#include "organizer/TopicEditorHook.h"
+#include "organizer/TopicListBox.h"
+#include "resources/Commands.h"
+#include "store/ImportMerge.h"
+#include "store/NotebookFile.h"
+#include "store/TempDir.h"
+#include "store/WorkArea.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lfb::test {
+
+// A topic editor as far as the Organizer sees one: registered under its work path, asked
+// before it closes.
+class FakeEditor : public QWidget, public MdiChildInterface {
+public:
+    explicit FakeEditor(std::string path) : path_(std::move(path)) {
+        RegisterTopicEditor(path_, this);
+    }
+    ~FakeEditor() override { UnregisterTopicEditor(path_); }
+    ChildKind Kind() const override { return KindTopicEditor; }
+    bool CanClose() override {
+        ++asked;
+        return allowClose;
+    }
+    bool HandleCommand(int) override { return false; }
+    QWidget* Widget() override { return this; }
+
+    bool allowClose = true;
+    int asked = 0;
+
+private:
+    std::string path_;
+};
+
+using Topics = std::vector<std::pair<std::string, std::string>>; // name, text
+
+class OrganizerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetTopicEditorFactory([this](const TopicEditorRequest& request) -> MdiChildInterface* {
+            editorRequests.push_back(request);
+            auto* editor = new FakeEditor(request.workPath);
+            editors.emplace_back(editor);
+            return editor;
+        });
+    }
+
+    void TearDown() override {
+        for (auto& organizer : organizers)
+            delete organizer.data();
+        for (auto& editor : editors)
+            delete editor.data();
+        SetTopicEditorFactory({});
+        MergeIdLine().clear();
+        ImportIdLine().clear();
+    }
+
+    // Writes a notebook file holding `topics` at `path` (relative to the test's directory).
+    std::string WriteNotebook(const std::string& path, const Topics& topics) {
+        Notebook book;
+        book.workDir = *MakeWorkDir();
+        for (const auto& [name, text] : topics) {
+            const std::string work = NextWorkFileName(book);
+            EXPECT_TRUE(WriteWorkFile(work, text));
+            EXPECT_TRUE(book.topics.AddTopic(name, work));
+        }
+        EXPECT_TRUE(SaveNotebook(book, path));
+        RemoveWorkArea(book);
+        return path;
+    }
+
+    // An Organizer for `name` with a fresh work directory, read as its first paint reads it.
+    TOrganizer* Open(const std::string& name, TOrganizerFrame* frame = nullptr) {
+        TOrganizer* organizer = Make(name, frame);
+        organizer->LoadOnFirstPaint();
+        return organizer;
+    }
+
+    TOrganizer* Make(const std::string& name, TOrganizerFrame* frame = nullptr) {
+        auto* organizer = new TOrganizer(name, *MakeWorkDir(), frame, name);
+        organizers.emplace_back(organizer);
+        return organizer;
+    }
+
+    static bool Run(TOrganizer* organizer, CommandId id) {
+        return organizer->HandleCommand(ToInt(id));
+    }
+
+    // Lets deferred deletions happen.
+    static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    static std::vector<std::string> ListNames(TOrganizer* organizer) {
+        std::vector<std::string> out;
+        for (int i = 0; i < organizer->TopicList()->Count(); ++i)
+            out.push_back(organizer->TopicList()->NameAt(i));
+        return out;
+    }
+
+    static void SelectOnly(TOrganizer* organizer, std::vector<int> rows) {
+        organizer->TopicList()->ClearSelection();
+        for (int row : rows)
+            organizer->TopicList()->Select(row);
+    }
+
+    static std::string WorkPath(TOrganizer* organizer, const std::string& topic) {
+        const char* path = organizer->Book().topics.WorkPathOf(topic);
+        return path ? path : "";
+    }
+
+    // Opens a stand-in editor on `topic` through the Organizer.
+    FakeEditor* OpenEditorOn(TOrganizer* organizer, const std::string& topic) {
+        organizer->OpenTopicByName(topic);
+        return static_cast<FakeEditor*>(TopicEditorAt(WorkPath(organizer, topic)));
+    }
+
+    // Work directories left in the test's directory.
+    static std::vector<std::string> WorkDirsLeft() {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.path().filename().string().starts_with("NTWORK"))
+                out.push_back(entry.path().string());
+        return out;
+    }
+
+    static std::size_t FilesIn(const std::string& dir) {
+        std::error_code ec;
+        auto it = std::filesystem::directory_iterator(dir, ec);
+        return ec ? 0 : static_cast<std::size_t>(std::distance(it, {}));
+    }
+
+    TempDir dir;
+    ScriptedUi ui;
+    std::vector<QPointer<TOrganizer>> organizers;
+    std::vector<QPointer<FakeEditor>> editors;
+    std::vector<TopicEditorRequest> editorRequests;
+};
+
+} // namespace lfb::test

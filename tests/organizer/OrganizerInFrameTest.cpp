@@ -1,0 +1,146 @@
+// Organizers inside a shown frame: made through the factory, read at their first paint, sized
+// as specified, reached by the frame's commands, and closed through their subwindows.
+#include "OrganizerFixture.h"
+
+#include "organizer/OrganizerFactory.h"
+#include "organizer/OrganizerLayout.h"
+#include "resources/qt/MenuFactory.h"
+#include "shell/OrganizerFrame.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+namespace lfb::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+class OrganizerInFrame : public OrganizerTest {
+protected:
+    void SetUp() override {
+        OrganizerTest::SetUp();
+        TOrganizerFrame::SetOrganizerFactory(&MakeOrganizer);
+        frame = std::make_unique<TOrganizerFrame>("LeafBooks");
+        frame->resize(800, 600);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        QCoreApplication::processEvents();
+        // Editors are shown by the frame, which owns them from then on.
+        SetTopicEditorFactory([this](const TopicEditorRequest& request) -> MdiChildInterface* {
+            editorRequests.push_back(request);
+            auto* editor = new FakeEditor(request.workPath);
+            editors.emplace_back(editor);
+            return editor;
+        });
+    }
+    void TearDown() override {
+        frame.reset();
+        Settle();
+        TOrganizerFrame::SetOrganizerFactory({});
+        OrganizerTest::TearDown();
+    }
+
+    // The Organizer the frame opened last, once it has painted and read its notebook.
+    TOrganizer* OpenInFrame(const std::string& path) {
+        EXPECT_TRUE(frame->OpenNotebookFile(path));
+        // Held weakly: an Organizer whose notebook cannot be read closes itself meanwhile.
+        QPointer<TOrganizer> organizer = dynamic_cast<TOrganizer*>(frame->ActiveChild());
+        for (int i = 0; organizer && !organizer->IsLoaded() && i < 100; ++i)
+            QCoreApplication::processEvents();
+        return organizer;
+    }
+
+    std::unique_ptr<TOrganizerFrame> frame;
+};
+
+TEST_F(OrganizerInFrame, OpensReadsAtFirstPaintAndTakesItsSpecifiedSize) {
+    WriteNotebook("A.LFB", {{"b", "x"}, {"a", "y"}});
+    TOrganizer* organizer = OpenInFrame("A.LFB");
+    ASSERT_NE(organizer, nullptr);
+    EXPECT_TRUE(organizer->IsLoaded());
+    EXPECT_EQ(ListNames(organizer), (Names{"a", "b"}));
+    EXPECT_EQ(frame->ChildForWindow(OpenNotebookRegistry.Lookup("A.LFB")), organizer);
+    EXPECT_EQ(frame->CurrentMenu()->Name(), "OrgdirMenu");
+
+    QMdiSubWindow* sub = organizer->SubWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->size(), OrganizerInitialSize(DialogBaseUnits(organizer->font())));
+    EXPECT_EQ(sub->windowTitle(), "A.LFB");
+    EXPECT_FALSE(sub->windowIcon().isNull());
+}
+
+TEST_F(OrganizerInFrame, OpeningAnOpenNotebookAgainBringsItsOrganizerForward) {
+    WriteNotebook("A.LFB", {{"a", "y"}});
+    TOrganizer* first = OpenInFrame(fs::absolute("A.LFB").string());
+    frame->NewNotebook();
+    ASSERT_NE(frame->ActiveChild(), first);
+    ui.files.push_back(fs::absolute("A.LFB").string());
+    frame->OpenNotebook();
+    EXPECT_EQ(frame->ActiveChild(), first);
+    EXPECT_EQ(frame->ChildrenOfKind(KindOrganizer).size(), 2u);
+}
+
+TEST_F(OrganizerInFrame, FrameAcceleratorCommandsReachTheActiveOrganizer) {
+    WriteNotebook("A.LFB", {{"a", "y"}});
+    TOrganizer* organizer = OpenInFrame("A.LFB");
+    ASSERT_NE(organizer, nullptr);
+    organizer->TopicList()->setFocus();
+    EXPECT_TRUE(frame->DispatchCommand(ToInt(CommandId::DeleteTopic)));
+    EXPECT_EQ(ui.texts(), Names{"Do you really want to delete topic 'a' ?"});
+}
+
+TEST_F(OrganizerInFrame, EditorsOpenInTheFrameAndCloseBeforeSaving) {
+    WriteNotebook("A.LFB", {{"a", "y"}, {"b", "z"}});
+    TOrganizer* organizer = OpenInFrame("A.LFB");
+    ASSERT_NE(organizer, nullptr);
+    organizer->OpenTopicByName("a");
+    organizer->OpenTopicByName("b");
+    ASSERT_EQ(editors.size(), 2u);
+    EXPECT_EQ(frame->ActiveChild(), editors[1].data());
+    organizer->OpenTopicByName("a");
+    EXPECT_EQ(editorRequests.size(), 2u);
+    EXPECT_EQ(frame->ActiveChild(), editors[0].data()) << "the open editor comes forward";
+
+    EXPECT_TRUE(organizer->CloseTopicEditors());
+    Settle();
+    EXPECT_TRUE(editors[0].isNull());
+    EXPECT_TRUE(editors[1].isNull());
+    EXPECT_EQ(frame->ChildrenOfKind(KindTopicEditor).size(), 0u);
+}
+
+TEST_F(OrganizerInFrame, FailedLoadClosesTheSubwindowAndItsWorkDirectory) {
+    ASSERT_TRUE(frame->OpenNotebookFile("MISSING.LFB"));
+    const QPointer<TOrganizer> organizer = dynamic_cast<TOrganizer*>(frame->ActiveChild());
+    ASSERT_FALSE(organizer.isNull());
+    const std::string workDir = organizer->WorkDir();
+    for (int i = 0; organizer && i < 100; ++i) {
+        QCoreApplication::processEvents();
+        Settle();
+    }
+    EXPECT_TRUE(organizer.isNull());
+    EXPECT_FALSE(fs::exists(workDir));
+    EXPECT_TRUE(WorkDirsLeft().empty());
+    EXPECT_TRUE(frame->Children().empty());
+    EXPECT_FALSE(ui.busyCursor);
+    EXPECT_TRUE(ui.frameEnabled);
+}
+
+TEST_F(OrganizerInFrame, CloseLeafbookClosesTheSubwindowOnceAllowed) {
+    frame->NewNotebook();
+    auto* organizer = dynamic_cast<TOrganizer*>(frame->ActiveChild());
+    ASSERT_NE(organizer, nullptr);
+    organizer->MarkChanged();
+    ui.answers = {Answer::Cancel, Answer::No};
+    frame->DispatchCommand(ToInt(CommandId::CloseChild));
+    Settle();
+    EXPECT_EQ(frame->Children().size(), 1u);
+    frame->DispatchCommand(ToInt(CommandId::CloseChild));
+    Settle();
+    EXPECT_TRUE(frame->Children().empty());
+    EXPECT_EQ(frame->CurrentMenu()->Name(), "FrameMenu");
+}
+
+} // namespace
+} // namespace lfb::test

@@ -1,0 +1,374 @@
+// The Organizer's life: first-paint load, registration, the close check with its questions,
+// Save and Save As, destruction, Test Help and the window's layout.
+#include "OrganizerFixture.h"
+
+#include "organizer/OrganizerLayout.h"
+#include "platform/HelpViewer.h"
+#include "store/TextFile.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTest>
+
+#include <fstream>
+
+namespace lfb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> NamesInFile(const std::string& path) {
+    Notebook book;
+    book.workDir = *MakeWorkDir();
+    std::vector<std::string> names;
+    if (LoadNotebook(book, path))
+        names = book.topics.SortedNames();
+    RemoveWorkArea(book);
+    return names;
+}
+
+TEST_F(OrganizerTest, LoadFillsTheSortedListSelectsTheFirstAndRegisters) {
+    WriteNotebook("A.LFB", {{"b", "two"}, {"C", "three"}, {"a", "one"}});
+    TOrganizer* organizer = Open("A.LFB");
+
+    EXPECT_TRUE(organizer->IsLoaded());
+    EXPECT_EQ(ListNames(organizer), (std::vector<std::string>{"a", "b", "C"}));
+    EXPECT_EQ(organizer->TopicList()->SelectedNames(), std::vector<std::string>{"a"});
+    EXPECT_EQ(OpenNotebookRegistry.Lookup("A.LFB"), static_cast<RVMDIChild*>(organizer));
+    EXPECT_FALSE(organizer->IsChanged());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_FALSE(ui.busyCursor);
+
+    const std::string workDir = organizer->WorkDir();
+    EXPECT_EQ(FilesIn(workDir), 3u);
+    delete organizer;
+    EXPECT_EQ(OpenNotebookRegistry.Lookup("A.LFB"), nullptr);
+    EXPECT_FALSE(fs::exists(workDir));
+}
+
+TEST_F(OrganizerTest, NothingIsReadUntilTheWindowFirstPaints) {
+    WriteNotebook("A.LFB", {{"topic", "text"}});
+    TOrganizer* organizer = Make("A.LFB");
+    EXPECT_EQ(organizer->TopicList()->Count(), 0);
+    EXPECT_EQ(OpenNotebookRegistry.Lookup("A.LFB"), nullptr);
+
+    organizer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(organizer));
+    for (int i = 0; i < 50 && !organizer->IsLoaded(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(organizer->IsLoaded());
+    EXPECT_EQ(ListNames(organizer), std::vector<std::string>{"topic"});
+}
+
+TEST_F(OrganizerTest, UntitledNotebookIsNeverRegistered) {
+    TOrganizer* organizer = Open("Untitled");
+    EXPECT_TRUE(organizer->IsUntitled());
+    EXPECT_EQ(OpenNotebookRegistry.Count(), 0u);
+    ui.inputs.push_back("first");
+    Run(organizer, CommandId::NewTopic);
+    EXPECT_EQ(OpenNotebookRegistry.Count(), 0u);
+    // Only the exact spelling makes a notebook untitled.
+    EXPECT_FALSE(Make("untitled")->IsUntitled());
+}
+
+struct BadFile {
+    const char* label;
+    bool appendToGood; // a readable topic first, so that work files exist when it fails
+    std::string bytes;
+};
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.label; }
+
+class FailedLoad : public OrganizerTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(FailedLoad, ClosesTheWindowAndLeavesNoWorkFiles) {
+    const BadFile& bad = GetParam();
+    if (bad.appendToGood)
+        WriteNotebook("BAD.LFB", {{"kept", "text"}});
+    if (!bad.bytes.empty()) {
+        std::ofstream out("BAD.LFB", std::ios::binary | (bad.appendToGood ? std::ios::app : std::ios::trunc));
+        out << bad.bytes;
+    }
+    TOrganizer* organizer = Make("BAD.LFB");
+    const QPointer<TOrganizer> alive(organizer);
+    const std::string workDir = organizer->WorkDir();
+    organizer->LoadOnFirstPaint();
+    Settle();
+
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_FALSE(fs::exists(workDir));
+    EXPECT_TRUE(WorkDirsLeft().empty());
+    EXPECT_EQ(OpenNotebookRegistry.Count(), 0u);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.front().style, box::Error);
+    EXPECT_FALSE(ui.busyCursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedLoad,
+    ::testing::Values(BadFile{"Missing", false, ""},
+                      BadFile{"UnknownVersion", false, std::string("\x01\x02", 2)},
+                      BadFile{"TruncatedRecord", true, std::string("\x09\x00trunc", 7)}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- Close check ----------------------------------------------------------------------------
+
+struct CloseCase {
+    const char* label;
+    bool untitled;
+    std::vector<Answer> answers;
+    std::vector<std::optional<std::string>> files; // Save As choices
+    bool closes;
+    std::vector<std::string> savedIn;              // topics then in the notebook file
+};
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.label; }
+
+class CloseCheck : public OrganizerTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseCheck, AsksAndSavesAsAnswered) {
+    const CloseCase& c = GetParam();
+    std::string name = "Untitled";
+    if (!c.untitled)
+        name = WriteNotebook("A.LFB", {{"old", "text"}});
+    TOrganizer* organizer = Open(name);
+    ui.inputs.push_back("new");
+    Run(organizer, CommandId::NewTopic); // changes the notebook and opens an editor on it
+    ASSERT_EQ(editors.size(), 1u);
+    ui.boxes.clear();
+    ui.answers.assign(c.answers.begin(), c.answers.end());
+    ui.files.assign(c.files.begin(), c.files.end());
+
+    const QPointer<TOrganizer> alive(organizer);
+    const std::string workDir = organizer->WorkDir();
+    EXPECT_EQ(Run(organizer, CommandId::CloseChild), true);
+    Settle();
+
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.front().text,
+              c.untitled ? "Leafbook 'Untitled' has not been saved.  Save?"
+                         : "Leafbook 'A.LFB' has changed.  Save?");
+    EXPECT_EQ(ui.boxes.front().title, "LeafBooks");
+    EXPECT_EQ(ui.boxes.front().style, box::YesNoCancel);
+    EXPECT_EQ(alive.isNull(), c.closes);
+    EXPECT_EQ(fs::exists(workDir), !c.closes);
+    // The editors were closed before the question, whatever its answer.
+    EXPECT_TRUE(editors.front().isNull());
+    const std::string file = c.untitled ? "NEW.LFB" : "A.LFB";
+    if (c.savedIn.empty())
+        EXPECT_TRUE(!fs::exists(file) || NamesInFile(file) == std::vector<std::string>{"old"});
+    else
+        EXPECT_EQ(NamesInFile(file), c.savedIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseCheck,
+    ::testing::Values(
+        CloseCase{"NamedYesSaves", false, {Answer::Yes}, {}, true, {"new", "old"}},
+        CloseCase{"NamedNoDiscards", false, {Answer::No}, {}, true, {}},
+        CloseCase{"NamedCancelKeepsOpen", false, {Answer::Cancel}, {}, false, {}},
+        CloseCase{"UntitledYesRunsSaveAs", true, {Answer::Yes}, {"NEW.LFB"}, true, {"new"}},
+        CloseCase{"UntitledSaveAsCancelledKeepsOpen", true, {Answer::Yes}, {std::nullopt}, false, {}},
+        CloseCase{"UntitledNoDiscards", true, {Answer::No}, {}, true, {}},
+        CloseCase{"UntitledCancelKeepsOpen", true, {Answer::Cancel}, {}, false, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(OrganizerTest, UnchangedNotebookClosesWithoutAQuestion) {
+    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"t", "x"}}));
+    const QPointer<TOrganizer> alive(organizer);
+    EXPECT_TRUE(organizer->CanClose());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(OrganizerTest, AnEditorThatRefusesKeepsTheNotebookOpenWithoutAQuestion) {
+    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"a", "x"}, {"b", "y"}}));
+    FakeEditor* first = OpenEditorOn(organizer, "a");
+    FakeEditor* second = OpenEditorOn(organizer, "b");
+    second->allowClose = false;
+    organizer->MarkChanged();
+
+    EXPECT_FALSE(organizer->CanClose());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(editors[0].isNull(), true) << "editors close in name order until one refuses";
+    EXPECT_FALSE(editors[1].isNull());
+    (void)first;
+}
+
+// --- Save and Save As ----------------------------------------------------------------------
+
+TEST_F(OrganizerTest, SaveWritesTheFileAndClearsChanged) {
+    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"old", "x"}}));
+    ui.inputs.push_back("added");
+    Run(organizer, CommandId::NewTopic);
+    ASSERT_TRUE(organizer->IsChanged());
+    Run(organizer, CommandId::SaveLeafbook);
+    EXPECT_FALSE(organizer->IsChanged());
+    EXPECT_EQ(NamesInFile("A.LFB"), (std::vector<std::string>{"added", "old"}));
+    EXPECT_TRUE(ui.fileRequests.empty());
+    EXPECT_TRUE(editors.front().isNull()) << "saving closes the notebook's editors first";
+}
+
+TEST_F(OrganizerTest, SaveOfAnUntitledNotebookRunsSaveAs) {
+    TOrganizer* organizer = Open("Untitled");
+    ui.inputs.push_back("t");
+    Run(organizer, CommandId::NewTopic);
+    ui.files.push_back("B.LFB");
+    Run(organizer, CommandId::SaveLeafbook);
+
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    const FileRequest& request = ui.fileRequests.front();
+    EXPECT_EQ(request.kind, FileRequest::Kind::Save);
+    EXPECT_EQ(request.title, "Save a leafbook File");
+    EXPECT_EQ(request.filterDescription, "Leafbook Files (*.LFB)");
+    EXPECT_EQ(request.filterPattern, "*.LFB");
+    EXPECT_EQ(request.initialName, "");
+    EXPECT_EQ(request.flags, 0x8824u);
+    EXPECT_FALSE(organizer->IsUntitled());
+    EXPECT_EQ(organizer->NotebookName(), "B.LFB");
+    EXPECT_EQ(organizer->windowTitle(), "B.LFB");
+    EXPECT_EQ(OpenNotebookRegistry.Lookup("B.LFB"), static_cast<RVMDIChild*>(organizer));
+    EXPECT_EQ(NamesInFile("B.LFB"), std::vector<std::string>{"t"});
+}
+
+TEST_F(OrganizerTest, SaveAsHookKeepsTheDialogOpenOnANameThatIsNoNotebook) {
+    TOrganizer* organizer = Open("Untitled");
+    ui.files = {"notes.txt", "NOTES.LFB"};
+    Run(organizer, CommandId::SaveLeafbookAs);
+    EXPECT_EQ(organizer->NotebookName(), "NOTES.LFB");
+    EXPECT_TRUE(fs::exists("NOTES.LFB"));
+    EXPECT_FALSE(fs::exists("notes.txt"));
+}
+
+struct SaveAsCase {
+    const char* label;
+    std::string chosen;
+    bool otherFileExists;
+    std::vector<Answer> answers;
+    bool asksOverwrite;
+    std::string nameAfter;
+};
+void PrintTo(const SaveAsCase& c, std::ostream* os) { *os << c.label; }
+
+class SaveAs : public OrganizerTest, public ::testing::WithParamInterface<SaveAsCase> {};
+
+TEST_P(SaveAs, RenamesOnlyAfterASuccessfulSave) {
+    const SaveAsCase& c = GetParam();
+    fs::create_directory("sub");
+    TOrganizer* organizer = Open(WriteNotebook("sub/A.LFB", {{"t", "x"}}));
+    organizer->MarkChanged();
+    if (c.otherFileExists)
+        WriteNotebook("B.LFB", {{"other", "y"}});
+    ui.files.push_back(c.chosen);
+    ui.answers.assign(c.answers.begin(), c.answers.end());
+    Run(organizer, CommandId::SaveLeafbookAs);
+
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(ui.fileRequests.front().initialName, "A.LFB");
+    const bool asked = !ui.boxes.empty() && ui.boxes.front().style == box::YesNoCancel;
+    EXPECT_EQ(asked, c.asksOverwrite);
+    if (asked) {
+        EXPECT_EQ(ui.boxes.front().title, "Save a leafbook File");
+        EXPECT_EQ(ui.boxes.front().text,
+                  "Leafbook file '" + c.chosen + "' exists !\n\nDo you want to overwrite it ?");
+    }
+    EXPECT_EQ(organizer->NotebookName(), c.nameAfter);
+    EXPECT_EQ(organizer->windowTitle().toStdString(), c.nameAfter);
+    EXPECT_EQ(OpenNotebookRegistry.Count(), 1u);
+    EXPECT_EQ(OpenNotebookRegistry.Lookup(c.nameAfter), static_cast<RVMDIChild*>(organizer));
+    EXPECT_EQ(organizer->IsChanged(), c.nameAfter == "sub/A.LFB" && c.chosen != "sub/A.LFB");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveAs,
+    ::testing::Values(
+        SaveAsCase{"SameNameSavesWithoutAsking", "sub/A.LFB", false, {}, false, "sub/A.LFB"},
+        SaveAsCase{"NewFile", "B.LFB", false, {}, false, "B.LFB"},
+        SaveAsCase{"OverwriteYes", "B.LFB", true, {Answer::Yes}, true, "B.LFB"},
+        SaveAsCase{"OverwriteNo", "B.LFB", true, {Answer::No}, true, "sub/A.LFB"},
+        SaveAsCase{"FailedSaveKeepsName", "nowhere/B.LFB", false, {}, false, "sub/A.LFB"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- Test Help -----------------------------------------------------------------------------
+
+class RecordingHelpViewer final : public HelpViewer {
+public:
+    RecordingHelpViewer() : previous_(installHelpViewer(this)) {}
+    ~RecordingHelpViewer() override { installHelpViewer(previous_); }
+    bool showContents(const std::string&) override { return true; }
+    bool showKeyword(const std::string&, const std::string&) override { return true; }
+    bool showHelpOnHelp(const std::string&) override { return true; }
+    bool quit(const std::string&) override { return true; }
+    bool openFile(const std::string& file) override {
+        opened.push_back(file);
+        return true;
+    }
+    std::vector<std::string> opened;
+
+private:
+    HelpViewer* previous_;
+};
+
+TEST_F(OrganizerTest, TestHelpOpensTheHelpFileBesideTheNotebook) {
+    RecordingHelpViewer viewer;
+    fs::create_directory("NOTES");
+    TOrganizer* organizer = Open(WriteNotebook("NOTES/A.LFB", {{"t", "x"}}));
+
+    Run(organizer, CommandId::TestHelp);
+    EXPECT_TRUE(viewer.opened.empty());
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{
+                              "Help File 'NOTES/A.HLP' not found !\nYou must create it first by "
+                              "Menu Tools-Create Help."});
+    EXPECT_EQ(ui.boxes.front().style, box::Error);
+
+    std::ofstream("NOTES/A.HLP") << "help";
+    Run(organizer, CommandId::TestHelp);
+    EXPECT_EQ(viewer.opened, std::vector<std::string>{"NOTES/A.HLP"});
+}
+
+TEST_F(OrganizerTest, LaterCommandsAreTakenAndDoNothing) {
+    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"t", "x"}}));
+    for (CommandId id : {CommandId::PrintTopic, CommandId::PrintAllTopics, CommandId::CreateHelp,
+                         CommandId::SelectTopic})
+        EXPECT_TRUE(Run(organizer, id));
+    EXPECT_FALSE(Run(organizer, CommandId::OpenLeafbook)) << "notebook commands are the frame's";
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(ui.inputRequests.empty());
+}
+
+// --- Window --------------------------------------------------------------------------------
+
+TEST_F(OrganizerTest, ControlsFollowTheClientSize) {
+    TOrganizer* organizer = Open("Untitled");
+    const DialogUnits u = DialogBaseUnits(organizer->font());
+    EXPECT_EQ(OrganizerInitialSize({8, 16}), QSize(486, 378));
+
+    organizer->resize(500, 400);
+    organizer->show();
+    QCoreApplication::processEvents();
+    const auto* frameBox = organizer->findChild<QFrame*>("frameBox");
+    const auto* label = organizer->findChild<QLabel*>("listLabel");
+    ASSERT_TRUE(frameBox && label);
+    EXPECT_EQ(frameBox->geometry(),
+              QRect(13 * u.bx / 4, 14 * u.by / 8, 500 - 25 * u.bx / 4, 400 - 27 * u.by / 8));
+    EXPECT_EQ(label->geometry(), QRect(21 * u.bx / 4, 17 * u.by / 8, 500 - 12 * u.bx, u.by));
+    EXPECT_EQ(label->text(), "List Of Topics");
+    const QRect list = organizer->TopicList()->geometry();
+    EXPECT_EQ(list.topLeft(), QPoint(17 * u.bx / 4, 29 * u.by / 8));
+    EXPECT_EQ(list.width(), 500 - 33 * u.bx / 4);
+    EXPECT_LE(list.height(), 400 - 45 * u.by / 8);
+    EXPECT_GT(list.height(), 400 - 45 * u.by / 8 - organizer->TopicList()->sizeHintForRow(0) -
+                                 organizer->fontMetrics().height());
+}
+
+TEST_F(OrganizerTest, WindowNamesItselfAndPassesTheFocusToTheList) {
+    TOrganizer* organizer = Open("Untitled");
+    EXPECT_EQ(organizer->property("windowClass").toString(), "LeafShelf");
+    EXPECT_EQ(organizer->windowTitle(), "Untitled");
+    EXPECT_EQ(organizer->TopicList()->property("controlId").toInt(), 101);
+    organizer->show();
+    organizer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(organizer));
+    organizer->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), organizer->TopicList());
+}
+
+} // namespace
+} // namespace lfb::test

@@ -1,0 +1,497 @@
+#include "store/ImportMerge.h"
+
+#include "ChildProcess.h"
+#include "ScriptedUi.h"
+#include "TempDir.h"
+#include "shell/Messages.h"
+#include "store/TextFile.h"
+#include "store/WorkArea.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
+namespace lfb {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void AddTopic(Notebook& b, const std::string& name, const std::string& text) {
+    const std::string path = NextWorkFileName(b);
+    ASSERT_TRUE(b.topics.AddTopic(name, path));
+    ASSERT_TRUE(WriteWorkFile(path, text));
+}
+
+std::string TextOf(Notebook& b, const std::string& name) {
+    const char* path = b.topics.WorkPathOf(name);
+    std::string text;
+    if (!path || !ReadTextFile(path, text))
+        return "<no topic " + name + ">";
+    return text;
+}
+
+// Records, for every box, whether the busy state was on while it was shown.
+class BusyAtBoxes final : public Ui {
+public:
+    explicit BusyAtBoxes(Ui& inner) : inner_(inner), previous_(installUi(this)) {}
+    ~BusyAtBoxes() override { installUi(previous_); }
+    std::vector<bool> busy;
+
+    Answer messageBox(QWidget* owner, const std::string& title, const std::string& text,
+                      unsigned style) override {
+        busy.push_back(IsBusy());
+        return inner_.messageBox(owner, title, text, style);
+    }
+    std::optional<std::string> chooseFile(const FileRequest& r) override {
+        return inner_.chooseFile(r);
+    }
+    std::optional<std::string> inputLine(QWidget* o, const std::string& t, const std::string& p,
+                                         const std::string& i, int l) override {
+        return inner_.inputLine(o, t, p, i, l);
+    }
+    int runDialog(QDialog* d) override { return inner_.runDialog(d); }
+    void setBusyCursor(bool b) override { inner_.setBusyCursor(b); }
+    void enableFrame(bool e) override { inner_.enableFrame(e); }
+    void flushPaints(QWidget* w) override { inner_.flushPaints(w); }
+
+private:
+    Ui& inner_;
+    Ui* previous_;
+};
+
+class ImportMergeTest : public ::testing::Test {
+protected:
+    ImportMergeTest() { Prepare(book, "work"); }
+    ~ImportMergeTest() override { EndBusy(); }
+
+    void Prepare(Notebook& b, const std::string& dir) {
+        b.workDir = tmp.file(dir);
+        fs::create_directory(b.workDir);
+        b.owner = reinterpret_cast<QWidget*>(&b);
+        b.onTopicAdded = [this](const std::string& name) { added.push_back(name); };
+    }
+
+    // An import input holding `bytes` exactly.
+    std::string Input(const std::string& bytes) {
+        const std::string path = tmp.file("in.txt");
+        Put(path, bytes);
+        return path;
+    }
+
+    test::TempDir tmp;
+    test::ScriptedUi ui;
+    BusyAtBoxes watch{ui};
+    Notebook book;
+    std::vector<std::string> added;
+};
+
+// ---- merge ----------------------------------------------------------------------------
+
+TEST_F(ImportMergeTest, MergeWritesTopicsInNameOrderWithCrLf) {
+    AddTopic(book, "B", "b text\n");
+    AddTopic(book, "a", "a1\na2"); // no line end at the end: one is added
+    AddTopic(book, "D", "");       // an empty topic is one space
+    const std::string out = tmp.file("out.txt");
+    ASSERT_TRUE(MergeTopics(book, out, "#T"));
+    EXPECT_EQ(Bytes(out), "#T\r\na\r\na1\r\na2\r\n"
+                          "#T\r\nB\r\nb text\r\n"
+                          "#T\r\nD\r\n \r\n");
+    EXPECT_THAT(ui.boxes, IsEmpty());
+}
+
+TEST_F(ImportMergeTest, MergeUsesAnEmptyIdentifyingLineAsGivenAndCopiesLongLinesWhole) {
+    const std::string longLine(1000, 'x');
+    AddTopic(book, "Only", longLine + "\n");
+    const std::string out = tmp.file("out.txt");
+    ASSERT_TRUE(MergeTopics(book, out, ""));
+    EXPECT_EQ(Bytes(out), "\r\nOnly\r\n" + longLine + "\r\n");
+}
+
+TEST_F(ImportMergeTest, MergeOverAnExistingFileKeepsItAsBak) {
+    // X.BAK is also the backup of a notebook X.LFB in the same folder; it is replaced.
+    const fs::path out = tmp.file("X.TXT");
+    Put(out, "old merge\r\n");
+    Put(tmp.file("X.BAK"), "notebook backup");
+    AddTopic(book, "T", "text\n");
+    ASSERT_TRUE(MergeTopics(book, out.string(), "#T"));
+    EXPECT_EQ(Bytes(out), "#T\r\nT\r\ntext\r\n");
+    EXPECT_EQ(Bytes(tmp.file("X.BAK")), "old merge\r\n");
+    EXPECT_THAT(Listing(tmp.path()), ElementsAre("X.BAK", "X.TXT", "work"));
+}
+
+TEST_F(ImportMergeTest, MergeToANewFileLeavesAnUnrelatedBakAlone) {
+    Put(tmp.file("X.BAK"), "notebook backup");
+    AddTopic(book, "T", "text\n");
+    ASSERT_TRUE(MergeTopics(book, tmp.file("X.TXT"), "#T"));
+    EXPECT_EQ(Bytes(tmp.file("X.BAK")), "notebook backup");
+}
+
+TEST_F(ImportMergeTest, MissingWorkFileIsReportedInTheBoxAndInTheFile) {
+    const std::string longName(45, 'L');
+    AddTopic(book, "Gone", "never read\n");
+    AddTopic(book, longName, "x\n");
+    AddTopic(book, "Kept", "kept\n");
+    fs::remove(book.topics.WorkPathOf("Gone"));
+    fs::remove(book.topics.WorkPathOf(longName));
+    const std::string out = tmp.file("out.txt");
+    BeginBusy(); // as the merge command calls it
+    ASSERT_TRUE(MergeTopics(book, out, "#T"));
+    EXPECT_TRUE(IsBusy()) << "the busy state resumes after each box";
+    const std::string shortName = std::string(40, 'L') + "...";
+    EXPECT_EQ(Bytes(out), "#T\r\nGone\r\n***Warning*** Topic 'Gone' not found ! continuing.\r\n"
+                          "#T\r\nKept\r\nkept\r\n"
+                          "#T\r\n" + longName + "\r\n***Warning*** Topic '" + shortName +
+                          "' not found ! continuing.\r\n");
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, "***Warning*** Topic 'Gone' not found ! continuing.\n");
+    EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
+    EXPECT_EQ(ui.boxes[0].style, box::Error);
+    EXPECT_EQ(ui.boxes[1].text, "***Warning*** Topic '" + shortName + "' not found ! continuing.\n");
+    EXPECT_THAT(watch.busy, ElementsAre(false, false));
+}
+
+TEST_F(ImportMergeTest, MergeThatCannotCreateItsFileSaysSo) {
+    AddTopic(book, "T", "text\n");
+    const std::string out = tmp.file("no/such/folder/X.TXT");
+    EXPECT_FALSE(MergeTopics(book, out, "#T"));
+    EXPECT_THAT(ui.texts(), ElementsAre("Can not open TXT file '" + out + "' for writing !"));
+}
+
+// A notebook whose merged text is far bigger than the room the fault tests leave for it.
+void FillWithLargeTopics(Notebook& b) {
+    const std::string line = std::string(999, 'y') + "\n";
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += line;
+    for (int i = 0; i < 4; ++i)
+        AddTopic(b, "T" + std::to_string(i), text);
+}
+
+// In a child process: a merge that cannot be written out must report message 28 and leave
+// `dir` exactly as it was. Empty when it did; else what went wrong.
+std::string MergeFailsLeavingAll(Notebook& b, test::ScriptedUi& ui, const fs::path& dir) {
+    const auto before = Listing(dir);
+    const fs::path out = dir / "X.TXT", bak = dir / "X.BAK";
+    const std::string oldOut = fs::exists(out) ? Bytes(out) : "<none>";
+    const std::string oldBak = fs::exists(bak) ? Bytes(bak) : "<none>";
+    if (MergeTopics(b, out.string(), "#T"))
+        return "the merge succeeded";
+    const std::string message = "Error occurred when writing to TXT file : " + out.string();
+    if (ui.texts() != std::vector<std::string>{message})
+        return "boxes: " + ::testing::PrintToString(ui.texts());
+    if ((fs::exists(out) ? Bytes(out) : "<none>") != oldOut)
+        return "the old output changed";
+    if ((fs::exists(bak) ? Bytes(bak) : "<none>") != oldBak)
+        return "its .BAK changed";
+    if (Listing(dir) != before)
+        return "files left behind: " + ::testing::PrintToString(Listing(dir));
+    return {};
+}
+
+TEST_F(ImportMergeTest, FailedMergeWriteLeavesTheOldFileAndItsBak) {
+    FillWithLargeTopics(book); // 400 KB of text for files of at most 16 KB
+    for (const bool hadOld : {true, false}) {
+        SCOPED_TRACE(hadOld ? "over an old file" : "to a new file");
+        fs::remove(tmp.file("X.TXT"));
+        if (hadOld)
+            Put(tmp.file("X.TXT"), "old merge\r\n");
+        Put(tmp.file("X.BAK"), "older");
+        EXPECT_EQ(test::RunInChild([&] {
+                      test::LimitFileSize(16384);
+                      return MergeFailsLeavingAll(book, ui, tmp.path());
+                  }),
+                  "");
+    }
+}
+
+TEST_F(ImportMergeTest, MergeOntoAFullDiskLeavesTheOldFileAndItsBak) {
+    FillWithLargeTopics(book); // 400 KB of text for a 64 KB disk
+    const fs::path disk = tmp.file("disk");
+    fs::create_directory(disk);
+    const std::string result = test::RunInChild([&]() -> std::string {
+        if (std::string why = test::MountSmallDisk(disk.string(), 64 * 1024); !why.empty())
+            return test::kSkipPrefix + why;
+        Put(disk / "X.TXT", "old merge\r\n");
+        Put(disk / "X.BAK", "older");
+        return MergeFailsLeavingAll(book, ui, disk);
+    });
+    if (result.starts_with(test::kSkipPrefix))
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, "");
+}
+
+// ---- import ---------------------------------------------------------------------------
+
+TEST_F(ImportMergeTest, MergeThenImportRecreatesTheTopics) {
+    const std::string longLine = std::string(600, 'z') + "\n";
+    AddTopic(book, "Plain", "one\ntwo\n");
+    AddTopic(book, "empty", "");
+    AddTopic(book, " Leading blank", "no line end");
+    AddTopic(book, "Accents \xC9\xE9", "caf\xE9\n\n\nblank lines kept\n");
+    AddTopic(book, "Long", longLine + "after\n");
+    const std::string merged = tmp.file("m.txt");
+    ASSERT_TRUE(MergeTopics(book, merged, "#T"));
+
+    Notebook fresh;
+    Prepare(fresh, "work2");
+    ASSERT_TRUE(ImportTopics(fresh, merged, "#T"));
+    EXPECT_EQ(fresh.topics.SortedNames(), book.topics.SortedNames());
+    EXPECT_EQ(TextOf(fresh, "Plain"), "one\ntwo\n");
+    EXPECT_EQ(TextOf(fresh, "empty"), " \n"); // the line holding one space
+    EXPECT_EQ(TextOf(fresh, " Leading blank"), "no line end\n");
+    EXPECT_EQ(TextOf(fresh, "Accents \xC9\xE9"), "caf\xE9\n\n\nblank lines kept\n");
+    EXPECT_EQ(TextOf(fresh, "Long"), longLine + "after\n");
+    EXPECT_EQ(Bytes(fresh.topics.WorkPathOf("Plain")), "one\r\ntwo\r\n");
+    EXPECT_THAT(added, ElementsAre(" Leading blank", "Accents \xC9\xE9", "empty", "Long", "Plain"));
+    EXPECT_TRUE(fresh.changed);
+    EXPECT_THAT(ui.boxes, IsEmpty());
+}
+
+TEST_F(ImportMergeTest, IdentifyingLinesAreCaseSensitivePrefixes) {
+    const std::string in = Input("preamble\r\n"
+                                 "#Topics and more\r\nFirst\r\nbody\r\n#t\r\n #T\r\n"
+                                 "#T\r\nSecond\r\n");
+    ASSERT_TRUE(ImportTopics(book, in, "#T"));
+    EXPECT_THAT(book.topics.SortedNames(), ElementsAre("First", "Second"));
+    EXPECT_EQ(TextOf(book, "First"), "body\n#t\n #T\n");
+}
+
+TEST_F(ImportMergeTest, LinesAreReadInPiecesOf254) {
+    // A name line longer than a piece: the rest of it is the first text line.
+    const std::string longName(300, 'N');
+    const std::string in = Input("#T\n" + longName + "\ntext\n");
+    ASSERT_TRUE(ImportTopics(book, in, "#T"));
+    const std::string name(254, 'N');
+    EXPECT_THAT(book.topics.SortedNames(), ElementsAre(name));
+    EXPECT_EQ(TextOf(book, name), std::string(46, 'N') + "\ntext\n");
+}
+
+TEST_F(ImportMergeTest, TheLastNameWithoutLineEndIsTakenWhole) {
+    ASSERT_TRUE(ImportTopics(book, Input("#T\nFirst\nx\n#T\nLast"), "#T"));
+    EXPECT_THAT(book.topics.SortedNames(), ElementsAre("First", "Last"));
+    EXPECT_EQ(Bytes(book.topics.WorkPathOf("Last")), " ");
+}
+
+TEST_F(ImportMergeTest, AnIdentifyingLineAtTheEndEndsTheImportNormally) {
+    ASSERT_TRUE(ImportTopics(book, Input("intro\n#T\n"), "#T"));
+    EXPECT_EQ(book.topics.Count(), 0u);
+    EXPECT_FALSE(book.changed);
+    EXPECT_THAT(ui.boxes, IsEmpty());
+}
+
+TEST_F(ImportMergeTest, FilesWithoutTopicsOrUnreadableAreRefused) {
+    const std::string in = tmp.file("in.txt");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string message;
+    } cases[] = {
+        {"empty file", [&] { Put(in, ""); }, "File '" + in + "' has no topics."},
+        {"only Ctrl-Z", [&] { Put(in, "\x1A#T\nA\n"); }, "File '" + in + "' has no topics."},
+        {"no identifying line", [&] { Put(in, "#t\nA\n# T\n"); },
+         "File '" + in + "' has no topics."},
+        {"missing file", [&] { fs::remove_all(in); },
+         "Error occurred when opening TXT file : " + in},
+        {"a folder", [&] { fs::create_directory(in); },
+         "Error occurred when opening TXT file : " + in},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(in);
+        c.make();
+        ui.boxes.clear();
+        watch.busy.clear();
+        EXPECT_FALSE(ImportTopics(book, in, "#T"));
+        EXPECT_THAT(ui.texts(), ElementsAre(c.message));
+        EXPECT_EQ(ui.boxes[0].style, box::Error);
+        EXPECT_THAT(watch.busy, ElementsAre(false));
+        EXPECT_FALSE(IsBusy());
+    }
+    EXPECT_EQ(book.topics.Count(), 0u);
+}
+
+TEST_F(ImportMergeTest, NonTextBytesAreRefusedOnlyBeforeTheFirstTopic) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool accepted;
+    } cases[] = {
+        {"0xE9 on the second line", "intro\n\xE9t\xE9\n#T\nA\ntext\n", false},
+        {"0xE9 on the identifying line", "intro\n#T \xE9\nA\ntext\n", false},
+        {"0x80 well before the topic", "intro\nx\n\x80\ny\n#T\nA\n", false},
+        {"0xE9 on the first line", "\xE9t\xE9\n#T\nA\ntext\n", true},
+        {"0xE9 in a topic's text", "intro\n#T\nA\ncaf\xE9\n", true},
+        {"0xE9 in a name", "#T\ncaf\xE9\ntext\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Notebook b;
+        Prepare(b, "w" + std::to_string(&c - cases));
+        ui.boxes.clear();
+        const std::string in = Input(c.bytes);
+        EXPECT_EQ(ImportTopics(b, in, "#T"), c.accepted);
+        if (c.accepted)
+            EXPECT_THAT(ui.boxes, IsEmpty());
+        else
+            EXPECT_THAT(ui.texts(), ElementsAre("File '" + in + "' is not a text file."));
+        EXPECT_EQ(b.topics.Count(), c.accepted ? 1u : 0u);
+        EXPECT_FALSE(IsBusy());
+    }
+}
+
+TEST_F(ImportMergeTest, ATopicOf32767BytesStopsTheImport) {
+    // Text lines of 100 bytes, each line end counted as one byte.
+    const std::string line = std::string(99, 't') + "\n";
+    auto textOf = [&](std::size_t bytes) {
+        std::string t;
+        while (t.size() + line.size() <= bytes)
+            t += line;
+        return t + std::string(bytes - t.size() - 1, 'u') + "\n";
+    };
+    const std::string fits = textOf(kImportedTopicLimit - 1);
+    const std::string in = Input("#T\nSmall\nsmall\n#T\nFits\n" + fits + "#T\nBig\n" +
+                                 textOf(kImportedTopicLimit) + "#T\nAfter\nafter\n");
+    EXPECT_FALSE(ImportTopics(book, in, "#T"));
+    EXPECT_THAT(ui.texts(), ElementsAre("Topic 'Big' size is more than 32767. Can not continue !"));
+    EXPECT_THAT(watch.busy, ElementsAre(false));
+    EXPECT_THAT(book.topics.SortedNames(), ElementsAre("Fits", "Small"));
+    EXPECT_EQ(TextOf(book, "Fits"), fits);
+    EXPECT_THAT(added, ElementsAre("Small", "Fits"));
+    EXPECT_TRUE(book.changed);
+    // Big's work file is gone again; only the two kept topics have files.
+    EXPECT_EQ(Listing(book.workDir).size(), 2u);
+    EXPECT_FALSE(IsBusy());
+}
+
+TEST_F(ImportMergeTest, ADuplicateNameAnsweredYesIsSkippedAndNoStops) {
+    const std::string longName(45, 'D');
+    struct Case {
+        Answer answer;
+        bool result;
+        std::vector<std::string> names;
+    } cases[] = {
+        {Answer::Yes, true, {"Alpha", "Beta", longName}},
+        {Answer::No, false, {"Alpha", longName}},
+        {Answer::Cancel, false, {"Alpha", longName}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        Notebook b;
+        Prepare(b, "w" + std::to_string(static_cast<int>(c.answer)));
+        AddTopic(b, "Alpha", "original\n");
+        AddTopic(b, longName, "original\n");
+        ui.boxes.clear();
+        watch.busy.clear();
+        ui.answers = {c.answer, Answer::Yes};
+        const std::string in =
+            Input("#T\nALPHA\nskipped\n#T again\nBeta\nbeta\n#T\n" + longName + "\nx\n");
+        EXPECT_EQ(ImportTopics(b, in, "#T"), c.result);
+        EXPECT_EQ(b.topics.SortedNames(), c.names);
+        EXPECT_EQ(TextOf(b, "Alpha"), "original\n");
+        ASSERT_GE(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].title, "LeafBooks");
+        EXPECT_EQ(ui.boxes[0].style, box::YesNoCancel);
+        EXPECT_EQ(ui.boxes[0].owner, b.owner);
+        EXPECT_EQ(ui.boxes[0].text,
+                  "Duplicate topic name found 'ALPHA'. Skipping the topic. Continue ?");
+        if (c.answer == Answer::Yes) {
+            EXPECT_EQ(TextOf(b, "Beta"), "beta\n");
+            ASSERT_EQ(ui.boxes.size(), 2u);
+            EXPECT_EQ(ui.boxes[1].text, "Duplicate topic name found '" + std::string(40, 'D') +
+                                            "...'. Skipping the topic. Continue ?");
+        }
+        for (const bool busy : watch.busy)
+            EXPECT_FALSE(busy);
+        EXPECT_FALSE(IsBusy());
+    }
+}
+
+TEST_F(ImportMergeTest, ATopicWithoutANameIsSkippedOnlyWhenTheUserAgrees) {
+    const std::string in = Input("#T\n\nno name\n#T\r\n\r\n#T\nNamed\ntext\n");
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        Notebook b;
+        Prepare(b, "w" + std::to_string(static_cast<int>(answer)));
+        ui.boxes.clear();
+        ui.answers = {answer, answer};
+        EXPECT_EQ(ImportTopics(b, in, "#T"), answer == Answer::Yes);
+        const std::string question = "Topic without a name found. Skipping the topic. Continue ?";
+        if (answer == Answer::Yes) {
+            EXPECT_THAT(ui.texts(), ElementsAre(question, question));
+            EXPECT_THAT(b.topics.SortedNames(), ElementsAre("Named"));
+        } else {
+            EXPECT_THAT(ui.texts(), ElementsAre(question));
+            EXPECT_EQ(b.topics.Count(), 0u);
+        }
+        EXPECT_EQ(ui.boxes[0].title, "LeafBooks");
+        EXPECT_FALSE(b.topics.Contains(""));
+    }
+}
+
+TEST_F(ImportMergeTest, ANulByteEndsAName) {
+    ASSERT_TRUE(ImportTopics(book, Input(std::string("#T\nname\0rest\ntext\n", 18)), "#T"));
+    EXPECT_THAT(book.topics.SortedNames(), ElementsAre("name"));
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(ImportTopics(book, Input(std::string("#T\n\0x\ntext\n", 11)), "#T"));
+    EXPECT_THAT(ui.texts(), ElementsAre("Topic without a name found. Skipping the topic. Continue ?"));
+}
+
+TEST_F(ImportMergeTest, AWorkFileThatCannotBeMadeUndoesItsTopic) {
+    AddTopic(book, "Before", "x\n");
+    fs::remove_all(book.workDir);
+    EXPECT_FALSE(ImportTopics(book, Input("#T\nNew\ntext\n"), "#T"));
+    EXPECT_THAT(ui.texts(), ElementsAre("Can not create temporary files !"));
+    EXPECT_THAT(book.topics.SortedNames(), ElementsAre("Before"));
+    EXPECT_FALSE(IsBusy());
+}
+
+TEST_F(ImportMergeTest, AWorkFileThatCannotBeWrittenUndoesItsTopic) {
+    ASSERT_TRUE(ImportTopics(book, Input("#T\nFirst\nx\n"), "#T"));
+    // The next work file turns out to be a full disk.
+    const std::string next = book.workDir + "/N0000001";
+    fs::create_symlink("/dev/full", next);
+    EXPECT_FALSE(ImportTopics(book, Input("#T\nSecond\ntext\n#T\nThird\n"), "#T"));
+    EXPECT_THAT(ui.texts(), ElementsAre("Error occurred when writing to Temporary file : " + next));
+    EXPECT_THAT(watch.busy, ElementsAre(false));
+    EXPECT_THAT(book.topics.SortedNames(), ElementsAre("First"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(next)));
+    EXPECT_THAT(added, ElementsAre("First"));
+}
+
+TEST_F(ImportMergeTest, IdentifyingLineBuffersAreSeparateAndStartEmpty) {
+    EXPECT_EQ(MergeIdLine(), "");
+    EXPECT_EQ(ImportIdLine(), "");
+    MergeIdLine() = "#M";
+    EXPECT_EQ(ImportIdLine(), "");
+    MergeIdLine().clear();
+    EXPECT_LT(static_cast<std::size_t>(kIdLineLimit), kIdLineBufferSize);
+}
+
+} // namespace
+} // namespace lfb

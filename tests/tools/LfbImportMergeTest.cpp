@@ -1,0 +1,188 @@
+// lfb import and merge as a user runs them: the real program, its exit status, its messages
+// on standard error, and the notebook file left as it was whenever a command fails.
+#include "store/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace lfb {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class LfbImportMerge : public ::testing::Test {
+protected:
+    // Runs lfb with `args` in the test's folder, standard input empty.
+    Outcome lfb(const std::vector<std::string>& args) {
+        const std::string out = tmp.file(".stdout"), err = tmp.file(".stderr");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int in = ::open("/dev/null", O_RDONLY);
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 ||
+                ::dup2(e, 2) < 0)
+                ::_exit(127);
+            std::vector<char*> argv{const_cast<char*>(LFB_BINARY)};
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(LFB_BINARY, argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Bytes(out), Bytes(err)};
+        fs::remove(out);
+        fs::remove(err);
+        return r;
+    }
+
+    std::string input(const std::string& bytes) {
+        Put(tmp.file("in.txt"), bytes);
+        return "in.txt";
+    }
+
+    test::TempDir tmp;
+};
+
+TEST_F(LfbImportMerge, ImportCreatesTheNotebookAndMergeWritesItBack) {
+    const std::string in = input("preamble\r\n#T\r\nB\r\nbee\r\n#T\r\na\r\nay\r\n#T\r\nD\r\n");
+    Outcome r = lfb({"import", "X.LFB", in, "--id", "#T"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(lfb({"list", "X.LFB"}).out, "a\nB\nD\n");
+
+    r = lfb({"merge", "X.LFB", "X.TXT", "--id", "#T"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string merged = "#T\r\na\r\nay\r\n#T\r\nB\r\nbee\r\n#T\r\nD\r\n \r\n";
+    EXPECT_EQ(Bytes(tmp.file("X.TXT")), merged);
+    EXPECT_FALSE(fs::exists(tmp.file("X.BAK")));
+}
+
+TEST_F(LfbImportMerge, MergeOverAnExistingFileAsksFirst) {
+    ASSERT_EQ(lfb({"import", "X.LFB", input("#T\nOnly\ntext\n"), "--id", "#T"}).status, 0);
+    Put(tmp.file("out.txt"), "old");
+    const std::string question =
+        "Merge To A Text File: Text file 'out.txt' exists !\n\nDo you want to overwrite it ?";
+    for (const char* answer : {"", "--no"}) {
+        SCOPED_TRACE(answer);
+        std::vector<std::string> args{"merge", "X.LFB", "out.txt", "--id", "#T"};
+        if (*answer)
+            args.push_back(answer);
+        const Outcome r = lfb(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_THAT(r.err, HasSubstr(question));
+        EXPECT_EQ(Bytes(tmp.file("out.txt")), "old");
+    }
+    const Outcome r = lfb({"--yes", "merge", "X.LFB", "out.txt", "--id", "#T"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Bytes(tmp.file("out.txt")), "#T\r\nOnly\r\ntext\r\n");
+    EXPECT_EQ(Bytes(tmp.file("out.BAK")), "old");
+}
+
+TEST_F(LfbImportMerge, AFailedImportLeavesTheNotebookAsItWas) {
+    ASSERT_EQ(lfb({"import", "X.LFB", input("#T\nAlpha\noriginal\n"), "--id", "#T"}).status, 0);
+    const std::string before = Bytes(tmp.file("X.LFB"));
+    const std::string duplicate = "#T\nBeta\nbeta\n#T\nALPHA\nother\n#T\nGamma\ngamma\n";
+    const std::string tooLarge = "#T\nBeta\nbeta\n#T\nHuge\n" + std::string(40000, 'h') + "\n";
+    struct Case {
+        const char* what;
+        std::optional<std::string> file; // none: the input does not exist
+        std::vector<std::string> flags;
+        std::string message;
+    } cases[] = {
+        {"duplicate, no answer", duplicate, {},
+         "Duplicate topic name found 'ALPHA'. Skipping the topic. Continue ?\n"
+         "(a question needs --yes or --no; refused)"},
+        {"duplicate answered No", duplicate, {"--no"}, "(answered No)"},
+        {"topic too large", tooLarge, {"--yes"},
+         "Topic 'Huge' size is more than 32767. Can not continue !"},
+        {"not a text file", "intro\n\xE9\n#T\nBeta\n", {}, "is not a text file."},
+        {"no topics", "nothing here\n", {}, "File 'in.txt' has no topics."},
+        {"missing input", std::nullopt, {}, "Error occurred when opening TXT file : missing.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{"import", "X.LFB", c.file ? input(*c.file) : "missing.txt",
+                                      "--id", "#T"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const Outcome r = lfb(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_EQ(Bytes(tmp.file("X.LFB")), before);
+        EXPECT_FALSE(fs::exists(tmp.file("X.BAK")));
+    }
+    EXPECT_EQ(lfb({"list", "X.LFB"}).out, "Alpha\n");
+
+    const Outcome r = lfb({"import", "X.LFB", input(duplicate), "--id", "#T", "--yes"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lfb({"list", "X.LFB"}).out, "Alpha\nBeta\nGamma\n");
+    EXPECT_EQ(lfb({"show", "X.LFB", "alpha"}).out, "original\n");
+    EXPECT_EQ(Bytes(tmp.file("X.BAK")), before);
+}
+
+TEST_F(LfbImportMerge, AFailedImportIntoANewNotebookCreatesNothing) {
+    const Outcome r = lfb({"import", "New.LFB", input("#T\nA\n" + std::string(33000, 'a')), "--id",
+                       "#T"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(tmp.file("New.LFB")));
+}
+
+TEST_F(LfbImportMerge, IdentifyingLinesFollowTheInputLinesRules) {
+    ASSERT_EQ(lfb({"import", "X.LFB", input("#T\nA\na\n"), "--id", "#T  "}).status, 0)
+        << "trailing blanks are removed";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"import", "X.LFB", "in.txt", "--id", "   "},
+             {"import", "X.LFB", "in.txt", "--id", std::string(19, 'i')},
+             {"import", "X.LFB", "in.txt"},
+             {"merge", "X.LFB", "out.txt", "--id", std::string(19, 'm')},
+         }) {
+        const Outcome r = lfb(args);
+        EXPECT_EQ(r.status, 1) << args[3];
+        EXPECT_THAT(r.err, HasSubstr("Try 'lfb --help'."));
+    }
+    // Merge takes the line as given, even empty.
+    ASSERT_EQ(lfb({"merge", "X.LFB", "out.txt", "--id", ""}).status, 0);
+    EXPECT_EQ(Bytes(tmp.file("out.txt")), "\r\nA\r\na\r\n");
+    EXPECT_EQ(lfb({"merge", "X.LFB", "out2.txt", "--id", std::string(18, 'm')}).status, 0);
+}
+
+TEST_F(LfbImportMerge, MergeFailuresAreReported) {
+    ASSERT_EQ(lfb({"import", "X.LFB", input("#T\nA\na\n"), "--id", "#T"}).status, 0);
+    Outcome r = lfb({"merge", "X.LFB", "no/such/folder/out.txt", "--id", "#T"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("Can not open TXT file 'no/such/folder/out.txt' for writing !"));
+    r = lfb({"merge", "Missing.LFB", "out.txt", "--id", "#T"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(tmp.file("out.txt")));
+}
+
+} // namespace
+} // namespace lfb

@@ -1,0 +1,208 @@
+// The lfb tool, run as a separate process on notebooks in a private folder.
+#include "NotebookBytes.h"
+#include "TempDir.h"
+#include "store/NotebookFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace lfb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::NotebookBytes;
+using test::ReadBytes;
+using test::WriteBytes;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// The tool's work areas go to a temporary folder of the test's own, to check they are removed.
+class LfbTool : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directory(tmpdir); }
+
+    Result run(std::vector<std::string> args, const std::string& input = {},
+               rlim_t fileSizeLimit = RLIM_INFINITY) {
+        int in[2], out[2], err[2];
+        if (::pipe(in) || ::pipe(out) || ::pipe(err))
+            return {};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+                ::close(fd);
+            if (fileSizeLimit != RLIM_INFINITY) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            ::setenv("TMPDIR", tmpdir.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(LFB_BINARY)};
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(LFB_BINARY, argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0)
+            ADD_FAILURE() << "cannot feed standard input";
+        ::close(in[1]);
+        Result r;
+        struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        std::string* sinks[2] = {&r.out, &r.err};
+        for (int open = 2; open > 0;) {
+            ::poll(fds, 2, -1);
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd < 0 || !fds[i].revents)
+                    continue;
+                char buf[4096];
+                const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+                if (n > 0) {
+                    sinks[i]->append(buf, static_cast<std::size_t>(n));
+                } else {
+                    ::close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        // No run leaves a work area behind, here or in the current directory.
+        EXPECT_TRUE(fs::is_empty(tmpdir));
+        for (const auto& e : fs::directory_iterator(tmp.path()))
+            EXPECT_FALSE(e.path().filename().string().starts_with("NTWORK")) << e.path();
+        return r;
+    }
+
+    std::string file(const std::string& name) const { return tmp.file(name); }
+
+    test::TempDir tmp;
+    const std::string tmpdir = tmp.file("tmpdir");
+};
+
+TEST_F(LfbTool, HelpNamesEveryCommand) {
+    const Result r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* usage : {"lfb list NOTEBOOK", "lfb show NOTEBOOK TOPIC",
+                              "lfb add NOTEBOOK NAME [FILE]", "--yes", "--no"})
+        EXPECT_NE(r.out.find(usage), std::string::npos) << usage;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(LfbTool, CommandLineMistakesFail) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"frobnicate"}, {"list"}, {"show", "a.LFB"}, {"list", "a.LFB", "b"},
+             {"--yes", "--no", "list", "a.LFB"}, {"list", "--bogus", "a.LFB"},
+             {"add", "a.LFB", "   "}}) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 1) << ::testing::PrintToString(args);
+        EXPECT_NE(r.err, "") << ::testing::PrintToString(args);
+    }
+    EXPECT_FALSE(fs::exists(file("a.LFB")));
+}
+
+TEST_F(LfbTool, AddCreatesTheNotebookAndListShowsNameOrder) {
+    const std::string nb = file("nb.LFB");
+    ASSERT_EQ(run({"add", nb, "Zeta"}, "hello\nworld").status, 0);
+    EXPECT_EQ(ReadBytes(nb), NotebookBytes(kNotebookVersion).topic("Zeta", 0, 1, "hello\nworld\r\n").str());
+    // The text as it goes into the file on the next save: the line end the writer appended
+    // is part of it.
+    Result show = run({"show", nb, "ZETA"});
+    EXPECT_EQ(show.status, 0);
+    EXPECT_EQ(show.out, "hello\nworld\n");
+
+    WriteBytes(file("text.txt"), "from a file\r\n");
+    ASSERT_EQ(run({"add", nb, "alpha", file("text.txt")}).status, 0);
+    ASSERT_EQ(run({"add", nb, "Beta"}).status, 0);
+    EXPECT_EQ(ReadBytes(file("nb.BAK")).size(), ReadBytes(nb).size() - (2 + 4 + 2 + 4 + 3));
+    const Result list = run({"list", nb});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "alpha\nBeta\nZeta\n");
+    EXPECT_EQ(run({"show", nb, "alpha"}).out, "from a file\n");
+    // An empty text is kept as the single space of its work file.
+    EXPECT_EQ(run({"show", nb, "beta"}).out, " \n");
+}
+
+TEST_F(LfbTool, AFailedCommandLeavesTheNotebookAsItWas) {
+    const std::string nb = file("nb.LFB");
+    NotebookBytes bytes(kNotebookVersion);
+    for (const char* name : {"A", "B", "C", "D", "Topic"})
+        bytes.topic(name, 0, 1, std::string(20000, 'x') + "\n");
+    const std::string before = bytes.str();
+    WriteBytes(nb, before);
+
+    Result r = run({"add", nb, "TOPIC"}, "other\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "LeafBooks: Topic 'TOPIC' already exists !\n");
+
+    r = run({"show", nb, "nope"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "LeafBooks Error: Can not find 'nope' !\n");
+
+    // A save that cannot be written completely: each work file fits the limit, the
+    // notebook does not.
+    r = run({"add", nb, "Small"}, "s\n", 50000);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "LeafBooks Error: Error occurred when writing to LeafBooks file : " + nb + "\n");
+
+    r = run({"add", nb, "Huge"}, std::string(40000, 'h'));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "LeafBooks Error: Topic 'Huge' size is more than 32767. Can not continue !\n");
+
+    EXPECT_EQ(ReadBytes(nb), before);
+    EXPECT_FALSE(fs::exists(file("nb.BAK")));
+
+    const std::string corrupt = file("bad.LFB");
+    WriteBytes(corrupt, NotebookBytes(kNotebookVersion).word(300).str());
+    r = run({"add", corrupt, "New"}, "x\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "LeafBooks Error: LeafBooks file '" + corrupt + "' seems corrupted.\n");
+    EXPECT_EQ(ReadBytes(corrupt), NotebookBytes(kNotebookVersion).word(300).str());
+}
+
+TEST_F(LfbTool, QuestionsNeedYesOrNo) {
+    const std::string nb = file("old.LFB");
+    const std::string old = NotebookBytes(kNotebookVersion9044).name("Old").word(1).word(2).raw("x\n").str();
+    WriteBytes(nb, old);
+    const std::string question =
+        "LeafBooks: Old version file detected. Converting it to new format. Hope you have "
+        "preserved a copy, in case conversion fails.\nDo you wish to continue ?\n";
+
+    Result r = run({"list", nb});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, question + "(a question needs --yes or --no; refused)\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(run({"--no", "list", nb}).status, 1);
+    r = run({"list", "--yes", nb});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Old\n");
+    EXPECT_EQ(ReadBytes(nb), old);
+
+    // Adding to it converts the file; the old one becomes the backup.
+    ASSERT_EQ(run({"--yes", "add", nb, "New"}, "n\n").status, 0);
+    EXPECT_EQ(ReadBytes(file("old.BAK")), old);
+    EXPECT_EQ(ReadBytes(nb), NotebookBytes(kNotebookVersion)
+                                 .topic("New", 0, 1, "n\n")
+                                 .topic("Old", 1, 1, "x\n")
+                                 .str());
+}
+
+} // namespace
+} // namespace lfb

@@ -1,0 +1,48 @@
+#pragma once
+// The subcommands of lfb. Each command lives in a source file of its own and has one row in
+// the table of main.cpp; the command line is parsed there, before a command runs.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lfb::tool {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+
+struct CommandLine {
+    std::vector<std::string> args;             // the operands after the command's name
+    std::map<std::string, std::string> values; // options with a value, e.g. "--id" -> LINE
+
+    // The option's value, or nullptr when it was not given.
+    const std::string* value(const std::string& option) const {
+        const auto it = values.find(option);
+        return it == values.end() ? nullptr : &it->second;
+    }
+};
+
+struct Command {
+    const char* name;
+    const char* operands; // for the usage line, e.g. "NOTEBOOK NAME [FILE]"
+    const char* summary;
+    std::size_t minArgs;
+    std::size_t maxArgs;
+    std::vector<std::string> valueOptions;        // options taking a value, e.g. {"--id"}
+    std::vector<std::string> requiredOptions;     // of those, the ones that must be given
+    int (*run)(const CommandLine&);               // kExitSuccess or kExitFailure
+};
+
+// Reports a mistake in the command line on standard error; returns kExitFailure.
+int UsageError(const std::string& text);
+
+// ListShowAdd.cpp
+int RunList(const CommandLine& line);
+int RunShow(const CommandLine& line);
+int RunAdd(const CommandLine& line);
+
+// ImportMergeCommands.cpp
+int RunImport(const CommandLine& line);
+int RunMerge(const CommandLine& line);
+
+} // namespace lfb::tool

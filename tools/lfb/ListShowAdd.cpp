@@ -1,0 +1,151 @@
+// lfb list, show and add.
+#include "Commands.h"
+#include "NotebookSession.h"
+
+#include "shell/Messages.h"
+#include "store/NotebookFile.h"
+#include "store/TextFile.h"
+#include "store/WorkArea.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace lfb::tool {
+
+namespace {
+
+constexpr int kMsgTopicExists = 52;
+constexpr int kMsgTopicTooLarge = 69;
+constexpr int kMsgCannotFind = 80;
+constexpr const char* kBoxTitle = "LeafBooks";
+// As New Topic's input line: a 255-byte buffer holds at most 254 characters.
+constexpr std::size_t kMaxNewTopicName = 254;
+// As import: a topic of 32767 bytes or more is refused.
+constexpr std::size_t kMaxAddedText = 32767;
+
+bool WriteOut(const char* data, std::size_t n) {
+    return std::fwrite(data, 1, n, stdout) == n;
+}
+
+bool FinishOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
+// The whole content of `path`, or of standard input for an empty path.
+bool ReadInput(const std::string& path, std::string& text) {
+    const int fd = path.empty() ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    return ok;
+}
+
+// The length of `text` as a work file holding it reads back: CRs dropped, ended by a Ctrl-Z.
+std::size_t TextModeLength(const std::string& text) {
+    std::size_t n = 0;
+    for (char c : text) {
+        if (c == kCtrlZ)
+            break;
+        n += c != '\r';
+    }
+    return n;
+}
+
+} // namespace
+
+int RunList(const CommandLine& line) {
+    NotebookSession session;
+    if (!session.open(line.args[0]))
+        return kExitFailure;
+    // The order the notebook stores its topics in: by name, without regard to letter case.
+    for (const std::string& name : session.book().topics.SortedNames()) {
+        if (!WriteOut(name.data(), name.size()) || !WriteOut("\n", 1))
+            return kExitFailure;
+    }
+    return FinishOutput() ? kExitSuccess : kExitFailure;
+}
+
+int RunShow(const CommandLine& line) {
+    NotebookSession session;
+    if (!session.open(line.args[0]))
+        return kExitFailure;
+    const std::string& name = line.args[1];
+    const char* workPath = session.book().topics.WorkPathOf(name);
+    if (!workPath) {
+        ShowError(LoadMessage(kMsgCannotFind), ShortenedName(name));
+        return kExitFailure;
+    }
+    std::vector<char> text(kStoredTextBufferSize);
+    std::size_t length = 0;
+    switch (ReadStoredText(workPath, text.data(), length)) {
+    case StoredTextStatus::Read:
+        break;
+    case StoredTextStatus::Missing:
+        ShowError(LoadMessage(msg::TopicNotFoundWarning), ShortenedName(name));
+        return kExitFailure;
+    case StoredTextStatus::ReadError:
+        ShowError(LoadMessage(msg::UnableToRead), workPath);
+        return kExitFailure;
+    }
+    return WriteOut(text.data(), length) && FinishOutput() ? kExitSuccess : kExitFailure;
+}
+
+int RunAdd(const CommandLine& line) {
+    std::string name = line.args[1];
+    TrimRight(name);
+    if (name.empty())
+        return UsageError("the topic name is empty");
+    if (name.size() > kMaxNewTopicName)
+        return UsageError("a topic name has at most 254 characters");
+    // The text is read before the session begins, so that an interrupt while waiting for
+    // standard input simply ends the program.
+    const std::string source = line.args.size() > 2 ? line.args[2] : std::string();
+    std::string text;
+    if (!ReadInput(source, text)) {
+        ShowError(LoadMessage(msg::UnableToRead), source.empty() ? "-" : source);
+        return kExitFailure;
+    }
+    if (TextModeLength(text) >= kMaxAddedText) {
+        ShowError(LoadMessage(kMsgTopicTooLarge), name);
+        return kExitFailure;
+    }
+
+    NotebookSession session;
+    if (!session.open(line.args[0], true))
+        return kExitFailure;
+    Notebook& book = session.book();
+    const std::string workPath = NextWorkFileName(book);
+    if (!book.topics.AddTopic(name, workPath)) {
+        if (!book.topics.Failed())
+            InfoBox(book.owner, kBoxTitle, LoadMessage(kMsgTopicExists), ShortenedName(name));
+        return kExitFailure;
+    }
+    TextWriter work;
+    if (!work.createExclusive(workPath)) {
+        ShowError(LoadMessage(msg::CannotCreateTemp));
+        return kExitFailure;
+    }
+    work.write(text.empty() ? std::string(" ") : text);
+    if (!work.close()) {
+        ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary), workPath);
+        return kExitFailure;
+    }
+    book.changed = true;
+    return session.save() ? kExitSuccess : kExitFailure;
+}
+
+} // namespace lfb::tool
