@@ -1,6 +1,6 @@
 #include "printing/PainterPrinterDevice.h"
 
-#include "printing/AnsiText.h"
+#include "platform/Cp1252.h"
 
 #include <QFontMetrics>
 #include <QPagedPaintDevice>

@@ -1,5 +1,5 @@
 // Program bytes as Unicode: Windows-1252, with its five undefined bytes kept as C1 controls.
-#include "printing/AnsiText.h"
+#include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,12 @@ TEST(AnsiText, Windows1252ToUnicode) {
           Case{0x9F, 0x0178}, Case{0xA0, 0x00A0}, Case{0xE9, 0x00E9}, Case{0xFF, 0x00FF}})
         EXPECT_EQ(AnsiToUnicode(c.byte), c.unicode) << int(c.byte);
     EXPECT_EQ(AnsiToUtf16("caf\xE9 \x80"), u"caf\u00E9 \u20AC");
+}
+
+TEST(AnsiText, EveryByteSurvivesTheRoundTrip) {
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(UnicodeToAnsi(AnsiToUnicode(static_cast<unsigned char>(b))), b);
+    EXPECT_EQ(UnicodeToAnsi(0x4E2D), -1);
 }
 
 } // namespace

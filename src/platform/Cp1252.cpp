@@ -1,4 +1,4 @@
-#include "printing/AnsiText.h"
+#include "platform/Cp1252.h"
 
 #include <array>
 
@@ -20,6 +20,15 @@ char16_t AnsiToUnicode(unsigned char byte) {
     if (byte >= kFirstSpecial && byte < kAfterSpecial)
         return kSpecial[byte - kFirstSpecial];
     return byte;
+}
+
+int UnicodeToAnsi(char16_t c) {
+    if (c < kFirstSpecial || (c >= kAfterSpecial && c <= 0xFF))
+        return c;
+    for (std::size_t i = 0; i < kSpecial.size(); ++i)
+        if (kSpecial[i] == c)
+            return kFirstSpecial + static_cast<int>(i);
+    return -1;
 }
 
 std::u16string AnsiToUtf16(std::string_view text) {

@@ -8,5 +8,7 @@ namespace lfb {
 
 char16_t AnsiToUnicode(unsigned char byte);
 std::u16string AnsiToUtf16(std::string_view text);
+// The byte for a character, or -1 when Windows-1252 has none for it.
+int UnicodeToAnsi(char16_t c);
 
 } // namespace lfb
