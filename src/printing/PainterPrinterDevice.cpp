@@ -11,7 +11,7 @@
 
 namespace lfb {
 
-QString AnsiToQString(std::string_view text) {
+QString PrinterText(std::string_view text) {
     return QString::fromStdU16String(AnsiToUtf16(text));
 }
 
@@ -74,13 +74,13 @@ TextMetrics PainterPrinterDevice::textMetrics() const {
 }
 
 int PainterPrinterDevice::textExtent(std::string_view text) const {
-    return QFontMetrics(selected(), &device_).horizontalAdvance(AnsiToQString(text));
+    return QFontMetrics(selected(), &device_).horizontalAdvance(PrinterText(text));
 }
 
 int PainterPrinterDevice::tabbedTextExtent(std::string_view text) const {
     const QFontMetrics fm(selected(), &device_);
     return TabbedExtent(text, fm.averageCharWidth(), [&fm](std::string_view run) {
-        return fm.horizontalAdvance(AnsiToQString(run));
+        return fm.horizontalAdvance(PrinterText(run));
     });
 }
 
@@ -93,16 +93,16 @@ void PainterPrinterDevice::tabbedTextOut(int x, int y, std::string_view text, in
     const QFont font = selected();
     const QFontMetrics fm(font, &device_);
     const auto measure = [&fm](std::string_view run) {
-        return fm.horizontalAdvance(AnsiToQString(run));
+        return fm.horizontalAdvance(PrinterText(run));
     };
     for (const TabRun& run : LayoutTabs(text, fm.averageCharWidth(), measure, x - tabOrigin))
-        keep({QPoint(tabOrigin + run.offset, y + fm.ascent()), {}, AnsiToQString(run.text), font});
+        keep({QPoint(tabOrigin + run.offset, y + fm.ascent()), {}, PrinterText(run.text), font});
 }
 
 void PainterPrinterDevice::textOut(int x, int y, std::string_view text, TextAlign align) {
     const QFont font = selected();
     const QFontMetrics fm(font, &device_);
-    const QString s = AnsiToQString(text);
+    const QString s = PrinterText(text);
     if (align == TextAlign::Right)
         x -= fm.horizontalAdvance(s);
     keep({QPoint(x, y + fm.ascent()), {}, s, font});
@@ -113,7 +113,7 @@ void PainterPrinterDevice::drawCentred(const DeviceRect& rect, std::string_view 
         text.remove_suffix(1);
     keep({{},
           QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
-          AnsiToQString(text),
+          PrinterText(text),
           selected()});
 }
 

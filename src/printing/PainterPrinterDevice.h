@@ -18,7 +18,8 @@ class QPagedPaintDevice;
 
 namespace lfb {
 
-QString AnsiToQString(std::string_view text);
+// Program text (Windows-1252) as the printer draws it.
+QString PrinterText(std::string_view text);
 
 class PainterPrinterDevice : public PrinterDevice {
 public:

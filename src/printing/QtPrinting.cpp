@@ -30,7 +30,7 @@ public:
 
 protected:
     void nameDocument(const std::string& documentName) override {
-        printer_->setDocName(AnsiToQString(documentName));
+        printer_->setDocName(PrinterText(documentName));
     }
 
 private:
@@ -64,11 +64,11 @@ public:
     }
     void setPageLine(const std::string& text) override {
         if (dialog_)
-            dialog_->setPageLine(AnsiToQString(text));
+            dialog_->setPageLine(PrinterText(text));
     }
     void setPrinterLine(const std::string& text) override {
         if (dialog_)
-            dialog_->setPrinterLine(AnsiToQString(text));
+            dialog_->setPrinterLine(PrinterText(text));
     }
     void pumpEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
@@ -97,7 +97,7 @@ std::unique_ptr<PrinterDevice> MakeQPrinterDevice(std::unique_ptr<QPrinter> prin
 std::unique_ptr<PrinterDevice> QtPrinterProvider::choosePrinter(QWidget* owner,
                                                                 const std::string& documentName) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(AnsiToQString(documentName)); // the dialog's suggested file name
+    printer->setDocName(PrinterText(documentName)); // the dialog's suggested file name
     QPrintDialog dialog(printer.get(), owner);
     // Print to file stays on: it is how Qt offers its PDF printer.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
