@@ -13,6 +13,7 @@ namespace {
 
 constexpr QChar kShownLineEnd = QLatin1Char('\n');
 constexpr std::size_t kLineEndBytes = kLineEnd.size();
+constexpr int kTabStopChars = 8;
 
 // Bytes as the control shows them: one '\n' between lines.
 QString ToShown(std::string_view bytes) {
@@ -66,6 +67,17 @@ TTopicEdit::TTopicEdit(QWidget* parent, bool autoIndent, bool wordWrap)
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
+    placeTabStops();
+}
+
+void TTopicEdit::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        placeTabStops();
+}
+
+void TTopicEdit::placeTabStops() {
+    setTabStopDistance(kTabStopChars * QFontMetricsF(font()).horizontalAdvance(QLatin1Char('x')));
 }
 
 void TTopicEdit::SetWordWrap(bool on) {

@@ -59,6 +59,7 @@ public:
     void ClearAll();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -66,6 +67,8 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // Tab stops every kTabStopChars characters, as text files expect.
+    void placeTabStops();
     // Enter: the line break, then the indentation auto indent repeats.
     void newLine();
     // Inserts what the user typed or pasted in place of the selection, cut to what still fits.
