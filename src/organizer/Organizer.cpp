@@ -21,8 +21,8 @@ namespace lfb {
 
 using namespace organizer;
 
-TOrganizer::TOrganizer(const std::string& name, const std::string& workDir,
-                       TOrganizerFrame* frame, const std::string& title)
+TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrganizerFrame* frame,
+                       const std::string& title)
     : RVMDIChild(frame, title), notebookName_(name), untitled_(name == kUntitledName) {
     kind_ = KindOrganizer;
     LoadKindMenu(kMenuName, kChildWindowPopup);
@@ -31,7 +31,7 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir,
     book_.owner = this;
     book_.onTopicAdded = [this](const std::string& topic) { topicList_->AddName(topic); };
 
-    setObjectName(kWindowClass);
+    // The window class name; the object name stays the base's class-name answer.
     setProperty("windowClass", kWindowClass);
     setWindowIcon(LoadIcon(kIconName));
 
@@ -41,8 +41,8 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir,
     frameBox_->setObjectName(QStringLiteral("frameBox"));
     frameBox_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     frameBox_->setGeometry(g.frameBox);
-    listLabel_ = new QLabel(AnsiToQString(LoadMessage(message::ListOfTopics)).left(kLabelLimit),
-                            this);
+    listLabel_ =
+        new QLabel(AnsiToQString(LoadMessage(message::ListOfTopics)).left(kLabelLimit), this);
     listLabel_->setObjectName(QStringLiteral("listLabel"));
     listLabel_->setGeometry(g.listLabel);
     topicList_ = new TTopicListBox(this);
@@ -149,7 +149,8 @@ bool TOrganizer::CanClose() {
     if (!book_.changed)
         return true;
     if (untitled_) {
-        const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::NotSavedSave), notebookName_);
+        const int answer =
+            AskYesNoCancel(kBoxTitle, LoadMessage(message::NotSavedSave), notebookName_);
         if (answer == static_cast<int>(Answer::Yes)) {
             SaveAs();
             return !book_.changed;
@@ -165,6 +166,7 @@ bool TOrganizer::CanClose() {
 // --- Commands -----------------------------------------------------------------------------
 
 bool TOrganizer::HandleCommand(int id) {
+    // clang-format off
     switch (static_cast<CommandId>(id)) {
     case CommandId::SaveLeafbook: Save(); return true;
     case CommandId::SaveLeafbookAs: SaveAs(); return true;
@@ -185,6 +187,7 @@ bool TOrganizer::HandleCommand(int id) {
     case CommandId::SelectTopic: return true;
     default: return false;
     }
+    // clang-format on
 }
 
 // --- Topics and editors -------------------------------------------------------------------
@@ -224,7 +227,9 @@ bool TOrganizer::IsTopicOpen(const std::string& topic) {
     return path && TopicEditorAt(path);
 }
 
-void TOrganizer::RefreshTopicList() { topicList_->Redraw(); }
+void TOrganizer::RefreshTopicList() {
+    topicList_->Redraw();
+}
 
 bool TOrganizer::CloseTopicEditors() {
     const std::vector<std::string> names = book_.topics.SortedNames();
@@ -240,9 +245,10 @@ bool TOrganizer::CloseTopicEditors() {
             continue;
         if (!editor->CanClose())
             return false;
+        // The editor leaves the registry when it is destroyed, which may come later; it
+        // counts as closed from now on.
+        UnregisterTopicEditor(path, editor);
         ShutDownEditor(editor);
-        // The editor leaves the registry when it is destroyed; until then it counts as closed.
-        UnregisterTopicEditor(path);
     }
     return true;
 }

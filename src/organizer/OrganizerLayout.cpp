@@ -9,16 +9,23 @@ namespace lfb {
 
 namespace {
 // x in quarters of bx, y in eighths of by.
-int X(DialogUnits u, int quarters) { return quarters * u.bx / 4; }
-int Y(DialogUnits u, int eighths) { return eighths * u.by / 8; }
+int X(DialogUnits u, int quarters) {
+    return quarters * u.bx / 4;
+}
+int Y(DialogUnits u, int eighths) {
+    return eighths * u.by / 8;
+}
 } // namespace
 
 DialogUnits DialogBaseUnits(const QFont& font) {
     const QFontMetrics fm(font);
-    return {fm.averageCharWidth() > 0 ? fm.averageCharWidth() : 1, fm.height() > 0 ? fm.height() : 1};
+    return {fm.averageCharWidth() > 0 ? fm.averageCharWidth() : 1,
+            fm.height() > 0 ? fm.height() : 1};
 }
 
-QSize OrganizerInitialSize(DialogUnits u) { return {X(u, 243), Y(u, 189)}; }
+QSize OrganizerInitialSize(DialogUnits u) {
+    return {X(u, 243), Y(u, 189)};
+}
 
 OrganizerGeometry OrganizerInitialLayout(DialogUnits u) {
     return {
@@ -31,7 +38,9 @@ OrganizerGeometry OrganizerInitialLayout(DialogUnits u) {
 OrganizerGeometry OrganizerLayoutFor(DialogUnits u, QSize client) {
     const int cx = client.width(), cy = client.height();
     // A window made smaller than its margins gets empty controls, not inverted ones.
-    auto at = [](int x, int y, int w, int h) { return QRect(x, y, std::max(0, w), std::max(0, h)); };
+    auto at = [](int x, int y, int w, int h) {
+        return QRect(x, y, std::max(0, w), std::max(0, h));
+    };
     return {
         at(X(u, 13), Y(u, 14), cx - X(u, 25), cy - Y(u, 27)),
         at(X(u, 21), Y(u, 17), cx - 12 * u.bx, u.by),

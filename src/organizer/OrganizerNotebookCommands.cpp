@@ -14,13 +14,16 @@ using namespace organizer;
 
 namespace {
 
-// Save dialog flags of Save As: path must exist, no read-only file, read-only box hidden,
-// hook enabled.
-constexpr unsigned kSaveNotebookFlags = 0x8824;
-// Merge's Save dialog: as Save As without the hook.
-constexpr unsigned kMergeFileFlags = 0x8804;
-// Import's Open dialog: file must exist, read-only box hidden.
-constexpr unsigned kImportFileFlags = 0x1004;
+using namespace fileflag;
+// Save As: path must exist, no read-only file, read-only box hidden, name check hooked.
+constexpr unsigned kSaveNotebookFlags =
+    NoReadOnlyReturn | PathMustExist | EnableHook | HideReadOnly;
+// Merge: as Save As without the hook.
+constexpr unsigned kMergeFileFlags = NoReadOnlyReturn | PathMustExist | HideReadOnly;
+// Import: the file must exist, read-only box hidden.
+constexpr unsigned kImportFileFlags = FileMustExist | HideReadOnly;
+static_assert(kSaveNotebookFlags == 0x8824 && kMergeFileFlags == 0x8804 &&
+              kImportFileFlags == 0x1004);
 constexpr const char* kNotebookSaveFilter = "Leafbook Files (*.LFB)";
 constexpr const char* kTextFilter = "Text Files (*.TXT)";
 constexpr const char* kTextPattern = "*.TXT";
@@ -66,8 +69,8 @@ bool TOrganizer::SaveAs() {
     if (!untitled_ && *chosen == notebookName_)
         return SaveUnderName();
     if (FileExists(*chosen) &&
-        AskYesNoCancel(LoadMessage(message::SaveTitle), LoadMessage(message::OverwriteNotebook), *chosen) !=
-            static_cast<int>(Answer::Yes))
+        AskYesNoCancel(LoadMessage(message::SaveTitle), LoadMessage(message::OverwriteNotebook),
+                       *chosen) != static_cast<int>(Answer::Yes))
         return false;
 
     const std::string oldName = notebookName_;
@@ -94,19 +97,19 @@ void TOrganizer::Merge() {
     request.title = LoadMessage(message::MergeTitle);
     request.filterDescription = kTextFilter;
     request.filterPattern = kTextPattern;
-    request.initialName =
-        untitled_ ? std::string(kUntitledMergeName) : WithLastThree(FileNamePart(notebookName_), "TXT");
+    request.initialName = untitled_ ? std::string(kUntitledMergeName)
+                                    : WithLastThree(FileNamePart(notebookName_), "TXT");
     request.flags = kMergeFileFlags;
     const std::optional<std::string> path = ui().chooseFile(request);
     if (!path)
         return;
     if (FileExists(*path) &&
-        AskYesNoCancel(LoadMessage(message::MergeTitle), LoadMessage(message::OverwriteText), *path) !=
-            static_cast<int>(Answer::Yes))
+        AskYesNoCancel(LoadMessage(message::MergeTitle), LoadMessage(message::OverwriteText),
+                       *path) != static_cast<int>(Answer::Yes))
         return;
     const std::optional<std::string> line =
-        ui().inputLine(this, LoadMessage(message::MergeTitle), LoadMessage(message::IdentifyingLinePrompt),
-                       MergeIdLine(), kIdLineLimit);
+        ui().inputLine(this, LoadMessage(message::MergeTitle),
+                       LoadMessage(message::IdentifyingLinePrompt), MergeIdLine(), kIdLineLimit);
     if (!line)
         return;
     MergeIdLine() = *line;
@@ -128,8 +131,8 @@ void TOrganizer::Import() {
     if (!path)
         return;
     std::optional<std::string> line =
-        ui().inputLine(this, LoadMessage(message::ImportTitle), LoadMessage(message::IdentifyingLinePrompt),
-                       ImportIdLine(), kIdLineLimit);
+        ui().inputLine(this, LoadMessage(message::ImportTitle),
+                       LoadMessage(message::IdentifyingLinePrompt), ImportIdLine(), kIdLineLimit);
     if (!line)
         return;
     ImportIdLine() = TrimRight(*line);

@@ -29,8 +29,8 @@ std::string Capitals(std::string text) {
 
 void TOrganizer::NewTopic() {
     std::optional<std::string> name =
-        ui().inputLine(this, LoadMessage(message::AddTopicTitle), LoadMessage(message::AddTopicPrompt), {},
-                       kTopicNameLimit);
+        ui().inputLine(this, LoadMessage(message::AddTopicTitle),
+                       LoadMessage(message::AddTopicPrompt), {}, kTopicNameLimit);
     if (!name || TrimRight(*name).empty())
         return;
 
@@ -87,11 +87,10 @@ void TOrganizer::DeleteTopic() {
     const std::vector<int> selected = topicList_->SelectedIndices();
     if (selected.empty())
         return;
-    const int answer =
-        selected.size() == 1
-            ? AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteOne),
-                             ShortenedName(topicList_->NameAt(selected.front())))
-            : AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteSelected));
+    const int answer = selected.size() == 1
+                           ? AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteOne),
+                                            ShortenedName(topicList_->NameAt(selected.front())))
+                           : AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteSelected));
     if (answer != static_cast<int>(Answer::Yes))
         return;
 
@@ -150,8 +149,9 @@ void TOrganizer::RenameTopic() {
         return;
     }
 
-    std::optional<std::string> newName = ui().inputLine(
-        this, LoadMessage(message::RenameTitle), LoadMessage(message::RenamePrompt), oldName, kTopicNameLimit);
+    std::optional<std::string> newName =
+        ui().inputLine(this, LoadMessage(message::RenameTitle), LoadMessage(message::RenamePrompt),
+                       oldName, kTopicNameLimit);
     if (!newName || TrimRight(*newName).empty())
         return;
     if (!book_.topics.AddTopic(*newName, path)) {

@@ -12,9 +12,13 @@ TopicEditorFactory& factory() {
 }
 } // namespace
 
-void SetTopicEditorFactory(TopicEditorFactory f) { factory() = std::move(f); }
+void SetTopicEditorFactory(TopicEditorFactory f) {
+    factory() = std::move(f);
+}
 
-const TopicEditorFactory& GetTopicEditorFactory() { return factory(); }
+const TopicEditorFactory& GetTopicEditorFactory() {
+    return factory();
+}
 
 MdiChildInterface* TopicEditorAt(const std::string& workPath) {
     return OpenTopicRegistry.LookupAs<MdiChildInterface>(workPath);
@@ -24,8 +28,9 @@ bool RegisterTopicEditor(const std::string& workPath, MdiChildInterface* editor)
     return OpenTopicRegistry.Register(workPath, editor);
 }
 
-void UnregisterTopicEditor(const std::string& workPath) {
-    OpenTopicRegistry.Unregister(workPath);
+void UnregisterTopicEditor(const std::string& workPath, const MdiChildInterface* editor) {
+    if (TopicEditorAt(workPath) == editor)
+        OpenTopicRegistry.Unregister(workPath);
 }
 
 } // namespace lfb

@@ -34,6 +34,8 @@ const TopicEditorFactory& GetTopicEditorFactory();
 // OpenTopicRegistry with its value type spelled out.
 MdiChildInterface* TopicEditorAt(const std::string& workPath);
 bool RegisterTopicEditor(const std::string& workPath, MdiChildInterface* editor);
-void UnregisterTopicEditor(const std::string& workPath);
+// Removes the entry only while it still names `editor`: an editor destroyed late must not
+// take a newer editor of the same topic out of the registry.
+void UnregisterTopicEditor(const std::string& workPath, const MdiChildInterface* editor);
 
 } // namespace lfb

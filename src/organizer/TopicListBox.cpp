@@ -34,7 +34,9 @@ int TTopicListBox::AddName(const std::string& name) {
     return lo;
 }
 
-void TTopicListBox::RemoveAt(int index) { delete takeItem(index); }
+void TTopicListBox::RemoveAt(int index) {
+    delete takeItem(index);
+}
 
 int TTopicListBox::FindExact(const std::string& name) const {
     const QString text = AnsiToQString(name);
@@ -68,7 +70,9 @@ int TTopicListBox::SelectedCount() const {
     return static_cast<int>(selectionModel()->selectedIndexes().size());
 }
 
-void TTopicListBox::ClearSelection() { clearSelection(); }
+void TTopicListBox::ClearSelection() {
+    clearSelection();
+}
 
 void TTopicListBox::Select(int index) {
     QListWidgetItem* it = item(index);
@@ -84,7 +88,9 @@ void TTopicListBox::SetRedraw(bool on) {
         viewport()->update();
 }
 
-void TTopicListBox::Redraw() { viewport()->update(); }
+void TTopicListBox::Redraw() {
+    viewport()->update();
+}
 
 void TTopicListBox::PlaceIntegral(const QRect& rect) {
     const int row = std::max(1, sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height());

@@ -69,7 +69,9 @@ struct MergeStop {
     std::size_t fileDialogs;
     std::size_t inputDialogs;
 };
-void PrintTo(const MergeStop& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const MergeStop& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class MergeCancel : public OrganizerTest, public ::testing::WithParamInterface<MergeStop> {};
 
@@ -146,7 +148,9 @@ struct ImportStop {
     std::vector<std::optional<std::string>> inputs;
     std::size_t inputDialogs;
 };
-void PrintTo(const ImportStop& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ImportStop& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ImportCancel : public OrganizerTest, public ::testing::WithParamInterface<ImportStop> {};
 

@@ -33,7 +33,7 @@ public:
     explicit FakeEditor(std::string path) : path_(std::move(path)) {
         RegisterTopicEditor(path_, this);
     }
-    ~FakeEditor() override { UnregisterTopicEditor(path_); }
+    ~FakeEditor() override { UnregisterTopicEditor(path_, this); }
     ChildKind Kind() const override { return KindTopicEditor; }
     bool CanClose() override {
         ++asked;

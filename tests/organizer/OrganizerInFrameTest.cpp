@@ -86,9 +86,18 @@ TEST_F(OrganizerInFrame, FrameAcceleratorCommandsReachTheActiveOrganizer) {
     WriteNotebook("A.LFB", {{"a", "y"}});
     TOrganizer* organizer = OpenInFrame("A.LFB");
     ASSERT_NE(organizer, nullptr);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     organizer->TopicList()->setFocus();
-    EXPECT_TRUE(frame->DispatchCommand(ToInt(CommandId::DeleteTopic)));
+    QTest::keyClick(organizer->TopicList(), Qt::Key_Delete);
     EXPECT_EQ(ui.texts(), Names{"Do you really want to delete topic 'a' ?"});
+    QTest::keyClick(organizer->TopicList(), Qt::Key_Insert);
+    QTest::keyClick(organizer->TopicList(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(ui.inputRequests.size(), 2u);
+    EXPECT_EQ(ui.inputRequests[0].title, "Add A Topic");
+    EXPECT_EQ(ui.inputRequests[1].title, "Rename A Topic");
+    EXPECT_TRUE(frame->DispatchCommand(ToInt(CommandId::EditFindNext)));
+    EXPECT_EQ(ui.dialogsRun, 1) << "Find Next without an earlier Find asks for the text";
 }
 
 TEST_F(OrganizerInFrame, EditorsOpenInTheFrameAndCloseBeforeSaving) {

@@ -76,7 +76,9 @@ struct BadFile {
     bool appendToGood; // a readable topic first, so that work files exist when it fails
     std::string bytes;
 };
-void PrintTo(const BadFile& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class FailedLoad : public OrganizerTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -85,7 +87,8 @@ TEST_P(FailedLoad, ClosesTheWindowAndLeavesNoWorkFiles) {
     if (bad.appendToGood)
         WriteNotebook("BAD.LFB", {{"kept", "text"}});
     if (!bad.bytes.empty()) {
-        std::ofstream out("BAD.LFB", std::ios::binary | (bad.appendToGood ? std::ios::app : std::ios::trunc));
+        std::ofstream out("BAD.LFB",
+                          std::ios::binary | (bad.appendToGood ? std::ios::app : std::ios::trunc));
         out << bad.bytes;
     }
     TOrganizer* organizer = Make("BAD.LFB");
@@ -118,9 +121,11 @@ struct CloseCase {
     std::vector<Answer> answers;
     std::vector<std::optional<std::string>> files; // Save As choices
     bool closes;
-    std::vector<std::string> savedIn;              // topics then in the notebook file
+    std::vector<std::string> savedIn; // topics then in the notebook file
 };
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class CloseCheck : public OrganizerTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -143,9 +148,8 @@ TEST_P(CloseCheck, AsksAndSavesAsAnswered) {
     Settle();
 
     ASSERT_FALSE(ui.boxes.empty());
-    EXPECT_EQ(ui.boxes.front().text,
-              c.untitled ? "Leafbook 'Untitled' has not been saved.  Save?"
-                         : "Leafbook 'A.LFB' has changed.  Save?");
+    EXPECT_EQ(ui.boxes.front().text, c.untitled ? "Leafbook 'Untitled' has not been saved.  Save?"
+                                                : "Leafbook 'A.LFB' has changed.  Save?");
     EXPECT_EQ(ui.boxes.front().title, "LeafBooks");
     EXPECT_EQ(ui.boxes.front().style, box::YesNoCancel);
     EXPECT_EQ(alive.isNull(), c.closes);
@@ -166,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"NamedNoDiscards", false, {Answer::No}, {}, true, {}},
         CloseCase{"NamedCancelKeepsOpen", false, {Answer::Cancel}, {}, false, {}},
         CloseCase{"UntitledYesRunsSaveAs", true, {Answer::Yes}, {"NEW.LFB"}, true, {"new"}},
-        CloseCase{"UntitledSaveAsCancelledKeepsOpen", true, {Answer::Yes}, {std::nullopt}, false, {}},
+        CloseCase{
+            "UntitledSaveAsCancelledKeepsOpen", true, {Answer::Yes}, {std::nullopt}, false, {}},
         CloseCase{"UntitledNoDiscards", true, {Answer::No}, {}, true, {}},
         CloseCase{"UntitledCancelKeepsOpen", true, {Answer::Cancel}, {}, false, {}}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -245,7 +250,9 @@ struct SaveAsCase {
     bool asksOverwrite;
     std::string nameAfter;
 };
-void PrintTo(const SaveAsCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const SaveAsCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SaveAs : public OrganizerTest, public ::testing::WithParamInterface<SaveAsCase> {};
 

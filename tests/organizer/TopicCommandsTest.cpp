@@ -103,6 +103,21 @@ TEST_F(OrganizerTest, NewTopicWhoseWorkFileCannotBeMadeLeavesNoTrace) {
     EXPECT_FALSE(ui.busyCursor);
 }
 
+TEST_F(OrganizerTest, NewTopicWhoseWorkFileCannotBeWrittenLeavesNoTrace) {
+    TOrganizer* organizer = Open("Untitled");
+    // The first work file name leads to a device that refuses every write.
+    const std::string path = organizer->WorkDir() + "/N0000000";
+    fs::create_symlink("/dev/full", path);
+    ui.inputs.push_back("full");
+    Run(organizer, CommandId::NewTopic);
+
+    EXPECT_EQ(ui.texts(), Names{"Error occurred when writing to Temporary file : " + path});
+    EXPECT_FALSE(organizer->Book().topics.Contains("full"));
+    EXPECT_EQ(organizer->TopicList()->Count(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "the unusable work file is removed";
+    EXPECT_FALSE(ui.busyCursor);
+}
+
 // --- Open Topic and the editor side --------------------------------------------------------
 
 TEST_F(OrganizerTest, OpenTopicOpensOneEditorPerTopic) {
@@ -201,7 +216,8 @@ TEST_F(OrganizerTest, FlagSettersChangeTheTopicButNotTheNotebookState) {
 // --- Delete Topic --------------------------------------------------------------------------
 
 TEST_F(OrganizerTest, DeleteOfSeveralStopsAtATopicBeingEditedKeepingEarlierDeletions) {
-    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"one", "1"}, {"two", "2"}, {"three", "3"}}));
+    TOrganizer* organizer =
+        Open(WriteNotebook("A.LFB", {{"one", "1"}, {"two", "2"}, {"three", "3"}}));
     // List order: one, three, two. The middle one is being edited.
     OpenEditorOn(organizer, "three");
     const std::string lastPath = WorkPath(organizer, "two");
@@ -252,20 +268,33 @@ TEST_F(OrganizerTest, DeleteAsksByNameForOneTopicAndStopsUnlessYes) {
     EXPECT_EQ(ui.boxes.size(), 2u);
 }
 
+TEST_F(OrganizerTest, DeleteOfATopicWhoseWorkFileIsGoneRemovesIt) {
+    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"a", "1"}, {"b", "2"}}));
+    fs::remove(WorkPath(organizer, "a"));
+    SelectOnly(organizer, {0});
+    ui.answers.push_back(Answer::Yes);
+    Run(organizer, CommandId::DeleteTopic);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ListNames(organizer), Names{"b"});
+    EXPECT_FALSE(organizer->Book().topics.Contains("a"));
+}
+
 struct DeleteCase {
     const char* label;
     std::vector<int> selected;
     Names left;
     Names selectedAfter;
 };
-void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class DeleteSelection : public OrganizerTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeleteSelection, SelectsTheItemNowAtTheFirstDeletedPosition) {
     const DeleteCase& c = GetParam();
-    TOrganizer* organizer = Open(WriteNotebook(
-        "A.LFB", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}}));
+    TOrganizer* organizer =
+        Open(WriteNotebook("A.LFB", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}}));
     std::vector<std::string> paths;
     for (int row : c.selected)
         paths.push_back(WorkPath(organizer, organizer->TopicList()->NameAt(row)));
@@ -321,7 +350,9 @@ struct RenameCase {
     std::vector<std::optional<std::string>> inputs;
     Names texts;
 };
-void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const RenameCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class RenameRefused : public OrganizerTest, public ::testing::WithParamInterface<RenameCase> {};
 
@@ -345,7 +376,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RenameCase{"NothingSelected", {}, false, {}, {}},
         RenameCase{"Several", {0, 1}, false, {}, {"You can only rename one topic at a time."}},
-        RenameCase{"BeingEdited", {0}, true, {"x"},
+        RenameCase{"BeingEdited",
+                   {0},
+                   true,
+                   {"x"},
                    {"Topic 'alpha' is being edited ! Close before renaming."}},
         RenameCase{"Cancelled", {0}, false, {std::nullopt}, {}},
         RenameCase{"Blank", {0}, false, {"   "}, {}},
@@ -377,7 +411,9 @@ struct FindCase {
     Names selectedAfter;
     bool notFound;
 };
-void PrintTo(const FindCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class Search : public OrganizerTest, public ::testing::WithParamInterface<FindCase> {};
 
@@ -409,7 +445,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(OrganizerTest, FindNextReusesTheLastFindAndAsksOnlyWithoutOne) {
-    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"a1", ""}, {"b", ""}, {"a2", ""}, {"a3", ""}}));
+    TOrganizer* organizer =
+        Open(WriteNotebook("A.LFB", {{"a1", ""}, {"b", ""}, {"a2", ""}, {"a3", ""}}));
     ASSERT_EQ(ListNames(organizer), (Names{"a1", "a2", "a3", "b"}));
     AnswerFind(ui, "A", false);
     Run(organizer, CommandId::EditFindNext); // no earlier Find: the dialog comes up
