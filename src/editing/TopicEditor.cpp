@@ -67,9 +67,9 @@ TTopicEditor::TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent,
 }
 
 TTopicEditor::~TTopicEditor() {
-    // The Organizer may have let go of the entry already, and another editor taken it.
-    if (registered_ && TopicEditorAt(workPath_) == static_cast<MdiChildInterface*>(this))
-        UnregisterTopicEditor(workPath_);
+    // Only its own entry: the Organizer may have let go of it, and a newer editor taken it.
+    if (registered_)
+        UnregisterTopicEditor(workPath_, this);
     if (organizer_)
         organizer_->RefreshTopicList();
     if (--liveEditors == 0)
