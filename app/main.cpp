@@ -1,7 +1,7 @@
 // The LeafBooks program: installs the Qt user interface and the help viewer, registers the
 // windows the frame makes, and runs the application object.
-#include "app/StandInWindows.h"
 #include "app/Windows.h"
+#include "helpviewer/QtHelpViewer.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"
@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
 
     lfb::QtUi ui;
     lfb::QtPrinting printing;
-    lfb::app::StandInHelpViewer help;
+    // The program's own help and the help files made from notebooks open in the built-in
+    // viewer (or in the program LEAFBOOKS_HELP_VIEWER names).
+    lfb::helpview::QtHelpViewer help;
     lfb::installHelpViewer(&help);
     lfb::app::RegisterWindows();
 

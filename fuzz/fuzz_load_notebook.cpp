@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // Shows nothing; answers Yes, so that the older versions are read as well.
 class QuietUi final : public lfb::Ui {
 public:
-    lfb::Answer messageBox(QWidget*, const std::string&, const std::string&, unsigned style) override {
+    lfb::Answer messageBox(QWidget*, const std::string&, const std::string&,
+                           unsigned style) override {
         return style == lfb::box::YesNoCancel ? lfb::Answer::Yes : lfb::Answer::Ok;
     }
     std::optional<std::string> chooseFile(const lfb::FileRequest&) override { return std::nullopt; }
@@ -62,8 +63,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input = (folder / "INPUT.LFB").string();
-    std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                 static_cast<std::streamsize>(size));
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     lfb::Notebook book;
     const auto workDir = lfb::MakeWorkDir();
     Check(workDir.has_value(), "work directory");

@@ -1,7 +1,7 @@
 #include "dialogs/TextDialog.h"
 
 #include "printing/DialogUnits.h"
-#include "platform/qt/AnsiText.h"
+#include "printing/PainterPrinterDevice.h"
 #include "printing/PrintServices.h"
 #include "shell/Messages.h"
 

@@ -1,6 +1,6 @@
 #include "printing/PainterPrinterDevice.h"
 
-#include "platform/Cp1252.h"
+#include "platform/qt/AnsiText.h"
 
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
@@ -10,10 +10,6 @@
 #include <new>
 
 namespace lfb {
-
-QString PrinterText(std::string_view text) {
-    return QString::fromStdU16String(AnsiToUtf16(text));
-}
 
 PainterPrinterDevice::PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName,
                                            std::string portName)
@@ -74,13 +70,13 @@ TextMetrics PainterPrinterDevice::textMetrics() const {
 }
 
 int PainterPrinterDevice::textExtent(std::string_view text) const {
-    return QFontMetrics(selected(), &device_).horizontalAdvance(PrinterText(text));
+    return QFontMetrics(selected(), &device_).horizontalAdvance(AnsiToQString(text));
 }
 
 int PainterPrinterDevice::tabbedTextExtent(std::string_view text) const {
     const QFontMetrics fm(selected(), &device_);
     return TabbedExtent(text, fm.averageCharWidth(), [&fm](std::string_view run) {
-        return fm.horizontalAdvance(PrinterText(run));
+        return fm.horizontalAdvance(AnsiToQString(run));
     });
 }
 
@@ -93,16 +89,16 @@ void PainterPrinterDevice::tabbedTextOut(int x, int y, std::string_view text, in
     const QFont font = selected();
     const QFontMetrics fm(font, &device_);
     const auto measure = [&fm](std::string_view run) {
-        return fm.horizontalAdvance(PrinterText(run));
+        return fm.horizontalAdvance(AnsiToQString(run));
     };
     for (const TabRun& run : LayoutTabs(text, fm.averageCharWidth(), measure, x - tabOrigin))
-        keep({QPoint(tabOrigin + run.offset, y + fm.ascent()), {}, PrinterText(run.text), font});
+        keep({QPoint(tabOrigin + run.offset, y + fm.ascent()), {}, AnsiToQString(run.text), font});
 }
 
 void PainterPrinterDevice::textOut(int x, int y, std::string_view text, TextAlign align) {
     const QFont font = selected();
     const QFontMetrics fm(font, &device_);
-    const QString s = PrinterText(text);
+    const QString s = AnsiToQString(text);
     if (align == TextAlign::Right)
         x -= fm.horizontalAdvance(s);
     keep({QPoint(x, y + fm.ascent()), {}, s, font});
@@ -113,7 +109,7 @@ void PainterPrinterDevice::drawCentred(const DeviceRect& rect, std::string_view 
         text.remove_suffix(1);
     keep({{},
           QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
-          PrinterText(text),
+          AnsiToQString(text),
           selected()});
 }
 

@@ -6,6 +6,7 @@
 // ends, so an abandoned document leaves nothing behind: Qt's print engines cannot withdraw
 // a job once painting on them has begun.
 #include "platform/PrinterDevice.h"
+#include "platform/qt/AnsiText.h"
 
 #include <QFont>
 #include <QRect>
@@ -14,12 +15,11 @@
 #include <map>
 #include <vector>
 
+#include "platform/qt/AnsiText.h"
+
 class QPagedPaintDevice;
 
 namespace lfb {
-
-// Program text (Windows-1252) as the printer draws it.
-QString PrinterText(std::string_view text);
 
 class PainterPrinterDevice : public PrinterDevice {
 public:

@@ -22,7 +22,7 @@ public:
 
 protected:
     void nameDocument(const std::string& documentName) override {
-        writer_->setTitle(PrinterText(documentName));
+        writer_->setTitle(AnsiToQString(documentName));
         writer_->setCreator(QStringLiteral("LeafBooks"));
     }
 

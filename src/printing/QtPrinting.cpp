@@ -30,7 +30,7 @@ public:
 
 protected:
     void nameDocument(const std::string& documentName) override {
-        printer_->setDocName(PrinterText(documentName));
+        printer_->setDocName(AnsiToQString(documentName));
     }
 
 private:
@@ -64,11 +64,11 @@ public:
     }
     void setPageLine(const std::string& text) override {
         if (dialog_)
-            dialog_->setPageLine(PrinterText(text));
+            dialog_->setPageLine(AnsiToQString(text));
     }
     void setPrinterLine(const std::string& text) override {
         if (dialog_)
-            dialog_->setPrinterLine(PrinterText(text));
+            dialog_->setPrinterLine(AnsiToQString(text));
     }
     void pumpEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
@@ -97,7 +97,7 @@ std::unique_ptr<PrinterDevice> MakeQPrinterDevice(std::unique_ptr<QPrinter> prin
 std::unique_ptr<PrinterDevice> QtPrinterProvider::choosePrinter(QWidget* owner,
                                                                 const std::string& documentName) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(PrinterText(documentName)); // the dialog's suggested file name
+    printer->setDocName(AnsiToQString(documentName)); // the dialog's suggested file name
     QPrintDialog dialog(printer.get(), owner);
     // Print to file stays on: it is how Qt offers its PDF printer.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |

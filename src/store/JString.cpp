@@ -31,6 +31,16 @@ std::uint16_t NameHash(std::string_view name) {
     return h;
 }
 
+std::size_t FoldedNameHash(std::string_view name) {
+    // FNV-1a over the folded bytes.
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(FoldCase(c));
+        h *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
+}
+
 std::uint16_t JString::hash() const { return NameHash(text_); }
 
 bool operator==(const JString& a, const JString& b) { return EqualNames(a.text_, b.text_); }

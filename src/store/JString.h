@@ -49,8 +49,14 @@ struct TFileSpec {
     std::uint16_t helpNumber = 0; // set during help generation only; never stored
 };
 
+// A 64-bit hash of the folded bytes, equal for equal names.
+std::size_t FoldedNameHash(std::string_view name);
+
+// The dictionaries spread their names by FoldedNameHash rather than by the 16-bit JString
+// hash: that one gives only a few hundred distinct values for ten thousand names that differ
+// in a number, so every lookup would walk long chains.
 struct JStringHash {
-    std::size_t operator()(const JString& s) const { return s.hash(); }
+    std::size_t operator()(const JString& s) const { return FoldedNameHash(s.text()); }
 };
 
 } // namespace lfb

@@ -44,8 +44,7 @@ private:
     bool wasBusy_;
 };
 
-template <class... Args>
-void Report(int message, const Args&... args) {
+template <class... Args> void Report(int message, const Args&... args) {
     BusyPause pause;
     ShowError(LoadMessage(message), args...);
 }
@@ -124,8 +123,8 @@ bool IsOldVersion(std::uint16_t version) {
     return version == kNotebookVersion9043 || version == kNotebookVersion9044;
 }
 
-bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in,
-                std::uint16_t version, char* text) {
+bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in, std::uint16_t version,
+                char* text) {
     char name[kMaxTopicNameLength];
     for (;;) {
         std::uint16_t nameLength = 0;
@@ -268,14 +267,16 @@ bool Save(Notebook& book, const std::string& path) {
 
 StoredTextStatus ReadStoredText(const std::string& workPath, char* buffer, std::size_t& length) {
     length = 0;
-    struct stat st;
     TextReader reader;
-    // A work file replaced by something other than a file counts as missing.
-    if (::stat(workPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !reader.open(workPath))
+    if (!reader.open(workPath))
         return StoredTextStatus::Missing;
     std::size_t n = reader.read(buffer, kStoredTextBufferSize);
-    if (reader.failed())
-        return StoredTextStatus::ReadError;
+    if (reader.failed()) {
+        // A work file replaced by something other than a file (a folder) counts as missing.
+        struct stat st;
+        const bool isFile = ::stat(workPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return isFile ? StoredTextStatus::ReadError : StoredTextStatus::Missing;
+    }
     // Only a work file changed outside the program can be longer: keep what fits.
     n = std::min(n, kMaxTopicTextLength);
     if (n > 0 && buffer[n - 1] != '\n') {

@@ -21,9 +21,10 @@ bool Exists(const std::string& path, struct stat* st = nullptr) {
 
 // A name in `folder` that does not exist yet, hidden and derived from the target's name.
 std::string FreshSibling(const std::string& folder, const std::string& fileName) {
-    static std::minstd_rand random(static_cast<unsigned>(
-        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        (static_cast<unsigned long long>(::getpid()) << 16)));
+    static std::minstd_rand random(
+        static_cast<unsigned>(static_cast<unsigned long long>(
+                                  std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                              (static_cast<unsigned long long>(::getpid()) << 16)));
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (;;) {
         std::string name = folder + "/." + fileName + ".";
@@ -102,7 +103,8 @@ mode_t NewFileMode() {
 std::string BackupPathOf(const std::string& path) {
     constexpr std::size_t kReplaced = 3;
     const std::size_t slash = path.rfind('/');
-    const std::size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    const std::size_t nameLength =
+        slash == std::string::npos ? path.size() : path.size() - slash - 1;
     if (nameLength < kReplaced)
         return path + ".BAK";
     return path.substr(0, path.size() - kReplaced) + "BAK";
@@ -183,8 +185,8 @@ bool SafeReplace::commit() {
     }
     struct stat target;
     const bool targetExists = Exists(path_, &target);
-    const mode_t mode = targetExists && S_ISREG(target.st_mode) ? (target.st_mode & 07777)
-                                                               : NewFileMode();
+    const mode_t mode =
+        targetExists && S_ISREG(target.st_mode) ? (target.st_mode & 07777) : NewFileMode();
     if (::chmod(tempPath_.c_str(), mode) != 0) {
         abandon();
         return false;

@@ -2,11 +2,29 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace lfb {
+
+namespace {
+
+// True when one of the eight bytes of `word` is a CR.
+bool HasCarriageReturn(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    const std::uint64_t x = word ^ (kOnes * '\r');
+    return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+
+// Stores `c` at `to`; the result (1, or 0 for a CR) is how far the output advances.
+std::size_t KeepUnlessCr(char c, char* to) {
+    *to = c;
+    return c != '\r';
+}
+
+} // namespace
 
 TextReader::~TextReader() { close(); }
 
@@ -14,6 +32,7 @@ bool TextReader::open(const std::string& path) {
     close();
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     pos_ = end_ = 0;
+    ctrlZ_ = kNoCtrlZ;
     eof_ = failed_ = false;
     return fd_ >= 0;
 }
@@ -38,6 +57,8 @@ bool TextReader::fill() {
         }
         pos_ = 0;
         end_ = static_cast<std::size_t>(n);
+        const void* z = std::memchr(buf_, kCtrlZ, end_);
+        ctrlZ_ = z ? static_cast<std::size_t>(static_cast<const char*>(z) - buf_) : kNoCtrlZ;
         return true;
     }
 }
@@ -47,22 +68,33 @@ std::size_t TextReader::read(char* out, std::size_t max) {
     while (got < max) {
         if (pos_ == end_ && !fill())
             break;
-        const std::size_t span = std::min(end_ - pos_, max - got);
+        // Bytes up to a Ctrl-Z are text; the CRs among them are dropped.
+        const std::size_t usable = std::min(end_, ctrlZ_) - pos_;
         const char* from = buf_ + pos_;
-        // Copy a run that holds neither CR nor Ctrl-Z in one go.
-        std::size_t i = 0;
-        while (i < span && from[i] != '\r' && from[i] != kCtrlZ)
-            ++i;
-        std::memcpy(out + got, from, i);
-        got += i;
-        pos_ += i;
-        if (i < span) {
-            if (from[i] == kCtrlZ) {
-                eof_ = true;
-                pos_ = end_ = 0;
-                break;
+        char* to = out + got;
+        const std::size_t room = max - got;
+        std::size_t i = 0, kept = 0;
+        // Eight bytes at a time while they hold no CR, which is most of a text.
+        while (i + 8 <= usable && kept + 8 <= room) {
+            std::uint64_t word;
+            std::memcpy(&word, from + i, 8);
+            if (HasCarriageReturn(word)) {
+                for (const std::size_t stop = i + 8; i < stop;)
+                    kept += KeepUnlessCr(from[i++], to + kept);
+            } else {
+                std::memcpy(to + kept, &word, 8);
+                i += 8;
+                kept += 8;
             }
-            ++pos_; // a CR is dropped
+        }
+        while (i < usable && kept < room)
+            kept += KeepUnlessCr(from[i++], to + kept);
+        got += kept;
+        pos_ += i;
+        if (pos_ == ctrlZ_) {
+            eof_ = true;
+            pos_ = end_ = 0;
+            break;
         }
     }
     return got;

@@ -31,9 +31,12 @@ public:
 private:
     bool fill();
 
+    static constexpr std::size_t kNoCtrlZ = ~std::size_t{0};
+
     int fd_ = -1;
     char buf_[65536];
     std::size_t pos_ = 0, end_ = 0;
+    std::size_t ctrlZ_ = kNoCtrlZ; // where the buffered bytes hold a Ctrl-Z
     bool eof_ = false, failed_ = false;
 };
 

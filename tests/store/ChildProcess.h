@@ -46,10 +46,10 @@ inline std::string RunInChild(const std::function<std::string()>& check) {
 
 } // namespace lfb::test
 
+#include <csignal>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <csignal>
 
 namespace lfb::test {
 

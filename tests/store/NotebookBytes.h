@@ -20,10 +20,17 @@ public:
         bytes_ += s;
         return *this;
     }
-    NotebookBytes& name(const std::string& n) { return word(static_cast<std::uint32_t>(n.size())).raw(n); }
+    NotebookBytes& name(const std::string& n) {
+        return word(static_cast<std::uint32_t>(n.size())).raw(n);
+    }
     // A 9045 record.
-    NotebookBytes& topic(const std::string& n, int wordWrap, int autoIndent, const std::string& text) {
-        return name(n).word(wordWrap).word(autoIndent).word(static_cast<std::uint32_t>(text.size())).raw(text);
+    NotebookBytes& topic(const std::string& n, int wordWrap, int autoIndent,
+                         const std::string& text) {
+        return name(n)
+            .word(wordWrap)
+            .word(autoIndent)
+            .word(static_cast<std::uint32_t>(text.size()))
+            .raw(text);
     }
     const std::string& str() const { return bytes_; }
 

@@ -128,7 +128,8 @@ TEST_F(NotebookFileTest, OlderVersionsAreConvertedAfterAYes) {
     }
     // Saving the converted notebook writes the current version.
     ASSERT_TRUE(SaveNotebook(book, file("X.LFB")));
-    EXPECT_EQ(ReadBytes(file("X.LFB")), NotebookBytes(kNotebookVersion).topic("Old", 1, 1, "x\n").str());
+    EXPECT_EQ(ReadBytes(file("X.LFB")),
+              NotebookBytes(kNotebookVersion).topic("Old", 1, 1, "x\n").str());
 }
 
 TEST_F(NotebookFileTest, AnyAnswerButYesRefusesAnOldFileSilently) {
@@ -153,15 +154,22 @@ TEST_F(NotebookFileTest, MalformedFilesGetTheirMessage) {
         {"empty file", "", notRecognized},
         {"one byte", "\x55", notRecognized},
         {"version 9046", NotebookBytes(9046).str(), notRecognized},
-        {"name length 256", NotebookBytes(kNotebookVersion).word(256).raw(std::string(256, 'n')).str(),
-         corrupted},
+        {"name length 256",
+         NotebookBytes(kNotebookVersion).word(256).raw(std::string(256, 'n')).str(), corrupted},
         {"name cut short", NotebookBytes(kNotebookVersion).word(5).raw("abc").str(), corrupted},
         {"NUL in a name", NotebookBytes(kNotebookVersion).name(std::string("a\0b", 3)).str(),
          corrupted},
         {"text length 40001",
-         NotebookBytes(kNotebookVersion).name("T").word(0).word(1).word(40001).raw(std::string(40001, 'x')).str(),
+         NotebookBytes(kNotebookVersion)
+             .name("T")
+             .word(0)
+             .word(1)
+             .word(40001)
+             .raw(std::string(40001, 'x'))
+             .str(),
          corrupted},
-        {"text cut short", NotebookBytes(kNotebookVersion).name("T").word(0).word(1).word(10).raw("abc").str(),
+        {"text cut short",
+         NotebookBytes(kNotebookVersion).name("T").word(0).word(1).word(10).raw("abc").str(),
          corrupted},
         {"names differing in case",
          NotebookBytes(kNotebookVersion).topic("Topic", 0, 1, "").topic("TOPIC", 0, 1, "").str(),
@@ -193,6 +201,28 @@ TEST_F(NotebookFileTest, AFileThatCannotBeOpenedGivesMessage26) {
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text, FormatCut(256, LoadMessage(26), "LeafBooks", path));
     }
+}
+
+TEST_F(NotebookFileTest, WorkFilesThatCannotBeMadeOrWrittenStopTheLoad) {
+    const std::string bytes = NotebookBytes(kNotebookVersion)
+                                  .topic("Small", 0, 1, "s\n")
+                                  .topic("Big", 0, 1, std::string(30000, 'b'))
+                                  .str();
+    WriteBytes(file("X.LFB"), bytes);
+    // The work file of the second topic outgrows the file-size limit.
+    EXPECT_EQ(test::RunInChild([&]() -> std::string {
+                  test::LimitFileSize(20000);
+                  if (LoadNotebook(book, file("X.LFB")))
+                      return "the load was reported as done";
+                  const std::string expected =
+                      FormatCut(256, LoadMessage(28), "Temporary", book.workDir + "/N0000001");
+                  return ui.texts() == std::vector<std::string>{expected} ? "" : "unexpected boxes";
+              }),
+              "");
+    // No work directory to create the files in (the child's work files go with it).
+    fs::remove_all(book.workDir);
+    EXPECT_FALSE(LoadNotebook(book, file("X.LFB")));
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{LoadMessage(3)});
 }
 
 TEST_F(NotebookFileTest, BoxesAreShownOutsideTheBusyState) {
@@ -238,7 +268,8 @@ TEST_F(NotebookFileTest, AFileEndingInsideTheSettingsKeepsTheDefaults) {
 TEST_F(NotebookFileTest, SavesInNameOrderWithLineEndsCompleted) {
     addTopic("zebra", "no line end");
     addTopic("Beta", "ends\r\nwith LF\r\n", 1, 0);
-    addTopic("alpha", "three\x1A" "after");
+    addTopic("alpha", "three\x1A"
+                      "after");
     addTopic("Abc", "x\r\r\n");
     ASSERT_TRUE(SaveNotebook(book, file("X.LFB")));
     EXPECT_EQ(ReadBytes(file("X.LFB")), NotebookBytes(kNotebookVersion)
@@ -303,7 +334,8 @@ TEST_F(NotebookFileTest, AnOverlongWorkFileIsCutToTheLimit) {
         DeleteAllWorkFiles(book);
         addTopic("T", c.work);
         ASSERT_TRUE(SaveNotebook(book, file("X.LFB"))) << c.what;
-        EXPECT_EQ(ReadBytes(file("X.LFB")), NotebookBytes(kNotebookVersion).topic("T", 0, 1, c.stored).str())
+        EXPECT_EQ(ReadBytes(file("X.LFB")),
+                  NotebookBytes(kNotebookVersion).topic("T", 0, 1, c.stored).str())
             << c.what;
     }
 }
@@ -315,7 +347,8 @@ TEST_F(NotebookFileTest, SavingKeepsThePreviousFileAsTheBackup) {
     addTopic("T", "new\n");
     ASSERT_TRUE(SaveNotebook(book, file("X.LFB")));
     EXPECT_EQ(ReadBytes(file("X.BAK")), "previous notebook");
-    EXPECT_EQ(ReadBytes(file("X.LFB")), NotebookBytes(kNotebookVersion).topic("T", 0, 1, "new\n").str());
+    EXPECT_EQ(ReadBytes(file("X.LFB")),
+              NotebookBytes(kNotebookVersion).topic("T", 0, 1, "new\n").str());
     EXPECT_EQ(fs::status(file("X.LFB")).permissions(), fs::perms(0640));
     // A new notebook has no backup; nothing else is left in the folder.
     ASSERT_TRUE(SaveNotebook(book, file("New.lfb")));
@@ -351,11 +384,13 @@ protected:
         ui.boxes.clear();
         if (SaveNotebook(book, path))
             return "the save was reported as done";
-        if (ui.texts() != std::vector<std::string>{FormatCut(256, LoadMessage(28), "LeafBooks", path)})
+        if (ui.texts() !=
+            std::vector<std::string>{FormatCut(256, LoadMessage(28), "LeafBooks", path)})
             return "unexpected boxes";
         if (ReadBytes(path) != before || ReadBytes((dir / "X.BAK").string()) != backupBefore)
             return "the notebook or its backup changed";
-        if (static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})) != entriesBefore)
+        if (static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})) !=
+            entriesBefore)
             return "files were left behind";
         return {};
     }
@@ -379,7 +414,9 @@ TEST_F(SaveFaultTest, AFullDiskLeavesTheNotebookAndItsBackup) {
     const std::string result = test::RunInChild([&]() -> std::string {
         if (std::string why = test::MountSmallDisk(disk.string(), 128 * 1024); !why.empty())
             return test::kSkipPrefix + why;
-        WriteBytes((disk / "X.LFB").string(), NotebookBytes(kNotebookVersion).topic("Old", 0, 1, std::string(30000, 'o')).str());
+        WriteBytes(
+            (disk / "X.LFB").string(),
+            NotebookBytes(kNotebookVersion).topic("Old", 0, 1, std::string(30000, 'o')).str());
         WriteBytes((disk / "X.BAK").string(), "older");
         return saveFailsLeavingAll(disk);
     });

@@ -24,7 +24,8 @@ std::set<std::string> Names(const fs::path& dir) {
     return out;
 }
 
-bool Replace(const std::string& path, const std::string& content, SafeReplace::Options options = {}) {
+bool Replace(const std::string& path, const std::string& content,
+             SafeReplace::Options options = {}) {
     SafeReplace out(path, options);
     if (!out.begin())
         return false;

@@ -53,6 +53,31 @@ TEST(TextReader, ReadsLinesInPiecesOf254) {
     EXPECT_FALSE(r.readLine(line));
 }
 
+// Long texts, read in pieces of several sizes: CRs at every offset of an eight-byte word, a
+// Ctrl-Z beyond the first buffer full.
+TEST(TextReader, LongTextsMatchTheByteRule) {
+    test::TempDir tmp;
+    const std::string path = tmp.file("f");
+    std::string bytes;
+    for (int i = 0; bytes.size() < 150000; ++i)
+        bytes += std::string(i % 19, 'a' + i % 26) + (i % 3 ? "\r\n" : "\r\r\n");
+    const std::size_t ctrlZ = 100003;
+    bytes[ctrlZ] = kCtrlZ;
+    std::string expected;
+    for (char c : bytes.substr(0, ctrlZ))
+        if (c != '\r')
+            expected.push_back(c);
+    Put(path, bytes);
+    for (std::size_t piece : {1, 7, 8, 40001, 65536, 200000}) {
+        TextReader r;
+        ASSERT_TRUE(r.open(path));
+        std::string text, chunk(piece, '\0');
+        while (std::size_t n = r.read(chunk.data(), piece))
+            text.append(chunk.data(), n);
+        EXPECT_EQ(text, expected) << piece;
+    }
+}
+
 TEST(TextWriter, WritesLineFeedsAsCrLf) {
     test::TempDir tmp;
     const std::string path = tmp.file("f");

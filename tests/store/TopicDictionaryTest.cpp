@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace lfb {
 namespace {
 
@@ -19,6 +22,17 @@ TEST(JString, EqualityOrderAndHashFoldOnlyAsciiLetters) {
     EXPECT_TRUE(NameLess("Z", "\xE9"));  // bytes above 127 sort after letters
     EXPECT_TRUE(NameLess("a", "_"));    // folded a (0x41) before _ (0x5F)
     EXPECT_TRUE(NameLess("ab", "abc"));
+}
+
+// The dictionaries bucket by a hash that keeps names apart which the 16-bit name hash
+// lumps together (a few hundred values for ten thousand numbered names).
+TEST(JString, TheDictionaryHashSpreadsNumberedNames) {
+    std::set<std::size_t> hashes;
+    for (int i = 0; i < 10000; ++i)
+        hashes.insert(FoldedNameHash("Meeting notes " + std::to_string(i)));
+    EXPECT_EQ(hashes.size(), 10000u);
+    EXPECT_EQ(FoldedNameHash("Topic"), FoldedNameHash("tOPIC"));
+    EXPECT_NE(FoldedNameHash("\xC9"), FoldedNameHash("\xE9"));
 }
 
 TEST(TStringDict, NamesAreUniqueWithoutRegardToCase) {

@@ -107,10 +107,15 @@ TEST_F(LfbTool, HelpNamesEveryCommand) {
 }
 
 TEST_F(LfbTool, CommandLineMistakesFail) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"frobnicate"}, {"list"}, {"show", "a.LFB"}, {"list", "a.LFB", "b"},
-             {"--yes", "--no", "list", "a.LFB"}, {"list", "--bogus", "a.LFB"},
-             {"add", "a.LFB", "   "}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"frobnicate"},
+                                               {"list"},
+                                               {"show", "a.LFB"},
+                                               {"list", "a.LFB", "b"},
+                                               {"--yes", "--no", "list", "a.LFB"},
+                                               {"list", "--bogus", "a.LFB"},
+                                               {"add", "a.LFB", "   "}}) {
         const Result r = run(args);
         EXPECT_EQ(r.status, 1) << ::testing::PrintToString(args);
         EXPECT_NE(r.err, "") << ::testing::PrintToString(args);
@@ -121,7 +126,8 @@ TEST_F(LfbTool, CommandLineMistakesFail) {
 TEST_F(LfbTool, AddCreatesTheNotebookAndListShowsNameOrder) {
     const std::string nb = file("nb.LFB");
     ASSERT_EQ(run({"add", nb, "Zeta"}, "hello\nworld").status, 0);
-    EXPECT_EQ(ReadBytes(nb), NotebookBytes(kNotebookVersion).topic("Zeta", 0, 1, "hello\nworld\r\n").str());
+    EXPECT_EQ(ReadBytes(nb),
+              NotebookBytes(kNotebookVersion).topic("Zeta", 0, 1, "hello\nworld\r\n").str());
     // The text as it goes into the file on the next save: the line end the writer appended
     // is part of it.
     Result show = run({"show", nb, "ZETA"});
@@ -160,7 +166,8 @@ TEST_F(LfbTool, AFailedCommandLeavesTheNotebookAsItWas) {
     // notebook does not.
     r = run({"add", nb, "Small"}, "s\n", 50000);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "LeafBooks Error: Error occurred when writing to LeafBooks file : " + nb + "\n");
+    EXPECT_EQ(r.err,
+              "LeafBooks Error: Error occurred when writing to LeafBooks file : " + nb + "\n");
 
     r = run({"add", nb, "Huge"}, std::string(40000, 'h'));
     EXPECT_EQ(r.status, 1);
@@ -179,7 +186,8 @@ TEST_F(LfbTool, AFailedCommandLeavesTheNotebookAsItWas) {
 
 TEST_F(LfbTool, QuestionsNeedYesOrNo) {
     const std::string nb = file("old.LFB");
-    const std::string old = NotebookBytes(kNotebookVersion9044).name("Old").word(1).word(2).raw("x\n").str();
+    const std::string old =
+        NotebookBytes(kNotebookVersion9044).name("Old").word(1).word(2).raw("x\n").str();
     WriteBytes(nb, old);
     const std::string question =
         "LeafBooks: Old version file detected. Converting it to new format. Hope you have "
@@ -198,10 +206,9 @@ TEST_F(LfbTool, QuestionsNeedYesOrNo) {
     // Adding to it converts the file; the old one becomes the backup.
     ASSERT_EQ(run({"--yes", "add", nb, "New"}, "n\n").status, 0);
     EXPECT_EQ(ReadBytes(file("old.BAK")), old);
-    EXPECT_EQ(ReadBytes(nb), NotebookBytes(kNotebookVersion)
-                                 .topic("New", 0, 1, "n\n")
-                                 .topic("Old", 1, 1, "x\n")
-                                 .str());
+    EXPECT_EQ(
+        ReadBytes(nb),
+        NotebookBytes(kNotebookVersion).topic("New", 0, 1, "n\n").topic("Old", 1, 1, "x\n").str());
 }
 
 } // namespace

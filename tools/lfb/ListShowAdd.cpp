@@ -30,7 +30,9 @@ bool WriteOut(const char* data, std::size_t n) {
     return std::fwrite(data, 1, n, stdout) == n;
 }
 
-bool FinishOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+bool FinishOutput() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
 
 // The whole content of `path`, or of standard input for an empty path.
 bool ReadInput(const std::string& path, std::string& text) {

@@ -24,8 +24,7 @@ sigset_t CleanUpFirstSignals() {
 }
 
 // Runs `f` inside the busy state, as the store's long operations expect.
-template <class F>
-bool Busy(F f) {
+template <class F> bool Busy(F f) {
     BeginBusy();
     const bool ok = f();
     EndBusy();

@@ -14,22 +14,55 @@ namespace lfb::tool {
 
 namespace {
 
-// One row per command; a new command adds its row here and its source file to CMake.
+// One row per command; a new command adds its row here and its source file to CMake. A command
+// with options ends its row with, for example,
+//     .run = RunImport, .valueOptions = {"--id"}, .requiredOptions = {"--id"}
 const Command kCommands[] = {
-    {"list", "NOTEBOOK", "print the topic names in notebook order, one a line", 1, 1, {}, {},
-     RunList},
-    {"show", "NOTEBOOK TOPIC", "print the topic's text as the notebook stores it", 2, 2, {}, {},
-     RunShow},
-    {"add", "NOTEBOOK NAME [FILE]",
-     "add a topic with the text of FILE or standard input (creates the notebook)", 2, 3, {}, {},
-     RunAdd},
-    {"import", "NOTEBOOK INPUT",
-     "add the topics of a text file, each after a line beginning with --id (creates the "
-     "notebook)",
-     2, 2, {"--id"}, {"--id"}, RunImport},
-    {"merge", "NOTEBOOK OUTPUT",
-     "write every topic to a text file: the --id line, the name, the text", 2, 2, {"--id"},
-     {"--id"}, RunMerge},
+    {.name = "list",
+     .operands = "NOTEBOOK",
+     .summary = "print the topic names in notebook order, one a line",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .run = RunList},
+    {.name = "show",
+     .operands = "NOTEBOOK TOPIC",
+     .summary = "print the topic's text as the notebook stores it",
+     .minArgs = 2,
+     .maxArgs = 2,
+     .run = RunShow},
+    {.name = "add",
+     .operands = "NOTEBOOK NAME [FILE]",
+     .summary = "add a topic with the text of FILE or standard input (creates the notebook)",
+     .minArgs = 2,
+     .maxArgs = 3,
+     .run = RunAdd},
+    {.name = "import",
+     .operands = "NOTEBOOK INPUT",
+     .summary = "add the topics of a text file, each after a line beginning with the --id "
+                "line (creates the notebook)",
+     .minArgs = 2,
+     .maxArgs = 2,
+     .run = RunImport,
+     .valueOptions = {"--id"},
+     .requiredOptions = {"--id"}},
+    {.name = "merge",
+     .operands = "NOTEBOOK OUTPUT",
+     .summary = "write every topic to a text file: the --id line, the name, the text",
+     .minArgs = 2,
+     .maxArgs = 2,
+     .run = RunMerge,
+     .valueOptions = {"--id"},
+     .requiredOptions = {"--id"}},
+    {.name = "help",
+     .operands = "NOTEBOOK",
+     .summary = "write the help project's RTF, HPJ and (with --header) INC files beside the "
+                "notebook",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .run = RunHelp,
+     .valueOptions = {"--title", "--copyright"},
+     .requiredOptions = {"--title"},
+     .flagOptions = {"--fixed", "--no-compress", "--header"}},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -38,6 +71,8 @@ void PrintUsage(std::FILE* out) {
         std::string synopsis = std::string(c.name) + " " + c.operands;
         for (const std::string& option : c.valueOptions)
             synopsis += " " + option + " VALUE";
+        for (const std::string& option : c.flagOptions)
+            synopsis += " [" + option + "]";
         std::fprintf(out, "  lfb %s\n      %s\n", synopsis.c_str(), c.summary);
     }
     std::fprintf(out,
@@ -81,9 +116,13 @@ std::optional<Parsed> Parse(int argc, char** argv) {
             p.help = true;
         } else {
             const Command* c = words.empty() ? nullptr : FindCommand(words.front());
-            const bool takesValue =
-                c && std::find(c->valueOptions.begin(), c->valueOptions.end(), word) !=
-                         c->valueOptions.end();
+            const bool takesValue = c && std::find(c->valueOptions.begin(), c->valueOptions.end(),
+                                                   word) != c->valueOptions.end();
+            if (c && std::find(c->flagOptions.begin(), c->flagOptions.end(), word) !=
+                         c->flagOptions.end()) {
+                p.line.flags.insert(word);
+                continue;
+            }
             if (!takesValue) {
                 UsageError("unknown option '" + word + "'");
                 return std::nullopt;
@@ -99,7 +138,9 @@ std::optional<Parsed> Parse(int argc, char** argv) {
         UsageError("--yes and --no exclude each other");
         return std::nullopt;
     }
-    p.policy = yes ? ConsoleUi::Policy::Yes : no ? ConsoleUi::Policy::No : ConsoleUi::Policy::Refuse;
+    p.policy = yes  ? ConsoleUi::Policy::Yes
+               : no ? ConsoleUi::Policy::No
+                    : ConsoleUi::Policy::Refuse;
     if (words.empty())
         return p;
     p.command = FindCommand(words.front());
@@ -158,4 +199,6 @@ int Main(int argc, char** argv) {
 
 } // namespace lfb::tool
 
-int main(int argc, char** argv) { return lfb::tool::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return lfb::tool::Main(argc, argv);
+}

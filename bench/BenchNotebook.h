@@ -1,0 +1,120 @@
+#pragma once
+// The notebook the store benchmarks work on: `count` topics of about 4 KB of text each, with
+// names in mixed case, written as the program writes a notebook (in name order).
+#include "store/JString.h"
+#include "store/Notebook.h"
+#include "store/NotebookFile.h"
+#include "store/WorkArea.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace lfb::bench {
+
+inline constexpr std::size_t kBenchTopics = 10000;
+inline constexpr std::size_t kLinesPerTopic = 64;
+inline constexpr std::size_t kLineLength = 64; // LF included: 4096 bytes a topic
+
+inline std::string BenchTopicName(std::size_t i) {
+    static const char* const kWords[] = {"alpha", "Budget", "CHAPTER", "draft", "Entry", "notes"};
+    char name[64];
+    std::snprintf(name, sizeof name, "%s %05zu of the bench", kWords[i % 6], i);
+    return name;
+}
+
+// Text with LF line ends, as stored in the notebook file.
+inline std::string BenchTopicText(std::size_t i) {
+    std::string text;
+    text.reserve(kLinesPerTopic * kLineLength);
+    std::uint32_t x = static_cast<std::uint32_t>(i) * 2654435761u + 1;
+    for (std::size_t line = 0; line < kLinesPerTopic; ++line) {
+        for (std::size_t c = 0; c + 1 < kLineLength; ++c) {
+            x = x * 1103515245u + 12345u;
+            const unsigned r = (x >> 16) % 32;
+            text.push_back(r < 5 ? ' ' : static_cast<char>('a' + r % 26));
+        }
+        text.push_back('\n');
+    }
+    return text;
+}
+
+// The same text as a work file holds it (CR LF line ends).
+inline std::string BenchWorkFileBytes(std::size_t i) {
+    std::string out;
+    for (char c : BenchTopicText(i)) {
+        if (c == '\n')
+            out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+inline void PutWord(std::string& out, std::size_t w) {
+    out.push_back(static_cast<char>(w & 0xff));
+    out.push_back(static_cast<char>((w >> 8) & 0xff));
+}
+
+// Writes a version-9045 notebook of `count` topics to `path`.
+inline void WriteBenchNotebook(const std::string& path, std::size_t count = kBenchTopics) {
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) {
+        return NameLess(BenchTopicName(a), BenchTopicName(b));
+    });
+    std::ofstream out(path, std::ios::binary);
+    std::string bytes;
+    PutWord(bytes, kNotebookVersion);
+    for (std::size_t i : order) {
+        const std::string name = BenchTopicName(i), text = BenchTopicText(i);
+        PutWord(bytes, name.size());
+        bytes += name;
+        PutWord(bytes, i % 2);
+        PutWord(bytes, 1);
+        PutWord(bytes, text.size());
+        bytes += text;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.clear();
+    }
+}
+
+// A private folder for one benchmark run (under $TMPDIR), removed at the end.
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "lfbbenchXXXXXX").string();
+        if (!::mkdtemp(tmpl.data()))
+            std::abort();
+        path_ = tmpl;
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Gives `book` a fresh, empty work directory inside `folder`, named as the program names it.
+inline void MakeBenchWorkDir(Notebook& book, const BenchFolder& folder) {
+    std::string dir = folder.file(kWorkDirTemplate);
+    ApplyUniqueName(dir);
+    if (::mkdir(dir.c_str(), 0700) != 0)
+        std::abort();
+    book.workDir = dir;
+    book.fileCounter = 0;
+}
+
+} // namespace lfb::bench
