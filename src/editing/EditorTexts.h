@@ -24,6 +24,7 @@ inline constexpr int OpenTextFileTitle = 86;
 inline constexpr const char* kTextFilter = "Text Files (*.TXT)";
 inline constexpr const char* kTextPattern = "*.TXT";
 inline constexpr const char* kExportInitialName = "UNTITLED.TXT";
+inline constexpr const char* kViewDefaultExtension = "TXT";
 
 // Search and replace.
 inline constexpr const char* kFindErrorTitle = "Find error";

@@ -372,8 +372,8 @@ void TTextFileWindow::runSearch() {
     int replaced = 0;
     while (true) {
         if (!selectNext()) {
-            const bool silent = search_.replacing && search_.replaceAll &&
-                                !search_.promptOnReplace && replaced > 0;
+            const bool silent =
+                search_.replacing && search_.replaceAll && !search_.promptOnReplace && replaced > 0;
             if (!silent) {
                 ui().messageBox(this, kFindErrorTitle,
                                 FormatCut(kMessageBufferSize, kNotFoundFormat, search_.text),

@@ -60,6 +60,7 @@ void ViewTextFile(TOrganizerFrame* frame) {
     request.filterDescription = kTextFilter;
     request.filterPattern = kTextPattern;
     request.initialName = kTextPattern;
+    request.defaultExtension = kViewDefaultExtension;
     request.flags = kViewDialogFlags;
     const std::optional<std::string> path = ui().chooseFile(request);
     if (!path)

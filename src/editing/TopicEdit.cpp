@@ -63,7 +63,8 @@ TTopicEdit::TTopicEdit(QWidget* parent, bool autoIndent, bool wordWrap)
     SetWordWrap(wordWrap);
     // The selection stays visible while the control does not have the focus.
     QPalette p = palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::Highlight,
+               p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);

@@ -52,7 +52,9 @@ public:
 
     // While a handler is set, a double click runs it and leaves the caret where the first
     // click put it; without one, a double click selects a word.
-    void SetDoubleClickHandler(std::function<void()> handler) { onDoubleClick_ = std::move(handler); }
+    void SetDoubleClickHandler(std::function<void()> handler) {
+        onDoubleClick_ = std::move(handler);
+    }
 
     // --- Edit commands --------------------------------------------------------------------
     void DeleteSelection();

@@ -12,8 +12,8 @@
 #include "shell/ChildHelpers.h"
 #include "shell/InternalError.h"
 #include "shell/MdiApp.h"
-#include "shell/OrganizerFrame.h"
 #include "shell/Messages.h"
+#include "shell/OrganizerFrame.h"
 #include "store/TopicDictionary.h"
 
 #include <QAction>
@@ -265,9 +265,9 @@ void TTopicEditor::FollowMarkup() {
 MdiChildInterface* MakeTopicEditor(const TopicEditorRequest& request) {
     TTopicEditor* editor = nullptr;
     try {
-        editor = new TTopicEditor(request.organizer, request.frame, request.topicName,
-                                  request.caption, request.workPath, request.wordWrap,
-                                  request.autoIndent);
+        editor =
+            new TTopicEditor(request.organizer, request.frame, request.topicName, request.caption,
+                             request.workPath, request.wordWrap, request.autoIndent);
     } catch (const std::bad_alloc&) {
         ShowError(LoadMessage(msg::NoMemory));
         return nullptr;

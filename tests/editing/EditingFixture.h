@@ -128,9 +128,7 @@ protected:
         return dynamic_cast<TTopicEditor*>(TopicEditorAt(WorkPath(organizer, topic)));
     }
 
-    TTopicEditor* ActiveEditor() const {
-        return dynamic_cast<TTopicEditor*>(frame->ActiveChild());
-    }
+    TTopicEditor* ActiveEditor() const { return dynamic_cast<TTopicEditor*>(frame->ActiveChild()); }
 
     bool Run(int id) { return frame->DispatchCommand(id); }
     bool Run(CommandId id) { return Run(ToInt(id)); }

@@ -4,6 +4,7 @@
 #include "EditingFixture.h"
 #include "editing/InsertJumpDialog.h"
 #include "organizer/TopicDrop.h"
+#include "platform/HelpViewer.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -128,14 +129,14 @@ TEST_P(DropChoice, InsertsAtTheCaret) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, DropChoice,
-    ::testing::Values(
-        DropCase{"reference", &TInsertJumpDialog::ReferenceButton, &TInsertJumpDialog::OkButton,
-                 "see [~REF Setup] now"},
-        DropCase{"jump", &TInsertJumpDialog::JumpButton, &TInsertJumpDialog::OkButton,
-                 "see [~JUMP Setup] now"},
-        DropCase{"no choice", nullptr, &TInsertJumpDialog::OkButton, "see [~REF Setup] now"},
-        DropCase{"cancel", &TInsertJumpDialog::JumpButton, &TInsertJumpDialog::CancelButton,
-                 "see  now"}));
+    ::testing::Values(DropCase{"reference", &TInsertJumpDialog::ReferenceButton,
+                               &TInsertJumpDialog::OkButton, "see [~REF Setup] now"},
+                      DropCase{"jump", &TInsertJumpDialog::JumpButton, &TInsertJumpDialog::OkButton,
+                               "see [~JUMP Setup] now"},
+                      DropCase{"no choice", nullptr, &TInsertJumpDialog::OkButton,
+                               "see [~REF Setup] now"},
+                      DropCase{"cancel", &TInsertJumpDialog::JumpButton,
+                               &TInsertJumpDialog::CancelButton, "see  now"}));
 
 TEST_F(MarkupInEditor, EscapeInTheDialogInsertsNothing) {
     TOrganizer* organizer = OpenBook({{"Main", "text"}});
@@ -245,6 +246,39 @@ TEST_F(MarkupInEditor, AJumpToNoTopicSaysSo) {
     EXPECT_EQ(ui.boxes[0].text, "Can not find 'Nowhere' !");
     EXPECT_EQ(ui.boxes[0].title, "LeafBooks");
     EXPECT_EQ(ui.boxes[0].style, box::Information);
+}
+
+} // namespace
+} // namespace lfb::test
+
+namespace lfb::test {
+namespace {
+
+struct KeywordLog final : HelpViewer {
+    std::vector<std::pair<std::string, std::string>> keywords;
+    bool showContents(const std::string&) override { return true; }
+    bool showKeyword(const std::string& file, const std::string& keyword) override {
+        keywords.emplace_back(file, keyword);
+        return true;
+    }
+    bool showHelpOnHelp(const std::string&) override { return true; }
+    bool quit(const std::string&) override { return true; }
+    bool openFile(const std::string&) override { return true; }
+};
+
+TEST(InsertJumpDialog, HelpOpensItsKeywordAndEscapeCancels) {
+    KeywordLog help;
+    HelpViewer* previous = installHelpViewer(&help);
+    TInsertJumpDialog dialog(nullptr);
+    dialog.HelpButton()->click();
+    installHelpViewer(previous);
+    EXPECT_EQ(help.keywords, (std::vector<std::pair<std::string, std::string>>{
+                                 {"LEAFBOOK.HLP", "Insert Jump Dialog Box"}}));
+    EXPECT_EQ(dialog.objectName(), "INSERTJUMP");
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), TInsertJumpDialog::kCancelId);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 } // namespace

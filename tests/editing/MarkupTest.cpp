@@ -56,15 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"blanks belong to the name", "[~REF  pad ]", "pad", 0, " pad "},
         ScanCase{"no blank after the keyword", "[~JUMPSetup]", "Setup", 1, std::nullopt},
         ScanCase{"tilde missing", "[JUMP Setup]", "Setup", 1, std::nullopt},
-        ScanCase{"opening after the caret is plain text", "[~JUMP a [~REF b]", "a", 1,
-                 "a [~REF b"},
+        ScanCase{"opening after the caret is plain text", "[~JUMP a [~REF b]", "a", 1, "a [~REF b"},
         ScanCase{"a later opening drops the earlier name", "[~JUMP a [~REF b]", "b", 0, "b"},
         ScanCase{"the ] of the next line is not seen", "[~JUMP a\r\nb]", "a", 1, std::nullopt},
         ScanCase{"the opening of the line before is not seen", "[~JUMP a\r\nb]", "b", 0,
                  std::nullopt},
         ScanCase{"second line on its own", "x\r\n[~REF b]", "b", 0, "b"},
-        ScanCase{"255 characters are followed", "[~REF " + kLongName + "]", "n", 0,
-                 kLongName},
+        ScanCase{"255 characters are followed", "[~REF " + kLongName + "]", "n", 0, kLongName},
         ScanCase{"256 characters are not", "[~REF " + kLongName + "n]", "n", 0, std::nullopt},
         ScanCase{"no closing at all", "[~JUMP Setup", "Setup", 0, std::nullopt}));
 

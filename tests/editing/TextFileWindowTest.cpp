@@ -1,8 +1,8 @@
 // The text file window on its own: the read limits, writing, export with its backup, the
 // save and close questions, printing, and search and replace.
+#include "editing/TextFileWindow.h"
 #include "EditingFixture.h"
 #include "RecordingPrinter.h"
-#include "editing/TextFileWindow.h"
 #include "platform/qt/FindDialog.h"
 
 #include <QCheckBox>
@@ -126,6 +126,7 @@ TEST_F(TextFileWindowTest, ExportOverAnExistingFileAsksThenKeepsItAsBackup) {
     EXPECT_EQ(request.filterDescription, "Text Files (*.TXT)");
     EXPECT_EQ(request.filterPattern, "*.TXT");
     EXPECT_EQ(request.initialName, "UNTITLED.TXT");
+    EXPECT_EQ(request.defaultExtension, "") << "none for an export";
     EXPECT_EQ(request.flags, 0x8804u);
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[0].text, "Replace Current \"" + target + "\"?");

@@ -1,7 +1,7 @@
 // The edit control: bytes in and out through the Windows-1252 table, CR LF line ends, the
 // size limit, auto indent on Enter, and the double click.
-#include "EditingFixture.h"
 #include "editing/TopicEdit.h"
+#include "EditingFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -94,10 +94,12 @@ TEST_F(TopicEditTest, PasteKeepsWhatFitsWithItsLineEnds) {
 }
 
 TEST_F(TopicEditTest, CopyKeepsNonBreakingSpacesAndGivesPlainLineEnds) {
-    edit.SetText("a\xA0" "b\r\nc");
+    edit.SetText("a\xA0"
+                 "b\r\nc");
     edit.selectAll();
     edit.copy();
-    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("a\xC2\xA0" "b\nc"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("a\xC2\xA0"
+                                                                   "b\nc"));
 }
 
 struct IndentCase {
