@@ -35,7 +35,8 @@ QString Holdable(QString text) {
     text.replace(QLatin1Char('\r'), kShownLineEnd);
     text.replace(QChar::ParagraphSeparator, kShownLineEnd);
     text.replace(QChar::LineSeparator, kShownLineEnd);
-    text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
+        text.truncate(nul);
     return AnsiToQString(QStringToAnsi(text));
 }
 

@@ -55,6 +55,18 @@ TEST_F(TopicEditorTest, OpenTopicShowsARegisteredEditorWithItsMenu) {
     EXPECT_EQ(EditorCount(), 2u);
 }
 
+TEST_F(TopicEditorTest, NewTopicOpensAnEditorOnItsOneBlank) {
+    TOrganizer* organizer = OpenBook({{"A", "a"}});
+    ui.inputs = {std::string("Fresh topic")};
+    Run(CommandId::NewTopic);
+    TTopicEditor* editor = ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->TopicName(), "Fresh topic");
+    EXPECT_EQ(editor->Editor()->Text(), " ");
+    EXPECT_EQ(editor, TopicEditorAt(WorkPath(organizer, "Fresh topic")));
+    EXPECT_EQ(QApplication::focusWidget(), editor->Editor());
+}
+
 TEST_F(TopicEditorTest, SaveTopicWritesTheWorkFileAndMarksTheNotebookChanged) {
     TOrganizer* organizer = OpenBook({{"A", "caf\xE9 \x81"}});
     TTopicEditor* editor = Edit(organizer, "A");
