@@ -5,6 +5,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"
+#include "printing/QtPrinting.h"
 #include "shell/MdiApp.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     lfb::ApplyDialogLook(qapp);
 
     lfb::QtUi ui;
+    lfb::QtPrinting printing;
     // The program's own help and the help files made from notebooks open in the built-in
     // viewer (or in the program LEAFBOOKS_HELP_VIEWER names).
     lfb::helpview::QtHelpViewer help;
