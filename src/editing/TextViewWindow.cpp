@@ -15,8 +15,9 @@ namespace lfb {
 using namespace editing;
 
 namespace {
-constexpr unsigned kViewDialogFlags =
-    fileflag::FileMustExist | fileflag::HideReadOnly | fileflag::NoReadOnlyReturn;
+// Files the user may not write are the usual case here (documentation, system files), and
+// the viewer never writes: so they are accepted.
+constexpr unsigned kViewDialogFlags = fileflag::FileMustExist | fileflag::HideReadOnly;
 } // namespace
 
 TTextViewWindow::TTextViewWindow(TOrganizerFrame* frame, const std::string& path)
