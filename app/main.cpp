@@ -1,10 +1,11 @@
-// The LeafBooks program: installs the Qt user interface and the help viewer, registers the
-// windows the frame makes, and runs the application object.
+// The LeafBooks program: installs the Qt user interface, printing and the help viewer,
+// registers the windows the frame makes, and runs the application object.
 #include "app/StandInWindows.h"
 #include "app/Windows.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"
+#include "printing/QtPrinting.h"
 #include "shell/MdiApp.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     lfb::ApplyDialogLook(qapp);
 
     lfb::QtUi ui;
+    lfb::QtPrinting printing; // the Print dialog and the status dialog of print jobs
     lfb::app::StandInHelpViewer help;
     lfb::installHelpViewer(&help);
     lfb::app::RegisterWindows();

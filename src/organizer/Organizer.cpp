@@ -180,9 +180,9 @@ bool TOrganizer::HandleCommand(int id) {
     case CommandId::TestHelp: TestHelp(); return true;
     case CommandId::EditFind: Find(); return true;
     case CommandId::EditFindNext: FindNext(); return true;
-    // Printing, help generation and the select-topic dialog arrive with their own windows.
-    case CommandId::PrintTopic:
-    case CommandId::PrintAllTopics:
+    case CommandId::PrintTopic: PrintTopic(); return true;
+    case CommandId::PrintAllTopics: PrintAllTopics(); return true;
+    // Help generation and the select-topic dialog arrive with their own windows.
     case CommandId::CreateHelp:
     case CommandId::SelectTopic: return true;
     default: return false;
