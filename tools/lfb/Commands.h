@@ -45,4 +45,9 @@ int RunAdd(const CommandLine& line);
 int RunImport(const CommandLine& line);
 int RunMerge(const CommandLine& line);
 
+#ifdef LFB_TOOL_PRINT
+// PrintCommand.cpp (built with the Qt parts only)
+int RunPrint(const CommandLine& line);
+#endif
+
 } // namespace lfb::tool

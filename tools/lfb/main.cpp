@@ -53,6 +53,17 @@ const Command kCommands[] = {
      .run = RunMerge,
      .valueOptions = {"--id"},
      .requiredOptions = {"--id"}},
+#ifdef LFB_TOOL_PRINT
+    {.name = "print",
+     .operands = "NOTEBOOK",
+     .summary = "print all topics and the table of contents into a PDF file, under --title "
+                "(default: the notebook's name)",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .run = RunPrint,
+     .valueOptions = {"--pdf", "--title"},
+     .requiredOptions = {"--pdf"}},
+#endif
 };
 
 void PrintUsage(std::FILE* out) {
