@@ -1,5 +1,5 @@
-// The LeafBooks program: installs the Qt user interface and the help viewer, registers the
-// windows the frame makes, and runs the application object.
+// The LeafBooks program: installs the Qt user interface, printing and the help viewer,
+// registers the windows the frame makes, and runs the application object.
 #include "app/Windows.h"
 #include "helpviewer/QtHelpViewer.h"
 #include "platform/HelpViewer.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     lfb::ApplyDialogLook(qapp);
 
     lfb::QtUi ui;
-    lfb::QtPrinting printing;
+    lfb::QtPrinting printing; // the Print dialog and the status dialog of print jobs
     // The program's own help and the help files made from notebooks open in the built-in
     // viewer (or in the program LEAFBOOKS_HELP_VIEWER names).
     lfb::helpview::QtHelpViewer help;

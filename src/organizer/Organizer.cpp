@@ -182,9 +182,9 @@ bool TOrganizer::HandleCommand(int id) {
     case CommandId::TestHelp: TestHelp(); return true;
     case CommandId::EditFind: Find(); return true;
     case CommandId::EditFindNext: FindNext(); return true;
-    // Printing and the select-topic dialog arrive with their own windows.
-    case CommandId::PrintTopic:
-    case CommandId::PrintAllTopics:
+    case CommandId::PrintTopic: PrintTopic(); return true;
+    case CommandId::PrintAllTopics: PrintAllTopics(); return true;
+    // The select-topic dialog arrives with its own window.
     case CommandId::SelectTopic: return true;
     default: return false;
     }

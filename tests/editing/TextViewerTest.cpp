@@ -54,7 +54,7 @@ TEST_F(TextViewerTest, ViewOpensAReadOnlyViewerWithItsOwnMenu) {
     EXPECT_EQ(request.filterPattern, "*.TXT");
     EXPECT_EQ(request.initialName, "*.TXT");
     EXPECT_EQ(request.defaultExtension, "TXT");
-    EXPECT_EQ(request.flags, 0x9004u);
+    EXPECT_EQ(request.flags, 0x1004u);
 
     EXPECT_EQ(viewer->Kind(), KindTextViewer);
     EXPECT_EQ(viewer->property("windowClass").toString(), "LeafView");

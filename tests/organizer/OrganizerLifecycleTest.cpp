@@ -332,8 +332,7 @@ TEST_F(OrganizerTest, TestHelpOpensTheHelpFileBesideTheNotebook) {
 
 TEST_F(OrganizerTest, LaterCommandsAreTakenAndDoNothing) {
     TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"t", "x"}}));
-    for (CommandId id : {CommandId::PrintTopic, CommandId::PrintAllTopics, CommandId::CreateHelp,
-                         CommandId::SelectTopic})
+    for (CommandId id : {CommandId::CreateHelp, CommandId::SelectTopic})
         EXPECT_TRUE(Run(organizer, id));
     EXPECT_FALSE(Run(organizer, CommandId::OpenLeafbook)) << "notebook commands are the frame's";
     EXPECT_TRUE(ui.boxes.empty());

@@ -51,5 +51,9 @@ int RunMerge(const CommandLine& line);
 
 // Help.cpp
 int RunHelp(const CommandLine& line);
+#ifdef LFB_TOOL_PRINT
+// PrintCommand.cpp (built with the Qt parts only)
+int RunPrint(const CommandLine& line);
+#endif
 
 } // namespace lfb::tool

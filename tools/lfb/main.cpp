@@ -63,6 +63,17 @@ const Command kCommands[] = {
      .valueOptions = {"--title", "--copyright"},
      .requiredOptions = {"--title"},
      .flagOptions = {"--fixed", "--no-compress", "--header"}},
+#ifdef LFB_TOOL_PRINT
+    {.name = "print",
+     .operands = "NOTEBOOK",
+     .summary = "print all topics and the table of contents into a PDF file, under --title "
+                "(default: the notebook's name)",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .run = RunPrint,
+     .valueOptions = {"--pdf", "--title"},
+     .requiredOptions = {"--pdf"}},
+#endif
 };
 
 void PrintUsage(std::FILE* out) {
