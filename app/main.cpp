@@ -2,6 +2,7 @@
 // windows the frame makes, and runs the application object.
 #include "app/StandInWindows.h"
 #include "app/Windows.h"
+#include "helpgen/ExternalHelpFileViewer.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
     lfb::ApplyDialogLook(qapp);
 
     lfb::QtUi ui;
-    lfb::app::StandInHelpViewer help;
+    lfb::app::StandInHelpViewer ownHelp;
+    // Help files made from notebooks open in an outside program.
+    lfb::ExternalHelpFileViewer help(ownHelp);
     lfb::installHelpViewer(&help);
     lfb::app::RegisterWindows();
 

@@ -1,5 +1,6 @@
 #include "organizer/Organizer.h"
 
+#include "helpgen/HelpRtfDialog.h"
 #include "organizer/OrganizerLayout.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicEditorHook.h"
@@ -177,13 +178,13 @@ bool TOrganizer::HandleCommand(int id) {
     case CommandId::RenameTopic: RenameTopic(); return true;
     case CommandId::MergeTopics: Merge(); return true;
     case CommandId::ImportTopics: Import(); return true;
+    case CommandId::CreateHelp: CreateHelp(this, notebookName_, untitled_, book_.topics); return true;
     case CommandId::TestHelp: TestHelp(); return true;
     case CommandId::EditFind: Find(); return true;
     case CommandId::EditFindNext: FindNext(); return true;
-    // Printing, help generation and the select-topic dialog arrive with their own windows.
+    // Printing and the select-topic dialog arrive with their own windows.
     case CommandId::PrintTopic:
     case CommandId::PrintAllTopics:
-    case CommandId::CreateHelp:
     case CommandId::SelectTopic: return true;
     default: return false;
     }

@@ -53,6 +53,16 @@ const Command kCommands[] = {
      .run = RunMerge,
      .valueOptions = {"--id"},
      .requiredOptions = {"--id"}},
+    {.name = "help",
+     .operands = "NOTEBOOK",
+     .summary = "write the help project's RTF, HPJ and (with --header) INC files beside the "
+                "notebook",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .run = RunHelp,
+     .valueOptions = {"--title", "--copyright"},
+     .requiredOptions = {"--title"},
+     .flagOptions = {"--fixed", "--no-compress", "--header"}},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -61,6 +71,8 @@ void PrintUsage(std::FILE* out) {
         std::string synopsis = std::string(c.name) + " " + c.operands;
         for (const std::string& option : c.valueOptions)
             synopsis += " " + option + " VALUE";
+        for (const std::string& option : c.flagOptions)
+            synopsis += " [" + option + "]";
         std::fprintf(out, "  lfb %s\n      %s\n", synopsis.c_str(), c.summary);
     }
     std::fprintf(out,
@@ -106,6 +118,11 @@ std::optional<Parsed> Parse(int argc, char** argv) {
             const Command* c = words.empty() ? nullptr : FindCommand(words.front());
             const bool takesValue = c && std::find(c->valueOptions.begin(), c->valueOptions.end(),
                                                    word) != c->valueOptions.end();
+            if (c && std::find(c->flagOptions.begin(), c->flagOptions.end(), word) !=
+                         c->flagOptions.end()) {
+                p.line.flags.insert(word);
+                continue;
+            }
             if (!takesValue) {
                 UsageError("unknown option '" + word + "'");
                 return std::nullopt;
