@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace lfb {
 namespace {
@@ -161,7 +162,22 @@ std::optional<std::string> FindDesktopEntry(const std::string& id) {
     return std::nullopt;
 }
 
-CompilerLookup LookUpHelpCompiler() {
+namespace {
+
+std::vector<std::string>& BundledFolders() {
+    static std::vector<std::string> folders = [] {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec)
+            return std::vector<std::string>{};
+        const std::filesystem::path dir = exe.parent_path();
+        // Installed side by side, or the build tree (app/ and tools/lfbhc/ are siblings).
+        return std::vector<std::string>{dir.string(), (dir / ".." / "tools" / "lfbhc").string()};
+    }();
+    return folders;
+}
+
+CompilerLookup LookUpAssociation() {
     CompilerLookup lookup;
     if (const char* command = std::getenv(kHelpCompilerVariable); command && *command) {
         if (!SplitCommandLine(command, lookup.command)) {
@@ -205,6 +221,32 @@ CompilerLookup LookUpHelpCompiler() {
         lookup.status = CompilerLookupStatus::Found;
     } else {
         lookup.status = CompilerLookupStatus::Failed;
+    }
+    return lookup;
+}
+
+} // namespace
+
+std::optional<std::string> FindBundledHelpCompiler() {
+    for (const std::string& folder : BundledFolders()) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / kBundledCompiler;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return std::filesystem::weakly_canonical(candidate).string();
+    }
+    return std::nullopt;
+}
+
+void SetBundledCompilerFolders(std::vector<std::string> folders) {
+    BundledFolders() = std::move(folders);
+}
+
+CompilerLookup LookUpHelpCompiler() {
+    CompilerLookup lookup = LookUpAssociation();
+    if (lookup.status != CompilerLookupStatus::NoAssociation)
+        return lookup;
+    if (std::optional<std::string> bundled = FindBundledHelpCompiler()) {
+        lookup.command = {*bundled};
+        lookup.status = CompilerLookupStatus::Found;
     }
     return lookup;
 }

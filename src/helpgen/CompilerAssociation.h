@@ -1,7 +1,8 @@
 #pragma once
 // Which program compiles help projects: the command in LEAFBOOKS_HELP_COMPILER, else the
 // desktop's default application for the MIME type of .hpj files (asked from xdg-mime, when
-// the desktop utilities are installed), read from its desktop entry.
+// the desktop utilities are installed), read from its desktop entry; without either, the
+// program's own compiler lfbhc installed beside the program.
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,14 @@ struct CompilerLookup {
     std::vector<std::string> command; // program, then its own arguments
 };
 
+inline constexpr const char* kBundledCompiler = "lfbhc";
+
 CompilerLookup LookUpHelpCompiler();
+
+// The program's own compiler: the first executable lfbhc in the bundled folders (by default
+// the program's own folder and, in a build tree, ../tools/lfbhc), as an absolute path.
+std::optional<std::string> FindBundledHelpCompiler();
+void SetBundledCompilerFolders(std::vector<std::string> folders);
 
 // Splits `text` into words the way a shell does, without expansions: blanks separate words,
 // single quotes keep everything, double quotes keep all but \" \\ \$ \`, a backslash outside

@@ -115,7 +115,9 @@ bool WriteBatchFile(const std::string& batchPath, const std::vector<std::string>
     for (const std::string& word : compiler)
         line += ShellQuote(word) + " ";
     line += ShellQuote(projectPath) + " >" + ShellQuote(logPath) + "\n";
-    Put(out, line);
+    // The line ends in LF alone: it is for the user's shell, to which a CR would be part of
+    // the log file's name.
+    out.writeBinary(line.data(), line.size());
     if (!out.close()) {
         ShowError(LoadMessage(msg::CreateError), kBatchKind, batchPath);
         return false;

@@ -62,6 +62,7 @@ bool TOrganizer::SaveAs() {
     request.filterDescription = kNotebookSaveFilter;
     request.filterPattern = kNotebookPattern;
     request.initialName = untitled_ ? std::string() : FileNamePart(notebookName_);
+    request.defaultExtension = "LFB";
     request.flags = kSaveNotebookFlags;
     request.accept = &TOrganizerFrame::AcceptNotebookName;
     const std::optional<std::string> chosen = ui().chooseFile(request);

@@ -87,6 +87,21 @@ TEST_F(DesktopLookup, TellsNoAssociationFromAFailingLookup) {
     EXPECT_EQ(LookUpHelpCompiler().status, CompilerLookupStatus::Failed);
 }
 
+TEST_F(DesktopLookup, WithoutAnAssociationTheBundledCompilerServes) {
+    const std::string bundled = dir.file("prog/lfbhc");
+    fs::create_directories(dir.file("prog"));
+    SetBundledCompilerFolders({dir.file("empty"), dir.file("prog")});
+    EXPECT_EQ(LookUpHelpCompiler().status, CompilerLookupStatus::NoAssociation); // not there yet
+    WriteFileBytes(bundled, "#!/bin/sh\n");
+    fs::permissions(bundled, fs::perms::owner_all);
+    CompilerLookup lookup = LookUpHelpCompiler();
+    EXPECT_EQ(lookup.status, CompilerLookupStatus::Found);
+    EXPECT_EQ(lookup.command, (std::vector<std::string>{fs::canonical(bundled).string()}));
+    FakeMimeQuery("exit 3\n"); // a failing look-up is reported, not papered over
+    EXPECT_EQ(LookUpHelpCompiler().status, CompilerLookupStatus::Failed);
+    SetBundledCompilerFolders({});
+}
+
 TEST(CompilerLookup, TheEnvironmentVariableComesFirst) {
     EnvGuard compiler(kHelpCompilerVariable, "wine '/opt/Help Tools/hc31.exe'");
     EnvGuard path("PATH", "/nonexistent");
@@ -148,7 +163,7 @@ TEST_F(CompilerStep, FormsTheRunAndWritesTheBatchFile) {
     EXPECT_EQ(request->workingDirectory, book.dir.path().string());
     EXPECT_EQ(request->standardOutputFile, paths.log);
     EXPECT_EQ(ReadFileBytes(paths.batch),
-              "/opt/hc/hc31 -q '" + paths.project + "' >'" + paths.log + "'\r\n");
+              "/opt/hc/hc31 -q '" + paths.project + "' >'" + paths.log + "'\n");
     EXPECT_FALSE(FileThere(paths.log));
 }
 

@@ -207,6 +207,18 @@ TEST_F(HelpDialog, SuccessDeletesTheTemporaryFilesAndOpensTheNewHelp) {
     EXPECT_EQ(status, -1); // not ended yet right after OK
 }
 
+TEST_F(HelpDialog, WithNoAssociationTheProgramsOwnCompilerMakesARealHelpFile) {
+    EnvGuard compiler(kHelpCompilerVariable, std::nullopt);
+    EnvGuard path("PATH", book.dir.file("empty")); // no xdg-mime either
+    SetBundledCompilerFolders({std::filesystem::path(LEAFBOOKS_LFBHC).parent_path().string()});
+    ui.answers = {Answer::Yes};
+    EXPECT_EQ(Run([](THelpRtf& d) { PressOk(d); }), kOk);
+    SetBundledCompilerFolders({});
+    EXPECT_THAT(ui.texts(), ElementsAre(testing::StartsWith("HELP file '" + paths.help)));
+    EXPECT_EQ(ReadFileBytes(paths.help).substr(0, 4), std::string("\x3F\x5F\x03\x00", 4));
+    EXPECT_THAT(viewer.requests, ElementsAre("open " + paths.help));
+}
+
 TEST_F(HelpDialog, TheEndArrivesAsMessage1076EvenFromARunnerThatWaits) {
     BlockingProcessRunner blocking;
     installProcessRunner(&blocking);
@@ -269,7 +281,7 @@ TEST_F(HelpDialog, AHostileNotebookNameRunsNothingButTheCompiler) {
     EXPECT_TRUE(FileThere(book.dir.file("home/keep")));
     EXPECT_THAT(Remaining(), ElementsAre("RTF", "HPJ", "HPO", "BAT", ".PH", "HLP"));
     EXPECT_THAT(ReadFileBytes(paths.batch),
-                testing::EndsWith("'" + paths.project + "' >'" + paths.log + "'\r\n"));
+                testing::EndsWith("'" + paths.project + "' >'" + paths.log + "'\n"));
 }
 
 TEST_F(HelpDialog, AFailedGenerationEndsWithCancelAndKeepsWhatWasWritten) {

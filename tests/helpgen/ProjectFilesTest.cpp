@@ -150,11 +150,9 @@ TEST(BatchFile, IsOneLineThatTheShellRunsWithHostileNamesIntact) {
     ASSERT_TRUE(WriteBatchFile(batch, {"/bin/sh", echo}, project, log));
     const std::string line = ReadFileBytes(batch);
     EXPECT_EQ(line, "/bin/sh " + ShellQuote(echo) + " " + ShellQuote(project) + " >" +
-                        ShellQuote(log) + "\r\n");
-    // Run the line by the shell (without the DOS line end) and check what it did.
-    const std::string script = dir.file("run.sh");
-    WriteFileBytes(script, line.substr(0, line.size() - 2) + "\n");
-    const int status = std::system(("/bin/sh " + ShellQuote(script)).c_str());
+                        ShellQuote(log) + "\n");
+    // Run the batch file itself by the shell and check what it did.
+    const int status = std::system(("/bin/sh " + ShellQuote(batch)).c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadFileBytes(log), project + "\n");
     EXPECT_FALSE(FileThere(dir.file("pwned")));

@@ -38,8 +38,8 @@ const Command kCommands[] = {
      .run = RunAdd},
     {.name = "import",
      .operands = "NOTEBOOK INPUT",
-     .summary = "add the topics of a text file, each after a line beginning with --id (creates "
-                "the notebook)",
+     .summary = "add the topics of a text file, each after a line beginning with the --id "
+                "line (creates the notebook)",
      .minArgs = 2,
      .maxArgs = 2,
      .run = RunImport,
