@@ -266,6 +266,10 @@ void HelpWindow::display(const help::Topic& topic, bool remember) {
         fixedView_->document()->clear();
     fixedView_->setVisible(fixed);
     fixedLine_->setVisible(fixed);
+    // The cursor stays where rendering left it, at the end; a view shown later scrolls to
+    // keep it visible. A topic opens at its top.
+    for (QTextBrowser* view : {fixedView_, topicView_})
+        view->moveCursor(QTextCursor::Start);
     topicView_->verticalScrollBar()->setValue(0);
     showTopicPage();
     for (const std::string& macro : topic.entryMacros)

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QScrollBar>
 #include <QTextBrowser>
 
 #include <chrono>
@@ -320,6 +321,26 @@ TEST_F(PopupWindow, NoBrowseButtonsUnlessTheFileAsksForThem) {
     EXPECT_FALSE(window.button(kPreviousButton)->isVisible());
     EXPECT_FALSE(window.button(kNextButton)->isVisible());
     EXPECT_TRUE(window.button(kContentsButton)->isVisible());
+}
+
+TEST(LongTopic, OpensAtItsTop) {
+    lfb::test::ScriptedUi ui;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("long.hlp").toStdString();
+    HelpPlan plan;
+    TopicPlan topic{"Long", {}, {}, {}, {}, true, {}};
+    for (int i = 0; i < 200; ++i)
+        topic.paragraphs.push_back(ParagraphPlan().text("Line " + std::to_string(i)));
+    plan.topics = {topic};
+    ASSERT_TRUE(writeFile(path, lfb::help::test::buildHelpFile(plan)));
+    HelpWindow window;
+    window.resize(400, 300);
+    ASSERT_TRUE(window.openFile(path)); // shown after the topic is in place, as the viewer does
+    window.show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = window.topicView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST(ChangedFile, IsReadAgainWhenOpenedAfterItChanged) {
