@@ -439,6 +439,7 @@ TEST(KeywordMapOfAnotherWriter, HalibutsMapDescribesItsTreeTheSameWay) {
     const std::vector<KeywordMapEntry> entries = readKeywordMap(*map);
     ASSERT_GT(leaves.size(), 1u);
     ASSERT_EQ(entries.size(), leaves.size());
+    EXPECT_EQ(map->size(), 2 + 6 * leaves.size()); // a 16-bit count, nothing after the records
     std::int32_t first = 0;
     for (std::size_t i = 0; i < leaves.size(); ++i) {
         EXPECT_EQ(entries[i].page, leaves[i].page);
