@@ -11,6 +11,8 @@
 #include "helpfile/ContextHash.h"
 #include "helpfile/HelpFileReader.h"
 #include "helpfile/Indexes.h"
+#include "helpfile/Lz77.h"
+#include "helpfile/SystemFile.h"
 #include "helpgen/ProjectFiles.h"
 #include "helpgen/RtfWriter.h"
 
@@ -315,6 +317,72 @@ public:
         EXPECT_EQ(static_cast<std::size_t>(first), file_.keywords.size());
     }
 
+    // Each |TOPIC block starts with where a reader that starts inside it picks up the chain:
+    // the last record and the last topic header before the block, and its first record.
+    void checkTopicBlockHeaders() const {
+        constexpr std::uint32_t kHeaderSize = 12, kSlot = 1u << 14;
+        const HelpContainer container(bytes_);
+        const Bytes topic = *container.find("|TOPIC");
+        HelpFile scratch;
+        const TopicLayout layout = readSystem(*container.find("|SYSTEM"), scratch);
+        ASSERT_EQ(topic.size() % layout.blockSize, 0u);
+
+        struct BlockHeader {
+            std::uint32_t lastLink, firstLink, lastHeader;
+        };
+        std::vector<BlockHeader> headers;
+        std::vector<std::uint8_t> stream; // the blocks' data end to end
+        std::vector<std::size_t> starts;
+        for (std::size_t at = 0; at < topic.size(); at += layout.blockSize) {
+            ByteReader h(topic, at);
+            const std::uint32_t lastLink = h.u32(), firstLink = h.u32(), lastHeader = h.u32();
+            headers.push_back({lastLink, firstLink, lastHeader});
+            const Bytes body = topic.subspan(at + kHeaderSize, layout.blockSize - kHeaderSize);
+            starts.push_back(stream.size());
+            const std::vector<std::uint8_t> data =
+                layout.lz77 ? expandLz77(body, kSlot) : std::vector<std::uint8_t>(body.begin(),
+                                                                                  body.end());
+            stream.insert(stream.end(), data.begin(), data.end());
+        }
+
+        struct Link {
+            std::uint32_t position;
+            std::size_t block;
+            bool header;
+        };
+        std::vector<Link> chain;
+        for (std::uint32_t position = kHeaderSize, previous = kNoOffset; position != kNoOffset;) {
+            const std::size_t block = (position - kHeaderSize) / kSlot;
+            ASSERT_LT(block, starts.size());
+            ByteReader r(stream, starts[block] + (position - kHeaderSize) % kSlot);
+            r.skip(8);
+            EXPECT_EQ(r.u32(), previous) << position;
+            const std::uint32_t next = r.u32();
+            r.skip(4);
+            chain.push_back({position, block, r.u8() == 0x02});
+            ASSERT_TRUE(next == kNoOffset || next > position) << position;
+            previous = position;
+            position = next;
+        }
+
+        for (std::size_t b = 0; b < headers.size(); ++b) {
+            SCOPED_TRACE("block " + std::to_string(b));
+            std::uint32_t lastLink = kNoOffset, lastHeader = kNoOffset, firstLink = kNoOffset;
+            for (const Link& link : chain) {
+                if (link.block < b) {
+                    lastLink = link.position;
+                    if (link.header)
+                        lastHeader = link.position;
+                } else if (link.block == b && firstLink == kNoOffset) {
+                    firstLink = link.position;
+                }
+            }
+            EXPECT_EQ(headers[b].lastLink, lastLink);
+            EXPECT_EQ(headers[b].firstLink, firstLink);
+            EXPECT_EQ(headers[b].lastHeader, lastHeader);
+        }
+    }
+
     void checkAll() {
         ASSERT_TRUE(read());
         checkTopics();
@@ -324,6 +392,7 @@ public:
         checkBrowseSequence();
         checkContextNumbers();
         checkKeywordMap();
+        checkTopicBlockHeaders();
     }
 
     const HelpFile& file() const { return file_; }
