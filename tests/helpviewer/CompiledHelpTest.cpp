@@ -13,6 +13,11 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,11 +40,22 @@ void click(QPushButton* button) {
     QApplication::processEvents();
 }
 
-// Sorted by name: Compost 1, Mulch 2, Seeds 3; the browse sequence follows the numbers.
+std::string Repeated(const std::string& words, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += words;
+    return text;
+}
+
+// Sorted by name: Compost 1, Mulch 2, Seeds 3, Straw 4; the browse sequence follows the
+// numbers. Mulch is written in short lines, as notebooks are; Straw is one long line.
 const std::vector<lfb::help::test::NotebookTopic> kGarden = {
     {"Seeds", "Sow in spring. Feed with [~JUMP Compost], cover with [~REF Mulch].\n"},
-    {"Compost", "Kitchen scraps turn into compost.\n\nSpread it under [~JUMP Mulch].\n"},
-    {"Mulch", "A layer of straw or bark over the soil.\n"},
+    {"Compost", "Kitchen scraps turn into compost.\n\nSpread it under [~JUMP Mulch]; see "
+                "[~REF Straw].\n"},
+    {"Mulch", "A layer of straw or bark over the soil keeps the beds moist and warm\n"
+              "through the summer, and it feeds the soil as it rots away slowly.\n"},
+    {"Straw", "Straw " + Repeated("is cut and dried ", 40) + "before it is spread.\n"},
 };
 
 class CompiledHelp : public ::testing::Test {
@@ -71,6 +87,7 @@ TEST_F(CompiledHelp, OpensAtTheContentsWithTheBrowseButtonsItAsksFor) {
     EXPECT_THAT(text.toStdString(), HasSubstr("Contents"));
     EXPECT_LT(text.indexOf("Compost"), text.indexOf("Mulch"));
     EXPECT_LT(text.indexOf("Mulch"), text.indexOf("Seeds"));
+    EXPECT_LT(text.indexOf("Seeds"), text.indexOf("Straw"));
     // BrowseButtons() in [CONFIG]: shown, and the contents topic begins the sequence.
     EXPECT_TRUE(window->button(kPreviousButton)->isVisible());
     EXPECT_TRUE(window->button(kNextButton)->isVisible());
@@ -108,11 +125,12 @@ TEST_F(CompiledHelp, BrowseButtonsFollowTheTopicNumbers) {
         click(window->button(kNextButton));
         seen.push_back(title(window));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"Contents", "Compost", "Mulch", "Seeds"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Contents", "Compost", "Mulch", "Seeds", "Straw"}));
     click(window->button(kPreviousButton));
-    EXPECT_EQ(title(window), "Mulch");
-    click(window->button(kPreviousButton));
-    click(window->button(kPreviousButton));
+    EXPECT_EQ(title(window), "Seeds");
+    for (int i = 0; i < 3; ++i)
+        click(window->button(kPreviousButton));
     EXPECT_EQ(title(window), "Contents");
     EXPECT_FALSE(window->button(kPreviousButton)->isEnabled());
 }
@@ -124,7 +142,7 @@ TEST_F(CompiledHelp, AReferenceOpensItsTopicInAPopup) {
     ASSERT_NE(window->popup()->topic(), nullptr);
     EXPECT_EQ(window->popup()->topic()->title, "Mulch");
     EXPECT_THAT(viewText(window->popup()->view()).toStdString(),
-                HasSubstr("A layer of straw or bark over the soil."));
+                HasSubstr("A layer of straw or bark over the soil keeps the beds"));
     EXPECT_EQ(title(window), "Seeds"); // a popup is no move
     QTest::keyClick(window->popup()->view(), Qt::Key_Escape);
     EXPECT_FALSE(window->popup()->isVisible());
@@ -132,6 +150,33 @@ TEST_F(CompiledHelp, AReferenceOpensItsTopicInAPopup) {
     // The jump beside it still moves the window.
     ASSERT_TRUE(clickText(window->topicView(), "Compost"));
     EXPECT_EQ(title(window), "Compost");
+}
+
+// The lines of a block as laid out.
+int lineCount(const QTextBlock& block) {
+    return block.layout() ? block.layout()->lineCount() : 0;
+}
+
+TEST_F(CompiledHelp, APopupKeepsShortLinesAndWrapsLongOnes) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(viewer.showKeyword(path, "Seeds"));
+    ASSERT_TRUE(clickText(window->topicView(), "Mulch"));
+    ASSERT_TRUE(window->popup()->isVisible());
+    QTextDocument* doc = window->popup()->view()->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(lineCount(b), 1) << b.text().toStdString();
+    EXPECT_LE(window->popup()->width(), screen.width());
+    QTest::keyClick(window->popup()->view(), Qt::Key_Escape);
+
+    ASSERT_TRUE(viewer.showKeyword(path, "Compost"));
+    ASSERT_TRUE(clickText(window->topicView(), "Straw"));
+    ASSERT_TRUE(window->popup()->isVisible());
+    doc = window->popup()->view()->document();
+    const QTextBlock longLine =
+        doc->find("before it is spread", 0, QTextDocument::FindCaseSensitively).block();
+    EXPECT_GT(lineCount(longLine), 2);
+    EXPECT_LE(window->popup()->width(), screen.width() * 2 / 3 + 10);
+    EXPECT_TRUE(screen.contains(window->popup()->geometry()));
 }
 
 } // namespace
