@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>

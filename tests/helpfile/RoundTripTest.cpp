@@ -48,8 +48,8 @@ std::vector<Markup> MarkupOf(const std::string& text) {
         const std::size_t close = text.find(']', at);
         const bool jump = StartsWithNoCase(text, at, "[~JUMP ");
         const std::size_t name = at + (jump ? 7 : 6);
-        found.push_back({jump ? Hotspot::Kind::Jump : Hotspot::Kind::Popup,
-                         text.substr(name, close - name)});
+        found.push_back(
+            {jump ? Hotspot::Kind::Jump : Hotspot::Kind::Popup, text.substr(name, close - name)});
         at = close;
     }
     return found;
@@ -68,8 +68,8 @@ std::vector<std::string> ShownLines(const std::string& text) {
             const bool jump = StartsWithNoCase(line, at, "[~JUMP ");
             const std::size_t name = at + (jump ? 7 : 6);
             // A reference keeps the blank after "[~REF" before its name.
-            shown += line.substr(from, at - from) + (jump ? "" : " ") +
-                     line.substr(name, close - name);
+            shown +=
+                line.substr(from, at - from) + (jump ? "" : " ") + line.substr(name, close - name);
             from = close + 1;
         }
         lines.push_back(shown + line.substr(from));
@@ -105,9 +105,8 @@ ExpectedHelp Expect(const std::vector<NotebookTopic>& notebook, const std::strin
         return compareWithoutCase(a.name, b.name) < 0;
     });
     ExpectedHelp help;
-    const bool automatic = std::none_of(sorted.begin(), sorted.end(), [](const auto& t) {
-        return IsContentsTopic(t.name);
-    });
+    const bool automatic = std::none_of(sorted.begin(), sorted.end(),
+                                        [](const auto& t) { return IsContentsTopic(t.name); });
     if (automatic) {
         ExpectedTopic contents{"", "Contents", kContentsContext, 0, {}, {}};
         for (const NotebookTopic& t : sorted)
@@ -273,8 +272,8 @@ public:
             previous = at;
             at = at->browseNext == kNoOffset ? nullptr : TopicStartingAt(file_, at->browseNext);
             if (!at) {
-                EXPECT_EQ(previous->browseNext, kNoOffset) << "broken link after "
-                                                           << previous->title;
+                EXPECT_EQ(previous->browseNext, kNoOffset)
+                    << "broken link after " << previous->title;
             }
         }
         EXPECT_EQ(walked, want);
@@ -340,8 +339,8 @@ public:
             const Bytes body = topic.subspan(at + kHeaderSize, layout.blockSize - kHeaderSize);
             starts.push_back(stream.size());
             const std::vector<std::uint8_t> data =
-                layout.lz77 ? expandLz77(body, kSlot) : std::vector<std::uint8_t>(body.begin(),
-                                                                                  body.end());
+                layout.lz77 ? expandLz77(body, kSlot)
+                            : std::vector<std::uint8_t>(body.begin(), body.end());
             stream.insert(stream.end(), data.begin(), data.end());
         }
 
@@ -455,13 +454,13 @@ TEST_P(NotebookRoundTrip, EverythingTheNotebookSaysComesBack) {
     trip.checkAll();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Books, NotebookRoundTrip,
-    ::testing::Values(Case{"AutomaticContentsPacked", GardenBook, true, true},
-                      Case{"AutomaticContentsPlain", GardenBook, false, false},
-                      Case{"ContentsTopicPacked", ContentsBook, true, false},
-                      Case{"ContentsTopicPlainWithMap", ContentsBook, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Books, NotebookRoundTrip,
+                         ::testing::Values(Case{"AutomaticContentsPacked", GardenBook, true, true},
+                                           Case{"AutomaticContentsPlain", GardenBook, false, false},
+                                           Case{"ContentsTopicPacked", ContentsBook, true, false},
+                                           Case{"ContentsTopicPlainWithMap", ContentsBook, false,
+                                                true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Enough topics for several topic blocks and several leaf pages in every tree, each topic
 // jumping on and referring back.

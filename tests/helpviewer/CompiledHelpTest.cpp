@@ -14,14 +14,14 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using namespace lfb::helpview;
 using namespace lfb::helpview::test;
@@ -125,8 +125,7 @@ TEST_F(CompiledHelp, BrowseButtonsFollowTheTopicNumbers) {
         click(window->button(kNextButton));
         seen.push_back(title(window));
     }
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"Contents", "Compost", "Mulch", "Seeds", "Straw"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Contents", "Compost", "Mulch", "Seeds", "Straw"}));
     click(window->button(kPreviousButton));
     EXPECT_EQ(title(window), "Seeds");
     for (int i = 0; i < 3; ++i)
