@@ -42,9 +42,10 @@ Bytes page(Bytes tree, const TreeHeader& h, int number) {
     return tree.subspan(start, h.pageSize);
 }
 
-} // namespace
-
-void forEachLeafEntry(Bytes tree, const std::function<void(ByteReader& entry)>& readEntry) {
+// Walks the leaf chain from the leftmost leaf; `visit` gets each leaf's number, its entry count
+// and a reader positioned at its first entry.
+void walkLeaves(Bytes tree,
+                const std::function<void(int number, int entries, ByteReader& leaf)>& visit) {
     ByteReader r(tree);
     const TreeHeader h = readHeader(r);
     if (h.totalPages <= 0 || h.levels <= 0)
@@ -70,10 +71,26 @@ void forEachLeafEntry(Bytes tree, const std::function<void(ByteReader& entry)>& 
         const int entries = leaf.i16();
         leaf.i16(); // previous page
         const int next = leaf.i16();
-        for (int i = 0; i < entries; ++i)
-            readEntry(leaf);
+        visit(current, entries, leaf);
         current = next;
     }
+}
+
+} // namespace
+
+void forEachLeafEntry(Bytes tree, const std::function<void(ByteReader& entry)>& readEntry) {
+    walkLeaves(tree, [&readEntry](int, int entries, ByteReader& leaf) {
+        for (int i = 0; i < entries; ++i)
+            readEntry(leaf);
+    });
+}
+
+std::vector<LeafPage> leafPages(Bytes tree) {
+    std::vector<LeafPage> pages;
+    walkLeaves(tree, [&pages](int number, int entries, ByteReader&) {
+        pages.push_back({number, entries});
+    });
+    return pages;
 }
 
 } // namespace lfb::help

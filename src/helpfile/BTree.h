@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace lfb::help {
 
@@ -18,5 +19,13 @@ inline constexpr std::size_t kIndexHeaderSize = 6;
 // exactly one entry. Throws FormatError on a damaged tree (bad magic, pages outside the
 // file, a leaf chain that loops).
 void forEachLeafEntry(Bytes tree, const std::function<void(ByteReader& entry)>& readEntry);
+
+struct LeafPage {
+    int page = 0;    // the page's number in the tree
+    int entries = 0; // how many entries it holds
+};
+// The leaf pages in key order, as the |KWMAP of a keyword tree describes them. Throws
+// FormatError as forEachLeafEntry does.
+std::vector<LeafPage> leafPages(Bytes tree);
 
 } // namespace lfb::help

@@ -8,8 +8,10 @@
 namespace lfb::help {
 namespace {
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// Letters fold to capitals, as compilers sort the keyword index: "Soils" comes before
+// "Soil_notes" ('S' < '_'), which folding to small letters would turn round.
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 const Font kDefaultFont{};
@@ -19,8 +21,8 @@ const Font kDefaultFont{};
 int compareWithoutCase(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(lowerAscii(a[i]));
-        const auto cb = static_cast<unsigned char>(lowerAscii(b[i]));
+        const auto ca = static_cast<unsigned char>(upperAscii(a[i]));
+        const auto cb = static_cast<unsigned char>(upperAscii(b[i]));
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }

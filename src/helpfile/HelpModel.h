@@ -145,7 +145,8 @@ struct HelpFile {
     const Font& font(int index) const;
 };
 
-// Compares as the index does: without regard to the letter case of A-Z.
+// Compares as the index is sorted: without regard to the letter case of A-Z, letters taken
+// as capitals (so "Soils" sorts before "Soil_notes").
 int compareWithoutCase(std::string_view a, std::string_view b);
 
 } // namespace lfb::help

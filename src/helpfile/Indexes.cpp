@@ -2,6 +2,8 @@
 
 #include "helpfile/BTree.h"
 
+#include <algorithm>
+
 namespace lfb::help {
 
 void readContexts(Bytes contextTree, HelpFile& out) {
@@ -41,6 +43,20 @@ void readContextNumbers(Bytes map, HelpFile& out) {
         const std::uint32_t offset = r.u32();
         out.mapNumbers.emplace(number, offset);
     }
+}
+
+std::vector<KeywordMapEntry> readKeywordMap(Bytes map) {
+    ByteReader r(map);
+    const std::uint16_t count = r.u16();
+    std::vector<KeywordMapEntry> entries;
+    entries.reserve(std::min<std::size_t>(count, r.remaining() / 6));
+    for (std::uint16_t i = 0; i < count; ++i) {
+        KeywordMapEntry e;
+        e.firstKeyword = r.i32();
+        e.page = r.u16();
+        entries.push_back(e);
+    }
+    return entries;
 }
 
 } // namespace lfb::help

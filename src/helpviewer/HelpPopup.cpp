@@ -7,17 +7,31 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace lfb::helpview {
 namespace {
 
-// Popups are narrow; long text wraps and the window grows downwards.
-constexpr int kPopupWidth = 360;
+// A popup is as wide as its longest line, within these bounds (the widest also at most this
+// share of the screen), so that text written in short lines, as a notebook's is, keeps its
+// lines; longer paragraphs wrap and the window grows downwards.
+constexpr int kMinPopupWidth = 160;
+constexpr int kMaxPopupWidth = 560;
+constexpr int kMaxWidthPercent = 66;
 constexpr int kMaxHeightPercent = 60;
 constexpr int kTextMargin = 6;
+
+// The width `document` takes when no line wraps.
+int naturalWidth(const QTextDocument& document) {
+    const std::unique_ptr<QTextDocument> probe(document.clone());
+    probe->setTextWidth(-1);
+    return static_cast<int>(std::ceil(probe->size().width()));
+}
 
 } // namespace
 
@@ -31,7 +45,7 @@ HelpPopup::HelpPopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The text wraps at the popup's width whatever size the window has yet.
     view_->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    view_->setLineWrapColumnOrWidth(kPopupWidth);
+    view_->setLineWrapColumnOrWidth(kMinPopupWidth);
     view_->document()->setDocumentMargin(kTextMargin);
     QPalette p = view_->palette();
     p.setColor(QPalette::Base, QColor(255, 255, 224));
@@ -55,11 +69,15 @@ void HelpPopup::showTopic(const help::HelpFile& file, const help::Topic& topic,
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int widest =
+        std::max(kMinPopupWidth, std::min(kMaxPopupWidth, area.width() * kMaxWidthPercent / 100));
+    const int textWidth = std::clamp(naturalWidth(*view_->document()), kMinPopupWidth, widest);
+    view_->setLineWrapColumnOrWidth(textWidth);
     const int chrome = 2 * frameWidth() + 2;
     const int wanted = static_cast<int>(view_->document()->size().height()) + chrome;
     const int height = std::min(wanted, area.height() * kMaxHeightPercent / 100);
     const int scrollBar = wanted > height ? view_->verticalScrollBar()->sizeHint().width() : 0;
-    resize(kPopupWidth + chrome + scrollBar, height);
+    resize(textWidth + chrome + scrollBar, height);
     QPoint at = where;
     at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
     if (at.y() + height > area.bottom())

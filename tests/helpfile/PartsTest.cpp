@@ -185,6 +185,9 @@ TEST(CaseBlindCompare, OrdersAsTheIndexDoes) {
     EXPECT_EQ(compareWithoutCase("Garden", "gARDEN"), 0);
     EXPECT_LT(compareWithoutCase("bed", "Beds"), 0);
     EXPECT_GT(compareWithoutCase("soil", "Sand"), 0);
+    // Letters count as capitals, which sort before [ \ ] ^ _ and `.
+    EXPECT_LT(compareWithoutCase("soils", "Soil_notes"), 0);
+    EXPECT_LT(compareWithoutCase("Z", "["), 0);
 }
 
 } // namespace
