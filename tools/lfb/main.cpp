@@ -80,8 +80,11 @@ void PrintUsage(std::FILE* out) {
     std::fprintf(out, "Usage: lfb [--yes | --no] COMMAND ARGUMENTS...\n\nCommands:\n");
     for (const Command& c : kCommands) {
         std::string synopsis = std::string(c.name) + " " + c.operands;
-        for (const std::string& option : c.valueOptions)
-            synopsis += " " + option + " VALUE";
+        for (const std::string& option : c.valueOptions) {
+            const bool required = std::find(c.requiredOptions.begin(), c.requiredOptions.end(),
+                                            option) != c.requiredOptions.end();
+            synopsis += required ? " " + option + " VALUE" : " [" + option + " VALUE]";
+        }
         for (const std::string& option : c.flagOptions)
             synopsis += " [" + option + "]";
         std::fprintf(out, "  lfb %s\n      %s\n", synopsis.c_str(), c.summary);
