@@ -1,7 +1,10 @@
 #include "app/Windows.h"
 
 #include "dialogs/AboutDialog.h"
+#include "editing/TextViewWindow.h"
+#include "editing/TopicEditor.h"
 #include "organizer/OrganizerFactory.h"
+#include "organizer/TopicEditorHook.h"
 #include "shell/OrganizerFrame.h"
 
 namespace lfb::app {
@@ -17,6 +20,8 @@ std::unique_ptr<QDialog> MakeAboutBox(QWidget* parent, bool startup) {
 void RegisterWindows() {
     TOrganizerFrame::SetAboutBoxFactory(&MakeAboutBox);
     TOrganizerFrame::SetOrganizerFactory(&MakeOrganizer);
+    TOrganizerFrame::SetTextViewerCommand(&ViewTextFile);
+    SetTopicEditorFactory(&MakeTopicEditor);
 }
 
 } // namespace lfb::app

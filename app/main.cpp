@@ -1,10 +1,11 @@
-// The LeafBooks program: installs the Qt user interface and the help viewer, registers the
-// windows the frame makes, and runs the application object.
-#include "app/StandInWindows.h"
+// The LeafBooks program: installs the Qt user interface, printing and the help viewer,
+// registers the windows the frame makes, and runs the application object.
 #include "app/Windows.h"
+#include "helpviewer/QtHelpViewer.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"
+#include "printing/QtPrinting.h"
 #include "shell/MdiApp.h"
 
 #include <QApplication>
@@ -33,7 +34,10 @@ int main(int argc, char** argv) {
     lfb::ApplyDialogLook(qapp);
 
     lfb::QtUi ui;
-    lfb::app::StandInHelpViewer help;
+    lfb::QtPrinting printing; // the Print dialog and the status dialog of print jobs
+    // The program's own help and the help files made from notebooks open in the built-in
+    // viewer (or in the program LEAFBOOKS_HELP_VIEWER names).
+    lfb::helpview::QtHelpViewer help;
     lfb::installHelpViewer(&help);
     lfb::app::RegisterWindows();
 

@@ -1,203 +1,181 @@
-// MergeTopics and ImportTopics on a notebook of 10,000 topics of 4 KB, each beside the floor
-// of the same file work done with plain POSIX calls:
-//   merge  - read the 10,000 work files, write them into one file, flush it to disk once;
-//   import - read the merged file, write 10,000 files (never flushed, as work files are not).
+// MergeTopics of a notebook of 10,000 topics of 4 KB and ImportTopics of the merged file, each
+// beside its floor, the same file work done with plain POSIX calls:
+//   merge  - read the 10,000 work files, write the merged bytes to a new file, sync it once;
+//   import - read the merged file, write the 10,000 work files (never synced, as work files
+//            are not).
+#include "BenchNotebook.h"
+#include "RatioReporter.h"
+
 #include "store/ImportMerge.h"
-#include "store/TopicDictionary.h"
+#include "store/NotebookFile.h"
 #include "store/WorkArea.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
-#include <filesystem>
-#include <string>
-#include <sys/stat.h>
+#include <memory>
 #include <unistd.h>
-#include <vector>
 
+namespace lfb::bench {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kTopics = 10000;
-constexpr int kLinesPerTopic = 64; // 64 lines of 64 bytes: 4 KB a topic
-constexpr int kLineBytes = 64;
+constexpr int kRepetitions = 11;
 constexpr const char* kIdLine = "#TOPIC#";
 
-std::string TopicName(int i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s %05d", i % 2 ? "topic" : "Topic", i);
-    return name;
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string TopicText(int i) {
-    std::string text;
-    for (int line = 0; line < kLinesPerTopic; ++line) {
-        for (int c = 0; c < kLineBytes - 1; ++c)
-            text.push_back(static_cast<char>('a' + (i + line + c) % 26));
-        text.push_back('\n');
-    }
-    return text;
-}
+// The loaded bench notebook and its merged text, made once for the whole run.
+struct Data {
+    BenchFolder folder;
+    Notebook book;
+    std::string merged = folder.file("MERGED.TXT");
+    std::string mergedBytes;
+    std::vector<std::string> workFiles;
+    std::vector<std::string> workBytes;
 
-// A private folder under the temporary directory, removed at the end.
-struct Folder {
-    Folder() {
-        std::string tmpl = (fs::temp_directory_path() / "lfbbenchXXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
+    Data() {
+        const std::string notebook = folder.file("BENCH.LFB");
+        WriteBenchNotebook(notebook);
+        MakeBenchWorkDir(book, folder);
+        if (!LoadNotebook(book, notebook) || !MergeTopics(book, merged, kIdLine))
             std::abort();
-        path = tmpl;
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
-void MakeWorkDir(lfb::Notebook& book, const fs::path& dir) {
-    book.workDir = dir.string();
-    book.fileCounter = 0;
-    fs::create_directory(dir);
-}
-
-// The notebook every benchmark starts from, with its merged text; made once.
-struct Fixture {
-    Fixture() {
-        MakeWorkDir(book, folder.path / "work");
-        for (int i = 0; i < kTopics; ++i) {
-            const std::string path = lfb::NextWorkFileName(book);
-            book.topics.AddTopic(TopicName(i), path);
-            lfb::WriteWorkFile(path, TopicText(i));
-        }
-        merged = (folder.path / "merged.txt").string();
-        if (!lfb::MergeTopics(book, merged, kIdLine))
-            std::abort();
-        for (const auto& name : book.topics.SortedNames())
+        mergedBytes = ReadAll(merged);
+        for (const std::string& name : book.topics.SortedNames())
             workFiles.push_back(book.topics.WorkPathOf(name));
+        for (std::size_t i = 0; i < kBenchTopics; ++i)
+            workBytes.push_back(BenchWorkFileBytes(i));
     }
-    ~Fixture() { lfb::RemoveWorkArea(book); }
-
-    Folder folder;
-    lfb::Notebook book;
-    std::string merged;
-    std::vector<std::string> workFiles; // in merge order
+    ~Data() { RemoveWorkArea(book); }
 };
 
-Fixture& Shared() {
-    static Fixture fixture;
-    return fixture;
+Data& data() {
+    static Data d;
+    return d;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        if (w <= 0)
-            return false;
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
 }
 
 void BM_MergeTopics(benchmark::State& state) {
-    Fixture& f = Shared();
-    const std::string out = (f.folder.path / "out.txt").string();
-    for (auto _ : state) {
-        if (!lfb::MergeTopics(f.book, out, kIdLine))
+    const std::string out = data().folder.file("OUT.TXT");
+    // Every timed merge replaces an existing file, backup included.
+    if (!MergeTopics(data().book, out, kIdLine))
+        std::abort();
+    for (auto _ : state)
+        if (!MergeTopics(data().book, out, kIdLine))
             state.SkipWithError("merge failed");
-    }
+    state.SetBytesProcessed(state.iterations() * data().mergedBytes.size());
 }
 
-void BM_MergeFloor(benchmark::State& state) {
-    Fixture& f = Shared();
-    const std::string out = (f.folder.path / "floor.txt").string();
-    std::vector<char> buf(1 << 16);
+void BM_FloorReadFilesWriteOneSynced(benchmark::State& state) {
+    const std::string target = data().folder.file("FLOOR.TXT");
+    const std::string& bytes = data().mergedBytes;
+    std::vector<char> buf(65536);
     for (auto _ : state) {
         state.PauseTiming();
-        ::unlink(out.c_str()); // a fresh file each time, as a merge writes one
+        ::unlink(target.c_str());
         state.ResumeTiming();
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        for (const auto& path : f.workFiles) {
-            const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            for (ssize_t n; (n = ::read(in, buf.data(), buf.size())) > 0;)
-                WriteAll(o, buf.data(), static_cast<std::size_t>(n));
-            ::close(in);
+        std::size_t total = 0;
+        for (const std::string& path : data().workFiles) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;)
+                total += static_cast<std::size_t>(n);
+            ::close(fd);
         }
-        ::fsync(o);
-        ::close(o);
+        benchmark::DoNotOptimize(total);
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fsync(fd) != 0)
+            state.SkipWithError("write failed");
+        ::close(fd);
     }
+    ::unlink(target.c_str());
 }
 
 void BM_ImportTopics(benchmark::State& state) {
-    Fixture& f = Shared();
-    int round = 0;
-    double heapGrowth = 0;
+    double heapPerTopic = 0;
     for (auto _ : state) {
-        lfb::Notebook book;
-        MakeWorkDir(book, f.folder.path / ("import" + std::to_string(round++)));
-        const std::size_t heapBefore = ::mallinfo2().uordblks;
-        if (!lfb::ImportTopics(book, f.merged, kIdLine) ||
-            book.topics.Count() != static_cast<std::size_t>(kTopics))
+        state.PauseTiming();
+        auto book = std::make_unique<Notebook>();
+        MakeBenchWorkDir(*book, data().folder);
+        const std::size_t heap = HeapInUse();
+        state.ResumeTiming();
+        if (!ImportTopics(*book, data().merged, kIdLine) || book->topics.Count() != kBenchTopics)
             state.SkipWithError("import failed");
         state.PauseTiming();
-        heapGrowth = static_cast<double>(::mallinfo2().uordblks - heapBefore);
-        lfb::RemoveWorkArea(book);
+        heapPerTopic = double(HeapInUse() - heap) / kBenchTopics;
+        RemoveWorkArea(*book);
+        book.reset();
         state.ResumeTiming();
     }
-    // What the notebook holds afterwards: names and work paths only, never a topic's text.
-    state.counters["heap_bytes_per_topic"] = heapGrowth / kTopics;
+    // What an import keeps per topic: its name and work path, never its text.
+    state.counters["heap_B_per_topic"] = heapPerTopic;
+    state.SetBytesProcessed(state.iterations() * data().mergedBytes.size());
 }
 
-void BM_ImportFloor(benchmark::State& state) {
-    Fixture& f = Shared();
-    // Where each topic's text lies in the merged file; found once, outside the timing.
-    std::string whole;
-    {
-        std::FILE* in = std::fopen(f.merged.c_str(), "rb");
-        char chunk[1 << 16];
-        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
-            whole.append(chunk, n);
-        std::fclose(in);
-    }
-    const std::size_t topicBytes = whole.size() / kTopics;
-    std::vector<char> text(whole.size());
-    int round = 0;
+void BM_FloorReadMergedWriteFiles(benchmark::State& state) {
+    std::vector<char> whole(data().mergedBytes.size());
     for (auto _ : state) {
-        const fs::path dir = f.folder.path / ("floor" + std::to_string(round++));
-        ::mkdir(dir.c_str(), 0700);
-        const int in = ::open(f.merged.c_str(), O_RDONLY | O_CLOEXEC);
+        state.PauseTiming();
+        std::string dir = data().folder.file("FLOORXXXXXX");
+        if (!::mkdtemp(dir.data()))
+            std::abort();
+        state.ResumeTiming();
+        const int in = ::open(data().merged.c_str(), O_RDONLY | O_CLOEXEC);
         std::size_t got = 0;
-        for (ssize_t n; (n = ::read(in, text.data() + got, text.size() - got)) > 0;)
+        for (ssize_t n; (n = ::read(in, whole.data() + got, whole.size() - got)) > 0;)
             got += static_cast<std::size_t>(n);
         ::close(in);
         char name[16];
-        for (int i = 0; i < kTopics; ++i) {
-            std::snprintf(name, sizeof name, "/N%07d", i);
-            const int o = ::open((dir.string() + name).c_str(),
-                                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            WriteAll(o, text.data() + i * topicBytes, topicBytes);
-            ::close(o);
+        for (std::size_t i = 0; i < kBenchTopics; ++i) {
+            std::snprintf(name, sizeof name, "/N%07zu", i);
+            const std::string& bytes = data().workBytes[i];
+            const int fd =
+                ::open((dir + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+                state.SkipWithError("write failed");
+            ::close(fd);
         }
         state.PauseTiming();
         std::error_code ec;
-        fs::remove_all(dir, ec);
+        std::filesystem::remove_all(dir, ec);
         state.ResumeTiming();
     }
 }
 
-#define LFB_BENCH(fn)                                                                             \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)   \
-        ->ReportAggregatesOnly(true)
+#define LFB_IMPORT_MERGE_BENCH(fn)                                                                 \
+    BENCHMARK(fn)                                                                                  \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseRealTime()                                                                            \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(kRepetitions)
 
-LFB_BENCH(BM_MergeTopics);
-LFB_BENCH(BM_MergeFloor);
-LFB_BENCH(BM_ImportTopics);
-LFB_BENCH(BM_ImportFloor);
+LFB_IMPORT_MERGE_BENCH(BM_MergeTopics);
+LFB_IMPORT_MERGE_BENCH(BM_FloorReadFilesWriteOneSynced);
+LFB_IMPORT_MERGE_BENCH(BM_ImportTopics);
+LFB_IMPORT_MERGE_BENCH(BM_FloorReadMergedWriteFiles);
 
 } // namespace
+} // namespace lfb::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Repetitions of the operations and their floors run interleaved in random order, so that
+    // a change in the machine's load falls on both alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    lfb::bench::RatioReporter reporter({
+        {"BM_MergeTopics", "BM_FloorReadFilesWriteOneSynced"},
+        {"BM_ImportTopics", "BM_FloorReadMergedWriteFiles"},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -52,8 +52,8 @@ void Check(bool ok, const char* what) {
 const fs::path& Root() {
     static const fs::path* root = [] {
         std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                                : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string tmpl = (base / "lfbfuzzXXXXXX").string();
         Check(::mkdtemp(tmpl.data()) != nullptr, "a private folder");
         auto* path = new fs::path(tmpl);

@@ -15,8 +15,10 @@ CC=clang CXX=clang++ scripts/build.sh build-fuzz -DLEAFBOOKS_FUZZ=ON -DLEAFBOOKS
 for target in build-fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   corpus=$(mktemp -d)
-  seeds="fuzz/corpus/$(basename "$target")"
-  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  # Seeds kept in the tree, and those the build makes.
+  for seeds in "fuzz/corpus/$(basename "$target")" "build-fuzz/fuzz/corpus/$(basename "$target")"; do
+    if [ -d "$seeds" ]; then cp -r "$seeds"/. "$corpus"/; fi
+  done
   echo "fuzzing $(basename "$target") for ${seconds}s"
   "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
   rm -rf "$corpus"

@@ -1,5 +1,6 @@
 #include "organizer/Organizer.h"
 
+#include "helpgen/HelpRtfDialog.h"
 #include "organizer/OrganizerLayout.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicEditorHook.h"
@@ -174,14 +175,13 @@ bool TOrganizer::HandleCommand(int id) {
     case CommandId::RenameTopic: RenameTopic(); return true;
     case CommandId::MergeTopics: Merge(); return true;
     case CommandId::ImportTopics: Import(); return true;
+    case CommandId::CreateHelp: CreateHelp(this, notebookName_, untitled_, book_.topics); return true;
     case CommandId::TestHelp: TestHelp(); return true;
     case CommandId::EditFind: Find(); return true;
     case CommandId::EditFindNext: FindNext(); return true;
+    case CommandId::PrintTopic: PrintTopic(); return true;
+    case CommandId::PrintAllTopics: PrintAllTopics(); return true;
     case CommandId::SelectTopic: SelectTopic(); return true;
-    // Printing and help generation arrive with their own windows.
-    case CommandId::PrintTopic:
-    case CommandId::PrintAllTopics:
-    case CommandId::CreateHelp: return true;
     default: return false;
     }
     // clang-format on

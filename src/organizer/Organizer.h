@@ -1,7 +1,7 @@
 #pragma once
 // The Organizer: the MDI child that stands for one open notebook. It owns the notebook's
 // topics and work area, lists the topic names, and carries the commands on the notebook
-// (save, close, import, merge) and on selected topics (new, open, delete, rename, find).
+// (save, close, print, import, merge) and on selected topics (new, open, delete, rename, find).
 // Topic editors are opened from it and report back to it. Topics dragged from another
 // Organizer's list and dropped on it are copied into its notebook.
 #include "organizer/TopicDrop.h"
@@ -98,6 +98,8 @@ private:
     void SelectTopic();
     void Merge();
     void Import();
+    void PrintTopic();
+    void PrintAllTopics();
     void TestHelp();
 
     MdiChildInterface* OpenEditor(const std::string& topic, const std::string& workPath,

@@ -1,6 +1,7 @@
 // The commands on the notebook as a whole: Save, Save As, Merge, Import and Test Help.
 #include "organizer/Organizer.h"
 
+#include "helpgen/HelpSettings.h"
 #include "organizer/OrganizerTexts.h"
 #include "platform/HelpViewer.h"
 #include "shell/ChildHelpers.h"
@@ -61,6 +62,7 @@ bool TOrganizer::SaveAs() {
     request.filterDescription = kNotebookSaveFilter;
     request.filterPattern = kNotebookPattern;
     request.initialName = untitled_ ? std::string() : FileNamePart(notebookName_);
+    request.defaultExtension = "LFB";
     request.flags = kSaveNotebookFlags;
     request.accept = &TOrganizerFrame::AcceptNotebookName;
     const std::optional<std::string> chosen = ui().chooseFile(request);
@@ -142,7 +144,8 @@ void TOrganizer::Import() {
 }
 
 void TOrganizer::TestHelp() {
-    const std::string helpFile = WithLastThree(notebookName_, "HLP");
+    // The file Create Help makes for this notebook.
+    const std::string helpFile = DeriveHelpPaths(notebookName_).help;
     if (FileExists(helpFile))
         helpViewer().openFile(helpFile);
     else

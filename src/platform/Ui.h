@@ -42,6 +42,7 @@ struct FileRequest {
     std::string filterDescription; // e.g. "LeafBooks Files (*.LFB)"
     std::string filterPattern;     // e.g. "*.LFB"
     std::string initialName;       // the name buffer's content when the dialog opens
+    std::string defaultExtension;  // added to a name typed without one, e.g. "LFB"; may be empty
     unsigned flags = 0;
     // Called with the chosen path before the dialog closes; false keeps the dialog open
     // (the hook of the original dialogs). Empty: every name is accepted.

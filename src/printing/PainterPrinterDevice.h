@@ -6,6 +6,7 @@
 // ends, so an abandoned document leaves nothing behind: Qt's print engines cannot withdraw
 // a job once painting on them has begun.
 #include "platform/PrinterDevice.h"
+#include "platform/qt/AnsiText.h"
 
 #include <QFont>
 #include <QRect>

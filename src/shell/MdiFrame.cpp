@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -120,9 +121,19 @@ RVMDIFrame::~RVMDIFrame() {
     delete accelerators_; // no key is translated for a frame being taken down
     accelerators_ = nullptr;
     // The children go first, while the menus they may refer to still exist.
+    // Closed windows still waiting for their deferred delete count too: none of them may
+    // reach this frame's bookkeeping once the frame is gone.
     disconnect(mdiArea_, nullptr, this, nullptr);
-    for (QMdiSubWindow* window : mdiArea_->subWindowList())
-        delete window;
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* window : mdiArea_->findChildren<QMdiSubWindow*>())
+        windows.append(window);
+    for (const QPointer<QMdiSubWindow>& window : windows) {
+        if (!window)
+            continue;
+        disconnect(window, nullptr, this, nullptr);
+        delete window.data();
+    }
+    children_.clear();
     menuBar()->clear();
 }
 

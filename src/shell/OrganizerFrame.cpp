@@ -156,6 +156,7 @@ bool TOrganizerFrame::OpenNotebook() {
     request.filterDescription = kNotebookFilter;
     request.filterPattern = kNotebookPattern;
     request.initialName = kNotebookPattern;
+    request.defaultExtension = "LFB";
     request.flags = kOpenNotebookFlags;
     request.accept = &TOrganizerFrame::AcceptNotebookName;
     const std::optional<std::string> path = ui().chooseFile(request);

@@ -31,8 +31,12 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent), server_(new Q
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::ServerName(const std::string& windowClass, const std::string& caption) {
+    // A window search finds windows of one desktop only: frames on other displays (or of
+    // other users) are not the running instance.
+    const QString display =
+        qEnvironmentVariable("WAYLAND_DISPLAY", qEnvironmentVariable("DISPLAY"));
     return Sanitized(windowClass) + QLatin1Char('-') + Sanitized(caption) + QLatin1Char('-') +
-           QString::number(::getuid());
+           QString::number(::getuid()) + QLatin1Char('-') + Sanitized(display.toStdString());
 }
 
 bool SingleInstance::AskRunningInstance(const QString& name) {

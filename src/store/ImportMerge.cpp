@@ -6,6 +6,14 @@
 #include "store/SafeReplace.h"
 #include "store/TextFile.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <optional>
+#include <unistd.h>
+
 namespace lfb {
 
 std::string& MergeIdLine() {
@@ -21,8 +29,7 @@ std::string& ImportIdLine() {
 namespace {
 
 // Shows a box with the busy state lifted, and resumes the busy state after it.
-template <class Show>
-void OutsideBusy(Show show) {
+template <class Show> void OutsideBusy(Show show) {
     const bool busy = IsBusy();
     if (busy)
         EndBusy();
@@ -31,17 +38,71 @@ void OutsideBusy(Show show) {
         BeginBusy();
 }
 
-// Copies a work file's text to `out`; a text that does not end in a line end gets one. Large
-// blocks give the same bytes as 254-character pieces would, in far fewer calls.
-bool CopyWorkFile(const std::string& workPath, TextWriter& out) {
+constexpr std::size_t kCopyBlock = 65536;
+
+// True when `n` bytes are a text as the program writes work files: every line end CR LF, no
+// other CR, no Ctrl-Z. Reading such bytes in text mode and writing them back in text mode
+// gives the same bytes.
+bool IsCrLfText(const char* p, std::size_t n) {
+    if (std::memchr(p, kCtrlZ, n))
+        return false;
+    const char* end = p + n;
+    std::size_t lineEnds = 0, crs = 0;
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', end - q))); ++q) {
+        if (q == p || q[-1] != '\r')
+            return false;
+        ++lineEnds;
+    }
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\r', end - q))); ++q)
+        ++crs;
+    return crs == lineEnds;
+}
+
+// The whole file at `path` when it holds less than a block; nothing when it is larger (or
+// cannot be read to its end), so that memory never grows with a topic's size.
+std::optional<std::size_t> ReadSmallFile(const std::string& path, char* block, bool& opened) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    opened = fd >= 0;
+    if (!opened)
+        return std::nullopt;
+    std::size_t n = 0;
+    std::optional<std::size_t> result;
+    for (;;) {
+        const ssize_t got = ::read(fd, block + n, kCopyBlock - n);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == 0)
+            result = n;
+        if (got <= 0)
+            break;
+        n += static_cast<std::size_t>(got);
+        if (n == kCopyBlock)
+            break;
+    }
+    ::close(fd);
+    return result;
+}
+
+// Copies a work file's text to `out` as text-mode reading and writing would; a text that does
+// not end in a line end gets one. A small work file in the program's own CR LF form, which is
+// nearly every one, is copied byte for byte; any other goes through the text-mode reader.
+bool CopyWorkFile(const std::string& workPath, TextWriter& out, char* block) {
+    bool opened = false;
+    if (const auto n = ReadSmallFile(workPath, block, opened); n && IsCrLfText(block, *n)) {
+        out.writeBinary(block, *n);
+        if (*n > 0 && block[*n - 1] != '\n')
+            out.write("\n", 1);
+        return true;
+    }
+    if (!opened)
+        return false;
     TextReader in;
     if (!in.open(workPath))
         return false;
-    char piece[65536];
     char last = '\n';
-    while (const std::size_t n = in.read(piece, sizeof piece)) {
-        out.write(piece, n);
-        last = piece[n - 1];
+    while (const std::size_t n = in.read(block, kCopyBlock)) {
+        out.write(block, n);
+        last = block[n - 1];
     }
     if (last != '\n')
         out.write("\n", 1);
@@ -53,15 +114,19 @@ bool CopyWorkFile(const std::string& workPath, TextWriter& out) {
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine) {
     SafeReplace file(outputPath);
     if (!file.begin()) {
-        OutsideBusy([&] {
-            ShowError(LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath);
-        });
+        OutsideBusy(
+            [&] { ShowError(LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath); });
         return false;
     }
     const auto names = book.topics.SortedNames();
     if (book.topics.Failed())
         return false;
     TextWriter& out = file.writer();
+    const std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlock]);
+    if (!block) {
+        OutsideBusy([] { ShowError(LoadMessage(msg::NoMemory)); });
+        return false;
+    }
     for (const auto& name : names) {
         if (out.failed())
             break;
@@ -73,7 +138,7 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
         out.write("\n", 1);
         out.write(name);
         out.write("\n", 1);
-        if (!CopyWorkFile(workPath, out)) {
+        if (!CopyWorkFile(workPath, out, block.get())) {
             const std::string shortName = ShortenedName(name);
             out.write(LoadMessage(msg::TopicNotFoundWarning, shortName));
             OutsideBusy([&] { ShowError(LoadMessage(msg::TopicNotFoundWarning), shortName); });

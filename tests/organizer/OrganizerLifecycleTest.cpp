@@ -314,7 +314,7 @@ TEST_F(OrganizerTest, TestHelpOpensTheHelpFileBesideTheNotebook) {
 
 TEST_F(OrganizerTest, LaterCommandsAreTakenAndDoNothing) {
     TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"t", "x"}}));
-    for (CommandId id : {CommandId::PrintTopic, CommandId::PrintAllTopics, CommandId::CreateHelp})
+    for (CommandId id : {CommandId::CreateHelp})
         EXPECT_TRUE(Run(organizer, id));
     EXPECT_FALSE(Run(organizer, CommandId::OpenLeafbook)) << "notebook commands are the frame's";
     EXPECT_TRUE(ui.boxes.empty());

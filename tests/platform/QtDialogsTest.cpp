@@ -89,6 +89,7 @@ TEST(RequestFileDialog, ARejectedNameKeepsTheDialogOpen) {
     request.filterDescription = "LeafBooks Files (*.LFB)";
     request.filterPattern = "*.LFB";
     request.initialName = "*.LFB";
+    request.defaultExtension = "LFB";
     request.flags = 0x9024;
     request.accept = [&](const std::string& path) {
         checked.push_back(path);
@@ -99,6 +100,10 @@ TEST(RequestFileDialog, ARejectedNameKeepsTheDialogOpen) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open a LeafBook File"));
     EXPECT_EQ(dialog.nameFilters(), QStringList{"LeafBooks Files (*.LFB)"});
     EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("LFB"));
+    // A request without a default extension (Merge) gets none from its filter.
+    FileRequest merge = request;
+    merge.defaultExtension.clear();
+    EXPECT_TRUE(RequestFileDialog(merge).defaultSuffix().isEmpty());
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
     dialog.show();
 

@@ -267,3 +267,18 @@ TEST_F(FrameClosing, ARefusingChildStaysOpen) {
 
 } // namespace
 } // namespace lfb::test
+
+namespace lfb::test {
+namespace {
+
+TEST_F(FrameClosing, FrameGoesDownWhileAClosedChildAwaitsItsDelete) {
+    QPointer<DummyChild> closed = Add(KindTopicEditor, "closed");
+    Add(KindOrganizer, "open");
+    ASSERT_TRUE(frame->SubWindowOf(closed)->close()); // deleted later, not yet
+    ASSERT_TRUE(closed);
+    frame.reset(); // must not touch its own bookkeeping from the late delete
+    EXPECT_FALSE(closed);
+}
+
+} // namespace
+} // namespace lfb::test

@@ -89,5 +89,14 @@ TEST_F(SecondStart, ALeftoverSocketOfAKilledStartDoesNotBlock) {
     QTRY_VERIFY_WITH_TIMEOUT(Noted(next, seen), kStartMs);
 }
 
+TEST(SingleInstanceName, FramesOnAnotherDisplayAreNotTheRunningInstance) {
+    qputenv("DISPLAY", ":7");
+    const QString seven = SingleInstance::ServerName("LeafFrame", "LeafBooks");
+    qputenv("DISPLAY", ":8");
+    const QString eight = SingleInstance::ServerName("LeafFrame", "LeafBooks");
+    EXPECT_NE(seven, eight);
+    EXPECT_EQ(eight, SingleInstance::ServerName("LeafFrame", "LeafBooks"));
+}
+
 } // namespace
 } // namespace lfb

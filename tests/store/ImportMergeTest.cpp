@@ -133,6 +133,41 @@ TEST_F(ImportMergeTest, MergeUsesAnEmptyIdentifyingLineAsGivenAndCopiesLongLines
     EXPECT_EQ(Bytes(out), "\r\nOnly\r\n" + longLine + "\r\n");
 }
 
+TEST_F(ImportMergeTest, MergeCopiesWorkFilesAsTextModeReadsThem) {
+    const std::string big = [] {
+        std::string t;
+        while (t.size() < 70000)
+            t += "a line of a topic larger than one copy block\r\n";
+        return t;
+    }();
+    struct Case {
+        const char* what;
+        std::string workFile, merged;
+    } cases[] = {
+        {"CR LF lines", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"no final line end", "a\r\nb", "a\r\nb\r\n"},
+        {"bare LF", "a\nb\r\n", "a\r\nb\r\n"},
+        {"lone CR", "a\rb\r\r\nc\r", "ab\r\nc\r\n"},
+        {"Ctrl-Z ends the text",
+         "a\r\nb\x1A"
+         "c\r\n",
+         "a\r\nb\r\n"},
+        {"empty file", "", ""},
+        {"larger than a block", big, big},
+        {"larger than a block, bare LF", big + "x\n", big + "x\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Notebook b;
+        Prepare(b, "w" + std::to_string(&c - cases));
+        AddTopic(b, "T", "");
+        Put(b.topics.WorkPathOf("T"), c.workFile);
+        const std::string out = tmp.file("out.txt");
+        ASSERT_TRUE(MergeTopics(b, out, "#T"));
+        EXPECT_EQ(Bytes(out), "#T\r\nT\r\n" + c.merged);
+    }
+}
+
 TEST_F(ImportMergeTest, MergeOverAnExistingFileKeepsItAsBak) {
     // X.BAK is also the backup of a notebook X.LFB in the same folder; it is replaced.
     const fs::path out = tmp.file("X.TXT");
@@ -166,13 +201,15 @@ TEST_F(ImportMergeTest, MissingWorkFileIsReportedInTheBoxAndInTheFile) {
     const std::string shortName = std::string(40, 'L') + "...";
     EXPECT_EQ(Bytes(out), "#T\r\nGone\r\n***Warning*** Topic 'Gone' not found ! continuing.\r\n"
                           "#T\r\nKept\r\nkept\r\n"
-                          "#T\r\n" + longName + "\r\n***Warning*** Topic '" + shortName +
-                          "' not found ! continuing.\r\n");
+                          "#T\r\n" +
+                              longName + "\r\n***Warning*** Topic '" + shortName +
+                              "' not found ! continuing.\r\n");
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[0].text, "***Warning*** Topic 'Gone' not found ! continuing.\n");
     EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
     EXPECT_EQ(ui.boxes[0].style, box::Error);
-    EXPECT_EQ(ui.boxes[1].text, "***Warning*** Topic '" + shortName + "' not found ! continuing.\n");
+    EXPECT_EQ(ui.boxes[1].text,
+              "***Warning*** Topic '" + shortName + "' not found ! continuing.\n");
     EXPECT_THAT(watch.busy, ElementsAre(false, false));
 }
 
@@ -459,7 +496,8 @@ TEST_F(ImportMergeTest, ANulByteEndsAName) {
     EXPECT_THAT(book.topics.SortedNames(), ElementsAre("name"));
     ui.answers = {Answer::Yes};
     ASSERT_TRUE(ImportTopics(book, Input(std::string("#T\n\0x\ntext\n", 11)), "#T"));
-    EXPECT_THAT(ui.texts(), ElementsAre("Topic without a name found. Skipping the topic. Continue ?"));
+    EXPECT_THAT(ui.texts(),
+                ElementsAre("Topic without a name found. Skipping the topic. Continue ?"));
 }
 
 TEST_F(ImportMergeTest, AWorkFileThatCannotBeMadeUndoesItsTopic) {

@@ -118,11 +118,15 @@ TEST_F(LfbImportMerge, AFailedImportLeavesTheNotebookAsItWas) {
         std::vector<std::string> flags;
         std::string message;
     } cases[] = {
-        {"duplicate, no answer", duplicate, {},
+        {"duplicate, no answer",
+         duplicate,
+         {},
          "Duplicate topic name found 'ALPHA'. Skipping the topic. Continue ?\n"
          "(a question needs --yes or --no; refused)"},
         {"duplicate answered No", duplicate, {"--no"}, "(answered No)"},
-        {"topic too large", tooLarge, {"--yes"},
+        {"topic too large",
+         tooLarge,
+         {"--yes"},
          "Topic 'Huge' size is more than 32767. Can not continue !"},
         {"not a text file", "intro\n\xE9\n#T\nBeta\n", {}, "is not a text file."},
         {"no topics", "nothing here\n", {}, "File 'in.txt' has no topics."},
@@ -149,8 +153,8 @@ TEST_F(LfbImportMerge, AFailedImportLeavesTheNotebookAsItWas) {
 }
 
 TEST_F(LfbImportMerge, AFailedImportIntoANewNotebookCreatesNothing) {
-    const Outcome r = lfb({"import", "New.LFB", input("#T\nA\n" + std::string(33000, 'a')), "--id",
-                       "#T"});
+    const Outcome r =
+        lfb({"import", "New.LFB", input("#T\nA\n" + std::string(33000, 'a')), "--id", "#T"});
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(fs::exists(tmp.file("New.LFB")));
 }

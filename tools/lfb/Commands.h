@@ -3,6 +3,7 @@
 // the table of main.cpp; the command line is parsed there, before a command runs.
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ inline constexpr int kExitFailure = 1;
 struct CommandLine {
     std::vector<std::string> args;             // the operands after the command's name
     std::map<std::string, std::string> values; // options with a value, e.g. "--id" -> LINE
+    std::set<std::string> flags;               // options without a value that were given
 
+    bool flag(const std::string& option) const { return flags.count(option) != 0; }
     // The option's value, or nullptr when it was not given.
     const std::string* value(const std::string& option) const {
         const auto it = values.find(option);
@@ -31,6 +34,7 @@ struct Command {
     int (*run)(const CommandLine&) = nullptr;      // kExitSuccess or kExitFailure
     std::vector<std::string> valueOptions = {};    // options taking a value, e.g. {"--id"}
     std::vector<std::string> requiredOptions = {}; // of those, the ones that must be given
+    std::vector<std::string> flagOptions = {};     // options without a value, e.g. {"--fixed"}
 };
 
 // Reports a mistake in the command line on standard error; returns kExitFailure.
@@ -44,5 +48,12 @@ int RunAdd(const CommandLine& line);
 // ImportMergeCommands.cpp
 int RunImport(const CommandLine& line);
 int RunMerge(const CommandLine& line);
+
+// Help.cpp
+int RunHelp(const CommandLine& line);
+#ifdef LFB_TOOL_PRINT
+// PrintCommand.cpp (built with the Qt parts only)
+int RunPrint(const CommandLine& line);
+#endif
 
 } // namespace lfb::tool

@@ -38,8 +38,8 @@ const Command kCommands[] = {
      .run = RunAdd},
     {.name = "import",
      .operands = "NOTEBOOK INPUT",
-     .summary = "add the topics of a text file, each after a line beginning with --id (creates "
-                "the notebook)",
+     .summary = "add the topics of a text file, each after a line beginning with the --id "
+                "line (creates the notebook)",
      .minArgs = 2,
      .maxArgs = 2,
      .run = RunImport,
@@ -53,14 +53,40 @@ const Command kCommands[] = {
      .run = RunMerge,
      .valueOptions = {"--id"},
      .requiredOptions = {"--id"}},
+    {.name = "help",
+     .operands = "NOTEBOOK",
+     .summary = "write the help project's RTF, HPJ and (with --header) INC files beside the "
+                "notebook",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .run = RunHelp,
+     .valueOptions = {"--title", "--copyright"},
+     .requiredOptions = {"--title"},
+     .flagOptions = {"--fixed", "--no-compress", "--header"}},
+#ifdef LFB_TOOL_PRINT
+    {.name = "print",
+     .operands = "NOTEBOOK",
+     .summary = "print all topics and the table of contents into a PDF file, under --title "
+                "(default: the notebook's name)",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .run = RunPrint,
+     .valueOptions = {"--pdf", "--title"},
+     .requiredOptions = {"--pdf"}},
+#endif
 };
 
 void PrintUsage(std::FILE* out) {
     std::fprintf(out, "Usage: lfb [--yes | --no] COMMAND ARGUMENTS...\n\nCommands:\n");
     for (const Command& c : kCommands) {
         std::string synopsis = std::string(c.name) + " " + c.operands;
-        for (const std::string& option : c.valueOptions)
-            synopsis += " " + option + " VALUE";
+        for (const std::string& option : c.valueOptions) {
+            const bool required = std::find(c.requiredOptions.begin(), c.requiredOptions.end(),
+                                            option) != c.requiredOptions.end();
+            synopsis += required ? " " + option + " VALUE" : " [" + option + " VALUE]";
+        }
+        for (const std::string& option : c.flagOptions)
+            synopsis += " [" + option + "]";
         std::fprintf(out, "  lfb %s\n      %s\n", synopsis.c_str(), c.summary);
     }
     std::fprintf(out,
@@ -106,6 +132,11 @@ std::optional<Parsed> Parse(int argc, char** argv) {
             const Command* c = words.empty() ? nullptr : FindCommand(words.front());
             const bool takesValue = c && std::find(c->valueOptions.begin(), c->valueOptions.end(),
                                                    word) != c->valueOptions.end();
+            if (c && std::find(c->flagOptions.begin(), c->flagOptions.end(), word) !=
+                         c->flagOptions.end()) {
+                p.line.flags.insert(word);
+                continue;
+            }
             if (!takesValue) {
                 UsageError("unknown option '" + word + "'");
                 return std::nullopt;

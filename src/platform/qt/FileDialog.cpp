@@ -12,14 +12,6 @@ bool HasWildcard(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
 
-// "*.LFB" gives "LFB".
-QString SuffixOf(const std::string& pattern) {
-    const auto dot = pattern.rfind('.');
-    if (dot == std::string::npos || HasWildcard(pattern.substr(dot + 1)))
-        return {};
-    return AnsiToQString(pattern.substr(dot + 1));
-}
-
 } // namespace
 
 QString RequestFileDialog::NameFilter(const FileRequest& request) {
@@ -40,7 +32,7 @@ RequestFileDialog::RequestFileDialog(const FileRequest& request)
     setDirectory(QDir::currentPath());
     if (!request.filterDescription.empty() || !request.filterPattern.empty())
         setNameFilter(NameFilter(request));
-    setDefaultSuffix(SuffixOf(request.filterPattern));
+    setDefaultSuffix(AnsiToQString(request.defaultExtension));
     if (request.kind == FileRequest::Kind::Save) {
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);

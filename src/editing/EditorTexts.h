@@ -1,0 +1,43 @@
+#pragma once
+// The numbered messages and fixed texts of the text windows' boxes and dialogs.
+namespace lfb::editing {
+
+namespace message {
+inline constexpr int UnableToRead = 6;
+inline constexpr int SaveAsTextTitle = 7;
+inline constexpr int ReplaceCurrent = 8;
+inline constexpr int FileChanged = 9;
+inline constexpr int UnableToWrite = 10;
+inline constexpr int UntitledChanged = 11;
+inline constexpr int NamedFileChanged = 12;
+inline constexpr int TopicChangedTitle = 15;
+inline constexpr int TopicChanged = 16;
+inline constexpr int CannotCreateEditor = 17;
+inline constexpr int InsertJumpTitle = 18;
+inline constexpr int JumpFromOtherNotebook = 19;
+inline constexpr int DragOnlyOne = 20;
+inline constexpr int CannotFind = 80;
+inline constexpr int OpenTextFileTitle = 86;
+} // namespace message
+
+// Export and view dialogs.
+inline constexpr const char* kTextFilter = "Text Files (*.TXT)";
+inline constexpr const char* kTextPattern = "*.TXT";
+inline constexpr const char* kExportInitialName = "UNTITLED.TXT";
+inline constexpr const char* kViewDefaultExtension = "TXT";
+
+// Search and replace.
+inline constexpr const char* kFindErrorTitle = "Find error";
+inline constexpr const char* kNotFoundFormat = "\"%0.60s\" not found.";
+inline constexpr const char* kReplaceTitle = "Search/Replace";
+inline constexpr const char* kReplaceQuestion = "Replace this occurrence?";
+
+// Title of the Organizer's boxes, used for a jump to a topic the notebook lacks.
+inline constexpr const char* kNotebookBoxTitle = "LeafBooks";
+
+// A window's caption gives a print job at most this many characters of its title.
+inline constexpr int kPrintTitleLimit = 31;
+// The close question about a file is cut to this many characters.
+inline constexpr int kFileQuestionLimit = 107;
+
+} // namespace lfb::editing

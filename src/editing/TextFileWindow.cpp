@@ -1,0 +1,450 @@
+#include "editing/TextFileWindow.h"
+
+#include "editing/EditorTexts.h"
+#include "editing/TopicEdit.h"
+#include "platform/qt/AnsiText.h"
+#include "printing/PrintServices.h"
+#include "resources/Commands.h"
+#include "shell/ChildHelpers.h"
+#include "shell/MdiApp.h"
+#include "shell/Messages.h"
+#include "store/SafeReplace.h"
+
+#include <QEvent>
+#include <QTextDocument>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lfb {
+
+using namespace editing;
+
+namespace {
+
+constexpr unsigned kExportDialogFlags =
+    fileflag::NoReadOnlyReturn | fileflag::PathMustExist | fileflag::HideReadOnly;
+constexpr mode_t kNewFileMode = 0666; // less the user's umask
+
+// An error box owned by `owner` under `title` (the windows' own file errors).
+void FileErrorBox(QWidget* owner, const std::string& text) {
+    ui().messageBox(owner, kAppName, text, box::Error);
+    FlushPaints(nullptr);
+}
+
+// Writes all of `data` to `fd`, resuming after interruptions; false on any failure.
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+// Reads exactly `size` bytes of `fd`; false when fewer arrive.
+bool ReadAll(int fd, char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::read(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    bool close() {
+        const bool closed = fd_ < 0 || ::close(fd_) == 0;
+        fd_ = -1;
+        return closed;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+TTextFileWindow::TTextFileWindow(QWidget* parent, const std::string& title,
+                                 const std::string& fileName)
+    : QWidget(parent), editor_(new TTopicEdit(this, true, false)), fileName_(fileName) {
+    setWindowTitle(AnsiToQString(title));
+    setFocusProxy(editor_);
+}
+
+TTextFileWindow::~TTextFileWindow() = default;
+
+// --- Set-up -------------------------------------------------------------------------------
+
+void TTextFileWindow::SetupWindow() {
+    if (setUp_)
+        return;
+    setUp_ = true;
+    SetUp();
+}
+
+void TTextFileWindow::SetUp() {
+    if (!fileName_.empty() && !Read())
+        SetFileName({});
+}
+
+bool TTextFileWindow::event(QEvent* event) {
+    // Polished before it is first shown: the latest moment for the set-up.
+    if (event->type() == QEvent::Polish && !setUp_)
+        SetupWindow();
+    return QWidget::event(event);
+}
+
+void TTextFileWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    editor_->setGeometry(rect());
+}
+
+void TTextFileWindow::ReplaceEditor(TTopicEdit* editor) {
+    TTopicEdit* old = editor_;
+    editor_ = editor;
+    editor_->setParent(this);
+    editor_->setGeometry(rect());
+    editor_->show();
+    setFocusProxy(editor_);
+    // The old control may be the one whose key press asked for the change.
+    old->hide();
+    old->deleteLater();
+}
+
+void TTextFileWindow::SetFileName(const std::string& name) {
+    fileName_ = name;
+}
+
+std::string TTextFileWindow::Caption() const {
+    return QStringToAnsi(windowTitle());
+}
+
+// --- Reading and writing ------------------------------------------------------------------
+
+void TTextFileWindow::readFailed() {
+    editor_->SetText({});
+    FileErrorBox(this, LoadMessage(message::UnableToRead, fileName_));
+}
+
+void TTextFileWindow::writeFailed(const std::string& name) {
+    FileErrorBox(this, LoadMessage(message::UnableToWrite, name));
+}
+
+bool TTextFileWindow::Read() {
+    FileDescriptor file(::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    // Only a regular file is read: a pipe or device could block or never end.
+    if (!file.ok() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        readFailed();
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size == 0 && AcceptsEmptyFile()) {
+        editor_->SetText({});
+        newFile_ = false;
+        return true;
+    }
+    if (size == 0 || size > kMaxEditBytes) {
+        readFailed();
+        return false;
+    }
+    std::string bytes(size, '\0');
+    if (!ReadAll(file.get(), bytes.data(), size)) {
+        readFailed();
+        return false;
+    }
+    file.close();
+    editor_->SetText(bytes);
+    newFile_ = false;
+    return true;
+}
+
+bool TTextFileWindow::Write() {
+    BeginBusy();
+    std::string text;
+    try {
+        text = editor_->Text();
+    } catch (const std::bad_alloc&) {
+        EndBusy();
+        ShowError(LoadMessage(msg::NoMemory));
+        return false;
+    }
+    // The new text replaces the file only once it is completely on the disk, so that a
+    // failed save leaves the previous text in place.
+    SafeReplace file(fileName_, SafeReplace::Options{.keepBackup = false});
+    if (!file.begin()) {
+        EndBusy();
+        writeFailed(fileName_);
+        return false;
+    }
+    file.writer().writeBinary(text.data(), text.size());
+    if (!file.commit()) {
+        EndBusy();
+        writeFailed(fileName_);
+        return false;
+    }
+    newFile_ = false;
+    editor_->SetModified(false);
+    EndBusy();
+    return true;
+}
+
+bool TTextFileWindow::WriteChunked() {
+    BeginBusy();
+    FileDescriptor file(
+        ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
+    if (!file.ok()) {
+        EndBusy();
+        writeFailed(fileName_);
+        return false;
+    }
+    std::string text;
+    try {
+        text = editor_->Text();
+    } catch (const std::bad_alloc&) {
+        file.close();
+        EndBusy();
+        ShowError(LoadMessage(msg::NoMemory));
+        return false;
+    }
+    for (std::size_t at = 0; at < text.size(); at += kChunkBytes) {
+        const std::size_t piece = std::min(kChunkBytes, text.size() - at);
+        if (!WriteAll(file.get(), text.data() + at, piece)) {
+            file.close();
+            EndBusy();
+            writeFailed(fileName_);
+            return false;
+        }
+    }
+    if (!file.close()) {
+        EndBusy();
+        writeFailed(fileName_);
+        return false;
+    }
+    newFile_ = false;
+    EndBusy();
+    return true;
+}
+
+bool TTextFileWindow::SaveAsText() {
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.owner = this;
+    request.title = LoadMessage(message::SaveAsTextTitle);
+    request.filterDescription = kTextFilter;
+    request.filterPattern = kTextPattern;
+    request.initialName = kExportInitialName;
+    request.flags = kExportDialogFlags;
+    const std::optional<std::string> chosen = ui().chooseFile(request);
+    if (!chosen)
+        return false;
+
+    if (FileExists(*chosen)) {
+        const std::string question = LoadMessage(message::ReplaceCurrent, *chosen);
+        if (ui().messageBox(this, LoadMessage(message::FileChanged), question, box::YesNo) !=
+            Answer::Yes)
+            return false;
+        FlushPaints(nullptr);
+    }
+
+    const std::string backup = BackupPathOf(*chosen);
+    if (backup != *chosen) {
+        ::unlink(backup.c_str());
+        // Without its backup the replaced text would be lost: nothing is written then.
+        if (std::rename(chosen->c_str(), backup.c_str()) != 0 && errno != ENOENT) {
+            writeFailed(*chosen);
+            return true;
+        }
+    }
+
+    // The chosen file is an exported copy: the window goes on with its own file.
+    const std::string ownName = fileName_;
+    const bool ownNewFile = newFile_;
+    SetFileName(*chosen);
+    WriteChunked();
+    SetFileName(ownName);
+    newFile_ = ownNewFile;
+    return true;
+}
+
+bool TTextFileWindow::Save() {
+    if (!editor_->IsModified())
+        return true;
+    return newFile_ ? SaveAsText() : Write();
+}
+
+bool TTextFileWindow::CanClear() {
+    if (!editor_->IsModified())
+        return true;
+    std::string question = fileName_.empty()
+                               ? std::string(LoadMessage(message::UntitledChanged))
+                               : std::string(LoadMessage(message::NamedFileChanged, fileName_));
+    if (question.size() > std::size_t(kFileQuestionLimit))
+        question.resize(kFileQuestionLimit);
+    const int answer = AskYesNoCancel(this, LoadMessage(message::FileChanged), question.c_str());
+    if (answer == static_cast<int>(Answer::Yes))
+        return Save();
+    return answer == static_cast<int>(Answer::No);
+}
+
+void TTextFileWindow::PrintText() {
+    std::string text;
+    try {
+        text = editor_->Text();
+    } catch (const std::bad_alloc&) {
+        ShowError(LoadMessage(msg::NoMemory));
+        return;
+    }
+    std::string title = Caption();
+    if (title.size() > std::size_t(kPrintTitleLimit))
+        title.resize(kPrintTitleLimit);
+    PrintTextBuffer(this, title, text);
+}
+
+// --- Search and replace -------------------------------------------------------------------
+
+void TTextFileWindow::Find() {
+    FindDialog dialog(this, search_.text, search_.caseSensitive);
+    if (ui().runDialog(&dialog) != QDialog::Accepted)
+        return;
+    search_.text = dialog.Text();
+    search_.caseSensitive = dialog.CaseSensitive();
+    search_.replacing = false;
+    FlushPaints(nullptr);
+    runSearch();
+}
+
+void TTextFileWindow::Replace() {
+    ReplaceDialog dialog(this, search_);
+    if (ui().runDialog(&dialog) != QDialog::Accepted)
+        return;
+    dialog.Apply(search_);
+    search_.replacing = true;
+    FlushPaints(nullptr);
+    runSearch();
+}
+
+void TTextFileWindow::FindNext() {
+    // Nothing to repeat yet: ask what to find.
+    if (search_.text.empty())
+        Find();
+    else
+        runSearch();
+}
+
+bool TTextFileWindow::selectNext() {
+    QTextDocument::FindFlags flags;
+    if (search_.caseSensitive)
+        flags |= QTextDocument::FindCaseSensitively;
+    // From the end of the selection on.
+    const QTextCursor found =
+        editor_->document()->find(AnsiToQString(search_.text), editor_->textCursor(), flags);
+    if (found.isNull())
+        return false;
+    editor_->setTextCursor(found);
+    editor_->ensureCursorVisible();
+    return true;
+}
+
+void TTextFileWindow::runSearch() {
+    if (search_.text.empty())
+        return;
+    int replaced = 0;
+    while (true) {
+        if (!selectNext()) {
+            const bool silent =
+                search_.replacing && search_.replaceAll && !search_.promptOnReplace && replaced > 0;
+            if (!silent) {
+                ui().messageBox(this, kFindErrorTitle,
+                                FormatCut(kMessageBufferSize, kNotFoundFormat, search_.text),
+                                box::Error);
+                FlushPaints(nullptr);
+            }
+            return;
+        }
+        if (!search_.replacing)
+            return;
+        bool replace = true;
+        if (search_.promptOnReplace) {
+            const int answer = AskYesNoCancel(this, kReplaceTitle, kReplaceQuestion);
+            if (answer == 0)
+                return;
+            replace = answer == static_cast<int>(Answer::Yes);
+        }
+        if (replace) {
+            // A replacement that does not fit ends the command where it stands.
+            if (!editor_->ReplaceSelection(search_.replaceText))
+                return;
+            ++replaced;
+        }
+        if (!search_.replaceAll)
+            return;
+    }
+}
+
+// --- Commands -----------------------------------------------------------------------------
+
+bool TTextFileWindow::HandleCommand(int id) {
+    switch (static_cast<CommandId>(id)) {
+    case CommandId::SaveTopic:
+        Save();
+        return true;
+    case CommandId::SaveAsTextFile:
+        SaveAsText();
+        return true;
+    case CommandId::PrintTopic:
+        PrintText();
+        return true;
+    case CommandId::EditCut:
+        editor_->cut();
+        return true;
+    case CommandId::EditCopy:
+        editor_->copy();
+        return true;
+    case CommandId::EditPaste:
+        editor_->paste();
+        return true;
+    case CommandId::EditDelete:
+        editor_->DeleteSelection();
+        return true;
+    case CommandId::EditClear:
+        editor_->ClearAll();
+        return true;
+    case CommandId::EditUndo:
+        editor_->undo();
+        return true;
+    case CommandId::EditFind:
+        Find();
+        return true;
+    case CommandId::EditReplace:
+        Replace();
+        return true;
+    case CommandId::EditFindNext:
+        FindNext();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace lfb

@@ -1,0 +1,80 @@
+#include "editing/TextViewWindow.h"
+
+#include "editing/EditorTexts.h"
+#include "editing/TopicEdit.h"
+#include "platform/qt/AnsiText.h"
+#include "resources/Commands.h"
+#include "resources/Images.h"
+#include "shell/Messages.h"
+#include "shell/OrganizerFrame.h"
+
+#include <new>
+
+namespace lfb {
+
+using namespace editing;
+
+namespace {
+// Files the user may not write are the usual case here (documentation, system files), and
+// the viewer never writes: so they are accepted.
+constexpr unsigned kViewDialogFlags = fileflag::FileMustExist | fileflag::HideReadOnly;
+} // namespace
+
+TTextViewWindow::TTextViewWindow(TOrganizerFrame* frame, const std::string& path)
+    : RVEditChild(frame, {}, path) {
+    kind_ = KindTextViewer;
+    LoadKindMenu(kMenuName, kChildWindowPopup);
+    setObjectName(QLatin1String(kWindowClass));
+    setProperty("windowClass", QLatin1String(kWindowClass));
+    setWindowIcon(LoadIcon(kIconName));
+    // A path is the file system's bytes, not program text.
+    setWindowTitle(PathToQString(path));
+}
+
+void TTextViewWindow::SetUp() {
+    RVEditChild::SetUp();
+    Editor()->SetViewOnly();
+}
+
+bool TTextViewWindow::HandleCommand(int id) {
+    switch (static_cast<CommandId>(id)) {
+    case CommandId::CloseChild:
+        CloseWindow();
+        return true;
+    case CommandId::PrintTopic:
+    case CommandId::EditCopy:
+    case CommandId::EditFind:
+    case CommandId::EditFindNext:
+        return RVEditChild::HandleCommand(id);
+    default:
+        return false;
+    }
+}
+
+void ViewTextFile(TOrganizerFrame* frame) {
+    if (!frame)
+        return;
+    FileRequest request;
+    request.kind = FileRequest::Kind::Open;
+    request.owner = frame;
+    request.title = LoadMessage(message::OpenTextFileTitle);
+    request.filterDescription = kTextFilter;
+    request.filterPattern = kTextPattern;
+    request.initialName = kTextPattern;
+    request.defaultExtension = kViewDefaultExtension;
+    request.flags = kViewDialogFlags;
+    const std::optional<std::string> path = ui().chooseFile(request);
+    if (!path)
+        return;
+    TTextViewWindow* viewer = nullptr;
+    try {
+        viewer = new TTextViewWindow(frame, *path);
+    } catch (const std::bad_alloc&) {
+        ShowError(LoadMessage(msg::NoMemory));
+        return;
+    }
+    viewer->SetupWindow();
+    frame->MakePendingChild(viewer);
+}
+
+} // namespace lfb

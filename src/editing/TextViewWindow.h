@@ -1,0 +1,33 @@
+#pragma once
+// The text viewer: any text file shown read-only in a child of the frame, with its own menu
+// ("TextViewMenu"), its full path as caption, Copy, Find, Next and Print, and never a save
+// question. View A Text File (command 122) opens one.
+#include "editing/EditChild.h"
+
+#include <string>
+
+namespace lfb {
+
+class TTextViewWindow : public RVEditChild {
+    Q_OBJECT
+public:
+    static constexpr const char* kWindowClass = "LeafView";
+    static constexpr const char* kIconName = "TXTVIEW";
+    static constexpr const char* kMenuName = "TextViewMenu";
+
+    // `path`: the file shown, also the caption.
+    TTextViewWindow(TOrganizerFrame* frame, const std::string& path);
+
+    // Close, Print, Copy, Find and Next; nothing that would change the text.
+    bool HandleCommand(int id) override;
+    // The text is never modified: nothing to ask.
+    bool CanClear() override { return true; }
+
+protected:
+    void SetUp() override;
+};
+
+// View A Text File (122): the Open dialog, then a viewer on the chosen file.
+void ViewTextFile(TOrganizerFrame* frame);
+
+} // namespace lfb

@@ -1,0 +1,287 @@
+#include "editing/TopicEditor.h"
+
+#include "editing/EditorTexts.h"
+#include "editing/InsertJumpDialog.h"
+#include "editing/Markup.h"
+#include "editing/TopicEdit.h"
+#include "organizer/Organizer.h"
+#include "organizer/TopicEditorHook.h"
+#include "organizer/TopicListBox.h"
+#include "resources/Images.h"
+#include "resources/qt/MenuFactory.h"
+#include "shell/ChildHelpers.h"
+#include "shell/InternalError.h"
+#include "shell/MdiApp.h"
+#include "shell/Messages.h"
+#include "shell/OrganizerFrame.h"
+#include "store/TopicDictionary.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <cstring>
+#include <new>
+#include <optional>
+
+namespace lfb {
+
+using namespace editing;
+
+namespace {
+
+std::optional<QFont>& sharedFont() {
+    static std::optional<QFont> font;
+    return font;
+}
+int liveEditors = 0;
+
+// The Organizer a topic list belongs to.
+TOrganizer* OrganizerOf(const QWidget* list) {
+    for (QWidget* w = list->parentWidget(); w; w = w->parentWidget())
+        if (auto* organizer = dynamic_cast<TOrganizer*>(w))
+            return organizer;
+    return nullptr;
+}
+
+} // namespace
+
+TTopicEditor::TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent,
+                           const std::string& topicName, const std::string& caption,
+                           const std::string& workPath, bool wordWrap, bool autoIndent)
+    : RVEditChild(parent, caption, workPath), organizer_(organizer), caption_(caption),
+      topicName_(topicName), workPath_(workPath), wordWrap_(wordWrap), autoIndent_(autoIndent) {
+    kind_ = KindTopicEditor;
+    LoadKindMenu(kMenuName, kChildWindowPopup);
+    setObjectName(QLatin1String(kWindowClass));
+    setProperty("windowClass", QLatin1String(kWindowClass));
+    setWindowIcon(LoadIcon(kIconName));
+    ++liveEditors;
+
+    registered_ = RegisterTopicEditor(workPath_, this);
+    if (!registered_) {
+        failed_ = true;
+        return;
+    }
+    if (organizer_)
+        organizer_->RefreshTopicList();
+}
+
+TTopicEditor::~TTopicEditor() {
+    // Only its own entry: the Organizer may have let go of it, and a newer editor taken it.
+    if (registered_)
+        UnregisterTopicEditor(workPath_, this);
+    if (organizer_)
+        organizer_->RefreshTopicList();
+    if (--liveEditors == 0)
+        sharedFont().reset();
+}
+
+const QFont* TTopicEditor::SharedFont() {
+    return sharedFont() ? &*sharedFont() : nullptr;
+}
+
+// --- Set-up -------------------------------------------------------------------------------
+
+void TTopicEditor::equip(TTopicEdit* editor) {
+    editor->SetAutoIndent(autoIndent_);
+    editor->SetDoubleClickHandler([this] { FollowMarkup(); });
+    if (const QFont* font = SharedFont())
+        editor->setFont(*font);
+}
+
+void TTopicEditor::SetUp() {
+    Editor()->SetWordWrap(wordWrap_);
+    equip(Editor());
+    RVEditChild::SetUp();
+    SetCaption(caption_);
+    if (!sharedFont()) {
+        sharedFont() = CreatePointFont(this, kFontFace, kFontPoints, kFontWeight);
+        // Where the face is missing, a fixed-pitch face stands in for it.
+        if (sharedFont()) {
+            sharedFont()->setStyleHint(QFont::TypeWriter);
+            sharedFont()->setFixedPitch(true);
+        }
+    }
+    if (const QFont* font = SharedFont())
+        Editor()->setFont(*font);
+}
+
+// --- Commands -----------------------------------------------------------------------------
+
+bool TTopicEditor::HandleCommand(int id) {
+    switch (static_cast<CommandId>(id)) {
+    case CommandId::SaveTopic:
+        SaveTopic();
+        return true;
+    case CommandId::CloseChild:
+        CloseWindow();
+        return true;
+    case CommandId::WordWrap:
+        ToggleWordWrap();
+        return true;
+    case CommandId::AutoIndent:
+        ToggleAutoIndent();
+        return true;
+    default:
+        return RVEditChild::HandleCommand(id);
+    }
+}
+
+bool TTopicEditor::SaveTopic() {
+    if (!Editor()->IsModified())
+        return true;
+    if (organizer_)
+        organizer_->MarkChanged();
+    return Save();
+}
+
+bool TTopicEditor::CanClear() {
+    if (!Editor()->IsModified())
+        return true;
+    const int answer = AskYesNoCancel(LoadMessage(message::TopicChangedTitle),
+                                      LoadMessage(message::TopicChanged), caption_);
+    if (answer == static_cast<int>(Answer::Yes))
+        return SaveTopic();
+    return answer == static_cast<int>(Answer::No);
+}
+
+void TTopicEditor::showCheckMarks() {
+    BuiltMenu* menu = KindMenu();
+    if (!menu)
+        return;
+    for (const auto& [id, on] : {std::pair{CommandId::WordWrap, wordWrap_},
+                                 std::pair{CommandId::AutoIndent, autoIndent_}}) {
+        if (QAction* item = menu->Action(id)) {
+            item->setCheckable(true);
+            item->setChecked(on);
+        }
+    }
+}
+
+void TTopicEditor::BecameActive() {
+    showCheckMarks();
+}
+
+void TTopicEditor::ToggleAutoIndent() {
+    autoIndent_ = !autoIndent_;
+    showCheckMarks();
+    Editor()->SetAutoIndent(autoIndent_);
+    if (organizer_) {
+        organizer_->SetTopicAutoIndent(topicName_, autoIndent_);
+        organizer_->SetDefaultAutoIndent(autoIndent_);
+    }
+}
+
+void TTopicEditor::ToggleWordWrap() {
+    wordWrap_ = !wordWrap_;
+    showCheckMarks();
+    if (organizer_) {
+        organizer_->SetTopicWordWrap(topicName_, wordWrap_);
+        organizer_->SetDefaultWordWrap(wordWrap_);
+    }
+    // The control is made again with the other wrapping; the text and its modified state
+    // move over, the caret starts at the beginning.
+    std::string text;
+    try {
+        text = Editor()->Text();
+    } catch (const std::bad_alloc&) {
+        ShowError(LoadMessage(msg::NoMemory));
+        return;
+    }
+    const bool modified = Editor()->IsModified();
+    TTopicEdit* rebuilt = nullptr;
+    try {
+        rebuilt = new TTopicEdit(this, autoIndent_, wordWrap_);
+    } catch (const std::bad_alloc&) {
+        ShowError(LoadMessage(message::CannotCreateEditor));
+        return;
+    }
+    rebuilt->setGeometry(Editor()->geometry());
+    equip(rebuilt);
+    rebuilt->SetText(text);
+    rebuilt->SetModified(modified);
+    ReplaceEditor(rebuilt);
+    rebuilt->setFocus();
+}
+
+// --- Markup -------------------------------------------------------------------------------
+
+void TTopicEditor::DropTopics(TTopicListBox& source) {
+    QWidget* boxOwner = Frame() ? static_cast<QWidget*>(Frame()) : this;
+    if (OrganizerOf(&source) != organizer_) {
+        lfb::InfoBox(boxOwner, LoadMessage(message::InsertJumpTitle),
+                     LoadMessage(message::JumpFromOtherNotebook));
+        return;
+    }
+    const std::vector<std::string> names = source.SelectedNames();
+    if (names.empty())
+        return;
+    if (names.size() > 1) {
+        lfb::InfoBox(boxOwner, LoadMessage(message::InsertJumpTitle),
+                     LoadMessage(message::DragOnlyOne));
+        return;
+    }
+    TInsertJumpDialog dialog(this);
+    const int result = ui().runDialog(&dialog);
+    if (result == TInsertJumpDialog::kCancelId)
+        return;
+    const MarkupKind kind =
+        result == TInsertJumpDialog::kReferenceId ? MarkupKind::Reference : MarkupKind::Jump;
+    if (!Editor()->ReplaceSelection(MarkupFor(kind, names.front())))
+        QApplication::beep(); // the text is full
+    ActivateChild();
+}
+
+void TTopicEditor::FollowMarkup() {
+    const TTopicEdit* edit = Editor();
+    const std::size_t caret = edit->CaretByte();
+    const std::string text = edit->Text();
+    // What the scan reads: the text up to kMarkupScanWindow characters past the caret, in
+    // the shared work block (its last bytes only, should that be longer than the block).
+    const std::size_t end = std::min(text.size(), caret + kMarkupScanWindow);
+    const std::size_t begin = end >= kScratchBufferSize ? end - (kScratchBufferSize - 1) : 0;
+    std::string ownBlock;
+    char* block = ScratchBuffer;
+    if (!block) {
+        ownBlock.resize(kScratchBufferSize);
+        block = ownBlock.data();
+    }
+    std::memcpy(block, text.data() + begin, end - begin);
+    block[end - begin] = '\0';
+    const std::optional<std::string> name =
+        MarkupNameAtCaret(std::string_view(block, end - begin), caret - begin);
+    if (!name || !organizer_)
+        return;
+    // A name that is no topic of the notebook: say so rather than do nothing.
+    if (!organizer_->Book().topics.Contains(*name)) {
+        InfoBox(kNotebookBoxTitle, LoadMessage(message::CannotFind), ShortenedName(*name));
+        return;
+    }
+    organizer_->OpenTopicByName(*name);
+}
+
+// --- Factory ------------------------------------------------------------------------------
+
+MdiChildInterface* MakeTopicEditor(const TopicEditorRequest& request) {
+    TTopicEditor* editor = nullptr;
+    try {
+        editor =
+            new TTopicEditor(request.organizer, request.frame, request.topicName, request.caption,
+                             request.workPath, request.wordWrap, request.autoIndent);
+    } catch (const std::bad_alloc&) {
+        ShowError(LoadMessage(msg::NoMemory));
+        return nullptr;
+    }
+    if (editor->Failed()) {
+        const bool outOfMemory = OpenTopicRegistry.Failed();
+        delete editor;
+        if (outOfMemory)
+            if (MDIApp* app = MDIApp::Instance())
+                app->Error(kOutOfMemory);
+        return nullptr;
+    }
+    editor->SetupWindow();
+    return editor;
+}
+
+} // namespace lfb

@@ -1,0 +1,86 @@
+#pragma once
+// The window in which one topic of a notebook is edited. Its file is the topic's work file;
+// it is registered in OpenTopicRegistry under that path for as long as it exists, saves the
+// text back into the work file (marking the notebook changed), keeps the topic's Word Wrap
+// and Auto Indent settings, inserts a jump or reference when a topic of its own notebook is
+// dropped on it, and opens the topic a jump or reference names on a double click.
+#include "editing/EditChild.h"
+#include "organizer/Organizer.h"
+#include "organizer/TopicDrop.h"
+
+#include <QFont>
+#include <QPointer>
+
+#include <string>
+
+namespace lfb {
+
+class TOrganizer;
+struct TopicEditorRequest;
+
+class TTopicEditor : public RVEditChild, public TopicDropTarget {
+    Q_OBJECT
+public:
+    static constexpr const char* kWindowClass = "LeafTopic";
+    static constexpr const char* kIconName = "EditIcon";
+    static constexpr const char* kMenuName = "OrgeditMenu";
+    static constexpr const char* kFontFace = "Fixedsys";
+    static constexpr int kFontPoints = 15;
+    static constexpr int kFontWeight = 500;
+
+    // `parent`: the frame. `caption`: the shortened topic name.
+    TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent, const std::string& topicName,
+                 const std::string& caption, const std::string& workPath, bool wordWrap,
+                 bool autoIndent);
+    ~TTopicEditor() override;
+
+    // The editor could not register itself (no memory): it must not be shown.
+    bool Failed() const { return failed_; }
+
+    bool HandleCommand(int id) override;
+    // The close check: asks about a modified text; Yes saves the topic.
+    bool CanClear() override;
+    // A drag of topics from an Organizer's list ended on this editor.
+    void DropTopics(TTopicListBox& source) override;
+
+    // Writes a modified text to the work file and marks the notebook changed.
+    bool SaveTopic();
+    void ToggleWordWrap();
+    void ToggleAutoIndent();
+    // Opens (or brings to the front) the topic named by the markup around the caret.
+    void FollowMarkup();
+
+    TOrganizer* Organizer() const { return organizer_; }
+    const std::string& TopicName() const { return topicName_; }
+    const std::string& WorkPath() const { return workPath_; }
+    bool WordWrap() const { return wordWrap_; }
+    bool AutoIndent() const { return autoIndent_; }
+
+    // The font all topic editors share: made by the first one set up, dropped with the last
+    // one; nullptr while there is none.
+    static const QFont* SharedFont();
+
+protected:
+    void SetUp() override;
+    bool AcceptsEmptyFile() const override { return true; }
+    void BecameActive() override;
+
+private:
+    void showCheckMarks();
+    // What a new or rebuilt control needs from the editor.
+    void equip(TTopicEdit* editor);
+
+    QPointer<TOrganizer> organizer_;
+    std::string caption_;
+    std::string topicName_;
+    std::string workPath_;
+    bool wordWrap_;
+    bool autoIndent_;
+    bool registered_ = false;
+    bool failed_ = false;
+};
+
+// The Organizer's editor factory: an editor set up (its work file loaded), not yet shown.
+MdiChildInterface* MakeTopicEditor(const TopicEditorRequest& request);
+
+} // namespace lfb

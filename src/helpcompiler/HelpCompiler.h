@@ -1,0 +1,30 @@
+#pragma once
+// Compiles a help project into a WinHelp 3.1 help file. Errors stop the build and leave no
+// help file behind; warnings do not.
+#include "helpcompiler/ByteBuffer.h"
+#include "helpcompiler/Diagnostics.h"
+#include "helpcompiler/HelpDocument.h"
+#include "helpcompiler/ProjectFile.h"
+
+#include <filesystem>
+
+namespace lfb::hc {
+
+struct CompileResult {
+    bool ok = false;                // a help file was written
+    std::filesystem::path helpFile; // where it is (or would have been)
+    Diagnostics diagnostics;
+};
+
+// Reads `project` and its topic files and writes the help file beside the project.
+CompileResult CompileProject(const std::filesystem::path& project);
+
+// Reads the project's topic files into `document`. False when one could not be read.
+bool ReadTopicFiles(const HelpProject& project, HelpDocument& document, Diagnostics& diagnostics);
+
+// Checks the document against the project and builds the help file's bytes. False (with
+// errors reported) when no help file may be made.
+bool BuildHelpFile(const HelpProject& project, const HelpDocument& document,
+                   Diagnostics& diagnostics, Bytes& helpFile);
+
+} // namespace lfb::hc

@@ -1,0 +1,161 @@
+#include "helpcompiler/Lz77.h"
+
+#include <algorithm>
+
+namespace lfb::hc {
+namespace {
+
+constexpr std::size_t kHashBits = 12;
+constexpr std::size_t kHashSize = std::size_t{1} << kHashBits;
+constexpr int kMaxChain = 48;
+constexpr int kItemsPerGroup = 8;
+
+std::size_t Hash3(const std::uint8_t* p) {
+    const unsigned v = (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];
+    return ((v * 2654435761u) >> (32 - kHashBits)) & (kHashSize - 1);
+}
+
+// Output bytes that `n` literals take when `inGroup` items of the current group are used.
+std::size_t LiteralCapacity(std::size_t n, int inGroup) {
+    const std::size_t free = inGroup == 0 ? 0 : static_cast<std::size_t>(kItemsPerGroup - inGroup);
+    const std::size_t beyond = n > free ? n - free : 0;
+    return n + (beyond + kItemsPerGroup - 1) / kItemsPerGroup;
+}
+
+} // namespace
+
+Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
+                                        std::span<const std::uint8_t> opaque, std::size_t start,
+                                        std::size_t maxOut, std::size_t maxIn) {
+    Lz77Block block;
+    if (start >= data.size() || maxOut == 0)
+        return block;
+    const std::uint8_t* d = data.data() + start;
+    const std::uint8_t* mask = opaque.empty() ? nullptr : opaque.data() + start;
+    const std::size_t available = data.size() - start;
+    // When more data follows than the block may decode to, the output must be filled before
+    // that limit is reached; otherwise the block simply takes what is left.
+    const bool limitBinds = available > maxIn;
+    const std::size_t limit = std::min(available, maxIn);
+    auto hidden = [&](std::size_t i) { return mask != nullptr && mask[i] != 0; };
+
+    head_.assign(kHashSize, -1);
+    prev_.resize(limit);
+    auto insert = [&](std::size_t p) {
+        if (p + 2 >= limit || hidden(p) || hidden(p + 1) || hidden(p + 2))
+            return;
+        const std::size_t h = Hash3(d + p);
+        prev_[p] = head_[h];
+        head_[h] = static_cast<std::int32_t>(p);
+    };
+    auto longestMatch = [&](std::size_t i, std::size_t maxLen, std::size_t& distance) {
+        std::size_t best = 0;
+        if (maxLen < kLz77MinMatch || hidden(i) || hidden(i + 1) || hidden(i + 2))
+            return best;
+        std::int32_t cand = head_[Hash3(d + i)];
+        for (int depth = 0; cand >= 0 && depth < kMaxChain; ++depth) {
+            const auto c = static_cast<std::size_t>(cand);
+            if (i - c > kLz77Window)
+                break;
+            std::size_t len = 0;
+            while (len < maxLen && d[c + len] == d[i + len] && !hidden(i + len) && !hidden(c + len))
+                ++len;
+            if (len > best) {
+                best = len;
+                distance = i - c;
+                if (len == maxLen)
+                    break;
+            }
+            cand = prev_[c];
+        }
+        return best;
+    };
+
+    Bytes& out = block.out;
+    out.reserve(maxOut);
+    std::size_t i = 0;
+    int inGroup = 0;
+    std::size_t flagAt = 0;
+    while (i < limit) {
+        const std::size_t room = maxOut - out.size();
+        if (room == 0)
+            break;
+        const std::size_t flagCost = inGroup == 0 ? 1 : 0;
+        std::size_t distance = 0;
+        std::size_t len = longestMatch(i, std::min(kLz77MaxMatch, limit - i), distance);
+        if (len >= kLz77MinMatch) {
+            if (2 + flagCost > room) {
+                len = 0;
+            } else if (limitBinds) {
+                // Keep enough input to fill the rest of the block with literals.
+                const int next = (inGroup + 1) % kItemsPerGroup;
+                const std::size_t roomAfter = room - 2 - flagCost;
+                while (len >= kLz77MinMatch && LiteralCapacity(maxIn - i - len, next) < roomAfter)
+                    --len;
+            }
+        }
+        if (len < kLz77MinMatch && 1 + flagCost > room) {
+            out.push_back(
+                0); // a flag byte with no items after it: fills the block, decodes to nothing
+            break;
+        }
+        if (inGroup == 0) {
+            flagAt = out.size();
+            out.push_back(0);
+        }
+        if (len >= kLz77MinMatch) {
+            out[flagAt] = static_cast<std::uint8_t>(out[flagAt] | (1u << inGroup));
+            const unsigned word =
+                static_cast<unsigned>(((len - kLz77MinMatch) << 12) | (distance - 1));
+            out.push_back(static_cast<std::uint8_t>(word & 0xFF));
+            out.push_back(static_cast<std::uint8_t>(word >> 8));
+        } else {
+            len = 1;
+            if (hidden(i))
+                block.opaqueAt.emplace_back(start + i, out.size());
+            out.push_back(d[i]);
+        }
+        inGroup = (inGroup + 1) % kItemsPerGroup;
+        for (std::size_t k = 0; k < len; ++k)
+            insert(i + k);
+        i += len;
+    }
+    block.consumed = i;
+    return block;
+}
+
+Bytes Lz77Decompress(std::span<const std::uint8_t> in, std::size_t maxOut, bool* ok) {
+    Bytes out;
+    bool good = true;
+    std::size_t p = 0;
+    while (p < in.size() && out.size() < maxOut) {
+        const unsigned flags = in[p++];
+        for (int bit = 0; bit < kItemsPerGroup && p < in.size() && out.size() < maxOut; ++bit) {
+            if ((flags & (1u << bit)) == 0) {
+                out.push_back(in[p++]);
+                continue;
+            }
+            if (p + 1 >= in.size()) {
+                good = false;
+                p = in.size();
+                break;
+            }
+            const unsigned word = in[p] | (unsigned{in[p + 1]} << 8);
+            p += 2;
+            const std::size_t len = (word >> 12) + kLz77MinMatch;
+            const std::size_t distance = (word & 0xFFF) + 1;
+            if (distance > out.size()) {
+                good = false;
+                p = in.size();
+                break;
+            }
+            for (std::size_t k = 0; k < len && out.size() < maxOut; ++k)
+                out.push_back(out[out.size() - distance]);
+        }
+    }
+    if (ok)
+        *ok = good;
+    return out;
+}
+
+} // namespace lfb::hc

@@ -1,0 +1,50 @@
+#pragma once
+// The LZ77 variant of help files: groups of eight items behind a flag byte (bit set: a
+// 12-bit distance and 4-bit length pair, clear: one literal byte), matches of 3 to 18 bytes
+// up to 4096 bytes back.
+//
+// Topic blocks are compressed one at a time, each decoding on its own. A block that does not
+// hold the end of the data is filled to its last byte, so that a reader which joins the
+// decoded blocks finds the data continuing directly; the encoder keeps enough input in hand
+// to do that without ever decoding to more than the block's limit.
+#include "helpcompiler/ByteBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace lfb::hc {
+
+inline constexpr std::size_t kLz77Window = 4096;
+inline constexpr std::size_t kLz77MinMatch = 3;
+inline constexpr std::size_t kLz77MaxMatch = 18;
+
+struct Lz77Block {
+    std::size_t consumed = 0; // input bytes the block decodes to
+    Bytes out;                // at most maxOut bytes
+    // Where each opaque input byte (by its index in the data) sits in `out`, so that it can
+    // be changed there directly.
+    std::vector<std::pair<std::size_t, std::size_t>> opaqueAt;
+};
+
+class Lz77BlockCompressor {
+public:
+    // Compresses data[start..] into one block of at most `maxOut` bytes decoding to at most
+    // `maxIn` bytes. Bytes flagged in `opaque` (empty, or one flag per data byte) are stored as
+    // literals and never take part in a match, so they can be changed afterwards, in the data
+    // and in the output (see Lz77Block::opaqueAt), without changing anything else.
+    Lz77Block compress(std::span<const std::uint8_t> data, std::span<const std::uint8_t> opaque,
+                       std::size_t start, std::size_t maxOut, std::size_t maxIn);
+
+private:
+    std::vector<std::int32_t> head_;
+    std::vector<std::int32_t> prev_;
+};
+
+// Decodes at most `maxOut` bytes. Sets *ok to false when the input refers before its start
+// or ends inside an item.
+Bytes Lz77Decompress(std::span<const std::uint8_t> in, std::size_t maxOut, bool* ok = nullptr);
+
+} // namespace lfb::hc

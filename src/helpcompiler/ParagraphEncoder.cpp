@@ -1,0 +1,231 @@
+#include "helpcompiler/ParagraphEncoder.h"
+
+#include "helpcompiler/ContextHash.h"
+#include "helpcompiler/Hotspots.h"
+
+#include <algorithm>
+
+namespace lfb::hc {
+namespace {
+
+// Formatting commands.
+constexpr std::uint8_t kCmdFont = 0x80;
+constexpr std::uint8_t kCmdLineBreak = 0x81;
+constexpr std::uint8_t kCmdEndParagraph = 0x82;
+constexpr std::uint8_t kCmdTab = 0x83;
+constexpr std::uint8_t kCmdEndHotspot = 0x89;
+constexpr std::uint8_t kCmdNonBreakingSpace = 0x8B;
+constexpr std::uint8_t kCmdPopup = 0xE2;
+constexpr std::uint8_t kCmdJump = 0xE3;
+constexpr std::uint8_t kCmdEnd = 0xFF;
+
+// Paragraph settings that are present.
+constexpr unsigned kHasSpaceAbove = 0x0002;
+constexpr unsigned kHasSpaceBelow = 0x0004;
+constexpr unsigned kHasLineSpacing = 0x0008;
+constexpr unsigned kHasLeftIndent = 0x0010;
+constexpr unsigned kHasRightIndent = 0x0020;
+constexpr unsigned kHasFirstIndent = 0x0040;
+constexpr unsigned kHasTabs = 0x0200;
+constexpr unsigned kAlignRight = 0x0400;
+constexpr unsigned kAlignCenter = 0x0800;
+constexpr unsigned kTabTypeFollows = 0x4000;
+constexpr unsigned kTabPositionMask = 0x3FFF;
+
+constexpr int kTwipsPerUnit = 10; // the record's distances are in half points
+
+// Rounded, and limited to what a compressed signed short holds.
+int ToUnits(int twips) {
+    const long long t = twips;
+    const long long units =
+        (t >= 0 ? t + kTwipsPerUnit / 2 : t - kTwipsPerUnit / 2) / kTwipsPerUnit;
+    return static_cast<int>(std::clamp(units, -0x4000LL, 0x3FFFLL));
+}
+
+Bytes ParagraphInfo(const ParagraphFormat& f) {
+    ByteBuffer out;
+    out.u8(0x00); // fixed bytes of the 3.1 format
+    out.u8(0x80);
+    out.u16(0); // id
+    const int values[] = {ToUnits(f.spaceBefore), ToUnits(f.spaceAfter),  ToUnits(f.lineSpacing),
+                          ToUnits(f.leftIndent),  ToUnits(f.rightIndent), ToUnits(f.firstIndent)};
+    const unsigned bitsFor[] = {kHasSpaceAbove, kHasSpaceBelow,  kHasLineSpacing,
+                                kHasLeftIndent, kHasRightIndent, kHasFirstIndent};
+    unsigned bits = 0;
+    for (int i = 0; i < 6; ++i)
+        if (values[i] != 0)
+            bits |= bitsFor[i];
+    if (!f.tabs.empty())
+        bits |= kHasTabs;
+    if (f.align == ParagraphFormat::Align::Right)
+        bits |= kAlignRight;
+    else if (f.align == ParagraphFormat::Align::Center)
+        bits |= kAlignCenter;
+    out.u16(bits);
+    for (int i = 0; i < 6; ++i)
+        if (values[i] != 0)
+            PutCompressedSignedShort(out, values[i]);
+    if (!f.tabs.empty()) {
+        PutCompressedSignedShort(out, static_cast<int>(f.tabs.size()));
+        for (const TabStop& t : f.tabs) {
+            const unsigned position =
+                static_cast<unsigned>(std::clamp(ToUnits(t.twips), 0, int{kTabPositionMask}));
+            if (t.align == TabStop::Align::Left) {
+                PutCompressedUnsignedShort(out, static_cast<int>(position));
+            } else {
+                PutCompressedUnsignedShort(out, static_cast<int>(position | kTabTypeFollows));
+                PutCompressedUnsignedShort(out, t.align == TabStop::Align::Right ? 1 : 2);
+            }
+        }
+    }
+    return out.take();
+}
+
+class Encoder {
+public:
+    Encoder(const Paragraph& p, const FormatTable& formats, FontTableBuilder& fonts)
+        : paragraph_(p), formats_(formats), fonts_(fonts), info_(ParagraphInfo(p.format)) {}
+
+    std::vector<TextRecord> run() {
+        for (const Segment& s : SplitSegments(paragraph_, formats_)) {
+            if (s.kind == SegmentKind::Text) {
+                for (std::size_t r = s.firstRun; r < s.endRun; ++r)
+                    text(paragraph_.runs[r], formats_.at(paragraph_.runs[r].format));
+                continue;
+            }
+            hotspotCommand_ = s.kind == SegmentKind::Jump ? kCmdJump : kCmdPopup;
+            hotspotHash_ = ContextHash(s.context);
+            setFont(displayFont(paragraph_.runs[s.firstRun]));
+            startHotspot();
+            for (std::size_t r = s.firstRun; r < s.endRun; ++r)
+                text(paragraph_.runs[r], hotspotFormat(paragraph_.runs[r]));
+            command(kCmdEndHotspot);
+            inHotspot_ = false;
+        }
+        finish(true);
+        return std::move(records_);
+    }
+
+private:
+    CharFormat hotspotFormat(const Run& run) const {
+        CharFormat f = formats_.at(run.format);
+        f.underline = f.doubleUnderline = f.strike = false; // the viewer marks hot spots itself
+        return f;
+    }
+    std::uint16_t displayFont(const Run& run) { return fonts_.descriptorFor(hotspotFormat(run)); }
+
+    void text(const Run& run, const CharFormat& shown) {
+        const std::uint16_t font = fonts_.descriptorFor(shown);
+        for (char c : run.text) {
+            if (text_.size() >= kRecordSplitAt)
+                split();
+            setFont(font);
+            switch (c) {
+            case kTabChar:
+                command(kCmdTab);
+                break;
+            case kLineBreakChar:
+                command(kCmdLineBreak);
+                break;
+            case kNonBreakingSpaceChar:
+                command(kCmdNonBreakingSpace);
+                break;
+            default:
+                text_.push_back(static_cast<std::uint8_t>(c));
+                break;
+            }
+        }
+    }
+
+    void command(std::uint8_t c) {
+        text_.push_back(0);
+        commands_.u8(c);
+    }
+    void setFont(std::uint16_t font) {
+        if (font == font_)
+            return;
+        command(kCmdFont);
+        commands_.u16(font);
+        font_ = font;
+    }
+    void startHotspot() {
+        command(hotspotCommand_);
+        commands_.u32(hotspotHash_);
+        inHotspot_ = true;
+    }
+
+    void split() {
+        const std::uint32_t font = font_;
+        if (inHotspot_)
+            command(kCmdEndHotspot);
+        finish(false);
+        font_ = kNoFont;
+        if (inHotspot_)
+            startHotspot();
+        if (font != kNoFont)
+            setFont(static_cast<std::uint16_t>(font));
+    }
+
+    void finish(bool endOfParagraph) {
+        if (endOfParagraph)
+            command(kCmdEndParagraph);
+        command(kCmdEnd);
+        ByteBuffer ld1;
+        PutCompressedSignedLong(ld1, static_cast<long>(info_.size() + commands_.size()));
+        PutCompressedUnsignedShort(ld1, static_cast<int>(text_.size()));
+        ld1.bytes(info_);
+        ld1.bytes(commands_.data());
+        records_.push_back({ld1.take(), std::move(text_)});
+        text_.clear();
+        commands_ = ByteBuffer{};
+    }
+
+    static constexpr std::uint32_t kNoFont = 0xFFFFFFFFu;
+
+    const Paragraph& paragraph_;
+    const FormatTable& formats_;
+    FontTableBuilder& fonts_;
+    Bytes info_;
+    ByteBuffer commands_;
+    Bytes text_;
+    std::uint32_t font_ = kNoFont;
+    bool inHotspot_ = false;
+    std::uint8_t hotspotCommand_ = kCmdJump;
+    std::uint32_t hotspotHash_ = 0;
+    std::vector<TextRecord> records_;
+};
+
+} // namespace
+
+void PutCompressedUnsignedShort(ByteBuffer& out, int value) {
+    const int v = std::clamp(value, 0, 0x7FFF);
+    if (v <= 0x7F)
+        out.u8(static_cast<unsigned>(v * 2));
+    else
+        out.u16(static_cast<unsigned>(v * 2 + 1));
+}
+
+void PutCompressedSignedShort(ByteBuffer& out, int value) {
+    const int v = std::clamp(value, -0x4000, 0x3FFF);
+    if (v >= -0x40 && v <= 0x3F)
+        out.u8(static_cast<unsigned>((v + 0x40) * 2));
+    else
+        out.u16(static_cast<unsigned>((v + 0x4000) * 2 + 1));
+}
+
+void PutCompressedSignedLong(ByteBuffer& out, long value) {
+    if (value >= -0x4000 && value <= 0x3FFF) {
+        out.u16(static_cast<unsigned>((value + 0x4000) * 2));
+        return;
+    }
+    const long biased = std::clamp(value, -0x4000000L, 0x3FFFFFFFL) + 0x4000000L;
+    out.u16(static_cast<unsigned>((biased % 0x8000) * 2 + 1));
+    out.u16(static_cast<unsigned>(biased / 0x8000));
+}
+
+std::vector<TextRecord> EncodeParagraph(const Paragraph& paragraph, const FormatTable& formats,
+                                        FontTableBuilder& fonts) {
+    return Encoder(paragraph, formats, fonts).run();
+}
+
+} // namespace lfb::hc

@@ -1,0 +1,700 @@
+#include "helpcompiler/RtfReader.h"
+
+#include "helpcompiler/Ascii.h"
+#include "helpcompiler/ContextHash.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace lfb::hc {
+namespace {
+
+constexpr int kDefaultHalfPoints = 24;
+constexpr unsigned char kDosEndOfText = 26;
+constexpr std::size_t kMaxFontName = 64;
+constexpr std::size_t kMaxControlDigits = 10;
+constexpr std::size_t kMaxTabStops = 32;
+
+// Footnote marks that carry help information.
+constexpr char kContextMark = '#';
+constexpr char kTitleMark = '$';
+constexpr char kKeywordMark = 'K';
+constexpr char kBrowseMark = '+';
+constexpr char kMacroMark = '!';
+
+// ANSI bytes of the typographic characters RTF names by control word.
+constexpr char kAnsiBullet = '\x95';
+constexpr char kAnsiEnDash = '\x96';
+constexpr char kAnsiEmDash = '\x97';
+constexpr char kAnsiLeftQuote = '\x91';
+constexpr char kAnsiRightQuote = '\x92';
+constexpr char kAnsiLeftDoubleQuote = '\x93';
+constexpr char kAnsiRightDoubleQuote = '\x94';
+
+enum class Destination { Text, Footnote, FontTable, ColorTable, Skip };
+
+// Character properties as the RTF states them, before the font and colour tables apply.
+struct RawChar {
+    int font = -1; // -1: the document's default font
+    int halfPoints = kDefaultHalfPoints;
+    int color = 0;
+    bool bold = false, italic = false, underline = false, doubleUnderline = false;
+    bool strike = false, hidden = false;
+};
+
+struct GroupState {
+    RawChar chr;
+    ParagraphFormat para;
+    Destination dest = Destination::Text;
+    int unicodeSkip = 1;
+};
+
+struct FontEntry {
+    std::string name;
+    FontFamily family = FontFamily::Swiss;
+};
+
+// Control words whose groups hold nothing for the help file.
+bool IsSkippedDestination(std::string_view word) {
+    // clang-format off
+    static constexpr std::string_view kSkipped[] = {
+        "info", "stylesheet", "pict", "object", "header", "headerl", "headerr", "headerf",
+        "footer", "footerl", "footerr", "footerf", "fldinst", "xe", "tc", "txe", "bkmkstart",
+        "bkmkend", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
+        "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl",
+        "private", "pntext", "pntxta", "pntxtb", "annotation", "atnid", "atnauthor", "comment",
+        "userprops", "docvar", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn",
+        "nonshppict", "shp", "shpinst"};
+    // clang-format on
+    return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
+}
+
+std::string Trimmed(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == kTabChar || c == '\r' || c == '\n'; };
+    while (!s.empty() && space(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && space(s.back()))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+class Reader {
+public:
+    Reader(std::string_view bytes, const std::string& name, HelpDocument& doc, Diagnostics& diag)
+        : in_(bytes), name_(name), doc_(doc), diag_(diag) {}
+
+    RtfResult run() {
+        std::size_t start = 0;
+        while (start < in_.size() && IsAsciiSpace(in_[start]))
+            ++start;
+        if (in_.substr(start, 5) != "{\\rtf") {
+            diag_.warning(diag::NotRtf, "File '" + name_ + "' is not a valid RTF topic file.");
+            return RtfResult::NotRtf;
+        }
+        pos_ = start;
+        if (!parse())
+            return RtfResult::Unreadable;
+        return RtfResult::Read;
+    }
+
+private:
+    // --- the scanner -------------------------------------------------------------------
+
+    bool parse() {
+        while (pos_ < in_.size()) {
+            const std::size_t at = pos_;
+            const char c = in_[pos_++];
+            switch (c) {
+            case '{':
+                if (stack_.size() >= kMaxGroupDepth)
+                    return fail(at, "groups nested too deeply");
+                stack_.push_back(cur_);
+                break;
+            case '}':
+                if (stack_.empty())
+                    return fail(at, "'}' without matching '{'");
+                closeGroup();
+                if (stack_.empty())
+                    return trailingIsEmpty(at) && finish();
+                break;
+            case '\\':
+                if (!control(at))
+                    return false;
+                break;
+            case '\r':
+            case '\n':
+                break;
+            case '\t':
+                if (!character(kTabChar, at))
+                    return false;
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20)
+                    break; // control bytes have no place in help text
+                if (!plainText(at))
+                    return false;
+                break;
+            }
+        }
+        return fail(in_.size(), "end of file inside an unclosed group");
+    }
+
+    // Only blanks may follow the brace that closes the document; anything else means the
+    // braces do not match and the rest of the file would be lost.
+    bool trailingIsEmpty(std::size_t closing) {
+        for (std::size_t i = pos_; i < in_.size(); ++i) {
+            const auto c = static_cast<unsigned char>(in_[i]);
+            if (!IsAsciiSpace(static_cast<char>(c)) && c != 0 && c != kDosEndOfText)
+                return fail(closing, "'}' closes the document before its end");
+        }
+        return true;
+    }
+
+    bool control(std::size_t at) {
+        if (pos_ >= in_.size())
+            return fail(at, "backslash at end of file");
+        const char c = in_[pos_];
+        if (IsAsciiAlpha(c)) {
+            const std::size_t wordStart = pos_;
+            while (pos_ < in_.size() && IsAsciiAlpha(in_[pos_]))
+                ++pos_;
+            const std::string_view word = in_.substr(wordStart, pos_ - wordStart);
+            bool hasParam = false;
+            bool negative = false;
+            long long param = 0;
+            if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() &&
+                IsAsciiDigit(in_[pos_ + 1])) {
+                negative = true;
+                ++pos_;
+            }
+            std::size_t digits = 0;
+            while (pos_ < in_.size() && IsAsciiDigit(in_[pos_])) {
+                if (digits++ < kMaxControlDigits)
+                    param = param * 10 + (in_[pos_] - '0');
+                hasParam = true;
+                ++pos_;
+            }
+            if (pos_ < in_.size() && in_[pos_] == ' ')
+                ++pos_;
+            param = std::clamp(negative ? -param : param, -2147483647LL, 2147483647LL);
+            return controlWord(word, hasParam, static_cast<int>(param), at);
+        }
+        ++pos_;
+        switch (c) {
+        case '\'': {
+            auto hex = [&](std::size_t i) -> int {
+                if (i >= in_.size())
+                    return -1;
+                const char h = in_[i];
+                if (h >= '0' && h <= '9')
+                    return h - '0';
+                if (h >= 'a' && h <= 'f')
+                    return h - 'a' + 10;
+                if (h >= 'A' && h <= 'F')
+                    return h - 'A' + 10;
+                return -1;
+            };
+            const int hi = hex(pos_), lo = hex(pos_ + 1);
+            if (hi < 0 || lo < 0)
+                return fail(at, "bad \\' escape");
+            pos_ += 2;
+            const char byte = static_cast<char>(hi * 16 + lo);
+            if (static_cast<unsigned char>(byte) < 0x20)
+                return true;
+            return character(byte, at);
+        }
+        case '\\':
+        case '{':
+        case '}':
+            return character(c, at);
+        case '~':
+            return character(kNonBreakingSpaceChar, at);
+        case '_':
+            return character('-', at);
+        case '*':
+            cur_.dest = Destination::Skip;
+            return true;
+        case '\r':
+        case '\n':
+            return controlWord("par", false, 0, at);
+        default:
+            return true; // \- \: \| and unknown symbols show nothing
+        }
+    }
+
+    void closeGroup() {
+        if (cur_.dest == Destination::Footnote && stack_.size() == footnoteDepth_)
+            finishFootnote();
+        if (cur_.dest == Destination::FontTable && fontPending_)
+            commitFont();
+        cur_ = stack_.back();
+        stack_.pop_back();
+        formatDirty_ = true;
+    }
+
+    // --- control words -----------------------------------------------------------------
+
+    bool controlWord(std::string_view w, bool hasParam, int param, std::size_t at) {
+        const bool on = !hasParam || param != 0;
+        if (cur_.dest == Destination::Skip)
+            return true;
+        if (w == "u") {
+            const int code = param < 0 ? param + 65536 : param;
+            pendingSkip_ = 0;
+            const bool ok =
+                character(code >= 0x20 && code < 256 ? static_cast<char>(code) : '?', at);
+            pendingSkip_ = cur_.unicodeSkip;
+            return ok;
+        }
+        if (cur_.dest == Destination::FontTable)
+            return fontTableWord(w, param);
+        if (cur_.dest == Destination::ColorTable)
+            return colorTableWord(w, param);
+
+        if (w == "fonttbl") {
+            cur_.dest = Destination::FontTable;
+            fontPending_ = false;
+            return true;
+        }
+        if (w == "colortbl") {
+            cur_.dest = Destination::ColorTable;
+            colors_.clear();
+            color_ = 0;
+            return true;
+        }
+        if (w == "footnote") {
+            if (cur_.dest == Destination::Text)
+                startFootnote();
+            else
+                cur_.dest = Destination::Skip;
+            return true;
+        }
+        if (IsSkippedDestination(w)) {
+            cur_.dest = Destination::Skip;
+            return true;
+        }
+
+        RawChar& ch = cur_.chr;
+        if (w == "plain") {
+            ch = RawChar{};
+        } else if (w == "b") {
+            ch.bold = on;
+        } else if (w == "i") {
+            ch.italic = on;
+        } else if (w == "ul" || w == "uld" || w == "ulw" || w == "uldash" || w == "ulth") {
+            ch.underline = on;
+            if (on)
+                ch.doubleUnderline = false;
+        } else if (w == "uldb") {
+            ch.doubleUnderline = on;
+            if (on)
+                ch.underline = false;
+        } else if (w == "ulnone") {
+            ch.underline = ch.doubleUnderline = false;
+        } else if (w == "strike" || w == "striked") {
+            ch.strike = on;
+        } else if (w == "v") {
+            ch.hidden = on;
+        } else if (w == "f") {
+            ch.font = param;
+        } else if (w == "fs") {
+            ch.halfPoints = hasParam ? param : kDefaultHalfPoints;
+        } else if (w == "cf") {
+            ch.color = param;
+        } else if (w == "deff") {
+            defaultFont_ = param;
+        } else if (w == "uc") {
+            cur_.unicodeSkip = std::clamp(param, 0, 8);
+            return true;
+        } else {
+            return paragraphWord(w, hasParam, param, at);
+        }
+        formatDirty_ = true;
+        return true;
+    }
+
+    bool paragraphWord(std::string_view w, bool hasParam, int param, std::size_t at) {
+        ParagraphFormat& p = cur_.para;
+        if (w == "par" || w == "row") {
+            if (cur_.dest == Destination::Text)
+                endParagraph(at);
+        } else if (w == "line") {
+            return character(kLineBreakChar, at);
+        } else if (w == "tab" || w == "cell") {
+            return character(kTabChar, at);
+        } else if (w == "page") {
+            if (cur_.dest == Destination::Text)
+                return pageBreak(at);
+        } else if (w == "pard") {
+            p = ParagraphFormat{};
+            tabAlign_ = TabStop::Align::Left;
+        } else if (w == "li") {
+            p.leftIndent = param;
+        } else if (w == "ri") {
+            p.rightIndent = param;
+        } else if (w == "fi") {
+            p.firstIndent = param;
+        } else if (w == "sb") {
+            p.spaceBefore = param;
+        } else if (w == "sa") {
+            p.spaceAfter = param;
+        } else if (w == "sl") {
+            p.lineSpacing = param;
+        } else if (w == "ql" || w == "qj") {
+            p.align = ParagraphFormat::Align::Left;
+        } else if (w == "qr") {
+            p.align = ParagraphFormat::Align::Right;
+        } else if (w == "qc") {
+            p.align = ParagraphFormat::Align::Center;
+        } else if (w == "tqr") {
+            tabAlign_ = TabStop::Align::Right;
+        } else if (w == "tqc") {
+            tabAlign_ = TabStop::Align::Center;
+        } else if (w == "tx" || w == "tb") {
+            if (hasParam && param >= 0 && p.tabs.size() < kMaxTabStops)
+                p.tabs.push_back({param, tabAlign_});
+            tabAlign_ = TabStop::Align::Left;
+        } else if (w == "keepn") {
+            p.keepWithNext = !hasParam || param != 0;
+        } else if (w == "emdash") {
+            return character(kAnsiEmDash, at);
+        } else if (w == "endash") {
+            return character(kAnsiEnDash, at);
+        } else if (w == "bullet") {
+            return character(kAnsiBullet, at);
+        } else if (w == "lquote") {
+            return character(kAnsiLeftQuote, at);
+        } else if (w == "rquote") {
+            return character(kAnsiRightQuote, at);
+        } else if (w == "ldblquote") {
+            return character(kAnsiLeftDoubleQuote, at);
+        } else if (w == "rdblquote") {
+            return character(kAnsiRightDoubleQuote, at);
+        } else if (w == "emspace" || w == "enspace") {
+            return character(' ', at);
+        }
+        // Everything else (\rtf, \ansi, \sect, \chftn, ...) changes nothing a help file shows.
+        return true;
+    }
+
+    bool fontTableWord(std::string_view w, int param) {
+        if (w == "f") {
+            if (fontPending_)
+                commitFont();
+            font_ = FontEntry{};
+            fontNumber_ = param;
+            fontPending_ = true;
+        } else if (w == "fnil" || w == "fswiss" || w == "ftech" || w == "fbidi") {
+            font_.family = FontFamily::Swiss;
+        } else if (w == "froman") {
+            font_.family = FontFamily::Roman;
+        } else if (w == "fmodern") {
+            font_.family = FontFamily::Modern;
+        } else if (w == "fscript") {
+            font_.family = FontFamily::Script;
+        } else if (w == "fdecor") {
+            font_.family = FontFamily::Decor;
+        }
+        return true;
+    }
+
+    void commitFont() {
+        font_.name = Trimmed(font_.name);
+        fonts_[fontNumber_] = font_;
+        fontPending_ = false;
+        formatDirty_ = true;
+    }
+
+    bool colorTableWord(std::string_view w, int param) {
+        const auto v = static_cast<std::uint32_t>(std::clamp(param, 0, 255));
+        if (w == "red")
+            color_ = (color_ & 0x00FFFFu) | (v << 16);
+        else if (w == "green")
+            color_ = (color_ & 0xFF00FFu) | (v << 8);
+        else if (w == "blue")
+            color_ = (color_ & 0xFFFF00u) | v;
+        return true;
+    }
+
+    // --- text --------------------------------------------------------------------------
+
+    static bool IsPlain(char c) {
+        return c != '\\' && c != '{' && c != '}' && static_cast<unsigned char>(c) >= 0x20;
+    }
+
+    // A stretch of ordinary characters starting at `at`: body text takes it at once.
+    bool plainText(std::size_t at) {
+        std::size_t end = at + 1;
+        while (end < in_.size() && IsPlain(in_[end]))
+            ++end;
+        pos_ = end;
+        if (cur_.dest != Destination::Text || pendingSkip_ > 0 ||
+            paragraphChars_ + (end - at) > kMaxParagraphText) {
+            for (std::size_t i = at; i < end; ++i)
+                if (!character(in_[i], i))
+                    return false;
+            return true;
+        }
+        const std::uint32_t format = currentFormat();
+        if (para_.runs.empty() || para_.runs.back().format != format)
+            para_.runs.push_back({format, {}});
+        para_.runs.back().text.append(in_.data() + at, end - at);
+        paragraphChars_ += end - at;
+        return true;
+    }
+
+    bool character(char c, std::size_t at) {
+        if (pendingSkip_ > 0) {
+            --pendingSkip_;
+            return true;
+        }
+        switch (cur_.dest) {
+        case Destination::Skip:
+            return true;
+        case Destination::FontTable:
+            if (c == ';') {
+                if (fontPending_)
+                    commitFont();
+            } else if (fontPending_ && font_.name.size() < kMaxFontName) {
+                font_.name += c;
+            }
+            return true;
+        case Destination::ColorTable:
+            if (c == ';') {
+                colors_.push_back(color_);
+                color_ = 0;
+                formatDirty_ = true;
+            }
+            return true;
+        case Destination::Footnote:
+            if (footnote_.size() < kMaxFootnoteText + 1)
+                footnote_ +=
+                    (c == kTabChar || c == kLineBreakChar || c == kNonBreakingSpaceChar) ? ' ' : c;
+            else
+                footnoteTooLong_ = true;
+            return true;
+        case Destination::Text:
+            break;
+        }
+        if (paragraphChars_ >= kMaxParagraphText)
+            return fail(at, "paragraph longer than 32767 characters");
+        const std::uint32_t format = currentFormat();
+        if (para_.runs.empty() || para_.runs.back().format != format)
+            para_.runs.push_back({format, {}});
+        para_.runs.back().text += c;
+        ++paragraphChars_;
+        return true;
+    }
+
+    std::uint32_t currentFormat() {
+        if (!formatDirty_)
+            return formatIndex_;
+        const RawChar& r = cur_.chr;
+        CharFormat f;
+        const int fontNumber = r.font >= 0 ? r.font : defaultFont_;
+        auto font = fonts_.find(fontNumber);
+        if (font == fonts_.end())
+            font = fonts_.find(defaultFont_);
+        if (font != fonts_.end() && !font->second.name.empty()) {
+            f.face = font->second.name;
+            f.family = font->second.family;
+        }
+        f.halfPoints = std::clamp(r.halfPoints, 1, 255);
+        if (r.color > 0 && static_cast<std::size_t>(r.color) < colors_.size())
+            f.rgb = colors_[static_cast<std::size_t>(r.color)];
+        f.bold = r.bold;
+        f.italic = r.italic;
+        f.underline = r.underline;
+        f.doubleUnderline = r.doubleUnderline;
+        f.strike = r.strike;
+        f.hidden = r.hidden;
+        formatIndex_ = doc_.formats.intern(f);
+        formatDirty_ = false;
+        return formatIndex_;
+    }
+
+    void endParagraph(std::size_t at) {
+        para_.format = cur_.para;
+        topic_.paragraphs.push_back(std::move(para_));
+        para_ = Paragraph{};
+        para_.sourceOffset = at;
+        paragraphChars_ = 0;
+    }
+
+    bool pageBreak(std::size_t at) {
+        if (!para_.runs.empty())
+            endParagraph(at);
+        return endTopic(at);
+    }
+
+    bool endTopic(std::size_t at) {
+        bool visible = false;
+        for (const Paragraph& p : topic_.paragraphs)
+            for (const Run& r : p.runs)
+                if (!r.text.empty() && !doc_.formats.at(r.format).hidden)
+                    visible = true;
+        if (visible || topicHasFootnotes_) {
+            if (doc_.topics.size() >= kMaxTopics) {
+                diag_.error(diag::TooManyTopics,
+                            "File '" + name_ + "' contains more than 32767 topics.");
+                return false;
+            }
+            if (topic_.paragraphs.empty()) {
+                Paragraph empty;
+                empty.sourceOffset = at;
+                topic_.paragraphs.push_back(std::move(empty));
+            }
+            topic_.file = name_;
+            topic_.numberInFile = ++topicsInFile_;
+            doc_.topics.push_back(std::move(topic_));
+        }
+        topic_ = Topic{};
+        topicHasFootnotes_ = false;
+        return true;
+    }
+
+    bool finish() {
+        if (!para_.runs.empty())
+            endParagraph(pos_);
+        return endTopic(pos_);
+    }
+
+    // --- footnotes ---------------------------------------------------------------------
+
+    void startFootnote() {
+        footnoteMark_ = popMark();
+        cur_.dest = Destination::Footnote;
+        footnoteDepth_ = stack_.size();
+        footnote_.clear();
+        footnoteTooLong_ = false;
+    }
+
+    // The footnote's mark is the character just before the footnote group.
+    char popMark() {
+        if (para_.runs.empty())
+            return 0;
+        Run& run = para_.runs.back();
+        if (run.text.empty())
+            return 0;
+        const char c = run.text.back();
+        if (c == ' ' || c == kTabChar || c == kLineBreakChar || c == kNonBreakingSpaceChar)
+            return 0;
+        run.text.pop_back();
+        --paragraphChars_;
+        if (run.text.empty())
+            para_.runs.pop_back();
+        return c;
+    }
+
+    std::string where() const {
+        return "topic " + std::to_string(topicsInFile_ + 1) + " of file '" + name_ + "'";
+    }
+
+    void finishFootnote() {
+        if (footnoteMark_ == 0)
+            return; // a numbered footnote: not help information
+        topicHasFootnotes_ = true;
+        if (footnoteTooLong_) {
+            diag_.error(diag::FootnoteTooLong,
+                        "Footnote text exceeds limit of 1023 characters in " + where() + ".");
+            return;
+        }
+        std::string text = Trimmed(footnote_);
+        // Writers repeat the mark at the start of the footnote text ("# CONTEXT").
+        if (!text.empty() && text.front() == footnoteMark_ && (text.size() == 1 || text[1] == ' '))
+            text = Trimmed(std::string_view(text).substr(1));
+        switch (footnoteMark_) {
+        case kContextMark:
+            if (text.size() > kMaxContextLength)
+                diag_.error(diag::ContextTooLong,
+                            "Context string exceeds limit of 255 characters in " + where() + ".");
+            else if (!IsValidContextString(text))
+                diag_.warning(diag::InvalidContext,
+                              "Invalid context string '" + text + "' in " + where() + ".");
+            else
+                topic_.contexts.push_back(text);
+            break;
+        case kTitleMark:
+            if (topic_.title.empty())
+                topic_.title = text;
+            break;
+        case kKeywordMark: {
+            std::size_t from = 0;
+            while (from <= text.size()) {
+                std::size_t semi = text.find(';', from);
+                if (semi == std::string::npos)
+                    semi = text.size();
+                std::string keyword = Trimmed(std::string_view(text).substr(from, semi - from));
+                if (!keyword.empty())
+                    topic_.keywords.push_back(std::move(keyword));
+                from = semi + 1;
+            }
+            break;
+        }
+        case kBrowseMark:
+            topic_.browse = text;
+            topic_.hasBrowse = true;
+            break;
+        case kMacroMark:
+            if (!text.empty())
+                topic_.macros.push_back(text);
+            break;
+        default:
+            break; // build tags, window and comment footnotes change nothing here
+        }
+    }
+
+    bool fail(std::size_t at, const char* why) {
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "0x%zX", at);
+        diag_.error(diag::RtfError, "Unreadable RTF in file '" + name_ + "' at byte offset " +
+                                        offset + " (" + why + ").");
+        return false;
+    }
+
+    std::string_view in_;
+    std::size_t pos_ = 0;
+    const std::string& name_;
+    HelpDocument& doc_;
+    Diagnostics& diag_;
+
+    std::vector<GroupState> stack_;
+    GroupState cur_;
+    int pendingSkip_ = 0;
+
+    std::map<int, FontEntry> fonts_;
+    int defaultFont_ = 0;
+    FontEntry font_;
+    int fontNumber_ = 0;
+    bool fontPending_ = false;
+    std::vector<std::uint32_t> colors_;
+    std::uint32_t color_ = 0;
+    TabStop::Align tabAlign_ = TabStop::Align::Left;
+
+    bool formatDirty_ = true;
+    std::uint32_t formatIndex_ = 0;
+
+    Topic topic_;
+    bool topicHasFootnotes_ = false;
+    int topicsInFile_ = 0;
+    Paragraph para_;
+    std::size_t paragraphChars_ = 0;
+
+    std::string footnote_;
+    char footnoteMark_ = 0;
+    bool footnoteTooLong_ = false;
+    std::size_t footnoteDepth_ = 0;
+};
+
+} // namespace
+
+RtfResult ReadRtf(std::string_view bytes, const std::string& name, HelpDocument& document,
+                  Diagnostics& diagnostics) {
+    Reader reader(bytes, name, document, diagnostics);
+    return reader.run();
+}
+
+} // namespace lfb::hc

@@ -1,0 +1,30 @@
+#pragma once
+// Reads the RTF topic files of a help project into a HelpDocument. It understands what the
+// program's own RTF writer produces and the controls hand-written help sources commonly use;
+// anything unknown is skipped. Broken input (unmatched braces, absurd nesting, a paragraph or
+// footnote beyond the format's limits) is reported, never trusted.
+#include "helpcompiler/Diagnostics.h"
+#include "helpcompiler/HelpDocument.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lfb::hc {
+
+inline constexpr std::size_t kMaxFootnoteText = 1023;
+inline constexpr std::size_t kMaxParagraphText = 32767;
+inline constexpr std::size_t kMaxGroupDepth = 256;
+inline constexpr std::size_t kMaxTopics = 32767;
+
+enum class RtfResult {
+    Read,      // topics appended (there may be warnings or errors in them)
+    NotRtf,    // the file is no RTF; a warning was given and nothing appended
+    Unreadable // an error was given at a byte offset; reading stopped
+};
+
+// Appends the topics of one topic file (`name` is used in messages) to `document`.
+RtfResult ReadRtf(std::string_view bytes, const std::string& name, HelpDocument& document,
+                  Diagnostics& diagnostics);
+
+} // namespace lfb::hc

@@ -1,0 +1,31 @@
+#pragma once
+// The B+ trees of help files (the internal directory, |CONTEXT, |TTLBTREE, |KWBTREE ...):
+// a header, then fixed-size pages; entries live in leaf pages chained in key order.
+#include "helpfile/ByteReader.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace lfb::help {
+
+inline constexpr std::uint16_t kBTreeMagic = 0x293B;
+inline constexpr std::size_t kBTreeHeaderSize = 38;
+inline constexpr std::size_t kLeafHeaderSize = 8;
+inline constexpr std::size_t kIndexHeaderSize = 6;
+
+// Calls `readEntry` once for every entry of every leaf page, in key order. The reader it gets
+// is limited to the entry's page and positioned at the entry; `readEntry` must consume
+// exactly one entry. Throws FormatError on a damaged tree (bad magic, pages outside the
+// file, a leaf chain that loops).
+void forEachLeafEntry(Bytes tree, const std::function<void(ByteReader& entry)>& readEntry);
+
+struct LeafPage {
+    int page = 0;    // the page's number in the tree
+    int entries = 0; // how many entries it holds
+};
+// The leaf pages in key order, as the |KWMAP of a keyword tree describes them. Throws
+// FormatError as forEachLeafEntry does.
+std::vector<LeafPage> leafPages(Bytes tree);
+
+} // namespace lfb::help

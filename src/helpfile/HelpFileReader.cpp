@@ -1,0 +1,112 @@
+#include "helpfile/HelpFileReader.h"
+
+#include "helpfile/Container.h"
+#include "helpfile/FontFile.h"
+#include "helpfile/Indexes.h"
+#include "helpfile/Phrases.h"
+#include "helpfile/SystemFile.h"
+#include "helpfile/TopicFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <optional>
+#include <vector>
+
+namespace lfb::help {
+namespace {
+
+// Runs one part of the reading; a format error names the internal file it came from.
+template <class F> void section(const char* name, F&& read) {
+    try {
+        read();
+    } catch (const FormatError& e) {
+        throw FormatError(std::string(name) + ": " + e.what());
+    }
+}
+
+void readAll(Bytes bytes, HelpFile& file) {
+    const HelpContainer container(bytes);
+    const std::optional<Bytes> system = container.find("|SYSTEM");
+    const std::optional<Bytes> topic = container.find("|TOPIC");
+    if (!system || !topic)
+        throw FormatError("no |SYSTEM or |TOPIC in the help file");
+
+    TopicLayout layout;
+    section("|SYSTEM", [&] { layout = readSystem(*system, file); });
+    if (const auto fonts = container.find("|FONT"))
+        section("|FONT", [&] { file.fonts = readFonts(*fonts); });
+
+    std::optional<PhraseTable> phrases;
+    if (const auto table = container.find("|Phrases"))
+        section("|Phrases", [&] { phrases = PhraseTable::read(*table, true); });
+    else if (const auto index = container.find("|PhrIndex")) {
+        const auto image = container.find("|PhrImage");
+        if (!image)
+            throw FormatError("|PhrIndex without |PhrImage");
+        section("|PhrIndex", [&] { phrases = PhraseTable::readHall(*index, *image); });
+    }
+    section("|TOPIC", [&] { readTopics(*topic, layout, phrases ? &*phrases : nullptr, file); });
+
+    if (const auto contexts = container.find("|CONTEXT"))
+        section("|CONTEXT", [&] { readContexts(*contexts, file); });
+    if (const auto titles = container.find("|TTLBTREE"))
+        section("|TTLBTREE", [&] { readTitles(*titles, file); });
+    if (const auto keywords = container.find("|KWBTREE")) {
+        const auto data = container.find("|KWDATA");
+        if (!data)
+            throw FormatError("|KWBTREE without |KWDATA");
+        section("|KWBTREE", [&] { readKeywords(*keywords, *data, file); });
+    }
+    if (const auto map = container.find("|CTXOMAP"))
+        section("|CTXOMAP", [&] { readContextNumbers(*map, file); });
+
+    // Titles the topic headers leave empty come from the title index.
+    for (Topic& t : file.topics)
+        if (t.title.empty())
+            if (const auto it = file.titleIndex.find(t.offset); it != file.titleIndex.end())
+                t.title = it->second;
+}
+
+} // namespace
+
+bool parseHelpFile(Bytes bytes, HelpFile& out, std::string& error) {
+    HelpFile file;
+    try {
+        readAll(bytes, file);
+    } catch (const FormatError& e) {
+        error = e.what();
+        return false;
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory";
+        return false;
+    } catch (const std::length_error&) {
+        error = "not enough memory";
+        return false;
+    }
+    out = std::move(file);
+    return true;
+}
+
+bool readHelpFile(const std::string& path, HelpFile& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open the file";
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::size_t>(size) > kMaxHelpFileSize) {
+        error = size < 0 ? "cannot read the file" : "the file is too large";
+        return false;
+    }
+    in.seekg(0);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        error = "cannot read the file";
+        return false;
+    }
+    return parseHelpFile(bytes, out, error);
+}
+
+} // namespace lfb::help

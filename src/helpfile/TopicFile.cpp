@@ -1,0 +1,491 @@
+#include "helpfile/TopicFile.h"
+
+#include "helpfile/Lz77.h"
+
+#include <optional>
+
+namespace lfb::help {
+namespace {
+
+constexpr std::size_t kBlockHeaderSize = 12;
+// A topic position is 12 + block * 16 KB + offset in the block's (expanded) data, whether
+// the blocks are packed or not.
+constexpr unsigned kPositionBlockShift = 14;
+constexpr std::uint32_t kPositionOffsetMask = (1u << kPositionBlockShift) - 1;
+constexpr std::size_t kExpandedBlockLimit = std::size_t{1} << kPositionBlockShift;
+// A topic offset is block * 32 K + characters before the place in that block.
+constexpr unsigned kOffsetBlockShift = 15;
+constexpr std::uint32_t kFirstLink = kBlockHeaderSize;
+constexpr std::uint32_t kChainEnd = 0xFFFFFFFF;
+constexpr std::size_t kLinkHeaderSize = 21;
+// Limits on expanded text, so that a small file cannot claim memory without end.
+constexpr std::size_t kMaxRecordText = std::size_t{1} << 20;
+constexpr std::size_t kMaxTotalText = std::size_t{256} << 20;
+constexpr std::int16_t kEndOfTable = -1;
+
+enum RecordType : std::uint8_t {
+    RecordTopicHeader = 0x02,
+    RecordText = 0x20,
+    RecordTable = 0x23,
+};
+
+// Paragraph-information flags.
+enum ParagraphBits : std::uint16_t {
+    ParaUnknownFollows = 0x0001,
+    ParaSpaceAbove = 0x0002,
+    ParaSpaceBelow = 0x0004,
+    ParaLineSpacing = 0x0008,
+    ParaLeftIndent = 0x0010,
+    ParaRightIndent = 0x0020,
+    ParaFirstLineIndent = 0x0040,
+    ParaBorder = 0x0100,
+    ParaTabs = 0x0200,
+    ParaRightAligned = 0x0400,
+    ParaCentered = 0x0800,
+};
+constexpr std::uint16_t kTabHasType = 0x4000;
+constexpr std::uint16_t kTabPositionMask = 0x3FFF;
+enum TabType : std::uint16_t { TabRight = 1, TabCenter = 2 };
+
+// Character-formatting commands between the strings of a record's text.
+enum Command : std::uint8_t {
+    CmdFieldNumber = 0x20,
+    CmdDtypeNumber = 0x21,
+    CmdFont = 0x80,
+    CmdLineBreak = 0x81,
+    CmdParagraphEnd = 0x82,
+    CmdTab = 0x83,
+    CmdPictureCentered = 0x86,
+    CmdPictureLeft = 0x87,
+    CmdPictureRight = 0x88,
+    CmdHotspotEnd = 0x89,
+    CmdNonBreakingSpace = 0x8B,
+    CmdNonBreakingHyphen = 0x8C,
+    CmdMacro = 0xC8,
+    CmdMacroUnmarked = 0xCC,
+    CmdPopupAtOffset = 0xE0,
+    CmdJumpAtOffset = 0xE1,
+    CmdPopup = 0xE2,
+    CmdJump = 0xE3,
+    CmdPopupUnmarked = 0xE6,
+    CmdJumpUnmarked = 0xE7,
+    CmdExternalPopup = 0xEA,
+    CmdExternalJump = 0xEB,
+    CmdExternalPopupUnmarked = 0xEE,
+    CmdExternalJumpUnmarked = 0xEF,
+    CmdEnd = 0xFF,
+};
+// In hotspot commands: bit 0 set for jumps (clear for popups), bit 2 for hotspots that keep
+// the text's look.
+constexpr std::uint8_t kHotspotJumpBit = 0x01;
+constexpr std::uint8_t kHotspotUnmarkedBit = 0x04;
+constexpr std::uint8_t kPictureWithHotspots = 0x22;
+enum ExternalTarget : std::uint8_t {
+    TargetWindowNumber = 1,
+    TargetFile = 4,
+    TargetFileAndWindow = 6
+};
+constexpr char kNonBreakingSpace = '\xA0';
+
+// The expanded data of all topic blocks, end to end, so that a link running over the end of
+// its block continues in the next block's data.
+class TopicStream {
+public:
+    TopicStream(Bytes topicFile, const TopicLayout& layout) {
+        for (std::size_t at = 0; at < topicFile.size(); at += layout.blockSize) {
+            const std::size_t size = std::min(layout.blockSize, topicFile.size() - at);
+            if (size <= kBlockHeaderSize)
+                break;
+            Bytes body = topicFile.subspan(at + kBlockHeaderSize, size - kBlockHeaderSize);
+            starts_.push_back(data_.size());
+            if (layout.lz77) {
+                const std::vector<std::uint8_t> expanded = expandLz77(body, kExpandedBlockLimit);
+                data_.insert(data_.end(), expanded.begin(), expanded.end());
+            } else {
+                data_.insert(data_.end(), body.begin(), body.end());
+            }
+            ends_.push_back(data_.size());
+        }
+    }
+
+    Bytes data() const { return data_; }
+
+    std::optional<std::size_t> locate(std::uint32_t position) const {
+        if (position < kBlockHeaderSize)
+            return std::nullopt;
+        const std::size_t block = (position - kBlockHeaderSize) >> kPositionBlockShift;
+        const std::size_t offset = (position - kBlockHeaderSize) & kPositionOffsetMask;
+        if (block >= starts_.size() || offset >= ends_[block] - starts_[block])
+            return std::nullopt;
+        return starts_[block] + offset;
+    }
+
+private:
+    std::vector<std::uint8_t> data_;
+    std::vector<std::size_t> starts_;
+    std::vector<std::size_t> ends_;
+};
+
+// The successive NUL-terminated strings of a record's text.
+class TextStrings {
+public:
+    explicit TextStrings(const std::string& text) : text_(text) {}
+    std::string next() {
+        if (pos_ >= text_.size())
+            return {};
+        std::size_t end = text_.find('\0', pos_);
+        if (end == std::string::npos)
+            end = text_.size();
+        std::string s = text_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        return s;
+    }
+
+private:
+    const std::string& text_;
+    std::size_t pos_ = 0;
+};
+
+struct LinkRecord {
+    std::uint8_t type = 0;
+    Bytes data1;      // the record's structure
+    std::string text; // the record's text, expanded
+    std::uint32_t next = kChainEnd;
+};
+
+class TopicBuilder {
+public:
+    explicit TopicBuilder(HelpFile& out) : out_(out) {}
+
+    void header(const LinkRecord& link, std::uint32_t offset) {
+        ByteReader r(link.data1);
+        Topic topic;
+        topic.offset = offset;
+        r.u32(); // size of the topic
+        topic.browsePrev = r.u32();
+        topic.browseNext = r.u32();
+        topic.number = r.u32();
+        nonScrollStart_ = r.u32();
+        scrollStart_ = r.u32();
+        TextStrings strings(link.text);
+        topic.title = strings.next();
+        for (std::string macro = strings.next(); !macro.empty(); macro = strings.next())
+            topic.entryMacros.push_back(std::move(macro));
+        out_.topics.push_back(std::move(topic));
+        font_ = 0;
+        hotspot_ = -1;
+    }
+
+    void text(const LinkRecord& link, std::uint32_t position) {
+        if (out_.topics.empty())
+            return; // text before the first topic header belongs to no topic
+        Topic& topic = out_.topics.back();
+        ByteReader f(link.data1);
+        f.packedI32(); // size of the text
+        f.packedU16(); // characters the record counts in topic offsets
+        int table = -1;
+        if (link.type == RecordTable)
+            table = readTable(f, topic);
+        const bool nonScrolling = nonScrollStart_ != kChainEnd && position < scrollStart_;
+
+        TextStrings strings(link.text);
+        for (;;) {
+            int column = 0;
+            if (link.type == RecordTable) {
+                if (f.atEnd())
+                    break;
+                column = f.i16();
+                if (column == kEndOfTable)
+                    break;
+                f.i16();
+                f.u8();
+            }
+            Paragraph format = readParagraphFormat(f);
+            format.nonScrolling = nonScrolling;
+            format.table = table;
+            format.column = column;
+            readCharacters(f, strings, topic, format);
+            if (link.type != RecordTable)
+                break;
+        }
+    }
+
+private:
+    static int readTable(ByteReader& f, Topic& topic) {
+        Table t;
+        const int columns = f.u8();
+        const int kind = f.u8();
+        t.relativeWidths = kind == 0 || kind == 2;
+        if (t.relativeWidths)
+            f.i16(); // minimum table width
+        for (int i = 0; i < columns; ++i) {
+            Table::Column c;
+            c.gap = f.i16();
+            c.width = f.i16();
+            t.columns.push_back(c);
+        }
+        topic.tables.push_back(std::move(t));
+        return static_cast<int>(topic.tables.size()) - 1;
+    }
+
+    static Paragraph readParagraphFormat(ByteReader& f) {
+        Paragraph p;
+        f.u8();
+        f.u8();
+        f.u16(); // id
+        const std::uint16_t bits = f.u16();
+        if (bits & ParaUnknownFollows)
+            f.packedI32();
+        if (bits & ParaSpaceAbove)
+            p.spaceAbove = f.packedI16();
+        if (bits & ParaSpaceBelow)
+            p.spaceBelow = f.packedI16();
+        if (bits & ParaLineSpacing)
+            p.lineSpacing = f.packedI16();
+        if (bits & ParaLeftIndent)
+            p.leftIndent = f.packedI16();
+        if (bits & ParaRightIndent)
+            p.rightIndent = f.packedI16();
+        if (bits & ParaFirstLineIndent)
+            p.firstLineIndent = f.packedI16();
+        if (bits & ParaBorder) {
+            p.border = f.u8() != 0;
+            f.i16(); // border width
+        }
+        if (bits & ParaTabs) {
+            const int count = f.packedI16();
+            for (int i = 0; i < count; ++i) {
+                const std::uint16_t stop = f.packedU16();
+                TabStop tab;
+                tab.position = stop & kTabPositionMask;
+                if (stop & kTabHasType) {
+                    const std::uint16_t type = f.packedU16();
+                    tab.align = type == TabRight    ? TabStop::Align::Right
+                                : type == TabCenter ? TabStop::Align::Center
+                                                    : TabStop::Align::Left;
+                }
+                p.tabs.push_back(tab);
+            }
+        }
+        if (bits & ParaRightAligned)
+            p.align = Paragraph::Align::Right;
+        else if (bits & ParaCentered)
+            p.align = Paragraph::Align::Center;
+        return p;
+    }
+
+    // Strings of text alternate with formatting commands up to the end command.
+    void readCharacters(ByteReader& f, TextStrings& strings, Topic& topic,
+                        const Paragraph& format) {
+        Paragraph current = format;
+        current.cellStart = format.table >= 0;
+        for (;;) {
+            addText(current, strings.next());
+            const std::uint8_t command = f.u8();
+            switch (command) {
+            case CmdEnd:
+                if (!current.runs.empty())
+                    topic.paragraphs.push_back(std::move(current));
+                return;
+            case CmdFieldNumber:
+                f.skip(4);
+                break;
+            case CmdDtypeNumber:
+                f.skip(2);
+                break;
+            case CmdFont:
+                font_ = f.u16();
+                break;
+            case CmdLineBreak:
+                addRun(current, Run::Kind::LineBreak);
+                break;
+            case CmdParagraphEnd:
+                topic.paragraphs.push_back(std::move(current));
+                current = format;
+                break;
+            case CmdTab:
+                addRun(current, Run::Kind::Tab);
+                break;
+            case CmdPictureCentered:
+            case CmdPictureLeft:
+            case CmdPictureRight: {
+                // Pictures are not shown; their data is skipped.
+                const std::uint8_t type = f.u8();
+                const std::uint32_t size = f.packedU32();
+                if (type == kPictureWithHotspots)
+                    f.packedU16();
+                f.skip(size);
+                break;
+            }
+            case CmdHotspotEnd:
+                hotspot_ = -1;
+                break;
+            case CmdNonBreakingSpace:
+                addText(current, std::string(1, kNonBreakingSpace));
+                break;
+            case CmdNonBreakingHyphen:
+                break; // the hyphen itself is in the text
+            case CmdMacro:
+            case CmdMacroUnmarked: {
+                Hotspot h;
+                h.kind = Hotspot::Kind::Macro;
+                h.marked = (command & kHotspotUnmarkedBit) == 0;
+                const std::uint16_t length = f.u16();
+                h.macro = ByteReader(f.bytes(length)).fixedString(length);
+                startHotspot(topic, std::move(h));
+                break;
+            }
+            case CmdPopupAtOffset:
+            case CmdJumpAtOffset: {
+                Hotspot h;
+                h.kind = (command & kHotspotJumpBit) ? Hotspot::Kind::Jump : Hotspot::Kind::Popup;
+                h.target = f.u32();
+                h.targetIsOffset = true;
+                startHotspot(topic, std::move(h));
+                break;
+            }
+            case CmdPopup:
+            case CmdJump:
+            case CmdPopupUnmarked:
+            case CmdJumpUnmarked: {
+                Hotspot h;
+                h.kind = (command & kHotspotJumpBit) ? Hotspot::Kind::Jump : Hotspot::Kind::Popup;
+                h.marked = (command & kHotspotUnmarkedBit) == 0;
+                h.target = f.u32();
+                startHotspot(topic, std::move(h));
+                break;
+            }
+            case CmdExternalPopup:
+            case CmdExternalJump:
+            case CmdExternalPopupUnmarked:
+            case CmdExternalJumpUnmarked:
+                startHotspot(topic, readExternalHotspot(f, command));
+                break;
+            default:
+                throw FormatError("unknown formatting command in topic text");
+            }
+        }
+    }
+
+    static Hotspot readExternalHotspot(ByteReader& f, std::uint8_t command) {
+        Hotspot h;
+        h.kind = (command & kHotspotJumpBit) ? Hotspot::Kind::Jump : Hotspot::Kind::Popup;
+        h.marked = (command & kHotspotUnmarkedBit) == 0;
+        const std::uint16_t size = f.u16();
+        ByteReader r(f.bytes(size));
+        const std::uint8_t type = r.u8();
+        h.target = r.u32();
+        if (type == TargetWindowNumber)
+            r.u8();
+        if (type == TargetFileAndWindow)
+            h.window = r.cstring();
+        if (type == TargetFile || type == TargetFileAndWindow)
+            h.externalFile = r.cstring();
+        return h;
+    }
+
+    void startHotspot(Topic& topic, Hotspot h) {
+        topic.hotspots.push_back(std::move(h));
+        hotspot_ = static_cast<int>(topic.hotspots.size()) - 1;
+    }
+
+    void addText(Paragraph& p, std::string text) {
+        if (text.empty())
+            return;
+        if (!p.runs.empty()) {
+            Run& last = p.runs.back();
+            if (last.kind == Run::Kind::Text && last.font == font_ && last.hotspot == hotspot_) {
+                last.text += text;
+                return;
+            }
+        }
+        p.runs.push_back(Run{Run::Kind::Text, std::move(text), font_, hotspot_});
+    }
+
+    void addRun(Paragraph& p, Run::Kind kind) { p.runs.push_back(Run{kind, {}, font_, hotspot_}); }
+
+    HelpFile& out_;
+    std::uint32_t nonScrollStart_ = kChainEnd;
+    std::uint32_t scrollStart_ = kChainEnd;
+    int font_ = 0;
+    int hotspot_ = -1;
+};
+
+LinkRecord readLink(const TopicStream& stream, std::size_t at, const PhraseTable* phrases) {
+    Bytes data = stream.data();
+    ByteReader r(data, at);
+    const std::uint32_t blockSize = r.u32();
+    const std::uint32_t textSize = r.u32();
+    r.u32(); // previous link
+    LinkRecord link;
+    link.next = r.u32();
+    const std::uint32_t data1Size = r.u32();
+    link.type = r.u8();
+    if (data1Size < kLinkHeaderSize || blockSize < data1Size || blockSize > data.size() - at)
+        throw FormatError("topic link with a bad size");
+    link.data1 = data.subspan(at + kLinkHeaderSize, data1Size - kLinkHeaderSize);
+    Bytes stored = data.subspan(at + data1Size, blockSize - data1Size);
+    if (textSize <= stored.size()) {
+        link.text.assign(reinterpret_cast<const char*>(stored.data()), textSize);
+    } else {
+        if (!phrases)
+            throw FormatError("compressed topic text but no phrase table");
+        link.text = phrases->expand(stored, std::min<std::size_t>(textSize, kMaxRecordText));
+    }
+    return link;
+}
+
+// The characters a text record adds to the topic offsets of its block.
+std::uint32_t countedCharacters(const LinkRecord& link) {
+    ByteReader f(link.data1);
+    f.packedI32();
+    return f.packedU16();
+}
+
+} // namespace
+
+void readTopics(Bytes topicFile, const TopicLayout& layout, const PhraseTable* phrases,
+                HelpFile& out) {
+    const TopicStream stream(topicFile, layout);
+    TopicBuilder builder(out);
+    std::uint32_t position = kFirstLink;
+    std::size_t block = SIZE_MAX;
+    std::uint32_t characters = 0;
+    std::size_t totalText = 0;
+    while (position != 0 && position != kChainEnd) {
+        const std::optional<std::size_t> at = stream.locate(position);
+        if (!at)
+            throw FormatError("topic link outside |TOPIC");
+        const LinkRecord link = readLink(stream, *at, phrases);
+        totalText += link.text.size();
+        if (totalText > kMaxTotalText)
+            throw FormatError("too much topic text");
+        const std::size_t linkBlock = (position - kBlockHeaderSize) >> kPositionBlockShift;
+        if (linkBlock != block) {
+            block = linkBlock;
+            characters = 0;
+        }
+        // Compilers close the chain with an untitled header that starts no topic.
+        const bool closing = (link.next == 0 || link.next == kChainEnd) &&
+                             (link.text.empty() || link.text.front() == '\0');
+        switch (link.type) {
+        case RecordTopicHeader:
+            if (!closing)
+                builder.header(link,
+                               static_cast<std::uint32_t>(block << kOffsetBlockShift) + characters);
+            break;
+        case RecordText:
+        case RecordTable:
+            builder.text(link, position);
+            characters += countedCharacters(link);
+            break;
+        default:
+            break; // records of other versions: nothing to show
+        }
+        if (link.next != 0 && link.next != kChainEnd && link.next <= position)
+            throw FormatError("topic links out of order");
+        position = link.next;
+    }
+}
+
+} // namespace lfb::help

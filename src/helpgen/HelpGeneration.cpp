@@ -1,0 +1,27 @@
+#include "helpgen/HelpGeneration.h"
+
+#include "helpgen/ProjectFiles.h"
+#include "helpgen/RtfWriter.h"
+#include "shell/Messages.h"
+
+namespace lfb {
+
+bool WriteHelpSources(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
+                      HelpProgress& progress, const std::function<bool()>& createProgressWindow) {
+    HelpRtfWriter writer(topics, paths, settings, progress);
+    if (!writer.Open())
+        return false;
+    if (createProgressWindow && !createProgressWindow()) {
+        ShowError(LoadMessage(msg::NoMemory));
+        return false;
+    }
+    progress.SetStep(LoadMessage(helpmsg::WritingContents));
+    progress.SetDetail(paths.rtf);
+    if (!writer.WriteContents() || !writer.WriteTopics() || !writer.Close())
+        return false;
+    progress.SetStep(LoadMessage(helpmsg::CompilingProject));
+    progress.SetDetail(paths.project);
+    return WriteProjectFile(paths, settings);
+}
+
+} // namespace lfb

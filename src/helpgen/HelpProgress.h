@@ -1,0 +1,21 @@
+#pragma once
+// Where a generation tells what it is doing: an upper line (the step) and a lower line (the
+// file or topic). The settings dialog shows them in its progress dialog; lfb shows nothing.
+#include <string>
+
+namespace lfb {
+
+class HelpProgress {
+public:
+    virtual ~HelpProgress() = default;
+    virtual void SetStep(const std::string& text) = 0;   // upper line
+    virtual void SetDetail(const std::string& text) = 0; // lower line
+};
+
+class SilentHelpProgress final : public HelpProgress {
+public:
+    void SetStep(const std::string&) override {}
+    void SetDetail(const std::string&) override {}
+};
+
+} // namespace lfb

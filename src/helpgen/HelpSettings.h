@@ -1,0 +1,54 @@
+#pragma once
+// The settings of help generation, kept for the whole run (never saved), and the names of the
+// files one generation reads and writes, all derived from the notebook's path.
+#include <cstddef>
+#include <string>
+
+namespace lfb {
+
+struct HelpSettings {
+    // Field widths with the terminator: 32 and 50 characters can be typed.
+    static constexpr std::size_t kTitleSize = 33;
+    static constexpr std::size_t kCopyrightSize = 51;
+
+    std::string title;
+    std::string copyright;
+    int proportional = 1; // the font choice is read from this field alone
+    int fixed = 0;
+    int compress = 1;
+    int deleteTemporaryFiles = 1;
+    int cHeader = 0;
+
+    bool Proportional() const { return proportional != 0; }
+};
+
+// The refusal of an empty title.
+inline constexpr const char* kMustEnterTitle = "You must enter the title";
+
+// The one settings record of the process (the dialog's transfer buffer).
+HelpSettings& helpSettings();
+
+struct HelpPaths {
+    std::string rtf;     // the topic file
+    std::string project; // .HPJ
+    std::string log;     // .HPO, the compiler's output
+    std::string help;    // .HLP, the compiler's result
+    std::string batch;   // .BAT
+    std::string header;  // .INC
+    std::string phrase;  // .PH, left by the compiler
+    std::string prefix;  // the notebook's base name, at most 8 characters
+};
+
+inline constexpr std::size_t kPrefixLimit = 8;
+
+// `path` with its last three characters replaced by `extension` (all of a shorter path).
+std::string ReplaceLastThree(const std::string& path, const char* extension);
+
+// The notebook's file name without folder and extension, cut to 8 characters, in its case.
+std::string HelpPrefix(const std::string& notebookPath);
+
+// The paths of one generation for the notebook at `notebookPath` (for C:\NOTES\MYBOOK.LFB:
+// MYBOOK.RTF, .HPJ, .HPO; from the log path .HLP, .BAT, .INC and .PH; prefix MYBOOK).
+HelpPaths DeriveHelpPaths(const std::string& notebookPath);
+
+} // namespace lfb

@@ -1,0 +1,248 @@
+#include "helpgen/RtfWriter.h"
+
+#include "shell/Messages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+namespace lfb {
+namespace {
+
+constexpr const char* kRtfKind = "RTF";
+constexpr const char* kContentsName = "CONTENTS";
+constexpr const char* kJumpOpening = "[~JUMP ";
+constexpr const char* kRefOpening = "[~REF ";
+constexpr std::size_t kJumpOpeningLength = 7;
+constexpr std::size_t kRefOpeningLength = 6;
+// The part of the opening that the hotspot's control word overwrites.
+constexpr const char* kJumpControl = "{\\uldb";
+constexpr std::size_t kJumpControlLength = 6;
+constexpr const char* kRefControl = "{\\ul ";
+constexpr std::size_t kRefControlLength = 5;
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualsAsciiCaseless(const std::string& a, const char* b) {
+    const std::size_t n = std::char_traits<char>::length(b);
+    if (a.size() != n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// "[~" and the blank exactly, the keyword with ASCII letter case ignored.
+bool OpensWith(const std::string& line, std::size_t at, const char* opening, std::size_t n) {
+    if (line.size() - at < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = line[at + i];
+        const bool keyword = i >= 2 && i + 1 < n;
+        if (keyword ? AsciiUpper(c) != opening[i] : c != opening[i])
+            return false;
+    }
+    return true;
+}
+
+// A context number as the files write it: at least four digits, zero-padded.
+std::string Number4(int number) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.4d", number);
+    return buf;
+}
+
+void Escape(std::string& line) {
+    const auto special = [](char c) { return c == '\\' || c == '{' || c == '}'; };
+    const std::size_t extra =
+        static_cast<std::size_t>(std::count_if(line.begin(), line.end(), special));
+    if (extra == 0)
+        return;
+    std::string out;
+    out.reserve(line.size() + extra);
+    for (const char c : line) {
+        if (special(c))
+            out += '\\';
+        out += c;
+    }
+    line.swap(out);
+}
+
+} // namespace
+
+bool IsContentsTopic(const std::string& name) {
+    return EqualsAsciiCaseless(name, kContentsName);
+}
+
+int HelpNumberAt(const std::string& name, std::size_t position) {
+    return IsContentsTopic(name) ? 0 : static_cast<int>(position) + 1;
+}
+
+std::string ContextString(const std::string& prefix, int number) {
+    return number == 0 ? std::string(kContentsContext) : prefix + Number4(number);
+}
+
+bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
+                       const std::string& prefix, std::string& replacement) {
+    if (line.empty())
+        return true;
+    Escape(line);
+    if (escapeOnly)
+        return true;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t open = line.find("[~", from);
+        if (open == std::string::npos)
+            return true;
+        const std::size_t close = line.find(']', open + 2);
+        if (close == std::string::npos)
+            return false;
+        const std::size_t span = close - open;
+        const bool jump = OpensWith(line, open, kJumpOpening, kJumpOpeningLength);
+        const bool ref = !jump && OpensWith(line, open, kRefOpening, kRefOpeningLength);
+        if ((!jump && !ref) || span > rtf::kMarkupSpanLimit)
+            return false;
+        const std::size_t nameAt = jump ? kJumpOpeningLength : kRefOpeningLength;
+        const std::size_t controlLength = jump ? kJumpControlLength : kRefControlLength;
+        const int number = topics.HelpNumberOf(line.substr(open + nameAt, span - nameAt));
+        if (number < 0)
+            return false;
+        replacement.assign(jump ? kJumpControl : kRefControl);
+        replacement.append(line, open + controlLength, span - controlLength);
+        replacement += jump ? "}{\\v " : "}{\\v\\ul ";
+        replacement += ContextString(prefix, number);
+        replacement += '}';
+        line.replace(open, span + 1, replacement);
+        from = open + replacement.size();
+    }
+}
+
+HelpRtfWriter::HelpRtfWriter(TStringDict& topics, const HelpPaths& paths,
+                             const HelpSettings& settings, HelpProgress& progress)
+    : topics_(topics), paths_(paths), settings_(settings), progress_(progress) {}
+
+bool HelpRtfWriter::CheckWritten() {
+    if (out_.flush())
+        return true;
+    ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
+    return false;
+}
+
+bool HelpRtfWriter::Open() {
+    names_ = topics_.SortedNames();
+    automaticContents_ = std::none_of(names_.begin(), names_.end(), IsContentsTopic);
+    if (!out_.create(paths_.rtf)) {
+        ShowError(LoadMessage(msg::OpenError), kRtfKind, paths_.rtf);
+        return false;
+    }
+    const char* font = settings_.Proportional() ? "swiss ms sans serif" : "modern courier new";
+    Put(std::string("{\\rtf \\deff0{\\fonttbl{\\f0\\f") + font +
+        ";}{\\f1\\froman Symbol;}}\n{\\colortbl;\\red0\\green0\\blue255;}");
+    if (automaticContents_) {
+        Put("#{\\footnote \\pard\\plain \\f0\\fs20 {\\fs20 #} CONTENTSLFB}\n"
+            "K{\\footnote \\pard\\plain \\fs20 {\\fs20 K} Contents}\n"
+            "${\\footnote \\pard\\plain \\fs20 {\\fs20 $} Contents}\n");
+        Put("+{\\footnote \\pard\\plain \\fs20 {\\fs20 +} " + paths_.prefix + ":" + Number4(0) +
+            "}\n{\\b\\cf1\\fs30 Contents}\n\n");
+    }
+    return CheckWritten();
+}
+
+bool HelpRtfWriter::WriteContents() {
+    HelpHeaderFile header;
+    if (settings_.cHeader && !header.Open(paths_.header))
+        return false;
+    std::string escaped, unused;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const std::string& name = names_[i];
+        const int number = HelpNumberAt(name, i);
+        topics_.SetHelpNumber(name, number);
+        escaped = name;
+        TranslateHelpLine(escaped, true, topics_, paths_.prefix, unused);
+        if (automaticContents_) {
+            Put("\\par \\fs20 \\tab {\\uldb " + escaped + "}{\\v " + paths_.prefix +
+                Number4(number) + "}\n");
+            if (!CheckWritten()) {
+                header.Close();
+                return false;
+            }
+        }
+        if (settings_.cHeader)
+            header.WriteTopic(name, paths_.prefix, number);
+    }
+    return header.Close();
+}
+
+bool HelpRtfWriter::WriteTopics() {
+    std::string line, replacement;
+    try {
+        line.reserve(rtf::kLineBufferSize);
+        replacement.reserve(rtf::kMarkupSpanLimit + 2 * kPrefixLimit + 32);
+    } catch (const std::bad_alloc&) {
+        ShowError(LoadMessage(msg::NoMemory));
+        return false;
+    }
+    progress_.SetStep(LoadMessage(rtf::kWritingTopicsMessage));
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const std::string& name = names_[i];
+        progress_.SetDetail(name);
+        if (!WriteTopic(name, HelpNumberAt(name, i), line, replacement))
+            return false;
+    }
+    Put("}");
+    return true;
+}
+
+bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string& line,
+                               std::string& replacement) {
+    std::string title = name.substr(0, rtf::kTitleLimit);
+    std::string key = name;
+    TranslateHelpLine(title, true, topics_, paths_.prefix, replacement);
+    TranslateHelpLine(key, true, topics_, paths_.prefix, replacement);
+
+    TextReader in;
+    const char* workPath = topics_.WorkPathOf(name);
+    if (!workPath || !in.open(workPath)) {
+        ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic), name);
+        return false;
+    }
+    const std::string& prefix = paths_.prefix;
+    Put("\n\\par \\page\n");
+    Put("${\\footnote \\pard\\plain \\fs20 {\\fs20 $} " + title + "}\n");
+    Put("K{\\footnote \\pard\\plain \\fs20 {\\fs20 K} " + key + "}\n");
+    Put("#{\\footnote \\pard\\plain \\fs20 {\\fs20 #} " + ContextString(prefix, number) + "}\n");
+    Put("+{\\footnote \\pard\\plain \\fs20 {\\fs20 +} " + prefix + ":" + Number4(number) + "}\n");
+    const int tab = settings_.Proportional() ? rtf::kProportionalTab : rtf::kFixedTab;
+    Put("\\pard {\\b\\cf1\\fs30 " + key + "}\n\\par {\\plain\n\\par }\n\\tx" + std::to_string(tab) +
+        "\n");
+
+    while (in.readLine(line, rtf::kLinePiece)) {
+        const std::string kept = line.substr(0, rtf::kKeptLineStart);
+        Put("\\plain \\fs20 ");
+        if (line.empty())
+            continue;
+        if (!TranslateHelpLine(line, false, topics_, prefix, replacement)) {
+            ShowError(LoadMessage(rtf::kInvalidMarkupMessage), name, kept);
+            return false;
+        }
+        Put(line);
+        Put("\\par\n");
+    }
+    return true;
+}
+
+bool HelpRtfWriter::Close() {
+    if (!out_.isOpen())
+        return true;
+    if (!out_.close()) {
+        ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
+        return false;
+    }
+    return true;
+}
+
+} // namespace lfb

@@ -1,0 +1,74 @@
+#pragma once
+// The topic file of a help project: a Rich Text Format file with an automatic contents topic
+// (unless the notebook has a topic named Contents), one help topic per notebook topic with its
+// title, keyword, context string and browse entry, and the notebook's jumps and references
+// turned into hotspots. The topics' work files are read, so only saved text is converted.
+#include "helpgen/HelpProgress.h"
+#include "helpgen/HelpSettings.h"
+#include "helpgen/ProjectFiles.h"
+#include "store/TextFile.h"
+#include "store/TopicDictionary.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace lfb {
+
+namespace rtf {
+inline constexpr std::size_t kTitleLimit = 128;      // title footnotes keep this much of a name
+inline constexpr std::size_t kMarkupSpanLimit = 265; // from "[~" up to the "]"
+inline constexpr std::size_t kLinePiece = 32766;     // a topic line is read in such pieces
+inline constexpr std::size_t kLineBufferSize = 40000;
+inline constexpr std::size_t kKeptLineStart = 40; // of an invalid line, for the message
+inline constexpr int kProportionalTab = 360;      // twips
+inline constexpr int kFixedTab = 960;
+inline constexpr int kInvalidMarkupMessage = 44;
+inline constexpr int kWritingTopicsMessage = 84;
+} // namespace rtf
+
+// The topic named Contents (a-z case ignored) is the contents topic, number 0.
+bool IsContentsTopic(const std::string& name);
+// The context number of the topic at `position` (0-based) of the sorted names.
+int HelpNumberAt(const std::string& name, std::size_t position);
+// prefix + the number in at least four digits, or CONTENTSLFB for 0.
+std::string ContextString(const std::string& prefix, int number);
+
+// Escapes "\", "{" and "}" in `line` and, unless `escapeOnly`, turns each jump into
+// "{\uldb name}{\v context}" and each reference into "{\ul  name}{\v\ul context}", in place.
+// False when the line holds a "[~" that is not a valid jump or reference to a topic of
+// `topics` (whose numbers must be set). `replacement` is work space kept between calls.
+bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
+                       const std::string& prefix, std::string& replacement);
+
+class HelpRtfWriter {
+public:
+    HelpRtfWriter(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
+                  HelpProgress& progress);
+
+    // Creates the file and writes the header (and the head of the automatic contents topic).
+    bool Open();
+    // Numbers the topics, writes the contents list and, with the option, the header file.
+    bool WriteContents();
+    // Writes every topic and the closing brace.
+    bool WriteTopics();
+    // Closes the file; false (reported) when any write failed.
+    bool Close();
+    bool IsOpen() const { return out_.isOpen(); }
+
+private:
+    bool CheckWritten();
+    bool WriteTopic(const std::string& name, int number, std::string& line,
+                    std::string& replacement);
+    void Put(const std::string& text) { out_.write(text); }
+
+    TStringDict& topics_;
+    const HelpPaths& paths_;
+    const HelpSettings& settings_;
+    HelpProgress& progress_;
+    std::vector<std::string> names_;
+    bool automaticContents_ = true;
+    TextWriter out_;
+};
+
+} // namespace lfb

@@ -1,0 +1,111 @@
+#include "helpviewer/QtHelpViewer.h"
+
+#include "helpviewer/HelpFileLocator.h"
+#include "helpviewer/HelpWindow.h"
+#include "helpviewer/ViewerTexts.h"
+#include "shell/Messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+#include <filesystem>
+
+namespace lfb::helpview {
+
+QtHelpViewer::QtHelpViewer() {
+    folders_ = {QDir::currentPath().toStdString(),
+                QCoreApplication::applicationDirPath().toStdString()};
+}
+
+QtHelpViewer::~QtHelpViewer() {
+    delete window_.data();
+}
+
+std::string QtHelpViewer::locate(const std::string& helpFile) const {
+    const auto found = locateHelpFile(helpFile, folders_);
+    if (!found)
+        ShowError(kCannotFindHelpFile, helpFile);
+    return found.value_or(std::string());
+}
+
+HelpWindow& QtHelpViewer::ensureWindow() {
+    if (!window_) {
+        // Top-level: the help stays outside the frame's window area and lives on when the
+        // user switches back to the program.
+        window_ = new HelpWindow(nullptr);
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return *window_;
+}
+
+void QtHelpViewer::present() {
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+HelpWindow* QtHelpViewer::openAt(const std::string& helpFile) {
+    const std::string path = locate(helpFile);
+    if (path.empty())
+        return nullptr;
+    HelpWindow& w = ensureWindow();
+    if (!w.useFile(path)) {
+        if (!w.file())
+            w.close();
+        return nullptr;
+    }
+    return &w;
+}
+
+bool QtHelpViewer::showContents(const std::string& helpFile) {
+    HelpWindow* w = openAt(helpFile);
+    if (!w || !w->showContents())
+        return false;
+    present();
+    return true;
+}
+
+bool QtHelpViewer::showKeyword(const std::string& helpFile, const std::string& keyword) {
+    HelpWindow* w = openAt(helpFile);
+    if (!w || !w->showKeyword(keyword))
+        return false;
+    present();
+    return true;
+}
+
+bool QtHelpViewer::showHelpOnHelp(const std::string& helpFile) {
+    std::vector<std::string> folders = folders_;
+    if (const auto file = locateHelpFile(helpFile, folders_))
+        folders.insert(folders.begin(), std::filesystem::path(*file).parent_path().string());
+    HelpWindow& w = ensureWindow();
+    const auto onHelp = locateHelpFile(kHelpOnHelpFile, folders);
+    if (!onHelp || !w.openFile(*onHelp))
+        w.openBuiltInHelpOnHelp();
+    present();
+    return true;
+}
+
+bool QtHelpViewer::quit(const std::string&) {
+    // One window serves every help file, so a request to quit closes it whatever it shows.
+    if (window_)
+        window_->close();
+    return true;
+}
+
+bool QtHelpViewer::openFile(const std::string& helpFile) {
+    const QString program = qEnvironmentVariable(kViewerVariable);
+    if (program.isEmpty())
+        return showContents(helpFile);
+    const std::string path = locate(helpFile);
+    if (path.empty())
+        return false;
+    // The file is one argument of its own: no shell sees it.
+    if (!QProcess::startDetached(program, {QString::fromStdString(path)})) {
+        ShowError(kCannotStartViewer, program.toStdString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace lfb::helpview

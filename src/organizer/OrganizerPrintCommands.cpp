@@ -1,0 +1,93 @@
+// The print commands: Print Topic and Print All Topics.
+#include "organizer/Organizer.h"
+
+#include "organizer/OrganizerTexts.h"
+#include "organizer/PrintTitles.h"
+#include "organizer/TopicListBox.h"
+#include "printing/PrintServices.h"
+#include "printing/TopicSource.h"
+
+namespace lfb {
+
+using namespace organizer;
+
+namespace {
+
+// The notebook's topics as the printing services read them.
+class NotebookTopics final : public TopicSource {
+public:
+    explicit NotebookTopics(TStringDict& topics) : topics_(topics) {}
+    std::optional<std::string> WorkPathOf(const std::string& topicName) const override {
+        const char* path = topics_.WorkPathOf(topicName);
+        return path ? std::optional<std::string>(path) : std::nullopt;
+    }
+
+private:
+    TStringDict& topics_;
+};
+
+// An empty title becomes the notebook's name, as far as it fits.
+void DefaultTitle(std::string& title, const std::string& notebookName) {
+    if (title.empty())
+        title = notebookName.substr(0, kPrintTitleCapacity);
+}
+
+// Asks for the printout's title in `title`; false when cancelled or left blank. The title
+// kept is the trimmed answer, also when that is empty.
+bool AskTitle(QWidget* owner, int dialogTitle, std::string& title) {
+    std::optional<std::string> answer =
+        ui().inputLine(owner, LoadMessage(dialogTitle), LoadMessage(message::PrintTitlePrompt),
+                       title, kPrintTitleInputLimit);
+    if (!answer)
+        return false;
+    title = TrimRight(*answer);
+    if (title.empty())
+        return false;
+    FlushPaints(owner);
+    return true;
+}
+
+} // namespace
+
+std::string& PrintAllTitle() {
+    static std::string title;
+    return title;
+}
+
+std::string& PrintTopicTitle() {
+    static std::string title;
+    return title;
+}
+
+void TOrganizer::PrintAllTopics() {
+    if (!CloseTopicEditors())
+        return;
+    std::string& title = PrintAllTitle();
+    DefaultTitle(title, notebookName_);
+    if (!AskTitle(this, message::PrintAllTitle, title))
+        return;
+    const std::vector<std::string> names = book_.topics.SortedNames();
+    if (book_.topics.Failed())
+        return;
+    PrintTopicList(this, title, title, NotebookTopics(book_.topics), names, true);
+}
+
+void TOrganizer::PrintTopic() {
+    if (!CloseTopicEditors())
+        return;
+    std::string& title = PrintTopicTitle();
+    DefaultTitle(title, notebookName_);
+    const std::vector<std::string> selected = topicList_->SelectedNames();
+    if (selected.empty())
+        return;
+    const NotebookTopics topics(book_.topics);
+    if (selected.size() == 1) {
+        PrintTopicList(this, selected.front(), {}, topics, selected, false);
+        return;
+    }
+    if (!AskTitle(this, message::PrintSelectedTitle, title))
+        return;
+    PrintTopicList(this, title, title, topics, selected, true);
+}
+
+} // namespace lfb

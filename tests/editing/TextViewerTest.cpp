@@ -1,0 +1,176 @@
+// The text viewer: View A Text File from every menu, the viewer's menu, caption and icon, a
+// text that no key or command changes, Copy, Find, printing, and never a save question.
+#include "EditingFixture.h"
+#include "RecordingPrinter.h"
+#include "platform/qt/FindDialog.h"
+#include "resources/Menus.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+
+#include <filesystem>
+
+namespace lfb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextViewerTest : public EditingTest {
+protected:
+    // Runs View A Text File choosing `path` (nothing: the dialog cancelled).
+    TTextViewWindow* View(const std::optional<std::string>& path) {
+        ui.files.push_back(path);
+        Run(CommandId::ViewTextFile);
+        return dynamic_cast<TTextViewWindow*>(frame->ActiveChild());
+    }
+    TTextViewWindow* ViewBytes(const std::string& name, const std::string& bytes) {
+        WriteBytes(name, bytes);
+        return View(fs::absolute(name).string());
+    }
+    std::size_t ViewerCount() const { return frame->ChildrenOfKind(KindTextViewer).size(); }
+};
+
+TEST_F(TextViewerTest, EveryMenuOffersViewATextFile) {
+    for (const char* name : {"FrameMenu", "OrgdirMenu", "OrgeditMenu", "TextViewMenu"}) {
+        const MenuLayout* layout = FindMenuLayout(name);
+        ASSERT_NE(layout, nullptr) << name;
+        bool offered = false;
+        for (const MenuItem& item : layout->popups[0].items)
+            offered = offered || (!item.IsSeparator() && *item.id == CommandId::ViewTextFile);
+        EXPECT_TRUE(offered) << name;
+    }
+}
+
+TEST_F(TextViewerTest, ViewOpensAReadOnlyViewerWithItsOwnMenu) {
+    TTextViewWindow* viewer = ViewBytes("READ ME.TXT", "  first\r\nsecond\r\n");
+    ASSERT_NE(viewer, nullptr);
+    const std::string path = fs::absolute("READ ME.TXT").string();
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    const FileRequest& request = ui.fileRequests[0];
+    EXPECT_EQ(request.kind, FileRequest::Kind::Open);
+    EXPECT_EQ(request.owner, frame.get());
+    EXPECT_EQ(request.title, "Open A Text File For Viewing");
+    EXPECT_EQ(request.filterDescription, "Text Files (*.TXT)");
+    EXPECT_EQ(request.filterPattern, "*.TXT");
+    EXPECT_EQ(request.initialName, "*.TXT");
+    EXPECT_EQ(request.defaultExtension, "TXT");
+    EXPECT_EQ(request.flags, 0x1004u);
+
+    EXPECT_EQ(viewer->Kind(), KindTextViewer);
+    EXPECT_EQ(viewer->property("windowClass").toString(), "LeafView");
+    EXPECT_EQ(viewer->windowTitle().toStdString(), path);
+    EXPECT_EQ(viewer->Editor()->Text(), "  first\r\nsecond\r\n");
+    EXPECT_TRUE(viewer->Editor()->isReadOnly());
+    EXPECT_EQ(frame->CurrentMenu()->Name(), "TextViewMenu");
+    EXPECT_EQ(std::string(frame->CurrentAccelerators()->name), "FrameMenu");
+    EXPECT_FALSE(viewer->SubWindow()->windowIcon().isNull());
+    EXPECT_EQ(QApplication::focusWidget(), viewer->Editor()) << "keyboard scrolling at once";
+}
+
+TEST_F(TextViewerTest, CancellingTheDialogOpensNothing) {
+    EXPECT_EQ(View(std::nullopt), nullptr);
+    EXPECT_TRUE(frame->Children().empty());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(TextViewerTest, NoKeyOrCommandChangesTheTextAndCopyWorks) {
+    TTextViewWindow* viewer = ViewBytes("V.TXT", "  indented\r\nline\r\n");
+    TTopicEdit* text = viewer->Editor();
+    QTest::keyClicks(text, "typed");
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClick(text, Qt::Key_Delete);
+    QTest::keyClick(text, Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(text, Qt::Key_Insert, Qt::ShiftModifier);
+    for (CommandId id : {CommandId::EditCut, CommandId::EditPaste, CommandId::EditDelete,
+                         CommandId::EditClear, CommandId::EditUndo, CommandId::EditReplace,
+                         CommandId::SaveTopic, CommandId::SaveAsTextFile})
+        Run(id);
+    EXPECT_EQ(text->Text(), "  indented\r\nline\r\n");
+    EXPECT_FALSE(text->IsModified());
+    EXPECT_EQ(ui.dialogsRun, 0);
+    EXPECT_TRUE(ui.fileRequests.size() == 1u) << "only View's own dialog";
+
+    text->moveCursor(QTextCursor::Start);
+    QTest::keyClick(text, Qt::Key_Down);
+    QTest::keyClick(text, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(text, Qt::Key_Insert, Qt::ControlModifier); // Copy by the frame's table
+    EXPECT_EQ(QApplication::clipboard()->text(), "line");
+}
+
+TEST_F(TextViewerTest, FindAndNextSearchTheText) {
+    TTextViewWindow* viewer = ViewBytes("V.TXT", "alpha beta\r\nbeta gamma\r\n");
+    ui.dialogs.push_back([](QDialog* d) {
+        dynamic_cast<FindDialog*>(d)->TextField()->setText("beta");
+        return int(QDialog::Accepted);
+    });
+    Run(CommandId::EditFind);
+    EXPECT_EQ(viewer->Editor()->CaretByte(), 6u);
+    QTest::keyClick(viewer->Editor(), Qt::Key_F3);
+    EXPECT_EQ(viewer->Editor()->CaretByte(), 12u);
+    EXPECT_EQ(viewer->Editor()->textCursor().selectedText(), "beta");
+}
+
+TEST_F(TextViewerTest, TheSameFileTwiceGivesTwoViewers) {
+    TTextViewWindow* first = ViewBytes("V.TXT", "text");
+    TTextViewWindow* second = View(fs::absolute("V.TXT").string());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ViewerCount(), 2u);
+}
+
+TEST_F(TextViewerTest, ATooLargeFileGivesMessage6AndAnEmptyViewer) {
+    TTextViewWindow* fits = ViewBytes("FITS.TXT", std::string(32766, 'x'));
+    EXPECT_EQ(fits->Editor()->ByteLength(), 32766u);
+    EXPECT_TRUE(ui.boxes.empty());
+
+    const std::string path = fs::absolute("BIG.TXT").string();
+    TTextViewWindow* big = ViewBytes("BIG.TXT", std::string(32767, 'x'));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(ui.texts(),
+              Texts{"Unable to read file \"" + path + "\" from disk. Possibly too large a file."});
+    EXPECT_EQ(big->Editor()->Text(), "");
+    EXPECT_EQ(big->FileName(), "");
+    EXPECT_EQ(big->windowTitle().toStdString(), path);
+    EXPECT_EQ(ViewerCount(), 2u);
+}
+
+TEST_F(TextViewerTest, ClosingNeverAsks) {
+    QPointer<TTextViewWindow> viewer = ViewBytes("V.TXT", "text");
+    QTest::keyClicks(viewer->Editor(), "xyz");
+    Run(CommandId::CloseChild);
+    Settle();
+    EXPECT_TRUE(viewer.isNull());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(frame->CurrentMenu()->Name(), "FrameMenu");
+}
+
+TEST_F(TextViewerTest, PrintNamesTheJobWithTheFirst31CharactersOfThePath) {
+    RecordingPrinterProvider printers;
+    TTextViewWindow* viewer = ViewBytes("A FILE WITH A LONG NAME.TXT", "one\r\ntwo\r\n");
+    Run(CommandId::PrintTopic);
+    const std::string caption = viewer->windowTitle().toStdString();
+    ASSERT_GT(caption.size(), 31u);
+    EXPECT_TRUE(printers.log.has("startDoc " + caption.substr(0, 31)));
+    EXPECT_EQ(printers.log.textsOnPage(1), (Texts{"one", "two", "1"}));
+}
+
+TEST_F(TextViewerTest, DoubleClickSelectsAWordAndOpensNoTopic) {
+    TOrganizer* organizer = OpenBook({{"Setup", "s"}});
+    ASSERT_NE(organizer, nullptr);
+    TTextViewWindow* viewer = ViewBytes("V.TXT", "[~JUMP Setup]");
+    TTopicEdit* text = viewer->Editor();
+    QTextCursor at(text->document());
+    at.setPosition(9);
+    text->setTextCursor(at);
+    QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect().center());
+    EXPECT_EQ(frame->ChildrenOfKind(KindTopicEditor).size(), 0u);
+    EXPECT_EQ(frame->ActiveChild(), viewer);
+    EXPECT_EQ(text->textCursor().selectedText(), "Setup");
+}
+
+TEST_F(TextViewerTest, ADropOnAViewerDoesNothing) {
+    TTextViewWindow* viewer = ViewBytes("V.TXT", "text");
+    EXPECT_EQ(dynamic_cast<TopicDropTarget*>(static_cast<QWidget*>(viewer)), nullptr);
+}
+
+} // namespace
+} // namespace lfb::test

@@ -1,0 +1,186 @@
+#include "helpcompiler/RtfReader.h"
+
+#include "WorkedExample.h"
+#include "helpcompiler/Hotspots.h"
+
+#include <gtest/gtest.h>
+
+namespace lfb::hc {
+namespace {
+
+struct Read {
+    HelpDocument doc;
+    Diagnostics diagnostics;
+    RtfResult result;
+};
+
+Read ReadText(const std::string& rtf) {
+    Read r;
+    r.result = ReadRtf(rtf, "T.RTF", r.doc, r.diagnostics);
+    return r;
+}
+
+std::string VisibleText(const Read& r, const Paragraph& p) {
+    std::string s;
+    for (const Run& run : p.runs)
+        if (!r.doc.formats.at(run.format).hidden)
+            s += run.text;
+    return s;
+}
+
+TEST(RtfReader, WorkedExample) {
+    Read r = ReadText(test::WorkedExampleRtf());
+    ASSERT_EQ(r.result, RtfResult::Read);
+    EXPECT_TRUE(r.diagnostics.all().empty());
+    ASSERT_EQ(r.doc.topics.size(), 3u);
+    const Topic& contents = r.doc.topics[0];
+    EXPECT_EQ(contents.title, "Contents");
+    EXPECT_EQ(contents.contexts, std::vector<std::string>{"CONTENTSLFB"});
+    EXPECT_EQ(contents.keywords, std::vector<std::string>{"Contents"});
+    EXPECT_EQ(contents.browse, "MYBOOK:0000");
+
+    const Topic& alpha = r.doc.topics[1];
+    EXPECT_EQ(alpha.title, "Alpha");
+    EXPECT_EQ(alpha.contexts, std::vector<std::string>{"MYBOOK0001"});
+    EXPECT_EQ(alpha.browse, "MYBOOK:0001");
+    ASSERT_EQ(alpha.paragraphs.size(), 4u); // heading, empty line, text, trailing empty line
+    EXPECT_EQ(VisibleText(r, alpha.paragraphs[0]), "Alpha");
+    const CharFormat& heading = r.doc.formats.at(alpha.paragraphs[0].runs[0].format);
+    EXPECT_TRUE(heading.bold);
+    EXPECT_EQ(heading.halfPoints, 30);
+    EXPECT_EQ(heading.rgb, 0x0000FFu);
+    EXPECT_EQ(heading.face, "ms sans serif");
+    EXPECT_EQ(heading.family, FontFamily::Swiss);
+    EXPECT_EQ(VisibleText(r, alpha.paragraphs[1]), "");
+    const Paragraph& see = alpha.paragraphs[2];
+    EXPECT_EQ(VisibleText(r, see), "See Beta now.");
+    ASSERT_EQ(see.format.tabs.size(), 1u);
+    EXPECT_EQ(see.format.tabs[0].twips, 360);
+    auto segments = SplitSegments(see, r.doc.formats);
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[1].kind, SegmentKind::Jump);
+    EXPECT_EQ(segments[1].context, "MYBOOK0002");
+
+    const Topic& beta = r.doc.topics[2];
+    segments = SplitSegments(beta.paragraphs[2], r.doc.formats);
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[1].kind, SegmentKind::Popup);
+    EXPECT_EQ(segments[1].context, "MYBOOK0001");
+    EXPECT_EQ(beta.paragraphs[2].runs[segments[1].firstRun].text, " Alpha");
+}
+
+TEST(RtfReader, EscapesAndSpecialCharacters) {
+    Read r = ReadText("{\\rtf1 x\\{y\\}\\\\z \\'e9\\tab a\\line b\\~c\\u233?d\\emdash\n\\par}");
+    ASSERT_EQ(r.result, RtfResult::Read);
+    ASSERT_EQ(r.doc.topics.size(), 1u);
+    EXPECT_EQ(VisibleText(r, r.doc.topics[0].paragraphs[0]), "x{y}\\z \xe9\ta\nb\x01"
+                                                             "c\xe9"
+                                                             "d\x97");
+}
+
+TEST(RtfReader, ParagraphAndCharacterControls) {
+    Read r = ReadText("{\\rtf1{\\fonttbl\\f0\\froman Times;\\f3\\fmodern Courier New;}"
+                      "\\pard\\keepn\\qc\\li720\\fi-360\\tqr\\tx2880 {\\f3\\i\\strike S}\\par"
+                      "\\pard \\b bold\\b0 {\\ul u}\\par}");
+    ASSERT_EQ(r.result, RtfResult::Read);
+    const Topic& t = r.doc.topics[0];
+    const ParagraphFormat& f = t.paragraphs[0].format;
+    EXPECT_TRUE(f.keepWithNext);
+    EXPECT_EQ(f.align, ParagraphFormat::Align::Center);
+    EXPECT_EQ(f.leftIndent, 720);
+    EXPECT_EQ(f.firstIndent, -360);
+    ASSERT_EQ(f.tabs.size(), 1u);
+    EXPECT_EQ(f.tabs[0].align, TabStop::Align::Right);
+    const CharFormat& s = r.doc.formats.at(t.paragraphs[0].runs[0].format);
+    EXPECT_EQ(s.face, "Courier New");
+    EXPECT_EQ(s.family, FontFamily::Modern);
+    EXPECT_TRUE(s.italic);
+    EXPECT_TRUE(s.strike);
+    EXPECT_FALSE(t.paragraphs[1].format.keepWithNext);
+    EXPECT_TRUE(r.doc.formats.at(t.paragraphs[1].runs[0].format).bold);
+    EXPECT_FALSE(r.doc.formats.at(t.paragraphs[1].runs[1].format).bold);
+    EXPECT_EQ(r.doc.formats.at(t.paragraphs[1].runs[0].format).face, "Times");
+}
+
+TEST(RtfReader, FootnoteForms) {
+    Read r = ReadText("{\\rtf1 K{\\footnote K one; two ;;three}K{\\footnote Kitchen}"
+                      "!{\\footnote ! BrowseButtons()}{\\super\\chftn}{\\footnote\\chftn  a note}"
+                      "${\\footnote First}${\\footnote Second}#{\\footnote a.b_c}Text\\par}");
+    ASSERT_EQ(r.result, RtfResult::Read);
+    ASSERT_EQ(r.doc.topics.size(), 1u);
+    const Topic& t = r.doc.topics[0];
+    EXPECT_EQ(t.keywords, (std::vector<std::string>{"one", "two", "three", "Kitchen"}));
+    EXPECT_EQ(t.macros, std::vector<std::string>{"BrowseButtons()"});
+    EXPECT_EQ(t.title, "First");
+    EXPECT_EQ(t.contexts, std::vector<std::string>{"a.b_c"});
+    EXPECT_EQ(VisibleText(r, t.paragraphs[0]), "Text"); // marks are not text
+}
+
+TEST(RtfReader, TopicBoundaries) {
+    // An empty part before the first page break is no topic; a topic without paragraphs
+    // still gets one, so that every topic has its own place.
+    Read r = ReadText("{\\rtf1\n\\par \\page\n#{\\footnote # A}\\page #{\\footnote # B}x}");
+    ASSERT_EQ(r.result, RtfResult::Read);
+    ASSERT_EQ(r.doc.topics.size(), 2u);
+    EXPECT_EQ(r.doc.topics[0].contexts[0], "A");
+    EXPECT_EQ(r.doc.topics[0].paragraphs.size(), 1u);
+    EXPECT_EQ(r.doc.topics[1].contexts[0], "B");
+    EXPECT_EQ(VisibleText(r, r.doc.topics[1].paragraphs[0]), "x");
+    EXPECT_EQ(r.doc.topics[1].numberInFile, 2);
+}
+
+TEST(RtfReader, SkipsDestinationsItDoesNotShow) {
+    Read r = ReadText("{\\rtf1{\\*\\generator Writer 1;}{\\info{\\title T}}{\\stylesheet{\\s0 "
+                      "Normal;}}{\\header h}{\\pict 0102}{\\*\\unknown {nested} x}shown\\par}");
+    ASSERT_EQ(r.result, RtfResult::Read);
+    EXPECT_EQ(VisibleText(r, r.doc.topics[0].paragraphs[0]), "shown");
+}
+
+struct BadCase {
+    const char* name;
+    std::string rtf;
+    int number;
+    bool error;
+    const char* offset; // expected in the message, or ""
+};
+
+class RtfDiagnostics : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(RtfDiagnostics, Reported) {
+    Read r = ReadText(GetParam().rtf);
+    ASSERT_TRUE(r.diagnostics.has(GetParam().number));
+    EXPECT_EQ(r.diagnostics.hasErrors(), GetParam().error);
+    if (*GetParam().offset) {
+        EXPECT_NE(r.diagnostics.all()[0].text.find(GetParam().offset), std::string::npos)
+            << r.diagnostics.all()[0].text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtfDiagnostics,
+    ::testing::Values(
+        BadCase{"ExtraClosingBrace", "{\\rtf1 a}} b}", 4639, true, "0x8"},
+        BadCase{"UnclosedGroup", "{\\rtf1 {\\b a", 4639, true, "0xC"},
+        BadCase{"DeepNesting", "{\\rtf1 " + std::string(100000, '{'), 4639, true, ""},
+        BadCase{"BadHexEscape", "{\\rtf1 \\'zz}", 4639, true, ""},
+        BadCase{"HugeFootnote", "{\\rtf1 #{\\footnote " + std::string(100000, 'x') + "}}", 4211,
+                true, ""},
+        BadCase{"LongContext", "{\\rtf1 #{\\footnote " + std::string(300, 'x') + "}}", 4072, true,
+                ""},
+        BadCase{"InvalidContext", "{\\rtf1 #{\\footnote # two words}}", 4031, false, ""},
+        BadCase{"LongParagraph", "{\\rtf1 " + std::string(40000, 'x') + "\\par}", 4639, true, ""},
+        BadCase{"NotRtf", "[OPTIONS]\n", 4616, false, ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RtfReader, LongestParagraphTheWriterMakesIsRead) {
+    // Escaping doubles the line in RTF; the text itself stays within the limit.
+    std::string line;
+    for (int i = 0; i < 32766; ++i)
+        line += "\\{";
+    Read r = ReadText("{\\rtf1 " + line + "\\par}");
+    ASSERT_EQ(r.result, RtfResult::Read);
+    EXPECT_EQ(VisibleText(r, r.doc.topics[0].paragraphs[0]).size(), 32766u);
+}
+
+} // namespace
+} // namespace lfb::hc

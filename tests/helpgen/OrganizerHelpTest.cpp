@@ -1,0 +1,86 @@
+// Create Help (120) and Test Help (121) of the Organizer.
+#include "EnvGuard.h"
+#include "RecordingHelpViewer.h"
+#include "helpgen/CompilerAssociation.h"
+#include "helpgen/HelpRtfDialog.h"
+#include "organizer/OrganizerFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+namespace lfb::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class OrganizerHelp : public OrganizerTest {
+protected:
+    ScriptedUi ui;
+    RecordingHelpViewer viewer;
+    TempDir dir;
+
+    void SetUp() override {
+        OrganizerTest::SetUp();
+        helpSettings() = HelpSettings{};
+    }
+    std::string Saved() {
+        return WriteNotebook(dir.file("BOOK.LFB"), {{"Alpha", "See [~JUMP Beta].\n"},
+                                                    {"Beta", "Back to [~REF Alpha].\n"}});
+    }
+};
+
+TEST_F(OrganizerHelp, CreateHelpRunsTheDialogForTheNotebookOwnedByTheOrganizer) {
+    TOrganizer* organizer = Open(Saved());
+    THelpRtf* shown = nullptr;
+    ui.dialogs.push_back([&](QDialog* d) {
+        shown = qobject_cast<THelpRtf*>(d);
+        EXPECT_EQ(d->parentWidget(), organizer);
+        QTest::mouseClick(shown->CancelButton(), Qt::LeftButton);
+        EXPECT_EQ(shown->Paths().rtf, dir.file("BOOK.RTF"));
+        return d->result();
+    });
+    EXPECT_TRUE(Run(organizer, CommandId::CreateHelp));
+    EXPECT_NE(shown, nullptr);
+    EXPECT_THAT(ui.boxes, IsEmpty());
+}
+
+TEST_F(OrganizerHelp, AnUntitledNotebookIsAskedToBeSavedFirst) {
+    TOrganizer* organizer = Open("Untitled");
+    ASSERT_TRUE(organizer->IsUntitled());
+    EXPECT_TRUE(Run(organizer, CommandId::CreateHelp));
+    EXPECT_EQ(ui.dialogsRun, 0);
+    EXPECT_THAT(ui.texts(), ElementsAre(kSaveBeforeHelp));
+}
+
+TEST_F(OrganizerHelp, TestHelpOpensWhatCreateHelpMade) {
+    TOrganizer* organizer = Open(Saved());
+    EXPECT_TRUE(Run(organizer, CommandId::TestHelp));
+    EXPECT_THAT(ui.texts(), ElementsAre("Help File '" + dir.file("BOOK.HLP") +
+                                        "' not found !\nYou must create it first by Menu "
+                                        "Tools-Create Help."));
+    ui.boxes.clear();
+
+    EnvGuard compiler(kHelpCompilerVariable, FakeCompiler("fake_hc_success.sh"));
+    ui.answers = {Answer::No};
+    ui.dialogs.push_back([&](QDialog* d) {
+        auto* dialog = static_cast<THelpRtf*>(d);
+        dialog->TitleEdit()->setText(QStringLiteral("Book"));
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        while (dialog->WaitingForCompiler())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return dialog->result();
+    });
+    EXPECT_TRUE(Run(organizer, CommandId::CreateHelp));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].owner, organizer);
+    EXPECT_THAT(viewer.requests, IsEmpty());
+    EXPECT_TRUE(Run(organizer, CommandId::TestHelp));
+    EXPECT_THAT(viewer.requests, ElementsAre("open " + dir.file("BOOK.HLP")));
+}
+
+} // namespace
+} // namespace lfb::test

@@ -1,0 +1,170 @@
+// The project, header and batch files, and the paths they are written to.
+#include "helpgen/ProjectFiles.h"
+#include "HelpFixture.h"
+#include "ScriptedUi.h"
+#include "helpgen/HelpSettings.h"
+#include "helpgen/RtfWriter.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/wait.h>
+
+namespace lfb::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(HelpPaths, DeriveFromTheNotebookPath) {
+    const HelpPaths p = DeriveHelpPaths("C:\\NOTES\\MYBOOK.LFB");
+    EXPECT_EQ(p.rtf, "C:\\NOTES\\MYBOOK.RTF");
+    EXPECT_EQ(p.project, "C:\\NOTES\\MYBOOK.HPJ");
+    EXPECT_EQ(p.log, "C:\\NOTES\\MYBOOK.HPO");
+    EXPECT_EQ(p.batch, "C:\\NOTES\\MYBOOK.BAT");
+    EXPECT_EQ(p.header, "C:\\NOTES\\MYBOOK.INC");
+    EXPECT_EQ(p.help, "C:\\NOTES\\MYBOOK.HLP");
+    EXPECT_EQ(p.phrase, "C:\\NOTES\\MYBOOK.PH");
+    EXPECT_EQ(p.prefix, "MYBOOK");
+    EXPECT_EQ(DeriveHelpPaths("/home/u/notes.lfb").rtf, "/home/u/notes.RTF");
+    EXPECT_EQ(DeriveHelpPaths("/home/u/Reference Manual.LFB").prefix, "Referenc");
+    EXPECT_EQ(DeriveHelpPaths("/home/u.x/book").prefix, "book");
+}
+
+TEST(HelpSettings, StartWithProportionalCompressAndDeleteSet) {
+    const HelpSettings s;
+    EXPECT_EQ(s.title, "");
+    EXPECT_EQ(s.copyright, "");
+    EXPECT_EQ(s.proportional, 1);
+    EXPECT_EQ(s.fixed, 0);
+    EXPECT_EQ(s.compress, 1);
+    EXPECT_EQ(s.deleteTemporaryFiles, 1);
+    EXPECT_EQ(s.cHeader, 0);
+}
+
+TEST(ProjectFile, MatchesTheExampleWithTheHeaderOption) {
+    ScriptedUi ui;
+    TempDir dir;
+    HelpPaths paths = DeriveHelpPaths(dir.file("MYBOOK.LFB"));
+    paths.rtf = "C:\\NOTES\\MYBOOK.RTF";
+    paths.header = "C:\\NOTES\\MYBOOK.INC";
+    HelpSettings s;
+    s.title = "My Help";
+    s.cHeader = 1;
+    ASSERT_TRUE(WriteProjectFile(paths, s));
+    EXPECT_EQ(ReadFileBytes(paths.project),
+              Dos("[OPTIONS]\n"
+                  "TITLE=My Help\n"
+                  "COMPRESS=1\n"
+                  "OLDKEYPHRASE=NO\n"
+                  "CITATION=(Help was generated using LeafBooks 1.0)\n"
+                  "CONTENTS=CONTENTSLFB\n"
+                  "\n"
+                  "[FILES]\n"
+                  "C:\\NOTES\\MYBOOK.RTF\n"
+                  "\n"
+                  "[CONFIG]\n"
+                  "BrowseButtons()\n"
+                  "\n"
+                  "[MAP]\n"
+                  "#include <C:\\NOTES\\MYBOOK.INC>\n"
+                  "\n"));
+    EXPECT_THAT(ui.boxes, IsEmpty());
+}
+
+TEST(ProjectFile, CopyrightLineOnlyWhenGivenAndCompressionCleared) {
+    ScriptedUi ui;
+    TempDir dir;
+    const HelpPaths paths = DeriveHelpPaths(dir.file("B.LFB"));
+    HelpSettings s;
+    s.title = "T";
+    s.copyright = "(c) Me";
+    s.compress = 0;
+    ASSERT_TRUE(WriteProjectFile(paths, s));
+    EXPECT_EQ(ReadFileBytes(paths.project),
+              Dos("[OPTIONS]\nTITLE=T\nCOPYRIGHT=(c) Me\nCOMPRESS=0\nOLDKEYPHRASE=NO\n"
+                  "CITATION=(Help was generated using LeafBooks 1.0)\nCONTENTS=CONTENTSLFB\n\n"
+                  "[FILES]\n" +
+                  paths.rtf + "\n\n[CONFIG]\nBrowseButtons()\n\n"));
+}
+
+TEST(ProjectFile, ReportsAFileThatCannotBeOpened) {
+    ScriptedUi ui;
+    HelpPaths paths = DeriveHelpPaths("/nonexistent-folder/B.LFB");
+    EXPECT_FALSE(WriteProjectFile(paths, HelpSettings{}));
+    EXPECT_THAT(
+        ui.texts(),
+        ElementsAre("Error occurred when opening Project file : /nonexistent-folder/B.HPJ"));
+}
+
+TEST(HeaderFile, DefinesEachTopicInLowerCaseHexAtItsSortedPlace) {
+    ScriptedUi ui;
+    HelpBook book;
+    for (const char* name : {"Alpha", "Beta", "Contents", "D", "E", "F", "G", "H", "I", "J", "K*/"})
+        book.Add(name, "x\n");
+    const HelpPaths paths = DeriveHelpPaths(book.Notebook());
+    HelpSettings s;
+    s.cHeader = 1;
+    SilentHelpProgress progress;
+    HelpRtfWriter writer(book.topics, paths, s, progress);
+    ASSERT_TRUE(writer.Open() && writer.WriteContents());
+    const std::string header = ReadFileBytes(paths.header);
+    EXPECT_EQ(header.rfind(Dos("/* Alpha */\n#define MYBOOK0001 0x101\n\n"
+                               "/* Beta */\n#define MYBOOK0002 0x102\n\n"
+                               "/* Contents */\n#define CONTENTSLFB 0x100\n\n"),
+                           0),
+              0u);
+    EXPECT_NE(header.find(Dos("/* K*/ */\n#define MYBOOK0011 0x10b\n\n")), std::string::npos);
+    EXPECT_NE(header.find(Dos("/* J */\n#define MYBOOK0010 0x10a\n\n")), std::string::npos);
+}
+
+TEST(ShellQuote, QuotesOnlyWordsTheShellWouldInterpret) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"/usr/bin/hc31", "/usr/bin/hc31"},
+        {"/home/u/My-Book_1.2,x+y@z%=~#.HPJ", "/home/u/My-Book_1.2,x+y@z%=~#.HPJ"},
+        {"/home/u/Reference Manual.HPJ", "'/home/u/Reference Manual.HPJ'"},
+        {"/h/a;rm -rf ~.HPJ", "'/h/a;rm -rf ~.HPJ'"},
+        {"/h/it's.HPJ", "'/h/it'\\''s.HPJ'"},
+        {"/h/$(id)`id`\"x\".HPJ", "'/h/$(id)`id`\"x\".HPJ'"},
+        {"~/x", "'~/x'"},
+        {"#x", "'#x'"},
+        {"a*b", "'a*b'"},
+        {"", "''"},
+        {"/h/caf\xe9.HPJ", "/h/caf\xe9.HPJ"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShellQuote(c.in), c.out) << c.in;
+}
+
+TEST(BatchFile, IsOneLineThatTheShellRunsWithHostileNamesIntact) {
+    ScriptedUi ui;
+    TempDir dir;
+    // A "compiler" that prints each argument on a line of its own.
+    const std::string echo = dir.file("echo args");
+    WriteFileBytes(echo, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");
+    const std::string project = dir.file("a;rm -rf ~ $(touch pwned) `touch pwned` it's.HPJ");
+    const std::string log = dir.file("a;rm -rf ~ $(touch pwned) `touch pwned` it's.HPO");
+    const std::string batch = dir.file("x.BAT");
+    ASSERT_TRUE(WriteBatchFile(batch, {"/bin/sh", echo}, project, log));
+    const std::string line = ReadFileBytes(batch);
+    EXPECT_EQ(line, "/bin/sh " + ShellQuote(echo) + " " + ShellQuote(project) + " >" +
+                        ShellQuote(log) + "\n");
+    // Run the batch file itself by the shell and check what it did.
+    const int status = std::system(("/bin/sh " + ShellQuote(batch)).c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFileBytes(log), project + "\n");
+    EXPECT_FALSE(FileThere(dir.file("pwned")));
+    EXPECT_FALSE(FileThere("pwned"));
+}
+
+TEST(BatchFile, ReportsAFileThatCannotBeCreated) {
+    ScriptedUi ui;
+    EXPECT_FALSE(WriteBatchFile("/nonexistent-folder/x.BAT", {"/bin/hc"}, "p", "l"));
+    EXPECT_THAT(ui.texts(),
+                ElementsAre("Error occurred when creating BAT file : /nonexistent-folder/x.BAT"));
+}
+
+} // namespace
+} // namespace lfb::test

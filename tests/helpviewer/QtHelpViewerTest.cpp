@@ -1,0 +1,141 @@
+// The seam's implementation: one top-level window, found files, quitting, and handing
+// generated files to another program when LEAFBOOKS_HELP_VIEWER names one.
+#include "ScriptedUi.h"
+#include "ViewerTestSupport.h"
+
+#include "helpviewer/HelpWindow.h"
+#include "helpviewer/QtHelpViewer.h"
+
+#include <gmock/gmock.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace lfb::helpview;
+using namespace lfb::helpview::test;
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string dataFolder() {
+    return std::filesystem::path(halibutFile("guide.hlp")).parent_path().string();
+}
+
+void processDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class Viewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qunsetenv(kViewerVariable);
+        viewer.setSearchFolders({dataFolder()});
+    }
+    void TearDown() override { qunsetenv(kViewerVariable); }
+
+    lfb::test::ScriptedUi ui;
+    QtHelpViewer viewer;
+};
+
+TEST_F(Viewer, OneTopLevelWindowServesEveryRequest) {
+    // Found in the search folder although the name's case differs.
+    ASSERT_TRUE(viewer.showContents("GUIDE.HLP"));
+    HelpWindow* window = viewer.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->currentTopic()->title, "Contents");
+
+    ASSERT_TRUE(viewer.showKeyword("guide.hlp", "soil types"));
+    EXPECT_EQ(viewer.window(), window);
+    EXPECT_EQ(window->currentTopic()->title, "Section 1.2: Choosing the soil");
+    // The same file is not read again: Back still knows the contents.
+    EXPECT_TRUE(window->goBack());
+    EXPECT_EQ(window->currentTopic()->title, "Contents");
+
+    ASSERT_TRUE(viewer.showContents("large.hlp"));
+    EXPECT_EQ(viewer.window(), window);
+    EXPECT_EQ(window->file()->title, "Large Help");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(Viewer, QuitClosesTheWindowAndTheNextRequestOpensAnother) {
+    ASSERT_TRUE(viewer.showContents("guide.hlp"));
+    EXPECT_TRUE(viewer.quit("guide.hlp"));
+    processDeletes();
+    EXPECT_EQ(viewer.window(), nullptr);
+    EXPECT_TRUE(viewer.quit("guide.hlp")); // nothing open: nothing to do
+    ASSERT_TRUE(viewer.showKeyword("guide.hlp", "unknown word"));
+    ASSERT_NE(viewer.window(), nullptr);
+    EXPECT_TRUE(viewer.window()->indexShown());
+}
+
+TEST_F(Viewer, MissingFileIsReportedAndOpensNoWindow) {
+    EXPECT_FALSE(viewer.showContents("LEAFBOOK.HLP"));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Cannot find the help file LEAFBOOK.HLP.");
+    processDeletes();
+    EXPECT_EQ(viewer.window(), nullptr);
+}
+
+TEST_F(Viewer, HelpOnHelpUsesTheInstalledFileOrTheBuiltInText) {
+    ASSERT_TRUE(viewer.showHelpOnHelp("guide.hlp"));
+    EXPECT_EQ(viewer.window()->file()->title, "How to Use Help");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(halibutFile("guide.hlp")), dir.filePath("winhelp.hlp")));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(halibutFile("large.hlp")), dir.filePath("app.hlp")));
+    ASSERT_TRUE(viewer.showHelpOnHelp(dir.filePath("app.hlp").toStdString()));
+    EXPECT_EQ(viewer.window()->file()->title, "Garden Planner Help");
+}
+
+TEST_F(Viewer, OpenFileShowsTheContentsInTheWindow) {
+    ASSERT_TRUE(viewer.openFile(halibutFile("large.hlp")));
+    ASSERT_NE(viewer.window(), nullptr);
+    EXPECT_EQ(viewer.window()->currentTopic()->title, "Contents");
+}
+
+TEST_F(Viewer, OpenFileStartsTheNamedViewerWithTheFileAsOneArgument) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("viewer.sh");
+    const QString record = dir.filePath("arguments.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(
+                    "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                    .arg(record)
+                    .toUtf8());
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // A name a shell would split and run: the viewer must get it untouched.
+    const QString odd = dir.filePath("my notes; touch pwned.hlp");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(halibutFile("guide.hlp")), odd));
+    qputenv(kViewerVariable, script.toLocal8Bit());
+
+    ASSERT_TRUE(viewer.openFile(odd.toStdString()));
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(record) && !deadline.hasExpired())
+        QTest::qWait(20);
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), "1\n" + odd + "\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("pwned.hlp")));
+    EXPECT_EQ(viewer.window(), nullptr); // the built-in window stays closed
+
+    qputenv(kViewerVariable, dir.filePath("no-such-program").toLocal8Bit());
+    EXPECT_FALSE(viewer.openFile(odd.toStdString()));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_THAT(ui.boxes[0].text, HasSubstr("no-such-program"));
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// lfb print run as the real program: the PDF it writes (read back with pdftotext), and its
+// exit status when the notebook or the output cannot be used.
+#include "store/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace lfb {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The text of a PDF, as pdftotext lays it out.
+std::string PdfText(const std::string& path) {
+    const std::string command = "pdftotext -layout '" + path + "' - 2>/dev/null";
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> pipe(::popen(command.c_str(), "r"),
+                                                               &::pclose);
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; pipe && (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;)
+        text.append(buf, n);
+    return text;
+}
+
+struct Outcome {
+    int status;
+    std::string err;
+};
+
+class LfbPrint : public ::testing::Test {
+protected:
+    // Runs lfb with `args` in the test's folder, as from a terminal without a display and
+    // without a Qt platform chosen.
+    Outcome lfb(const std::vector<std::string>& args) {
+        const std::string err = tmp.file(".stderr");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::unsetenv("QT_QPA_PLATFORM");
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            if (!std::freopen("/dev/null", "r", stdin) || !std::freopen("/dev/null", "w", stdout) ||
+                !std::freopen(err.c_str(), "w", stderr))
+                ::_exit(127);
+            std::vector<char*> argv{const_cast<char*>(LFB_BINARY)};
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(LFB_BINARY, argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Bytes(err)};
+    }
+
+    // A notebook of three topics, made by lfb import.
+    std::string notebook() {
+        std::ofstream("in.txt", std::ios::binary)
+            << "#T\r\nZeta\r\nlast line\r\n#T\r\nalpha\r\nfirst line\r\n#T\r\nMid\r\nmiddle\r\n";
+        EXPECT_EQ(lfb({"import", "Book.LFB", "in.txt", "--id", "#T"}).status, 0);
+        return "Book.LFB";
+    }
+
+    test::TempDir tmp;
+};
+
+TEST_F(LfbPrint, WritesEveryTopicAndTheContentsIntoAPdf) {
+    const std::string book = notebook();
+    const Outcome r = lfb({"print", book, "--pdf", "out.pdf", "--title", "Field Notes  "});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::exists("out.pdf"));
+    EXPECT_TRUE(Bytes("out.pdf").starts_with("%PDF"));
+
+    const std::string text = PdfText(tmp.file("out.pdf"));
+    // Topics in notebook order under the title, then the table of contents.
+    const std::size_t alpha = text.find("first line"), mid = text.find("middle"),
+                      zeta = text.find("last line"), contents = text.find("alpha.....");
+    ASSERT_NE(contents, std::string::npos) << text;
+    EXPECT_LT(alpha, mid);
+    EXPECT_LT(mid, zeta);
+    EXPECT_LT(zeta, contents);
+    EXPECT_THAT(text, HasSubstr("Field Notes\n"));
+    EXPECT_THAT(text, HasSubstr("Page 1"));
+    EXPECT_THAT(text.substr(contents), HasSubstr("Zeta....."));
+}
+
+TEST_F(LfbPrint, TitleDefaultsToTheNotebookName) {
+    const std::string book = notebook();
+    ASSERT_EQ(lfb({"print", book, "--pdf", "out.pdf"}).status, 0);
+    EXPECT_THAT(PdfText(tmp.file("out.pdf")), HasSubstr("Book.LFB"));
+}
+
+TEST_F(LfbPrint, FailsForAMissingNotebookOrAnUnwritableOutput) {
+    const Outcome missing = lfb({"print", "Nothing.LFB", "--pdf", "out.pdf"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.err, HasSubstr("Nothing.LFB"));
+    EXPECT_FALSE(fs::exists("out.pdf"));
+
+    const std::string book = notebook();
+    const Outcome unwritable = lfb({"print", book, "--pdf", "no/such/folder/out.pdf"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_THAT(unwritable.err, HasSubstr("no/such/folder/out.pdf"));
+
+    // Printing onto the notebook itself would destroy it.
+    const std::string before = Bytes(book);
+    EXPECT_EQ(lfb({"print", book, "--pdf", "./" + book}).status, 1);
+    EXPECT_EQ(Bytes(book), before);
+
+    EXPECT_EQ(lfb({"print", book}).status, 1) << "--pdf is required";
+    EXPECT_EQ(lfb({"print", book, "--pdf", "out.pdf", "--title", "  "}).status, 1);
+    EXPECT_FALSE(fs::exists("out.pdf"));
+}
+
+} // namespace
+} // namespace lfb

@@ -1,0 +1,70 @@
+// lfb print: every topic of a notebook, with the table of contents, into a PDF file, laid
+// out by the same print job as Print All Topics.
+#include "Commands.h"
+#include "NotebookSession.h"
+
+#include "printing/PdfPrinting.h"
+#include "printing/TopicSource.h"
+#include "shell/Messages.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace lfb::tool {
+
+namespace {
+
+constexpr const char* kPdfOption = "--pdf";
+constexpr const char* kTitleOption = "--title";
+// As the title input of Print All Topics.
+constexpr std::size_t kTitleLimit = 79;
+
+// Fonts and the PDF writer need a QGuiApplication; without a display the offscreen platform
+// serves, unless the caller chose a platform.
+void ChooseQtPlatform() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || !*platform)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+// The PDF would overwrite the notebook that is being printed.
+bool IsSameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+} // namespace
+
+int RunPrint(const CommandLine& line) {
+    const std::string& notebook = line.args[0];
+    const std::string& pdf = *line.value(kPdfOption);
+    // As Print All Topics: the title starts as the notebook's name; trailing blanks go.
+    std::string title = line.value(kTitleOption) ? *line.value(kTitleOption) : notebook;
+    if (title.size() > kTitleLimit)
+        title.resize(kTitleLimit);
+    TrimRight(title);
+    if (title.empty())
+        return UsageError("the title is empty");
+    if (IsSameFile(notebook, pdf))
+        return UsageError("the PDF would replace the notebook '" + notebook + "'");
+
+    NotebookSession session;
+    if (!session.open(notebook))
+        return kExitFailure;
+    TStringDict& dict = session.book().topics;
+    TopicFileList topics;
+    for (const std::string& name : dict.SortedNames())
+        topics.add(name, dict.WorkPathOf(name));
+
+    ChooseQtPlatform();
+    int argc = 1;
+    char name[] = "lfb";
+    char* argv[] = {name, nullptr};
+    const QGuiApplication app(argc, argv);
+    return PrintTopicsToPdf(pdf, title, title, topics, topics.names()) ? kExitSuccess
+                                                                       : kExitFailure;
+}
+
+} // namespace lfb::tool
