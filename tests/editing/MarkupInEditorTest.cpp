@@ -3,73 +3,32 @@
 // around the caret to its topic.
 #include "EditingFixture.h"
 #include "editing/InsertJumpDialog.h"
-#include "organizer/TopicDrop.h"
 #include "platform/HelpViewer.h"
 
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace lfb::test {
 namespace {
 
-// The dragging end of the drop protocol, as small as a test needs: a press on the list, a
-// move away and a release over another widget hand the list to the first TopicDropTarget
-// among that widget and its parents.
-class MiniDrag final : public QObject {
-public:
-    explicit MiniDrag(TTopicListBox* list) : list_(list) {
-        list_->viewport()->installEventFilter(this);
-    }
-    ~MiniDrag() override { list_->viewport()->removeEventFilter(this); }
-    int drops = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            pressed_ = true;
-            return false;
-        case QEvent::MouseMove:
-            return pressed_; // the list's own tracking never sees a drag
-        case QEvent::MouseButtonRelease: {
-            pressed_ = false;
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint global = list_->viewport()->mapToGlobal(mouse->position().toPoint());
-            for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget())
-                if (auto* target = dynamic_cast<TopicDropTarget*>(w)) {
-                    ++drops;
-                    target->DropTopics(*list_);
-                    break;
-                }
-            return false;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    TTopicListBox* list_;
-    bool pressed_ = false;
-};
-
 class MarkupInEditor : public EditingTest {
 protected:
-    // Drags the list's line `row` with the mouse and drops it on the text area of `editor`.
+    // Drags the list's line `row` with the mouse and drops it on the text area of `editor`;
+    // 1 when a drag was under way at the release.
     int DragTo(TOrganizer* from, int row, TTopicEditor* editor) {
         frame->Tile(); // list and editor side by side, neither covering the other
         TTopicListBox* list = from->TopicList();
-        MiniDrag drag(list);
         QWidget* source = list->viewport();
-        const QPoint start = list->visualItemRect(list->item(row)).center();
+        const QPoint start = list->LineRect(row).center();
         QWidget* area = editor->Editor()->viewport();
         const QPoint drop = source->mapFromGlobal(area->mapToGlobal(area->rect().center()));
         QTest::mousePress(source, Qt::LeftButton, {}, start);
         QTest::mouseMove(source, start + QPoint(30, 0));
         QTest::mouseMove(source, drop);
+        const int drags = list->IsDragging() ? 1 : 0;
+        // The list delivers the drop to the editor before the release returns.
         QTest::mouseRelease(source, Qt::LeftButton, {}, drop);
-        return drag.drops;
+        return drags;
     }
 
     // Answers the Insert Jump dialog by pressing `choice` (or none), then `button`.

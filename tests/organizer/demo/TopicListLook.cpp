@@ -1,13 +1,14 @@
 // A frame with two Organizers for looking at the topic list on a real X server (Xvfb): the
-// first notebook has two topics open in stand-in editors and three topics selected. It prints
-// where each line of the first list and the middle of the second list are on the screen, then
-// takes commands on standard input, one a line:
+// first notebook has two topics open in topic editors and three topics selected. It prints
+// where each line of the first list, the middle of the second list and the middle of the
+// first editor's text are on the screen, then takes commands on standard input, one a line:
 //   shot FILE   saves the screen, with the current drag cursor drawn at the pointer (X
 //               screenshots leave the cursor out);
 //   names       prints every Organizer's topics;
 //   select TEXT shows the select-topic dialog of the first Organizer with TEXT typed;
 //   quit        ends at once, asking nothing.
 // look.sh drives it with xdotool, in a folder of its own.
+#include "editing/TopicEditor.h"
 #include "organizer/Organizer.h"
 #include "organizer/OrganizerFactory.h"
 #include "organizer/SelectTopicDialog.h"
@@ -24,8 +25,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -36,30 +35,6 @@
 
 namespace lfb {
 namespace {
-
-// Registered as the topic's editor, so that the list shows the topic as open.
-class StandInEditor : public RVMDIChild {
-public:
-    StandInEditor(TOrganizerFrame* frame, const TopicEditorRequest& request)
-        : RVMDIChild(frame, request.caption), path_(request.workPath),
-          organizer_(request.organizer) {
-        kind_ = KindTopicEditor;
-        auto* text = new QPlainTextEdit(this);
-        text->setPlainText(QString::fromStdString("Editing " + request.topicName));
-        text->setGeometry(0, 0, 300, 150);
-        resize(300, 150);
-        RegisterTopicEditor(path_, this);
-    }
-    ~StandInEditor() override {
-        UnregisterTopicEditor(path_, this);
-        if (organizer_)
-            organizer_->RefreshTopicList();
-    }
-
-private:
-    std::string path_;
-    QPointer<TOrganizer> organizer_;
-};
 
 void WriteNotebookFile(const std::string& path, const std::vector<std::string>& names) {
     Notebook book;
@@ -73,7 +48,7 @@ void WriteNotebookFile(const std::string& path, const std::vector<std::string>& 
     RemoveWorkArea(book);
 }
 
-void PrintPlaces(TOrganizer* first, TOrganizer* second) {
+void PrintPlaces(TOrganizer* first, TOrganizer* second, QWidget* editor) {
     TTopicListBox* list = first->TopicList();
     for (int i = 0; i < list->Count(); ++i) {
         const QPoint at = list->viewport()->mapToGlobal(list->LineRect(i).center());
@@ -82,6 +57,9 @@ void PrintPlaces(TOrganizer* first, TOrganizer* second) {
     QWidget* target = second->TopicList()->viewport();
     const QPoint middle = target->mapToGlobal(target->rect().center());
     std::printf("target %d %d\n", middle.x(), middle.y());
+    QWidget* text = editor->focusProxy() ? editor->focusProxy() : editor;
+    const QPoint inside = text->mapToGlobal(text->rect().center());
+    std::printf("editor %d %d\n", inside.x(), inside.y());
     std::fflush(stdout);
 }
 
@@ -130,9 +108,7 @@ int main(int argc, char** argv) {
     TOrganizerFrame::SetOrganizerFactory(&MakeOrganizer);
     TOrganizerFrame frame("LeafBooks");
     ui.SetFrame(&frame);
-    SetTopicEditorFactory([&frame](const TopicEditorRequest& request) -> MdiChildInterface* {
-        return new StandInEditor(&frame, request);
-    });
+    SetTopicEditorFactory(&MakeTopicEditor);
     frame.setGeometry(0, 0, 1000, 700);
     frame.show();
 
@@ -155,7 +131,7 @@ int main(int argc, char** argv) {
             for (int row : {1, 2, 3})
                 list->Select(row);
             frame.ActivateChild(first);
-            PrintPlaces(first, second);
+            PrintPlaces(first, second, windows.at(2)->widget());
         });
     });
 
