@@ -28,7 +28,6 @@ namespace {
 constexpr const char* kCaption = "LeafBooks Help Generation";
 constexpr int kLeft = 49; // dialog units from the owner's corner
 constexpr int kTop = 26;
-constexpr int kResultOk = static_cast<int>(Answer::Ok);
 constexpr int kResultCancel = static_cast<int>(Answer::Cancel);
 constexpr int kStatusByteMask = 0xFF;
 constexpr int kTextStretch = QFont::SemiCondensed;
