@@ -5,7 +5,7 @@
 
 namespace lfb {
 
-RVMDIChild::RVMDIChild(TOrganizerFrame* frame, const std::string& title) : frame_(frame) {
+RVMDIChild::RVMDIChild(TOrganizerFrame* frame, const std::string& title) : ChildOfFrame(frame) {
     setObjectName(QStringLiteral("RVMDIChild"));
     // The grey dialog-style background of every child.
     setAutoFillBackground(true);
@@ -15,35 +15,37 @@ RVMDIChild::RVMDIChild(TOrganizerFrame* frame, const std::string& title) : frame
 
 RVMDIChild::~RVMDIChild() = default;
 
-void RVMDIChild::LoadKindMenu(const char* menuName, int windowPosition) {
+// --- ChildOfFrame ------------------------------------------------------------------------
+
+void ChildOfFrame::LoadKindMenu(const char* menuName, int windowPosition) {
     if (frame_)
         frame_->LoadKindMenu(kind_, menuName, windowPosition);
 }
 
-BuiltMenu* RVMDIChild::KindMenu() const {
+BuiltMenu* ChildOfFrame::KindMenu() const {
     return frame_ ? frame_->KindMenu(kind_) : nullptr;
 }
 
-void RVMDIChild::ActivateChild() {
+void ChildOfFrame::ActivateChild() {
     if (frame_)
         frame_->ActivateChild(this);
 }
 
-bool RVMDIChild::CloseWindow() {
+bool ChildOfFrame::CloseWindow() {
     if (frame_ && frame_->SubWindowOf(this))
         return frame_->CloseChild(this);
     // Never shown: only the query and a later deletion.
     if (!CanClose())
         return false;
-    deleteLater();
+    Widget()->deleteLater();
     return true;
 }
 
-void RVMDIChild::SetCaption(const std::string& caption) {
-    setWindowTitle(AnsiToQString(caption));
+void ChildOfFrame::SetCaption(const std::string& caption) {
+    Widget()->setWindowTitle(AnsiToQString(caption));
 }
 
-QMdiSubWindow* RVMDIChild::SubWindow() const {
+QMdiSubWindow* ChildOfFrame::SubWindow() const {
     return frame_ ? frame_->SubWindowOf(this) : nullptr;
 }
 

@@ -34,19 +34,13 @@ public:
     virtual QWidget* Widget() = 0;
 };
 
-// Plain MDI child (the Organizer). Lives inside a QMdiSubWindow made by the frame
-// (TOrganizerFrame::MakePendingChild), which owns it from then on.
-class RVMDIChild : public QWidget, public MdiChildInterface {
-    Q_OBJECT
+// The child side of every MDI child, whatever widget it is built on: its kind, its frame,
+// the kind's menu, and the operations the frame's children share.
+class ChildOfFrame : public MdiChildInterface {
 public:
-    RVMDIChild(TOrganizerFrame* frame, const std::string& title);
-    ~RVMDIChild() override;
+    explicit ChildOfFrame(TOrganizerFrame* frame) : frame_(frame) {}
 
     ChildKind Kind() const override { return kind_; }
-    bool CanClose() override { return true; }
-    bool HandleCommand(int) override { return false; }
-    QWidget* Widget() override { return this; }
-
     TOrganizerFrame* Frame() const { return frame_; }
     // Loads the kind's menu (once per kind) with its Window popup at `windowPosition`.
     void LoadKindMenu(const char* menuName, int windowPosition);
@@ -64,11 +58,11 @@ public:
 
     template <class... Args>
     void InfoBox(const std::string& title, const char* format, const Args&... args) {
-        lfb::InfoBox(this, title, format, args...);
+        lfb::InfoBox(Widget(), title, format, args...);
     }
     template <class... Args>
     int AskYesNoCancel(const std::string& title, const char* format, const Args&... args) {
-        return lfb::AskYesNoCancel(this, title, format, args...);
+        return lfb::AskYesNoCancel(Widget(), title, format, args...);
     }
 
 protected:
@@ -76,6 +70,19 @@ protected:
 
 private:
     TOrganizerFrame* frame_;
+};
+
+// Plain MDI child (the Organizer). Lives inside a QMdiSubWindow made by the frame
+// (TOrganizerFrame::MakePendingChild), which owns it from then on.
+class RVMDIChild : public QWidget, public ChildOfFrame {
+    Q_OBJECT
+public:
+    RVMDIChild(TOrganizerFrame* frame, const std::string& title);
+    ~RVMDIChild() override;
+
+    bool CanClose() override { return true; }
+    bool HandleCommand(int) override { return false; }
+    QWidget* Widget() override { return this; }
 };
 
 } // namespace lfb
