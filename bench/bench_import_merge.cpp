@@ -4,6 +4,7 @@
 //   import - read the merged file, write the 10,000 work files (never synced, as work files
 //            are not).
 #include "BenchNotebook.h"
+#include "Floor.h"
 #include "RatioReporter.h"
 
 #include "store/ImportMerge.h"
@@ -20,7 +21,6 @@
 namespace lfb::bench {
 namespace {
 
-constexpr int kRepetitions = 11;
 constexpr const char* kIdLine = "#TOPIC#";
 
 std::string ReadAll(const std::string& path) {
@@ -57,10 +57,6 @@ Data& data() {
     return d;
 }
 
-std::size_t HeapInUse() {
-    return mallinfo2().uordblks;
-}
-
 void BM_MergeTopics(benchmark::State& state) {
     const std::string out = data().folder.file("OUT.TXT");
     // Every timed merge replaces an existing file, backup included.
@@ -81,18 +77,11 @@ void BM_FloorReadFilesWriteOneSynced(benchmark::State& state) {
         ::unlink(target.c_str());
         state.ResumeTiming();
         std::size_t total = 0;
-        for (const std::string& path : data().workFiles) {
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;)
-                total += static_cast<std::size_t>(n);
-            ::close(fd);
-        }
+        for (const std::string& path : data().workFiles)
+            total += ReadWhole(path, buf);
         benchmark::DoNotOptimize(total);
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::fsync(fd) != 0)
+        if (!WriteNewFile(target, bytes, true))
             state.SkipWithError("write failed");
-        ::close(fd);
     }
     ::unlink(target.c_str());
 }
@@ -122,43 +111,21 @@ void BM_FloorReadMergedWriteFiles(benchmark::State& state) {
     std::vector<char> whole(data().mergedBytes.size());
     for (auto _ : state) {
         state.PauseTiming();
-        std::string dir = data().folder.file("FLOORXXXXXX");
-        if (!::mkdtemp(dir.data()))
-            std::abort();
+        const std::string dir = MakeFloorDir(data().folder);
         state.ResumeTiming();
-        const int in = ::open(data().merged.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t got = 0;
-        for (ssize_t n; (n = ::read(in, whole.data() + got, whole.size() - got)) > 0;)
-            got += static_cast<std::size_t>(n);
-        ::close(in);
-        char name[16];
-        for (std::size_t i = 0; i < kBenchTopics; ++i) {
-            std::snprintf(name, sizeof name, "/N%07zu", i);
-            const std::string& bytes = data().workBytes[i];
-            const int fd =
-                ::open((dir + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-                state.SkipWithError("write failed");
-            ::close(fd);
-        }
+        benchmark::DoNotOptimize(ReadWhole(data().merged, whole));
+        if (!WriteNumberedFiles(dir, data().workBytes))
+            state.SkipWithError("write failed");
         state.PauseTiming();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        RemoveNumberedFiles(dir, kBenchTopics);
         state.ResumeTiming();
     }
 }
 
-#define LFB_IMPORT_MERGE_BENCH(fn)                                                                 \
-    BENCHMARK(fn)                                                                                  \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->UseRealTime()                                                                            \
-        ->Iterations(1)                                                                            \
-        ->Repetitions(kRepetitions)
-
-LFB_IMPORT_MERGE_BENCH(BM_MergeTopics);
-LFB_IMPORT_MERGE_BENCH(BM_FloorReadFilesWriteOneSynced);
-LFB_IMPORT_MERGE_BENCH(BM_ImportTopics);
-LFB_IMPORT_MERGE_BENCH(BM_FloorReadMergedWriteFiles);
+BENCHMARK(BM_MergeTopics)->Apply(TimedOnce);
+BENCHMARK(BM_FloorReadFilesWriteOneSynced)->Apply(TimedOnce);
+BENCHMARK(BM_ImportTopics)->Apply(TimedOnce);
+BENCHMARK(BM_FloorReadMergedWriteFiles)->Apply(TimedOnce);
 
 } // namespace
 } // namespace lfb::bench

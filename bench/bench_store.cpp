@@ -1,6 +1,7 @@
 // LoadNotebook, SaveNotebook and DeleteAllWorkFiles on a notebook of 10,000 topics of 4 KB,
 // each beside its floor: the same files written, read back and deleted with plain POSIX calls.
 #include "BenchNotebook.h"
+#include "Floor.h"
 #include "RatioReporter.h"
 
 #include "platform/Ui.h"
@@ -16,8 +17,6 @@
 
 namespace lfb::bench {
 namespace {
-
-constexpr int kRepetitions = 11;
 
 // The generated notebook and the work-file bytes of its topics, made once for the whole run.
 struct Data {
@@ -39,12 +38,6 @@ Data& data() {
     return d;
 }
 
-std::string NumberedPath(const std::string& dir, std::size_t i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "/N%07zu", i);
-    return dir + name;
-}
-
 std::unique_ptr<Notebook> LoadedNotebook(const BenchFolder& folder) {
     auto book = std::make_unique<Notebook>();
     MakeBenchWorkDir(*book, folder);
@@ -58,44 +51,23 @@ void Discard(std::unique_ptr<Notebook>& book) {
     book.reset();
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    return ::close(fd) == 0 && ok;
-}
-
 // The floor files in a fresh directory.
 std::string WriteFloorFiles(const BenchFolder& folder) {
-    std::string dir = folder.file("FLOORXXXXXX");
-    if (!::mkdtemp(dir.data()))
+    const std::string dir = MakeFloorDir(folder);
+    if (!WriteNumberedFiles(dir, data().workBytes))
         std::abort();
-    for (std::size_t i = 0; i < kBenchTopics; ++i)
-        if (!WriteFile(NumberedPath(dir, i), data().workBytes[i]))
-            std::abort();
     return dir;
 }
 
 void RemoveFloorFiles(const std::string& dir) {
-    for (std::size_t i = 0; i < kBenchTopics; ++i)
-        ::unlink(NumberedPath(dir, i).c_str());
-    ::rmdir(dir.c_str());
+    RemoveNumberedFiles(dir, kBenchTopics);
 }
 
-std::size_t ReadFloorFiles(const std::string& dir, char* buf, std::size_t size) {
+std::size_t ReadFloorFiles(const std::string& dir, std::vector<char>& buf) {
     std::size_t total = 0;
-    for (std::size_t i = 0; i < kBenchTopics; ++i) {
-        const int fd = ::open(NumberedPath(dir, i).c_str(), O_RDONLY | O_CLOEXEC);
-        for (ssize_t n; (n = ::read(fd, buf, size)) > 0;)
-            total += static_cast<std::size_t>(n);
-        ::close(fd);
-    }
+    for (std::size_t i = 0; i < kBenchTopics; ++i)
+        total += ReadWhole(NumberedPath(dir, i), buf);
     return total;
-}
-
-std::size_t HeapInUse() {
-    return mallinfo2().uordblks;
 }
 
 void BM_LoadNotebook(benchmark::State& state) {
@@ -120,13 +92,10 @@ void BM_LoadNotebook(benchmark::State& state) {
 void BM_FloorWriteFiles(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        std::string dir = data().folder.file("FLOORXXXXXX");
-        if (!::mkdtemp(dir.data()))
-            std::abort();
+        const std::string dir = MakeFloorDir(data().folder);
         state.ResumeTiming();
-        for (std::size_t i = 0; i < kBenchTopics; ++i)
-            if (!WriteFile(NumberedPath(dir, i), data().workBytes[i]))
-                state.SkipWithError("write failed");
+        if (!WriteNumberedFiles(dir, data().workBytes))
+            state.SkipWithError("write failed");
         state.PauseTiming();
         RemoveFloorFiles(dir);
         state.ResumeTiming();
@@ -138,18 +107,11 @@ void BM_FloorReadNotebookWriteFiles(benchmark::State& state) {
     std::vector<char> whole(data().notebookSize);
     for (auto _ : state) {
         state.PauseTiming();
-        std::string dir = data().folder.file("FLOORXXXXXX");
-        if (!::mkdtemp(dir.data()))
-            std::abort();
+        const std::string dir = MakeFloorDir(data().folder);
         state.ResumeTiming();
-        const int fd = ::open(data().notebook.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t got = 0;
-        for (ssize_t n; (n = ::read(fd, whole.data() + got, whole.size() - got)) > 0;)
-            got += static_cast<std::size_t>(n);
-        ::close(fd);
-        for (std::size_t i = 0; i < kBenchTopics; ++i)
-            if (!WriteFile(NumberedPath(dir, i), data().workBytes[i]))
-                state.SkipWithError("write failed");
+        benchmark::DoNotOptimize(ReadWhole(data().notebook, whole));
+        if (!WriteNumberedFiles(dir, data().workBytes))
+            state.SkipWithError("write failed");
         state.PauseTiming();
         RemoveFloorFiles(dir);
         state.ResumeTiming();
@@ -174,7 +136,7 @@ void BM_FloorReadFiles(benchmark::State& state) {
     const std::string dir = WriteFloorFiles(data().folder);
     std::vector<char> buf(65536);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadFloorFiles(dir, buf.data(), buf.size()));
+        benchmark::DoNotOptimize(ReadFloorFiles(dir, buf));
     RemoveFloorFiles(dir);
 }
 
@@ -192,12 +154,9 @@ void BM_FloorReadFilesWriteOneSynced(benchmark::State& state) {
         state.PauseTiming();
         ::unlink(target.c_str());
         state.ResumeTiming();
-        benchmark::DoNotOptimize(ReadFloorFiles(dir, buf.data(), buf.size()));
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::fsync(fd) != 0)
+        benchmark::DoNotOptimize(ReadFloorFiles(dir, buf));
+        if (!WriteNewFile(target, bytes, true))
             state.SkipWithError("write failed");
-        ::close(fd);
     }
     ::unlink(target.c_str());
     RemoveFloorFiles(dir);
@@ -249,46 +208,14 @@ void BM_DictionaryMemory(benchmark::State& state) {
     state.counters["heap_B_per_topic"] = perTopic;
 }
 
-BENCHMARK(BM_LoadNotebook)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions);
-BENCHMARK(BM_FloorWriteFiles)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions);
-BENCHMARK(BM_FloorReadNotebookWriteFiles)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions);
-BENCHMARK(BM_SaveNotebook)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions);
-BENCHMARK(BM_FloorReadFiles)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions);
-BENCHMARK(BM_FloorReadFilesWriteOneSynced)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions);
-BENCHMARK(BM_DeleteAllWorkFiles)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions);
-BENCHMARK(BM_FloorDeleteFiles)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions);
+BENCHMARK(BM_LoadNotebook)->Apply(TimedOnce);
+BENCHMARK(BM_FloorWriteFiles)->Apply(TimedOnce);
+BENCHMARK(BM_FloorReadNotebookWriteFiles)->Apply(TimedOnce);
+BENCHMARK(BM_SaveNotebook)->Apply(TimedOnce);
+BENCHMARK(BM_FloorReadFiles)->Apply(TimedOnce);
+BENCHMARK(BM_FloorReadFilesWriteOneSynced)->Apply(TimedOnce);
+BENCHMARK(BM_DeleteAllWorkFiles)->Apply(TimedOnce);
+BENCHMARK(BM_FloorDeleteFiles)->Apply(TimedOnce);
 BENCHMARK(BM_DictionaryMemory)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
