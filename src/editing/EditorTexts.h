@@ -21,8 +21,6 @@ inline constexpr int OpenTextFileTitle = 86;
 } // namespace message
 
 // Export and view dialogs.
-inline constexpr const char* kTextFilter = "Text Files (*.TXT)";
-inline constexpr const char* kTextPattern = "*.TXT";
 inline constexpr const char* kExportInitialName = "UNTITLED.TXT";
 inline constexpr const char* kViewDefaultExtension = "TXT";
 

@@ -247,15 +247,9 @@ bool TTextFileWindow::WriteChunked() {
 }
 
 bool TTextFileWindow::SaveAsText() {
-    FileRequest request;
-    request.kind = FileRequest::Kind::Save;
-    request.owner = this;
-    request.title = LoadMessage(message::SaveAsTextTitle);
-    request.filterDescription = kTextFilter;
-    request.filterPattern = kTextPattern;
-    request.initialName = kExportInitialName;
-    request.flags = kExportDialogFlags;
-    const std::optional<std::string> chosen = ui().chooseFile(request);
+    const std::optional<std::string> chosen = ui().chooseFile(
+        TextFileRequest(FileRequest::Kind::Save, this, LoadMessage(message::SaveAsTextTitle),
+                        kExportInitialName, kExportDialogFlags));
     if (!chosen)
         return false;
 

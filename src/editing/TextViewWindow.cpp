@@ -54,15 +54,10 @@ bool TTextViewWindow::HandleCommand(int id) {
 void ViewTextFile(TOrganizerFrame* frame) {
     if (!frame)
         return;
-    FileRequest request;
-    request.kind = FileRequest::Kind::Open;
-    request.owner = frame;
-    request.title = LoadMessage(message::OpenTextFileTitle);
-    request.filterDescription = kTextFilter;
-    request.filterPattern = kTextPattern;
-    request.initialName = kTextPattern;
+    FileRequest request =
+        TextFileRequest(FileRequest::Kind::Open, frame, LoadMessage(message::OpenTextFileTitle),
+                        kTextFilesPattern, kViewDialogFlags);
     request.defaultExtension = kViewDefaultExtension;
-    request.flags = kViewDialogFlags;
     const std::optional<std::string> path = ui().chooseFile(request);
     if (!path)
         return;

@@ -26,8 +26,6 @@ constexpr unsigned kImportFileFlags = FileMustExist | HideReadOnly;
 static_assert(kSaveNotebookFlags == 0x8824 && kMergeFileFlags == 0x8804 &&
               kImportFileFlags == 0x1004);
 constexpr const char* kNotebookSaveFilter = "Leafbook Files (*.LFB)";
-constexpr const char* kTextFilter = "Text Files (*.TXT)";
-constexpr const char* kTextPattern = "*.TXT";
 constexpr const char* kUntitledMergeName = "UNTITLED.TXT";
 
 // `path` with its last three characters replaced by `ext` (the whole of a shorter path).
@@ -93,16 +91,11 @@ bool TOrganizer::SaveAs() {
 void TOrganizer::Merge() {
     if (!CloseTopicEditors())
         return;
-    FileRequest request;
-    request.kind = FileRequest::Kind::Save;
-    request.owner = this;
-    request.title = LoadMessage(message::MergeTitle);
-    request.filterDescription = kTextFilter;
-    request.filterPattern = kTextPattern;
-    request.initialName = untitled_ ? std::string(kUntitledMergeName)
-                                    : WithLastThree(FileNamePart(notebookName_), "TXT");
-    request.flags = kMergeFileFlags;
-    const std::optional<std::string> path = ui().chooseFile(request);
+    const std::optional<std::string> path = ui().chooseFile(
+        TextFileRequest(FileRequest::Kind::Save, this, LoadMessage(message::MergeTitle),
+                        untitled_ ? std::string(kUntitledMergeName)
+                                  : WithLastThree(FileNamePart(notebookName_), "TXT"),
+                        kMergeFileFlags));
     if (!path)
         return;
     if (FileExists(*path) &&
@@ -121,15 +114,9 @@ void TOrganizer::Merge() {
 }
 
 void TOrganizer::Import() {
-    FileRequest request;
-    request.kind = FileRequest::Kind::Open;
-    request.owner = this;
-    request.title = LoadMessage(message::ImportTitle);
-    request.filterDescription = kTextFilter;
-    request.filterPattern = kTextPattern;
-    request.initialName = kTextPattern;
-    request.flags = kImportFileFlags;
-    const std::optional<std::string> path = ui().chooseFile(request);
+    const std::optional<std::string> path = ui().chooseFile(
+        TextFileRequest(FileRequest::Kind::Open, this, LoadMessage(message::ImportTitle),
+                        kTextFilesPattern, kImportFileFlags));
     if (!path)
         return;
     std::optional<std::string> line =

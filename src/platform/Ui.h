@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QWidget;
 class QDialog;
@@ -48,6 +49,24 @@ struct FileRequest {
     // (the hook of the original dialogs). Empty: every name is accepted.
     std::function<bool(const std::string& path)> accept;
 };
+
+inline constexpr const char* kTextFilesFilter = "Text Files (*.TXT)";
+inline constexpr const char* kTextFilesPattern = "*.TXT";
+
+// A request for a text file with the program's one text filter (Merge, Import, Save As Text,
+// View A Text File).
+inline FileRequest TextFileRequest(FileRequest::Kind kind, QWidget* owner, std::string title,
+                                   std::string initialName, unsigned flags) {
+    FileRequest request;
+    request.kind = kind;
+    request.owner = owner;
+    request.title = std::move(title);
+    request.filterDescription = kTextFilesFilter;
+    request.filterPattern = kTextFilesPattern;
+    request.initialName = std::move(initialName);
+    request.flags = flags;
+    return request;
+}
 
 class Ui {
 public:
