@@ -2,6 +2,7 @@
 // dropped on an editor inserts a jump or reference; a double click follows the markup
 // around the caret to its topic.
 #include "EditingFixture.h"
+#include "RecordingHelpViewer.h"
 #include "editing/InsertJumpDialog.h"
 #include "platform/HelpViewer.h"
 
@@ -213,26 +214,12 @@ TEST_F(MarkupInEditor, AJumpToNoTopicSaysSo) {
 namespace lfb::test {
 namespace {
 
-struct KeywordLog final : HelpViewer {
-    std::vector<std::pair<std::string, std::string>> keywords;
-    bool showContents(const std::string&) override { return true; }
-    bool showKeyword(const std::string& file, const std::string& keyword) override {
-        keywords.emplace_back(file, keyword);
-        return true;
-    }
-    bool showHelpOnHelp(const std::string&) override { return true; }
-    bool quit(const std::string&) override { return true; }
-    bool openFile(const std::string&) override { return true; }
-};
-
 TEST(InsertJumpDialog, HelpOpensItsKeywordAndEscapeCancels) {
-    KeywordLog help;
-    HelpViewer* previous = installHelpViewer(&help);
+    test::RecordingHelpViewer help;
     TInsertJumpDialog dialog(nullptr);
     dialog.HelpButton()->click();
-    installHelpViewer(previous);
-    EXPECT_EQ(help.keywords, (std::vector<std::pair<std::string, std::string>>{
-                                 {"LEAFBOOK.HLP", "Insert Jump Dialog Box"}}));
+    EXPECT_EQ(help.requests,
+              std::vector<std::string>{"keyword LEAFBOOK.HLP Insert Jump Dialog Box"});
     EXPECT_EQ(dialog.objectName(), "INSERTJUMP");
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_Escape);

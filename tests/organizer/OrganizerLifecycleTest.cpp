@@ -301,7 +301,7 @@ TEST_F(OrganizerTest, TestHelpOpensTheHelpFileBesideTheNotebook) {
     TOrganizer* organizer = Open(WriteNotebook("NOTES/A.LFB", {{"t", "x"}}));
 
     Run(organizer, CommandId::TestHelp);
-    EXPECT_TRUE(viewer.opened.empty());
+    EXPECT_TRUE(viewer.requests.empty());
     EXPECT_EQ(ui.texts(), std::vector<std::string>{
                               "Help File 'NOTES/A.HLP' not found !\nYou must create it first by "
                               "Menu Tools-Create Help."});
@@ -309,7 +309,7 @@ TEST_F(OrganizerTest, TestHelpOpensTheHelpFileBesideTheNotebook) {
 
     std::ofstream("NOTES/A.HLP") << "help";
     Run(organizer, CommandId::TestHelp);
-    EXPECT_EQ(viewer.opened, std::vector<std::string>{"NOTES/A.HLP"});
+    EXPECT_EQ(viewer.requests, std::vector<std::string>{"open NOTES/A.HLP"});
 }
 
 TEST_F(OrganizerTest, LaterCommandsAreTakenAndDoNothing) {

@@ -153,8 +153,8 @@ TEST_F(SelectTopicTest, HelpOpensTheProgramsHelpAtTheDialogsKeyword) {
         EXPECT_EQ(d.result(), 0) << "Help does not close the dialog";
         d.reject();
     });
-    EXPECT_EQ(viewer.keywords, (std::vector<std::pair<std::string, std::string>>{
-                                   {"LEAFBOOK.HLP", "Select Topic Dialog Box"}}));
+    EXPECT_EQ(viewer.requests,
+              std::vector<std::string>{"keyword LEAFBOOK.HLP Select Topic Dialog Box"});
 }
 
 TEST_F(SelectTopicTest, AnEmptyListShowsNoDialog) {

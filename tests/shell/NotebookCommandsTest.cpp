@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "RecordingHelpViewer.h"
 
 #include "platform/HelpViewer.h"
 #include "resources/Commands.h"
@@ -163,32 +164,6 @@ TEST(OpenCheck, AcceptsOnlyNotebookNames) {
 
 // --- Start-up, Help, About, Exit --------------------------------------------------------
 
-class RecordingHelpViewer final : public HelpViewer {
-public:
-    RecordingHelpViewer() { previous_ = installHelpViewer(this); }
-    ~RecordingHelpViewer() override { installHelpViewer(previous_); }
-    bool showContents(const std::string& f) override { return note("contents " + f); }
-    bool showKeyword(const std::string& f, const std::string& k) override {
-        return note("keyword " + f + " " + k);
-    }
-    bool showHelpOnHelp(const std::string& f) override { return note("helponhelp " + f); }
-    bool quit(const std::string& f) override {
-        note("quit " + f);
-        return allowQuit;
-    }
-    bool openFile(const std::string& f) override { return note("open " + f); }
-
-    std::vector<std::string> calls;
-    bool allowQuit = true;
-
-private:
-    bool note(const std::string& call) {
-        calls.push_back(call);
-        return true;
-    }
-    HelpViewer* previous_;
-};
-
 using FrameStartup = NotebookCommands;
 
 TEST_F(FrameStartup, AboutBoxThenTheCommandLineNotebook) {
@@ -252,7 +227,7 @@ TEST_F(FrameStartup, HelpAndAboutCommands) {
     RecordingHelpViewer help;
     frame->DispatchCommand(ToInt(CommandId::HelpContents));
     frame->DispatchCommand(ToInt(CommandId::HelpOnHelp));
-    EXPECT_EQ(help.calls,
+    EXPECT_EQ(help.requests,
               (std::vector<std::string>{"contents LEAFBOOK.HLP", "helponhelp LEAFBOOK.HLP"}));
 
     std::vector<bool> modes;
@@ -277,7 +252,7 @@ TEST_F(FrameStartup, ExitRunsTheCloseQueryThenQuitsHelp) {
     frame->DispatchCommand(ToInt(CommandId::Exit));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(editor->queries, 1);
-    EXPECT_TRUE(help.calls.empty());
+    EXPECT_TRUE(help.requests.empty());
 
     organizer->allowClose = true;
     help.allowQuit = false; // the viewer refuses: the frame stays
@@ -288,7 +263,7 @@ TEST_F(FrameStartup, ExitRunsTheCloseQueryThenQuitsHelp) {
     help.allowQuit = true;
     frame->DispatchCommand(ToInt(CommandId::Exit));
     EXPECT_FALSE(frame->isVisible());
-    EXPECT_EQ(help.calls, (std::vector<std::string>{"quit LEAFBOOK.HLP", "quit LEAFBOOK.HLP"}));
+    EXPECT_EQ(help.requests, (std::vector<std::string>{"quit LEAFBOOK.HLP", "quit LEAFBOOK.HLP"}));
 }
 
 } // namespace
