@@ -618,8 +618,14 @@ private:
                 topic_.contexts.push_back(text);
             break;
         case kTitleMark:
-            if (topic_.title.empty())
-                topic_.title = text;
+            if (!topic_.title.empty())
+                break;
+            if (text.size() > kMaxTitleLength) {
+                diag_.warning(diag::TitleTooLong, "Title exceeds limit of 128 characters in " +
+                                                      where() + "; cut to 128.");
+                text.resize(kMaxTitleLength);
+            }
+            topic_.title = text;
             break;
         case kKeywordMark: {
             std::size_t from = 0;
@@ -693,8 +699,20 @@ private:
 
 RtfResult ReadRtf(std::string_view bytes, const std::string& name, HelpDocument& document,
                   Diagnostics& diagnostics) {
-    Reader reader(bytes, name, document, diagnostics);
-    return reader.run();
+    Diagnostics found;
+    Reader reader(bytes, name, document, found);
+    const RtfResult result = reader.run();
+    const std::vector<Diagnostic>& items = found.all();
+    // Reading stops right after the message that says why.
+    const std::size_t first =
+        result == RtfResult::Unreadable && !items.empty() ? items.size() - 1 : 0;
+    for (std::size_t i = first; i < items.size(); ++i) {
+        if (items[i].severity == Severity::Error)
+            diagnostics.error(items[i].number, items[i].text);
+        else
+            diagnostics.warning(items[i].number, items[i].text);
+    }
+    return result;
 }
 
 } // namespace lfb::hc

@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HelpCompiler, HashConflictIsAnErrorAndLeavesNoFile) {
     Compiled c;
-    c.dir.write("BOOK.HLP", std::string("?_\3\0stale", 9)); // an earlier run's help file
+    c.dir.write("BOOK.HLP", test::EarlierHelpFile());
     CompileSources(c, "{\\rtf1 #{\\footnote RAX8JQO8}x\\page #{\\footnote 6F259FT3}y}", "", true);
     EXPECT_TRUE(c.hasDiagnostic(diag::HashConflict));
     EXPECT_FALSE(c.result.ok);

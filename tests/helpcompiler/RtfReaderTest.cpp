@@ -116,6 +116,16 @@ TEST(RtfReader, FootnoteForms) {
     EXPECT_EQ(VisibleText(r, t.paragraphs[0]), "Text"); // marks are not text
 }
 
+TEST(RtfReader, ATitleIsCutToTheFormatsLimit) {
+    const std::string longest(kMaxTitleLength, 'a');
+    for (const std::string& title : {longest, longest + "bc"}) {
+        Read r = ReadText("{\\rtf1 ${\\footnote " + title + "}x}");
+        ASSERT_EQ(r.doc.topics.size(), 1u);
+        EXPECT_EQ(r.doc.topics[0].title, longest);
+        EXPECT_EQ(r.diagnostics.has(diag::TitleTooLong), title != longest);
+    }
+}
+
 TEST(RtfReader, TopicBoundaries) {
     // An empty part before the first page break is no topic; a topic without paragraphs
     // still gets one, so that every topic has its own place.
@@ -149,6 +159,7 @@ class RtfDiagnostics : public ::testing::TestWithParam<BadCase> {};
 TEST_P(RtfDiagnostics, Reported) {
     Read r = ReadText(GetParam().rtf);
     ASSERT_TRUE(r.diagnostics.has(GetParam().number));
+    EXPECT_EQ(r.diagnostics.all().size(), 1u) << r.diagnostics.all().back().text;
     EXPECT_EQ(r.diagnostics.hasErrors(), GetParam().error);
     if (*GetParam().offset) {
         EXPECT_NE(r.diagnostics.all()[0].text.find(GetParam().offset), std::string::npos)
@@ -166,6 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"HugeFootnote", "{\\rtf1 #{\\footnote " + std::string(100000, 'x') + "}}", 4211,
                 true, ""},
         BadCase{"LongContext", "{\\rtf1 #{\\footnote " + std::string(300, 'x') + "}}", 4072, true,
+                ""},
+        BadCase{"UnclosedFootnote", "{\\rtf1 #{\\footnote A}x\\page #{\\footnote B x\\par more}",
+                4639, true, ""},
+        BadCase{"LongTitle", "{\\rtf1 ${\\footnote " + std::string(129, 't') + "}x}", 4251, false,
                 ""},
         BadCase{"InvalidContext", "{\\rtf1 #{\\footnote # two words}}", 4031, false, ""},
         BadCase{"LongParagraph", "{\\rtf1 " + std::string(40000, 'x') + "\\par}", 4639, true, ""},
