@@ -78,6 +78,47 @@ TEST(RtfReader, EscapesAndSpecialCharacters) {
                                                              "d\x97");
 }
 
+TEST(RtfReader, UnicodeCharactersAndTheirFallbacks) {
+    const struct {
+        const char* rtf;
+        const char* text;
+    } cases[] = {
+        {"\\u8364\\'80 \\u8220\\'93q\\u8221\\'94 \\u8212\\'97", "\x80 \x93q\x94 \x97"},
+        {"\\u8364?", "\x80"},                 // mapped: the fallback is skipped
+        {"\\u8722\\'2d1", "-1"},              // a minus sign Windows-1252 lacks: the fallback
+        {"\\uc2\\u8800\\'3d/x", "=/x"},       // a two-character fallback
+        {"\\uc0\\u8800 x", "?x"},              // no fallback
+        {"\\u-3913\\'3f", "?"},               // U+F0B7, a symbol font's private character
+        {"\\u233\\'e9\\u252?", "\xe9\xfc"}, // Latin-1 characters
+    };
+    for (const auto& c : cases) {
+        Read r = ReadText(std::string("{\\rtf1 ") + c.rtf + "\\par}");
+        ASSERT_EQ(r.result, RtfResult::Read) << c.rtf;
+        EXPECT_EQ(VisibleText(r, r.doc.topics[0].paragraphs[0]), c.text) << c.rtf;
+    }
+}
+
+// A topic file saved again by a word processor: starred footnotes, "page break before".
+TEST(RtfReader, WordProcessorFootnotesAndPageBreaks) {
+    Read r = ReadText("{\\rtf1{\\*\\generator Writer;}\\pard\\plain{\\super #}{\\*\\footnote "
+                      "\\pard\\plain{\\super #} A}${\\*\\footnote $ First}K{\\*\\footnote K one}"
+                      "First text\\par\\pard\\plain\\pagebb #{\\*\\footnote # B}"
+                      "{\\*\\bkmkstart x}Second\\par\\pard\\pagebb0 still second\\par}");
+    ASSERT_EQ(r.result, RtfResult::Read);
+    EXPECT_TRUE(r.diagnostics.all().empty());
+    ASSERT_EQ(r.doc.topics.size(), 2u);
+    const Topic& first = r.doc.topics[0];
+    EXPECT_EQ(first.contexts, std::vector<std::string>{"A"});
+    EXPECT_EQ(first.title, "First");
+    EXPECT_EQ(first.keywords, std::vector<std::string>{"one"});
+    ASSERT_EQ(first.paragraphs.size(), 1u);
+    EXPECT_EQ(VisibleText(r, first.paragraphs[0]), "First text");
+    const Topic& second = r.doc.topics[1];
+    EXPECT_EQ(second.contexts, std::vector<std::string>{"B"});
+    ASSERT_EQ(second.paragraphs.size(), 2u);
+    EXPECT_EQ(VisibleText(r, second.paragraphs[0]), "Second");
+}
+
 TEST(RtfReader, ParagraphAndCharacterControls) {
     Read r = ReadText("{\\rtf1{\\fonttbl\\f0\\froman Times;\\f3\\fmodern Courier New;}"
                       "\\pard\\keepn\\qc\\li720\\fi-360\\tqr\\tx2880 {\\f3\\i\\strike S}\\par"
