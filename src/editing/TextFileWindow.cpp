@@ -264,7 +264,12 @@ bool TTextFileWindow::SaveAsText() {
         ::unlink(backup.c_str());
         // Without its backup the replaced text would be lost: nothing is written then.
         if (std::rename(chosen->c_str(), backup.c_str()) != 0 && errno != ENOENT) {
-            writeFailed(*chosen);
+            struct stat st;
+            if (::lstat(backup.c_str(), &st) == 0) // a folder, or a file not ours to remove
+                FileErrorBox(this, FormatCut(kMessageBufferSize, kBackupNotReplacedMessage,
+                                             backup, *chosen));
+            else
+                writeFailed(*chosen);
             return true;
         }
     }
