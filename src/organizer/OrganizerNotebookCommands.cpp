@@ -1,6 +1,7 @@
 // The commands on the notebook as a whole: Save, Save As, Merge, Import and Test Help.
 #include "organizer/Organizer.h"
 
+#include "helpgen/HelpRtfDialog.h"
 #include "helpgen/HelpSettings.h"
 #include "organizer/OrganizerTexts.h"
 #include "platform/HelpViewer.h"
@@ -131,6 +132,11 @@ void TOrganizer::Import() {
 }
 
 void TOrganizer::TestHelp() {
+    // An untitled notebook has no help file name yet: the same refusal as Create Help's.
+    if (untitled_) {
+        ShowError(kSaveBeforeHelp);
+        return;
+    }
     // The file Create Help makes for this notebook.
     const std::string helpFile = DeriveHelpPaths(notebookName_).help;
     if (FileExists(helpFile))
