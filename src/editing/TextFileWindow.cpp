@@ -130,12 +130,12 @@ bool TTextFileWindow::Read() {
 }
 
 bool TTextFileWindow::Write() {
-    BeginBusy();
+    BusyScope busy;
     std::string text;
     try {
         text = editor_->Text();
     } catch (const std::bad_alloc&) {
-        EndBusy();
+        busy.pause();
         ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
@@ -143,29 +143,28 @@ bool TTextFileWindow::Write() {
     // failed save leaves the previous text in place.
     SafeReplace file(fileName_, SafeReplace::Options{.keepBackup = false});
     if (!file.begin()) {
-        EndBusy();
+        busy.pause();
         writeFailed(fileName_);
         return false;
     }
     file.writer().writeBinary(text.data(), text.size());
     if (!file.commit()) {
-        EndBusy();
+        busy.pause();
         writeFailed(fileName_);
         return false;
     }
     newFile_ = false;
     editor_->SetModified(false);
-    EndBusy();
     return true;
 }
 
 bool TTextFileWindow::WriteChunked() {
-    BeginBusy();
+    BusyScope busy;
     std::string text;
     try {
         text = editor_->Text();
     } catch (const std::bad_alloc&) {
-        EndBusy();
+        busy.pause();
         ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
@@ -173,19 +172,18 @@ bool TTextFileWindow::WriteChunked() {
     // completely on the disk, so a failed export leaves it whole.
     SafeReplace file(fileName_);
     if (!file.begin()) {
-        EndBusy();
+        busy.pause();
         writeFailed(fileName_);
         return false;
     }
     for (std::size_t at = 0; at < text.size(); at += kChunkBytes)
         file.writer().writeBinary(text.data() + at, std::min(kChunkBytes, text.size() - at));
     if (!file.commit()) {
-        EndBusy();
+        busy.pause();
         writeFailed(fileName_);
         return false;
     }
     newFile_ = false;
-    EndBusy();
     return true;
 }
 
