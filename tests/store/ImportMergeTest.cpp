@@ -3,9 +3,9 @@
 #include "ChildProcess.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "fileio/SafeReplace.h"
+#include "fileio/TextFile.h"
 #include "shell/Messages.h"
-#include "store/SafeReplace.h"
-#include "store/TextFile.h"
 #include "store/WorkArea.h"
 
 #include <gmock/gmock.h>
