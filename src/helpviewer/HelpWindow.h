@@ -120,7 +120,6 @@ private:
     std::string path_;
     const help::Topic* current_ = nullptr;
     std::vector<Place> history_;
-    bool browseButtons_ = false;
     int macroDepth_ = 0;
 };
 
