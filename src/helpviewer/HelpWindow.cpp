@@ -120,7 +120,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), index_);
     connect(escape, &QShortcut::activated, this, &HelpWindow::showTopicPage);
 
+    createFileMenu();
     resetButtons();
+    updateFileMenu();
 }
 
 HelpWindow::~HelpWindow() = default;
@@ -421,6 +423,7 @@ QPushButton* HelpWindow::button(std::string_view id) const {
 }
 
 void HelpWindow::updateButtons() {
+    updateFileMenu();
     const bool haveFile = file_ != nullptr;
     if (Button* b = findButton(kContentsButton))
         b->widget->setEnabled(haveFile);

@@ -1,6 +1,7 @@
 // The help window driven as a user drives it: buttons, clicks on jumps and popups, the
 // index, Back across topics and files.
 #include "HelpFileBuilder.h"
+#include "RecordingPrinter.h"
 #include "ScriptedUi.h"
 #include "ViewerTestSupport.h"
 
@@ -11,6 +12,9 @@
 
 #include <gmock/gmock.h>
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -328,6 +332,46 @@ TEST_F(PopupWindow, JumpIntoAnotherFileAndBackAgain) {
     EXPECT_EQ(window.filePath(), first);
     EXPECT_EQ(title(window), "Main");
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+QAction* fileAction(HelpWindow& w, const char* name) {
+    auto* action = w.findChild<QAction*>(QLatin1String(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+}
+
+TEST_F(PopupWindow, FileMenuOpensAnotherFileAndCancelKeepsTheShownOne) {
+    ui.files.push_back(std::nullopt);
+    fileAction(window, "openAction")->trigger();
+    EXPECT_EQ(window.file()->title, "Popup Help");
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(ui.fileRequests[0].filterPattern, "*.HLP");
+    EXPECT_EQ(ui.fileRequests[0].owner, &window);
+
+    ui.files.push_back(dir.filePath("second.hlp").toStdString());
+    fileAction(window, "openAction")->trigger();
+    EXPECT_EQ(window.file()->title, "Second Help");
+    EXPECT_EQ(title(window), "Far Away");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PopupWindow, PrintTopicPrintsTheShownTopicThroughThePrinter) {
+    lfb::test::RecordingPrinterProvider printers;
+    fileAction(window, "printAction")->trigger();
+    EXPECT_EQ(printers.dialogsShown, 1);
+    EXPECT_TRUE(printers.log.has("startDoc Main"));
+    EXPECT_TRUE(printers.log.has("endDoc"));
+    EXPECT_THAT(printers.log.textsOnPage(1),
+                ::testing::ElementsAre("A popup word, a macro word and far word.", "1"));
+}
+
+TEST_F(PopupWindow, CopyTakesTheSelectionElseTheWholeTopic) {
+    fileAction(window, "copyAction")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "A popup word, a macro word and far word.\n");
+    QTextCursor cursor = window.topicView()->document()->find(QStringLiteral("macro word"));
+    window.topicView()->setTextCursor(cursor);
+    fileAction(window, "copyAction")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "macro word");
 }
 
 TEST_F(PopupWindow, NoBrowseButtonsUnlessTheFileAsksForThem) {
