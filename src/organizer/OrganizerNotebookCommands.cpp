@@ -37,9 +37,8 @@ std::string WithLastThree(const std::string& path, const char* ext) {
 } // namespace
 
 bool TOrganizer::SaveUnderName() {
-    BeginBusy();
+    BusyScope busy;
     const bool ok = SaveNotebook(book_, notebookName_);
-    EndBusy();
     if (ok)
         book_.changed = false;
     return ok;
@@ -109,9 +108,8 @@ void TOrganizer::Merge() {
     if (!line)
         return;
     MergeIdLine() = *line;
-    BeginBusy();
+    BusyScope busy;
     MergeTopics(book_, *path, *line);
-    EndBusy();
 }
 
 void TOrganizer::Import() {
