@@ -1,5 +1,5 @@
 // The LeafBooks program: installs the Qt user interface, printing and the help viewer,
-// registers the windows the frame makes, and runs the application object.
+// and runs the application object with the windows its frame makes.
 #include "app/Windows.h"
 #include "helpviewer/QtHelpViewer.h"
 #include "platform/HelpViewer.h"
@@ -39,11 +39,10 @@ int main(int argc, char** argv) {
     // viewer (or in the program LEAFBOOKS_HELP_VIEWER names).
     lfb::helpview::QtHelpViewer help;
     lfb::installHelpViewer(&help);
-    lfb::app::RegisterWindows();
 
     int status = 0;
     {
-        lfb::MDIApp app(NotebookArgument(QApplication::arguments()));
+        lfb::MDIApp app(NotebookArgument(QApplication::arguments()), lfb::app::ProgramWindows());
         status = app.Run();
     }
     lfb::installHelpViewer(nullptr);

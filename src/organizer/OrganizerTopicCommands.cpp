@@ -4,7 +4,6 @@
 
 #include "organizer/OrganizerTexts.h"
 #include "organizer/SelectTopicDialog.h"
-#include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/FindDialog.h"
 #include "store/TextFile.h"

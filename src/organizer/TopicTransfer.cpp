@@ -4,7 +4,6 @@
 #include "organizer/Organizer.h"
 
 #include "organizer/OrganizerTexts.h"
-#include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "store/WorkArea.h"
 
