@@ -1,5 +1,6 @@
 // The LeafBooks program: installs the Qt user interface, printing and the help viewer,
 // registers the windows the frame makes, and runs the application object.
+#include "app/ProgramArguments.h"
 #include "app/Windows.h"
 #include "helpviewer/QtHelpViewer.h"
 #include "platform/HelpViewer.h"
@@ -11,25 +12,16 @@
 #include <QApplication>
 #include <QDialog>
 
-#include <filesystem>
-
-namespace {
-
-// The notebook named on the command line, made absolute: the file dialogs change the current
-// directory later, and the notebook must still be saved where it was read from.
-std::string NotebookArgument(const QStringList& arguments) {
-    if (arguments.size() < 2 || arguments.at(1).isEmpty())
-        return {};
-    std::error_code ec;
-    const std::filesystem::path path(arguments.at(1).toLocal8Bit().toStdString());
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    return (ec ? path : absolute).string();
-}
-
-} // namespace
+#include <optional>
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = lfb::app::AnswerInformationOptions(argc, argv))
+        return *answered;
     QApplication qapp(argc, argv);
+    const lfb::app::NotebookArgument argument =
+        lfb::app::ParseNotebookArgument(QApplication::arguments());
+    if (!argument.ok)
+        return lfb::app::kExitUsage;
     QApplication::setApplicationName(QStringLiteral("LeafBooks"));
     lfb::ApplyDialogLook(qapp);
 
@@ -43,7 +35,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        lfb::MDIApp app(NotebookArgument(QApplication::arguments()));
+        lfb::MDIApp app(argument.notebook);
         status = app.Run();
     }
     lfb::installHelpViewer(nullptr);
