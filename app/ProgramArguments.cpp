@@ -10,17 +10,18 @@ namespace lfb::app {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: leafbooks [NOTEBOOK]\n"
+    "Usage: leafbooks [FILE]\n"
     "\n"
-    "Starts the LeafBooks topic organizer and opens NOTEBOOK (an .LFB file), if one is named,\n"
-    "after the start-up picture. When LeafBooks already runs on this desktop, that program\n"
-    "comes to the front and opens NOTEBOOK instead, and this one ends with status 1.\n"
+    "Starts the LeafBooks topic organizer and opens the notebook FILE (an .LFB file), if one\n"
+    "is named, after the start-up picture. When LeafBooks already runs on this desktop, that\n"
+    "program comes to the front and opens the notebook instead, and this one ends with\n"
+    "status 1. A WinHelp file opens in the help viewer alone.\n"
     "Qt's own options (such as -platform or -style) are taken as well.\n"
     "\n"
     "Options:\n"
     "  -h, --help  show this help\n"
     "  --version   show the version\n"
-    "  --          take what follows as the notebook, even if it begins with '-'\n";
+    "  --          take what follows as the file, even if it begins with '-'\n";
 
 bool Flushed() {
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
@@ -48,8 +49,8 @@ std::optional<int> AnswerInformationOptions(int argc, char** argv) {
     return std::nullopt;
 }
 
-NotebookArgument ParseNotebookArgument(const QStringList& arguments) {
-    NotebookArgument result;
+FileArgument ParseFileArgument(const QStringList& arguments) {
+    FileArgument result;
     bool optionsEnded = false, named = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& word = arguments.at(i);
@@ -64,14 +65,14 @@ NotebookArgument ParseNotebookArgument(const QStringList& arguments) {
         if (word.isEmpty())
             continue; // as no name at all
         if (named) {
-            result.ok = UsageError("only one notebook can be named");
+            result.ok = UsageError("only one file can be named");
             return result;
         }
         named = true;
         const std::filesystem::path path(word.toLocal8Bit().toStdString());
         std::error_code ec;
         const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-        result.notebook = (ec ? path : absolute).string();
+        result.file = (ec ? path : absolute).string();
     }
     return result;
 }

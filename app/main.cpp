@@ -2,6 +2,7 @@
 // registers the windows the frame makes, and runs the application object.
 #include "app/ProgramArguments.h"
 #include "app/Windows.h"
+#include "helpfile/HelpFileReader.h"
 #include "helpviewer/QtHelpViewer.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/DialogLook.h"
@@ -18,8 +19,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> answered = lfb::app::AnswerInformationOptions(argc, argv))
         return *answered;
     QApplication qapp(argc, argv);
-    const lfb::app::NotebookArgument argument =
-        lfb::app::ParseNotebookArgument(QApplication::arguments());
+    const lfb::app::FileArgument argument = lfb::app::ParseFileArgument(QApplication::arguments());
     if (!argument.ok)
         return lfb::app::kExitUsage;
     QApplication::setApplicationName(QStringLiteral("LeafBooks"));
@@ -33,9 +33,14 @@ int main(int argc, char** argv) {
     lfb::installHelpViewer(&help);
     lfb::app::RegisterWindows();
 
+    const std::string& file = argument.file;
     int status = 0;
-    {
-        lfb::MDIApp app(argument.notebook);
+    if (!file.empty() && lfb::help::isHelpFile(file)) {
+        // A help file, whatever its name, opens in the viewer alone: no frame, and no
+        // single-instance rule, so help can be read beside a running LeafBooks.
+        status = help.showContents(file) ? QApplication::exec() : lfb::kExitStartupFailed;
+    } else {
+        lfb::MDIApp app(file);
         status = app.Run();
     }
     lfb::installHelpViewer(nullptr);

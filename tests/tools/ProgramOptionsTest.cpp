@@ -30,8 +30,8 @@ std::vector<Case> Cases() {
 #ifdef LEAFBOOKS_BINARY
     const std::vector<Case> program = {
         {LEAFBOOKS_BINARY, {"--version"}, 0, "leafbooks (LeafBooks) "},
-        {LEAFBOOKS_BINARY, {"--help"}, 0, "Usage: leafbooks [NOTEBOOK]"},
-        {LEAFBOOKS_BINARY, {"a.LFB", "-h"}, 0, "Usage: leafbooks [NOTEBOOK]"},
+        {LEAFBOOKS_BINARY, {"--help"}, 0, "Usage: leafbooks [FILE]"},
+        {LEAFBOOKS_BINARY, {"a.LFB", "-h"}, 0, "Usage: leafbooks [FILE]"},
         {LEAFBOOKS_BINARY, {"--bogus"}, 2, ""},
         {LEAFBOOKS_BINARY, {"--bogus=1", "a.LFB"}, 2, ""},
         {LEAFBOOKS_BINARY, {"a.LFB", "b.LFB"}, 2, ""},
