@@ -17,17 +17,26 @@ bool GrowsTooLong(std::size_t before, std::size_t after) {
     return after > before && after > kMaxEditBytes;
 }
 
-// Writes `bytes` to a new work file of `book` and renames it over `workPath`.
-bool ReplaceWorkFile(Notebook& book, const std::string& workPath, const std::string& bytes) {
+// Moves the topic to a new work file of `book` holding `bytes`, and deletes the old file. The
+// text is never rewritten in place, so a failed write leaves it whole; and no file is renamed
+// over another, which some file systems answer by writing the new one out at once.
+bool MoveToNewWorkFile(Notebook& book, const std::string& topic, const std::string& oldPath,
+                       const std::string& bytes) {
     const std::string fresh = NextWorkFileName(book);
     TextWriter out;
     if (!out.createExclusive(fresh))
         return false;
     out.writeBinary(bytes.data(), bytes.size());
-    if (!out.close() || std::rename(fresh.c_str(), workPath.c_str()) != 0) {
+    if (!out.close()) {
         ::unlink(fresh.c_str());
         return false;
     }
+    book.topics.SetWorkPath(topic, fresh);
+    if (book.topics.Failed()) {
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    ::unlink(oldPath.c_str());
     return true;
 }
 
@@ -79,7 +88,7 @@ LinkRenameResult ApplyLinkRename(Notebook& book, const LinkRenamePlan& plan,
         } else {
             const std::string bytes = WithNamesReplaced(topic.text, topic.names, newName);
             if (!GrowsTooLong(topic.text.size(), bytes.size())) {
-                if (!ReplaceWorkFile(book, topic.where.workPath, bytes)) {
+                if (!MoveToNewWorkFile(book, topic.name, topic.where.workPath, bytes)) {
                     ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary),
                               topic.where.workPath);
                     result.failed = true;

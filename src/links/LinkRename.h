@@ -52,10 +52,10 @@ struct LinkRenameResult {
     bool failed = false; // a work file could not be written (reported; the rest not done)
 };
 
-// Rewrites every topic of the plan. A work file is replaced by a complete new one (written
-// beside it and renamed over it), so a failed write leaves the topic's text as it was; the
-// first failure is reported with message 28 and ends the rewrite. Marks the notebook changed
-// when any topic changed.
+// Rewrites every topic of the plan. A topic not open in an editor moves to a new work file
+// holding its new text (its old file is deleted), so a failed write leaves its text as it
+// was; the first failure is reported with message 28 and ends the rewrite. Marks the notebook
+// changed when any topic changed.
 LinkRenameResult ApplyLinkRename(Notebook& book, const LinkRenamePlan& plan,
                                  std::string_view newName, const EditorRewrite& toEditor);
 

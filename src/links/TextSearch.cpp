@@ -11,9 +11,9 @@ namespace {
 // Capitals of a-z only, without a branch per byte.
 void FoldInto(std::string_view text, std::string& out) {
     out.resize(text.size());
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    auto* to = reinterpret_cast<unsigned char*>(out.data());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto* __restrict in = reinterpret_cast<const unsigned char*>(text.data());
+    auto* __restrict to = reinterpret_cast<unsigned char*>(out.data());
+    for (std::size_t i = 0, n = text.size(); i < n; ++i) {
         const unsigned char c = in[i];
         to[i] = static_cast<unsigned char>(c - ((static_cast<unsigned char>(c - 'a') < 26) << 5));
     }
@@ -67,7 +67,10 @@ std::vector<LineMatch> TextFinder::MatchingLines(std::string_view text) const {
         const std::size_t lf = text.rfind('\n', at);
         const std::size_t begin = lf == std::string_view::npos ? 0 : lf + 1;
         const std::size_t endLf = text.find('\n', at);
-        const std::size_t end = endLf == std::string_view::npos ? text.size() : endLf;
+        std::size_t end = endLf == std::string_view::npos ? text.size() : endLf;
+        // CR LF, or the CR CR LF of a soft line break.
+        while (end > begin && text[end - 1] == '\r')
+            --end;
         line += static_cast<std::size_t>(
             std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
                        text.begin() + static_cast<std::ptrdiff_t>(begin), '\n'));
@@ -75,7 +78,7 @@ std::vector<LineMatch> TextFinder::MatchingLines(std::string_view text) const {
         lines.push_back({line, at - begin, text.substr(begin, end - begin)});
         if (endLf == std::string_view::npos)
             break;
-        at = Search(haystack, end + 1, pattern_);
+        at = Search(haystack, endLf + 1, pattern_);
     }
     return lines;
 }

@@ -15,7 +15,7 @@ namespace lfb {
 struct LineMatch {
     std::size_t line;   // counted from 0
     std::size_t column; // of the first match, in bytes from the start of the line
-    std::string_view text; // the line, without its line end
+    std::string_view text; // the line, without its line end (LF or CR LF)
 };
 
 class TextFinder {
@@ -25,7 +25,7 @@ public:
     const std::string& Pattern() const { return pattern_; }
     bool CaseSensitive() const { return caseSensitive_; }
 
-    // Every line of `text` (lines end at LF) that holds the pattern, in order. An empty
+    // Every line of `text` (lines end at LF or CR LF) that holds the pattern, in order. An empty
     // pattern, or one holding a line end, is found nowhere.
     std::vector<LineMatch> MatchingLines(std::string_view text) const;
     // The first match at or after `from`, or npos.

@@ -2,41 +2,32 @@
 
 #include "store/TextFile.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace lfb {
 namespace {
 
-bool ReadTextMode(const std::string& path, std::string& text) {
-    TextReader reader;
-    if (!reader.open(path))
-        return false;
-    text.clear();
-    char chunk[16384];
-    while (const std::size_t n = reader.read(chunk, sizeof chunk))
-        text.append(chunk, n);
-    return !reader.failed();
-}
+constexpr std::size_t kReadBuffer = 65536;
 
-bool ReadBytes(const std::string& path, std::string& bytes) {
+// The file's bytes, read through `buffer` (most work files fit it in one piece).
+bool ReadBytes(const std::string& path, std::vector<char>& buffer, std::string& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     bytes.clear();
-    char chunk[16384];
     bool ok = true;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             ok = n == 0;
             break;
         }
-        bytes.append(chunk, static_cast<std::size_t>(n));
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
     }
     ::close(fd);
     return ok;
@@ -45,14 +36,14 @@ bool ReadBytes(const std::string& path, std::string& bytes) {
 } // namespace
 
 bool TopicTexts::Read(const std::string& name, std::string& text, Text* where) {
-    return read(name, text, where, Mode::TextMode);
+    return read(name, text, where, false);
 }
 
 bool TopicTexts::ReadExact(const std::string& name, std::string& bytes, Text* where) {
-    return read(name, bytes, where, Mode::Exact);
+    return read(name, bytes, where, true);
 }
 
-bool TopicTexts::read(const std::string& name, std::string& text, Text* where, Mode mode) {
+bool TopicTexts::read(const std::string& name, std::string& text, Text* where, bool wholeFile) {
     const char* stored = book_.topics.WorkPathOf(name);
     if (!stored)
         return false;
@@ -64,17 +55,15 @@ bool TopicTexts::read(const std::string& name, std::string& text, Text* where, M
         found.source = Source::Editor;
         ok = true;
     } else {
-        ok = mode == Mode::Exact ? ReadBytes(found.workPath, text)
-                                 : ReadTextMode(found.workPath, text);
+        buffer_.resize(kReadBuffer);
+        ok = ReadBytes(found.workPath, buffer_, text);
+        if (ok && !wholeFile)
+            if (const void* z = std::memchr(text.data(), kCtrlZ, text.size()))
+                text.resize(static_cast<std::size_t>(static_cast<const char*>(z) - text.data()));
     }
     if (where)
         *where = std::move(found);
     return ok;
-}
-
-std::string WithLfLineEnds(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
 }
 
 } // namespace lfb

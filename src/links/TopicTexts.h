@@ -1,7 +1,7 @@
 #pragma once
 // The texts of a notebook's topics as they are now: the text an open editor holds, saved or
-// not, and otherwise the topic's work file read in text mode (CRs dropped, ended by a
-// Ctrl-Z). Lines end in LF either way.
+// not, and otherwise the bytes of the topic's work file up to a Ctrl-Z (where a text file
+// ends). Lines end in LF or CR LF; the scans treat a CR as part of the line end.
 #include "store/Notebook.h"
 
 #include <functional>
@@ -13,7 +13,8 @@ namespace lfb {
 
 class TopicTexts {
 public:
-    // The text of the editor open on `workPath`, or nothing when no editor is open on it.
+    // The text of the editor open on `workPath` (CR LF line ends), or nothing when no editor
+    // is open on it.
     using OpenText = std::function<std::optional<std::string>(const std::string& workPath)>;
 
     explicit TopicTexts(Notebook& book, OpenText openText = {})
@@ -31,21 +32,18 @@ public:
     // Reads the text of `name` into `text` (its buffer is reused). False when there is no
     // such topic any more or its work file cannot be read.
     bool Read(const std::string& name, std::string& text, Text* where = nullptr);
-    // As Read, but a work file's bytes exactly as the file holds them (CR LF line ends,
-    // nothing dropped), so that a rewrite can put them back changed only where it means to.
+    // As Read, but all of a work file's bytes, a Ctrl-Z and what follows it included, so that
+    // a rewrite puts them back changed only where it means to.
     bool ReadExact(const std::string& name, std::string& bytes, Text* where = nullptr);
 
     Notebook& Book() { return book_; }
 
 private:
-    enum class Mode { TextMode, Exact };
-    bool read(const std::string& name, std::string& text, Text* where, Mode mode);
+    bool read(const std::string& name, std::string& text, Text* where, bool wholeFile);
 
     Notebook& book_;
     OpenText openText_;
+    std::vector<char> buffer_;
 };
-
-// The bytes of an editor's text with its line ends made LF, as TopicTexts gives them.
-std::string WithLfLineEnds(std::string text);
 
 } // namespace lfb

@@ -11,6 +11,15 @@ namespace lfb::tool {
 
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
+// grep and check, as grep does: 1 tells what was found (no match, broken links), 2 a failure.
+inline constexpr int kExitTrouble = 2;
+
+// Numbered messages and limits the commands share with the Organizer.
+inline constexpr int kMsgTopicExists = 52;
+inline constexpr int kMsgCannotFind = 80;
+inline constexpr const char* kBoxTitle = "LeafBooks";
+// As New Topic's and Rename Topic's input line: a 255-byte buffer holds 254 characters.
+inline constexpr std::size_t kMaxNewTopicName = 254;
 
 struct CommandLine {
     std::vector<std::string> args;             // the operands after the command's name
@@ -35,6 +44,7 @@ struct Command {
     std::vector<std::string> valueOptions = {};    // options taking a value, e.g. {"--id"}
     std::vector<std::string> requiredOptions = {}; // of those, the ones that must be given
     std::vector<std::string> flagOptions = {};     // options without a value, e.g. {"--fixed"}
+    int failureStatus = kExitFailure;              // for a command line it cannot run
 };
 
 // Reports a mistake in the command line on standard error; returns kExitFailure.
@@ -48,6 +58,12 @@ int RunAdd(const CommandLine& line);
 // ImportMergeCommands.cpp
 int RunImport(const CommandLine& line);
 int RunMerge(const CommandLine& line);
+
+// LinkCommands.cpp
+int RunGrep(const CommandLine& line);
+int RunLinks(const CommandLine& line);
+int RunCheck(const CommandLine& line);
+int RunRename(const CommandLine& line);
 
 // Help.cpp
 int RunHelp(const CommandLine& line);

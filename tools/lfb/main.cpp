@@ -53,6 +53,37 @@ const Command kCommands[] = {
      .run = RunMerge,
      .valueOptions = {"--id"},
      .requiredOptions = {"--id"}},
+    {.name = "grep",
+     .operands = "NOTEBOOK TEXT",
+     .summary = "print each line holding TEXT as TOPIC:LINE:TEXT (-i: letter case ignored); "
+                "exit status 1 when no line holds it, 2 on failure",
+     .minArgs = 2,
+     .maxArgs = 2,
+     .run = RunGrep,
+     .flagOptions = {"-i"},
+     .failureStatus = kExitTrouble},
+    {.name = "links",
+     .operands = "NOTEBOOK TOPIC",
+     .summary = "print the topics whose text jumps or refers to TOPIC, one a line",
+     .minArgs = 2,
+     .maxArgs = 2,
+     .run = RunLinks},
+    {.name = "check",
+     .operands = "NOTEBOOK",
+     .summary = "print each jump or reference naming no topic as TOPIC:LINE:MARKUP; exit "
+                "status 1 when there is any, 2 on failure",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .run = RunCheck,
+     .failureStatus = kExitTrouble},
+    {.name = "rename",
+     .operands = "NOTEBOOK OLD NEW",
+     .summary = "rename topic OLD to NEW; with --update-links the jumps and references to OLD "
+                "in every topic are changed to NEW",
+     .minArgs = 3,
+     .maxArgs = 3,
+     .run = RunRename,
+     .flagOptions = {"--update-links"}},
     {.name = "help",
      .operands = "NOTEBOOK",
      .summary = "write the help project's RTF, HPJ and (with --header) INC files beside the "
@@ -95,7 +126,8 @@ void PrintUsage(std::FILE* out) {
                  "  --no        answer No to every question\n"
                  "  -h, --help  show this help\n"
                  "Without --yes or --no a question is refused and the command fails.\n"
-                 "Messages go to standard error. Exit status: 0 on success, 1 on any failure.\n");
+                 "Messages go to standard error. Exit status: 0 on success, 1 on any failure\n"
+                 "(grep and check: as given above).\n");
 }
 
 const Command* FindCommand(const std::string& name) {
@@ -111,8 +143,9 @@ struct Parsed {
     bool help = false;
 };
 
-// The command may come anywhere before its operands; "--" ends the options.
-std::optional<Parsed> Parse(int argc, char** argv) {
+// The command may come anywhere before its operands; "--" ends the options. On a mistake,
+// `failure` is the exit status of the command named so far.
+std::optional<Parsed> Parse(int argc, char** argv, int& failure) {
     Parsed p;
     bool yes = false, no = false, optionsEnded = false;
     std::vector<std::string> words;
@@ -130,6 +163,8 @@ std::optional<Parsed> Parse(int argc, char** argv) {
             p.help = true;
         } else {
             const Command* c = words.empty() ? nullptr : FindCommand(words.front());
+            if (c)
+                failure = c->failureStatus;
             const bool takesValue = c && std::find(c->valueOptions.begin(), c->valueOptions.end(),
                                                    word) != c->valueOptions.end();
             if (c && std::find(c->flagOptions.begin(), c->flagOptions.end(), word) !=
@@ -188,9 +223,10 @@ int UsageError(const std::string& text) {
 }
 
 int Main(int argc, char** argv) {
-    const auto parsed = Parse(argc, argv);
+    int failure = kExitFailure;
+    const auto parsed = Parse(argc, argv, failure);
     if (!parsed)
-        return kExitFailure;
+        return failure;
     if (parsed->help) {
         PrintUsage(stdout);
         return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
@@ -200,7 +236,7 @@ int Main(int argc, char** argv) {
         return kExitFailure;
     }
     if (!CheckOperands(*parsed->command, parsed->line))
-        return kExitFailure;
+        return parsed->command->failureStatus;
     // A closed output pipe shows as a failed write (and exit status 1), not as a signal that
     // would end the program before its work area is removed.
     std::signal(SIGPIPE, SIG_IGN);
