@@ -3,7 +3,7 @@
 #include "editing/TextRules.h"
 #include "links/LinkReport.h"
 #include "shell/Messages.h"
-#include "store/TextFile.h"
+#include "fileio/TextFile.h"
 #include "store/WorkArea.h"
 
 #include <cstdio>

@@ -43,7 +43,6 @@ private:
 
     Notebook& book_;
     OpenText openText_;
-    std::vector<char> buffer_;
 };
 
 } // namespace lfb

@@ -3,6 +3,7 @@
 // holds it, in the next numbered work file of this notebook. The source is never changed.
 #include "organizer/Organizer.h"
 
+#include "fileio/PosixFile.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
@@ -20,45 +21,23 @@ namespace {
 
 enum class CopyResult { Copied, CannotOpen, CannotCreate, CannotWrite };
 
-// A byte copy of one work file (work files are plain text, never compressed).
+// A byte copy of one work file (work files are plain text, never compressed) into a new one.
 CopyResult CopyWorkFile(const std::string& from, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    const FileDescriptor in = OpenFile(from, O_RDONLY);
+    if (!in)
         return CopyResult::CannotOpen;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out < 0) {
-        ::close(in);
+    FileDescriptor out = OpenFile(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (!out)
         return CopyResult::CannotCreate;
+    switch (CopyAll(in.get(), out.get())) {
+    case CopyOutcome::ReadFailed:
+        return CopyResult::CannotOpen;
+    case CopyOutcome::WriteFailed:
+        return CopyResult::CannotWrite;
+    case CopyOutcome::Copied:
+        break;
     }
-    CopyResult result = CopyResult::Copied;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            result = CopyResult::CannotOpen;
-            break;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                result = CopyResult::CannotWrite;
-                break;
-            }
-            done += put;
-        }
-        if (result != CopyResult::Copied)
-            break;
-    }
-    ::close(in);
-    if (::close(out) != 0 && result == CopyResult::Copied)
-        result = CopyResult::CannotWrite;
-    return result;
+    return out.close() ? CopyResult::Copied : CopyResult::CannotWrite;
 }
 
 void ReportCopyFailure(CopyResult result, const std::string& from, const std::string& to) {
@@ -89,7 +68,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
         return;
 
     topicList_->SetRedraw(false);
-    BeginBusy();
+    BusyScope busy;
     bool stop = false;
     for (std::size_t i = 0; i < selected.size() && !stop; ++i) {
         const std::string name = source.NameAt(selected[i]);
@@ -106,31 +85,32 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
             if (book_.topics.AddTopic(name, workPath)) {
                 if (i % kDropRepaintEvery == 0)
                     ShowDropProgress();
-                stop = !ReceiveDroppedTopic(name, sourcePath, workPath, wordWrap, autoIndent);
+                stop = !ReceiveDroppedTopic(busy, name, sourcePath, workPath, wordWrap,
+                                            autoIndent);
                 break;
             }
             if (book_.topics.Failed() || replaced)
                 break; // out of memory (reported): on with the next topic
-            EndBusy();
+            busy.pause();
             const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ReplaceDropped),
                                               notebookName_, ShortenedName(name));
             if (answer == static_cast<int>(Answer::Yes) && ReplaceForDrop(name)) {
                 replaced = true;
-                BeginBusy();
+                busy.resume();
                 continue;
             }
             if (answer == static_cast<int>(Answer::No))
-                BeginBusy();
+                busy.resume();
             else
                 stop = true; // Cancel, or a replacement that failed
             break;
         }
     }
-    EndBusy();
+    busy.pause();
     topicList_->SetRedraw(true);
 }
 
-bool TOrganizer::ReceiveDroppedTopic(const std::string& name, const std::string& sourcePath,
+bool TOrganizer::ReceiveDroppedTopic(BusyScope& busy, const std::string& name, const std::string& sourcePath,
                                      const std::string& workPath, int wordWrap, int autoIndent) {
     book_.topics.SetTopicFlags(name, wordWrap, autoIndent);
     // A topic whose text did not arrive is not kept: an empty copy would pass for the real one.
@@ -138,7 +118,7 @@ bool TOrganizer::ReceiveDroppedTopic(const std::string& name, const std::string&
         copied != CopyResult::Copied) {
         book_.topics.RemoveTopic(name);
         ::unlink(workPath.c_str());
-        EndBusy();
+        busy.pause();
         ReportCopyFailure(copied, sourcePath, workPath);
         return false;
     }
@@ -158,10 +138,10 @@ bool TOrganizer::ReplaceForDrop(const std::string& name) {
         InfoBox(kBoxTitle, LoadMessage(message::EditedNoReplace), ShortenedName(name));
         return false;
     }
-    BeginBusy();
+    BusyScope busy;
     // A work file that is gone already counts as deleted.
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        EndBusy();
+        busy.pause();
         ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary), path);
         return false;
     }
@@ -170,7 +150,6 @@ bool TOrganizer::ReplaceForDrop(const std::string& name) {
     if (const int row = topicList_->FindName(name); row >= 0)
         topicList_->RemoveAt(row);
     book_.changed = true;
-    EndBusy();
     return true;
 }
 

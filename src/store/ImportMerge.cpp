@@ -2,17 +2,16 @@
 // output file (kept as its .BAK) only once it is complete on disk. Also the identifying lines.
 #include "store/ImportMerge.h"
 
+#include "fileio/PosixFile.h"
+#include "fileio/SafeReplace.h"
+#include "fileio/TextFile.h"
 #include "shell/Messages.h"
-#include "store/SafeReplace.h"
-#include "store/TextFile.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <new>
 #include <optional>
-#include <unistd.h>
 
 namespace lfb {
 
@@ -27,16 +26,6 @@ std::string& ImportIdLine() {
 }
 
 namespace {
-
-// Shows a box with the busy state lifted, and resumes the busy state after it.
-template <class Show> void OutsideBusy(Show show) {
-    const bool busy = IsBusy();
-    if (busy)
-        EndBusy();
-    show();
-    if (busy)
-        BeginBusy();
-}
 
 constexpr std::size_t kCopyBlock = 65536;
 
@@ -61,26 +50,14 @@ bool IsCrLfText(const char* p, std::size_t n) {
 // The whole file at `path` when it holds less than a block; nothing when it is larger (or
 // cannot be read to its end), so that memory never grows with a topic's size.
 std::optional<std::size_t> ReadSmallFile(const std::string& path, char* block, bool& opened) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    opened = fd >= 0;
+    const FileDescriptor fd = OpenFile(path, O_RDONLY);
+    opened = fd.valid();
     if (!opened)
         return std::nullopt;
-    std::size_t n = 0;
-    std::optional<std::size_t> result;
-    for (;;) {
-        const ssize_t got = ::read(fd, block + n, kCopyBlock - n);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got == 0)
-            result = n;
-        if (got <= 0)
-            break;
-        n += static_cast<std::size_t>(got);
-        if (n == kCopyBlock)
-            break;
-    }
-    ::close(fd);
-    return result;
+    const ssize_t n = ReadUpTo(fd.get(), block, kCopyBlock);
+    if (n < 0 || static_cast<std::size_t>(n) == kCopyBlock)
+        return std::nullopt;
+    return static_cast<std::size_t>(n);
 }
 
 // Copies a work file's text to `out` as text-mode reading and writing would; a text that does
@@ -114,8 +91,8 @@ bool CopyWorkFile(const std::string& workPath, TextWriter& out, char* block) {
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine) {
     SafeReplace file(outputPath);
     if (!file.begin()) {
-        OutsideBusy(
-            [&] { ShowError(LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath); });
+        BusyPause pause;
+        ShowError(LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath);
         return false;
     }
     const auto names = book.topics.SortedNames();
@@ -124,7 +101,8 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
     TextWriter& out = file.writer();
     const std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlock]);
     if (!block) {
-        OutsideBusy([] { ShowError(LoadMessage(msg::NoMemory)); });
+        BusyPause pause;
+        ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
     for (const auto& name : names) {
@@ -141,12 +119,14 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
         if (!CopyWorkFile(workPath, out, block.get())) {
             const std::string shortName = ShortenedName(name);
             out.write(LoadMessage(msg::TopicNotFoundWarning, shortName));
-            OutsideBusy([&] { ShowError(LoadMessage(msg::TopicNotFoundWarning), shortName); });
+            BusyPause pause;
+            ShowError(LoadMessage(msg::TopicNotFoundWarning), shortName);
         }
     }
     if (out.failed() || !file.commit()) {
         file.abandon();
-        OutsideBusy([&] { ShowError(LoadMessage(msg::WriteError), kTextFileKind, outputPath); });
+        BusyPause pause;
+        ShowError(LoadMessage(msg::WriteError), kTextFileKind, outputPath);
         return false;
     }
     return true;

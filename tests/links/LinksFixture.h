@@ -4,7 +4,7 @@
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "links/TopicTexts.h"
-#include "store/TextFile.h"
+#include "fileio/TextFile.h"
 #include "store/WorkArea.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,12 @@
 // lfb grep, links, check and rename as a script runs them: the real program, what it prints
 // and its exit status.
 #include "NotebookBytes.h"
+#include "RunProgram.h"
 #include "TempDir.h"
 #include "store/NotebookFile.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace lfb {
@@ -18,10 +14,7 @@ namespace {
 
 using test::NotebookBytes;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = test::ProgramResult;
 
 class LfbLinks : public ::testing::Test {
 protected:
@@ -34,28 +27,7 @@ protected:
                                  .str());
     }
 
-    Outcome lfb(std::vector<std::string> args) {
-        const std::string out = tmp.file(".out"), err = tmp.file(".err");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int in = ::open("/dev/null", O_RDONLY);
-            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 ||
-                ::dup2(e, 2) < 0)
-                ::_exit(127);
-            std::vector<char*> argv{const_cast<char*>(LFB_BINARY)};
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(LFB_BINARY, argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadBytes(out),
-                test::ReadBytes(err)};
-    }
+    Outcome lfb(std::vector<std::string> args) { return test::RunProgram(LFB_BINARY, args); }
 
     test::TempDir tmp;
     const std::string nb = tmp.file("book.LFB");
@@ -133,8 +105,8 @@ TEST_F(LfbLinks, RenameKeepsTheOrganizersRules) {
     r = lfb({"rename", nb, "Absent", "New"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Can not find 'Absent' !"), std::string::npos) << r.err;
-    EXPECT_EQ(lfb({"rename", nb, "Guide", "   "}).status, 1);
-    EXPECT_EQ(lfb({"rename", nb, "Guide", std::string(255, 'n')}).status, 1);
+    EXPECT_EQ(lfb({"rename", nb, "Guide", "   "}).status, 2);
+    EXPECT_EQ(lfb({"rename", nb, "Guide", std::string(255, 'n')}).status, 2);
     EXPECT_EQ(test::ReadBytes(nb), before);
 }
 

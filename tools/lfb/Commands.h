@@ -1,6 +1,7 @@
 #pragma once
-// The subcommands of lfb. Each command lives in a source file of its own and has one row in
-// the table of main.cpp; the command line is parsed there, before a command runs.
+// The subcommands of lfb. Each command lives in a source file of its own, which defines its
+// table (name, operands, summary, options) next to its code; main.cpp lists the tables, and
+// CommandLine.cpp parses the command line against them and prints the help from them.
 #include <cstddef>
 #include <map>
 #include <set>
@@ -11,7 +12,8 @@ namespace lfb::tool {
 
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
-// grep and check, as grep does: 1 tells what was found (no match, broken links), 2 a failure.
+inline constexpr int kExitUsage = 2; // a mistake in the command line
+// grep and check, as grep does: 1 tells what was found (no line, broken links), 2 a failure.
 inline constexpr int kExitTrouble = 2;
 
 // Numbered messages and limits the commands share with the Organizer.
@@ -34,42 +36,40 @@ struct CommandLine {
     }
 };
 
+// One option of a command: "--id LINE" (or "--id=LINE") when it has a value, "--fixed" when not.
+struct Option {
+    const char* name = "";       // with its dashes: "--id"
+    const char* value = nullptr; // the value's placeholder in the help ("LINE"); none: a flag
+    const char* help = "";       // one line for `lfb COMMAND --help`
+    bool required = false;
+};
+
 struct Command {
     const char* name = "";
     const char* operands = ""; // for the usage line, e.g. "NOTEBOOK NAME [FILE]"
-    const char* summary = "";
+    const char* summary = "";  // what the command does, for both help texts
     std::size_t minArgs = 0;
     std::size_t maxArgs = 0;
-    int (*run)(const CommandLine&) = nullptr;      // kExitSuccess or kExitFailure
-    std::vector<std::string> valueOptions = {};    // options taking a value, e.g. {"--id"}
-    std::vector<std::string> requiredOptions = {}; // of those, the ones that must be given
-    std::vector<std::string> flagOptions = {};     // options without a value, e.g. {"--fixed"}
-    int failureStatus = kExitFailure;              // for a command line it cannot run
+    int (*run)(const CommandLine&) = nullptr; // kExitSuccess, kExitFailure or kExitUsage
+    std::vector<Option> options = {};
+
+    const Option* option(const std::string& optionName) const;
 };
 
-// Reports a mistake in the command line on standard error; returns kExitFailure.
+// Reports a mistake in the command line on standard error; returns kExitUsage.
 int UsageError(const std::string& text);
 
-// ListShowAdd.cpp
-int RunList(const CommandLine& line);
-int RunShow(const CommandLine& line);
-int RunAdd(const CommandLine& line);
-
-// ImportMergeCommands.cpp
-int RunImport(const CommandLine& line);
-int RunMerge(const CommandLine& line);
-
-// LinkCommands.cpp
-int RunGrep(const CommandLine& line);
-int RunLinks(const CommandLine& line);
-int RunCheck(const CommandLine& line);
-int RunRename(const CommandLine& line);
-
-// Help.cpp
-int RunHelp(const CommandLine& line);
-#ifdef LFB_TOOL_PRINT
-// PrintCommand.cpp (built with the Qt parts only)
-int RunPrint(const CommandLine& line);
-#endif
+// The commands, each defined in its own file.
+extern const Command kListCommand; // ListShowAdd.cpp
+extern const Command kShowCommand;
+extern const Command kAddCommand;
+extern const Command kImportCommand; // ImportMergeCommands.cpp
+extern const Command kMergeCommand;
+extern const Command kGrepCommand; // LinkCommands.cpp
+extern const Command kLinksCommand;
+extern const Command kCheckCommand;
+extern const Command kRenameCommand;
+extern const Command kHelpCommand;  // Help.cpp
+extern const Command kPrintCommand; // PrintCommand.cpp, or NoPrintCommand.cpp without Qt
 
 } // namespace lfb::tool

@@ -36,8 +36,6 @@ std::string PlaceLine(const std::string& topic, std::size_t line, std::string_vi
     return out;
 }
 
-} // namespace
-
 int RunGrep(const CommandLine& line) {
     NotebookSession session;
     if (!session.open(line.args[0]))
@@ -125,5 +123,49 @@ int RunRename(const CommandLine& line) {
     }
     return session.save() ? kExitSuccess : kExitFailure;
 }
+
+} // namespace
+
+const Command kGrepCommand = {
+    .name = "grep",
+    .operands = "NOTEBOOK TEXT",
+    .summary = "print each line of a topic that holds TEXT, as TOPIC:LINE:TEXT; exit status 1 "
+               "when no line holds it, 2 on failure",
+    .minArgs = 2,
+    .maxArgs = 2,
+    .run = RunGrep,
+    .options = {{.name = kIgnoreCase, .help = "letters a-z and A-Z match either case"}},
+};
+
+const Command kLinksCommand = {
+    .name = "links",
+    .operands = "NOTEBOOK TOPIC",
+    .summary = "print the topics whose text jumps or refers to TOPIC, one a line",
+    .minArgs = 2,
+    .maxArgs = 2,
+    .run = RunLinks,
+};
+
+const Command kCheckCommand = {
+    .name = "check",
+    .operands = "NOTEBOOK",
+    .summary = "print each jump or reference that names no topic, as TOPIC:LINE:MARKUP; exit "
+               "status 1 when there is any, 2 on failure",
+    .minArgs = 1,
+    .maxArgs = 1,
+    .run = RunCheck,
+};
+
+const Command kRenameCommand = {
+    .name = "rename",
+    .operands = "NOTEBOOK OLD NEW",
+    .summary = "rename topic OLD to NEW (trailing blanks go; at most 254 characters; no other "
+               "topic may have the name)",
+    .minArgs = 3,
+    .maxArgs = 3,
+    .run = RunRename,
+    .options = {{.name = kUpdateLinks,
+                 .help = "change the jumps and references to OLD in every topic to NEW"}},
+};
 
 } // namespace lfb::tool
