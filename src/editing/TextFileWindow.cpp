@@ -333,8 +333,8 @@ void TTextFileWindow::runSearch() {
 
 // --- Commands -----------------------------------------------------------------------------
 
-bool TTextFileWindow::HandleCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool TTextFileWindow::HandleCommand(CommandId id) {
+    switch (id) {
     case CommandId::SaveTopic:
         Save();
         return true;

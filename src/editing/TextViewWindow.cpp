@@ -36,8 +36,8 @@ void TTextViewWindow::SetUp() {
     Editor()->SetViewOnly();
 }
 
-bool TTextViewWindow::HandleCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool TTextViewWindow::HandleCommand(CommandId id) {
+    switch (id) {
     case CommandId::CloseChild:
         CloseWindow();
         return true;

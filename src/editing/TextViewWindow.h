@@ -19,7 +19,7 @@ public:
     TTextViewWindow(TOrganizerFrame* frame, const std::string& path);
 
     // Close, Print, Copy, Find and Next; nothing that would change the text.
-    bool HandleCommand(int id) override;
+    bool HandleCommand(CommandId id) override;
     // The text is never modified: nothing to ask.
     bool CanClear() override { return true; }
 

@@ -105,8 +105,8 @@ void TTopicEditor::SetUp() {
 
 // --- Commands -----------------------------------------------------------------------------
 
-bool TTopicEditor::HandleCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool TTopicEditor::HandleCommand(CommandId id) {
+    switch (id) {
     case CommandId::SaveTopic:
         SaveTopic();
         return true;

@@ -38,7 +38,7 @@ public:
     bool Failed() const { return failed_; }
     std::string RegistryName() const override { return failed_ ? std::string() : workPath_; }
 
-    bool HandleCommand(int id) override;
+    bool HandleCommand(CommandId id) override;
     // The close check: asks about a modified text; Yes saves the topic.
     bool CanClear() override;
     // A drag of topics from an Organizer's list ended on this editor.

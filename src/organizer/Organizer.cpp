@@ -151,9 +151,9 @@ bool TOrganizer::CanClose() {
 
 // --- Commands -----------------------------------------------------------------------------
 
-bool TOrganizer::HandleCommand(int id) {
+bool TOrganizer::HandleCommand(CommandId id) {
     // clang-format off
-    switch (static_cast<CommandId>(id)) {
+    switch (id) {
     case CommandId::SaveLeafbook: Save(); return true;
     case CommandId::SaveLeafbookAs: SaveAs(); return true;
     case CommandId::CloseChild: CloseWindow(); return true;

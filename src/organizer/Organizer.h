@@ -41,7 +41,7 @@ public:
 
     // --- For the frame ---------------------------------------------------------------------
     bool CanClose() override;
-    bool HandleCommand(int id) override;
+    bool HandleCommand(CommandId id) override;
     // The notebook file, once it is read and no other Organizer of the frame had it open.
     std::string RegistryName() const override { return registered_ ? notebookName_ : ""; }
     // Reads the notebook and fills the list, once; run by the first paint. A notebook that

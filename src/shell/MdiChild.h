@@ -30,7 +30,7 @@ public:
     // The close query: may ask the user (save prompts); false keeps the child open.
     virtual bool CanClose() = 0;
     // Offered each menu or accelerator command before the frame; true when handled.
-    bool HandleCommand(int id) override = 0;
+    bool HandleCommand(CommandId id) override = 0;
     virtual QWidget* Widget() = 0;
     // The name the frame finds this child by among the open windows of its kind (an
     // Organizer's notebook file, a topic editor's work path); empty while it has none.
@@ -84,7 +84,7 @@ public:
     ~RVMDIChild() override;
 
     bool CanClose() override { return true; }
-    bool HandleCommand(int) override { return false; }
+    bool HandleCommand(CommandId) override { return false; }
     QWidget* Widget() override { return this; }
 };
 

@@ -27,16 +27,16 @@ public:
         ++queries;
         return allowClose;
     }
-    bool HandleCommand(int id) override {
-        commands.push_back(id);
-        return handles.count(id) > 0;
+    bool HandleCommand(CommandId id) override {
+        commands.push_back(ToInt(id));
+        return handles.count(ToInt(id)) > 0;
     }
     std::string RegistryName() const override { return registryName; }
 
     std::string registryName; // the name the frame's registry of its kind finds it by
     bool allowClose = true;
     int queries = 0;
-    std::vector<int> commands;
+    std::vector<int> commands; // by number
     std::set<int> handles;
 };
 
