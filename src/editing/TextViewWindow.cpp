@@ -23,7 +23,7 @@ constexpr unsigned kViewDialogFlags = fileflag::FileMustExist | fileflag::HideRe
 TTextViewWindow::TTextViewWindow(TOrganizerFrame* frame, const std::string& path)
     : RVEditChild(frame, {}, path) {
     kind_ = KindTextViewer;
-    LoadKindMenu(kMenuName, kChildWindowPopup);
+    LoadKindMenu();
     setObjectName(QLatin1String(kWindowClass));
     setProperty("windowClass", QLatin1String(kWindowClass));
     setWindowIcon(LoadIcon(kIconName));

@@ -13,7 +13,6 @@ class TTextViewWindow : public RVEditChild {
 public:
     static constexpr const char* kWindowClass = "LeafView";
     static constexpr const char* kIconName = "TXTVIEW";
-    static constexpr const char* kMenuName = "TextViewMenu";
 
     // `path`: the file shown, also the caption.
     TTextViewWindow(TOrganizerFrame* frame, const std::string& path);

@@ -23,7 +23,6 @@ class TTopicEditor : public RVEditChild, public TopicDropTarget {
 public:
     static constexpr const char* kWindowClass = "LeafTopic";
     static constexpr const char* kIconName = "EditIcon";
-    static constexpr const char* kMenuName = "OrgeditMenu";
     static constexpr const char* kFontFace = "Fixedsys";
     static constexpr int kFontPoints = 15;
     static constexpr int kFontWeight = 500;

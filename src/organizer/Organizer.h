@@ -25,7 +25,6 @@ class TOrganizer : public RVMDIChild, public TopicDropTarget {
 public:
     static constexpr const char* kWindowClass = "LeafShelf";
     static constexpr const char* kIconName = "DirIcon";
-    static constexpr const char* kMenuName = "OrgdirMenu";
     static constexpr int kLabelLimit = 28;
     static constexpr int kTopicNameLimit = 254;
     // While topics are dropped the list is shown again after every so many.
