@@ -11,6 +11,7 @@ packages=(
   fonts-liberation xvfb xauth x11-utils xdotool imagemagick poppler-utils openbox
   wine wine64
   halibut
+  chromium chromium-driver python3-selenium tidy
 )
 
 missing=()
