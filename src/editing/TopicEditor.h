@@ -23,10 +23,14 @@ class TTopicEditor : public RVEditChild, public TopicDropTarget {
 public:
     static constexpr const char* kWindowClass = "LeafTopic";
     static constexpr const char* kIconName = "EditIcon";
-    static constexpr const char* kMenuName = "OrgeditMenu";
     static constexpr const char* kFontFace = "Fixedsys";
     static constexpr int kFontPoints = 15;
     static constexpr int kFontWeight = 500;
+    // That face is a raster font whose character cell is 8 x 15 pixels at 96 dpi, whatever
+    // size is asked for: the face that stands in for it gets the size of that cell.
+    static constexpr int kFontCellWidth = 8;
+    static constexpr int kFontCellHeight = 15;
+    static constexpr int kFontCellDpi = 96;
 
     // `parent`: the frame. `caption`: the shortened topic name.
     TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent, const std::string& topicName,
@@ -38,7 +42,7 @@ public:
     bool Failed() const { return failed_; }
     std::string RegistryName() const override { return failed_ ? std::string() : workPath_; }
 
-    bool HandleCommand(int id) override;
+    bool HandleCommand(CommandId id) override;
     // The close check: asks about a modified text; Yes saves the topic.
     bool CanClear() override;
     // A drag of topics from an Organizer's list ended on this editor.
