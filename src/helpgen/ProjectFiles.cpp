@@ -3,6 +3,7 @@
 #include "shell/Messages.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -31,7 +32,7 @@ bool WriteProjectFile(const HelpPaths& paths, const HelpSettings& settings) {
     const std::string kind = LoadMessage(msg::KindProject);
     TextWriter out;
     if (!out.create(paths.project)) {
-        ShowError(LoadMessage(msg::OpenError), kind, paths.project);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kind, paths.project);
         return false;
     }
     Put(out, "[OPTIONS]\n");
@@ -50,7 +51,7 @@ bool WriteProjectFile(const HelpPaths& paths, const HelpSettings& settings) {
         Put(out, "#include <" + paths.header + ">\n\n");
     }
     if (!out.close()) {
-        ShowError(LoadMessage(msg::WriteError), kind, paths.project);
+        ShowSystemError(errno, LoadMessage(msg::WriteError), kind, paths.project);
         return false;
     }
     return true;
@@ -59,7 +60,7 @@ bool WriteProjectFile(const HelpPaths& paths, const HelpSettings& settings) {
 bool HelpHeaderFile::Open(const std::string& path) {
     path_ = path;
     if (!out_.create(path)) {
-        ShowError(LoadMessage(msg::OpenError), kHeaderKind, path);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kHeaderKind, path);
         return false;
     }
     return true;
@@ -95,7 +96,7 @@ bool HelpHeaderFile::Close() {
     if (!out_.isOpen())
         return true;
     if (!out_.close()) {
-        ShowError(LoadMessage(msg::WriteError), kHeaderKind, path_);
+        ShowSystemError(errno, LoadMessage(msg::WriteError), kHeaderKind, path_);
         return false;
     }
     return true;
@@ -124,7 +125,7 @@ bool WriteBatchFile(const std::string& batchPath, const std::vector<std::string>
                     const std::string& projectPath, const std::string& logPath) {
     TextWriter out;
     if (!out.create(batchPath)) {
-        ShowError(LoadMessage(msg::CreateError), kBatchKind, batchPath);
+        ShowSystemError(errno, LoadMessage(msg::CreateError), kBatchKind, batchPath);
         return false;
     }
     std::string line;
@@ -135,7 +136,7 @@ bool WriteBatchFile(const std::string& batchPath, const std::vector<std::string>
     // the log file's name.
     out.writeBinary(line.data(), line.size());
     if (!out.close()) {
-        ShowError(LoadMessage(msg::CreateError), kBatchKind, batchPath);
+        ShowSystemError(errno, LoadMessage(msg::CreateError), kBatchKind, batchPath);
         return false;
     }
     return true;

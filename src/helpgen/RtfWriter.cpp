@@ -3,6 +3,7 @@
 #include "shell/Messages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
@@ -128,7 +129,7 @@ HelpRtfWriter::HelpRtfWriter(TStringDict& topics, const HelpPaths& paths,
 bool HelpRtfWriter::CheckWritten() {
     if (out_.flush())
         return true;
-    ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
+    ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
     return false;
 }
 
@@ -136,7 +137,7 @@ bool HelpRtfWriter::Open() {
     names_ = topics_.SortedNames();
     automaticContents_ = std::none_of(names_.begin(), names_.end(), IsContentsTopic);
     if (!out_.create(paths_.rtf)) {
-        ShowError(LoadMessage(msg::OpenError), kRtfKind, paths_.rtf);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kRtfKind, paths_.rtf);
         return false;
     }
     const char* font = settings_.Proportional() ? "swiss ms sans serif" : "modern courier new";
@@ -207,7 +208,8 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
     TextReader in;
     const char* workPath = topics_.WorkPathOf(name);
     if (!workPath || !in.open(workPath)) {
-        ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic), name);
+        ShowSystemError(workPath ? errno : 0, LoadMessage(msg::OpenError),
+                        LoadMessage(msg::KindTopic), name);
         return false;
     }
     const std::string& prefix = paths_.prefix;
@@ -242,7 +244,7 @@ bool HelpRtfWriter::Close() {
     if (!out_.isOpen())
         return true;
     if (!out_.close()) {
-        ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
+        ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
         return false;
     }
     return true;

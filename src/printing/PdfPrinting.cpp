@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <cerrno>
 
 namespace lfb {
 namespace {
@@ -55,7 +56,7 @@ bool PrintTopicsToPdf(const std::string& pdfPath, const std::string& title,
                       const std::vector<std::string>& topicNames, bool withContents) {
     QFile probe(QString::fromStdString(pdfPath));
     if (!probe.open(QIODevice::WriteOnly)) {
-        ShowError(LoadMessage(kCannotOpenForWriting), kPdfKind, pdfPath);
+        ShowSystemError(errno, LoadMessage(kCannotOpenForWriting), kPdfKind, pdfPath);
         return false;
     }
     probe.close();
