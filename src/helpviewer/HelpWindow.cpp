@@ -29,6 +29,17 @@
 namespace lfb::helpview {
 namespace {
 
+// An error about the help belongs over the help window once it is on the screen, not over
+// the frame (the owner of the program's other boxes).
+template <class... Args>
+void HelpError(QWidget* help, const char* format, const Args&... args) {
+    QWidget* const frame = ErrorOwner;
+    if (help->isVisible())
+        ErrorOwner = help;
+    ShowError(format, args...);
+    ErrorOwner = frame;
+}
+
 constexpr int kInitialWidth = 640;
 constexpr int kInitialHeight = 520;
 // Macros that run macros (buttons, entry macros) stop nesting here.
@@ -120,7 +131,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), index_);
     connect(escape, &QShortcut::activated, this, &HelpWindow::showTopicPage);
 
+    createFileMenu();
     resetButtons();
+    updateFileMenu();
 }
 
 HelpWindow::~HelpWindow() = default;
@@ -138,7 +151,7 @@ HelpWindow::FilePtr HelpWindow::load(const std::string& path) {
     auto file = std::make_shared<help::HelpFile>();
     std::string error;
     if (!help::readHelpFile(path, *file, error)) {
-        ShowError(kCannotReadHelpFile, path, error);
+        HelpError(this, kCannotReadHelpFile, path, error);
         return nullptr;
     }
     loaded_[path] = Loaded{file, modified, size};
@@ -183,7 +196,6 @@ void HelpWindow::setFile(FilePtr file, const std::string& path, bool remember) {
     const std::string title = file_->windowTitle();
     setWindowTitle(title.empty() ? tr("Help") : AnsiToQString(title));
     index_->setFile(file_.get());
-    browseButtons_ = file_->wantsBrowseButtons();
     resetButtons();
     for (const std::string& macro : file_->configMacros)
         runMacro(macro);
@@ -212,7 +224,7 @@ std::string HelpWindow::resolveSibling(const std::string& name) const {
 bool HelpWindow::showContents() {
     const help::Topic* contents = file_ ? file_->contentsTopic() : nullptr;
     if (!contents) {
-        ShowError(kNoSuchTopic);
+        HelpError(this, kNoSuchTopic);
         return false;
     }
     display(*contents, true);
@@ -237,7 +249,7 @@ bool HelpWindow::showKeyword(const std::string& keyword) {
 bool HelpWindow::showContext(std::string_view context) {
     const help::Topic* t = file_ ? file_->topicByContext(context) : nullptr;
     if (!t) {
-        ShowError(kNoSuchTopic);
+        HelpError(this, kNoSuchTopic);
         return false;
     }
     display(*t, true);
@@ -247,7 +259,7 @@ bool HelpWindow::showContext(std::string_view context) {
 bool HelpWindow::showTopicAt(std::uint32_t offset) {
     const help::Topic* t = file_ ? file_->topicAt(offset) : nullptr;
     if (!t) {
-        ShowError(kNoSuchTopic);
+        HelpError(this, kNoSuchTopic);
         return false;
     }
     display(*t, true);
@@ -350,7 +362,7 @@ void HelpWindow::activateHotspot(const help::Topic& topic, int index, bool fromP
     if (!h.externalFile.empty() && !isCurrentFile(h.externalFile)) {
         path = resolveSibling(h.externalFile);
         if (path.empty()) {
-            ShowError(kCannotFindHelpFile, h.externalFile);
+            HelpError(this, kCannotFindHelpFile, h.externalFile);
             return;
         }
         file = load(path);
@@ -359,7 +371,7 @@ void HelpWindow::activateHotspot(const help::Topic& topic, int index, bool fromP
     }
     const help::Topic* target = hotspotTarget(*file, h);
     if (!target) {
-        ShowError(kNoSuchTopic);
+        HelpError(this, kNoSuchTopic);
         return;
     }
     if (h.kind == help::Hotspot::Kind::Popup) {
@@ -385,8 +397,7 @@ void HelpWindow::resetButtons() {
     addButton(kContentsButton, tr("&Contents"), "Contents()");
     addButton(kIndexButton, tr("&Index"), "Search()");
     addButton(kBackButton, tr("&Back"), "Back()");
-    addButton(kPreviousButton, tr("&<<"), "Prev()");
-    addButton(kNextButton, tr("&>>"), "Next()");
+    // The browse buttons and the file's own buttons follow in the order its macros make them.
 }
 
 void HelpWindow::addButton(const std::string& id, const QString& caption,
@@ -423,6 +434,7 @@ QPushButton* HelpWindow::button(std::string_view id) const {
 }
 
 void HelpWindow::updateButtons() {
+    updateFileMenu();
     const bool haveFile = file_ != nullptr;
     if (Button* b = findButton(kContentsButton))
         b->widget->setEnabled(haveFile);
@@ -430,16 +442,10 @@ void HelpWindow::updateButtons() {
         b->widget->setEnabled(haveFile && !file_->keywords.empty());
     if (Button* b = findButton(kBackButton))
         b->widget->setEnabled(!history_.empty());
-    const bool prev = current_ && file_->topicAt(current_->browsePrev);
-    const bool next = current_ && file_->topicAt(current_->browseNext);
-    if (Button* b = findButton(kPreviousButton)) {
-        b->widget->setVisible(browseButtons_);
-        b->widget->setEnabled(prev);
-    }
-    if (Button* b = findButton(kNextButton)) {
-        b->widget->setVisible(browseButtons_);
-        b->widget->setEnabled(next);
-    }
+    if (Button* b = findButton(kPreviousButton))
+        b->widget->setEnabled(current_ && file_->topicAt(current_->browsePrev));
+    if (Button* b = findButton(kNextButton))
+        b->widget->setEnabled(current_ && file_->topicAt(current_->browseNext));
 }
 
 void HelpWindow::runMacro(const std::string& macro) {
@@ -460,7 +466,7 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
             return true;
         const std::string path = resolveSibling(file);
         if (path.empty()) {
-            ShowError(kCannotFindHelpFile, file);
+            HelpError(this, kCannotFindHelpFile, file);
             return false;
         }
         FilePtr f = load(path);
@@ -482,7 +488,7 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
             if (const help::Topic* t = file_->topicByHash(hash))
                 display(*t, true);
             else
-                ShowError(kNoSuchTopic);
+                HelpError(this, kNoSuchTopic);
         }
     } else if (is(name, "JumpKeyword")) {
         if (inFile(a0))
@@ -492,7 +498,7 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
         if (t)
             popup_->showTopic(*file_, *t, QCursor::pos() + QPoint(0, kPopupDrop));
         else
-            ShowError(kNoSuchTopic);
+            HelpError(this, kNoSuchTopic);
     } else if (is(name, "Back")) {
         goBack();
     } else if (is(name, "Prev")) {
@@ -511,7 +517,8 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
             file_ && !file_->copyright.empty() ? title + "\n\n" + file_->copyright : title;
         ui().messageBox(this, "About " + title, text, box::Information);
     } else if (is(name, "BrowseButtons")) {
-        browseButtons_ = true;
+        addButton(kPreviousButton, tr("&<<"), "Prev()");
+        addButton(kNextButton, tr("&>>"), "Next()");
     } else if (is(name, "CreateButton")) {
         addButton(a0, AnsiToQString(a1), arg(args, 2));
     } else if (is(name, "DestroyButton")) {
