@@ -67,9 +67,8 @@ int RunMerge(const CommandLine& line) {
     NotebookSession session;
     if (!session.open(line.args[0]))
         return kExitFailure;
-    if (Exists(output) &&
-        AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle), LoadMessage(kMsgTextFileExists),
-                       output) != static_cast<int>(Answer::Yes))
+    if (Exists(output) && AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle),
+                                         LoadMessage(kMsgTextFileExists), output) != Answer::Yes)
         return kExitFailure;
     BusyScope busy;
     return MergeTopics(session.book(), output, idLine) ? kExitSuccess : kExitFailure;

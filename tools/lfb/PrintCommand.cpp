@@ -33,8 +33,7 @@ void ChooseQtPlatform() {
 bool MayWrite(const std::string& pdf) {
     std::error_code ec;
     return !std::filesystem::exists(pdf, ec) ||
-           AskYesNoCancel(nullptr, kOverwriteTitle, kPdfExists, pdf) ==
-               static_cast<int>(Answer::Yes);
+           AskYesNoCancel(nullptr, kOverwriteTitle, kPdfExists, pdf) == Answer::Yes;
 }
 
 } // namespace
