@@ -124,10 +124,16 @@ bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
 
 HelpRtfWriter::HelpRtfWriter(TStringDict& topics, const HelpPaths& paths,
                              const HelpSettings& settings, HelpProgress& progress)
-    : topics_(topics), paths_(paths), settings_(settings), progress_(progress) {}
+    : topics_(topics), paths_(paths), settings_(settings), progress_(progress),
+      out_(paths.rtf, SafeReplace::Options{.keepBackup = false}) {}
+
+HelpRtfWriter::~HelpRtfWriter() {
+    if (IsOpen())
+        out_.commit();
+}
 
 bool HelpRtfWriter::CheckWritten() {
-    if (out_.flush())
+    if (out_.writer().flush())
         return true;
     ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
     return false;
@@ -136,7 +142,7 @@ bool HelpRtfWriter::CheckWritten() {
 bool HelpRtfWriter::Open() {
     names_ = topics_.SortedNames();
     automaticContents_ = std::none_of(names_.begin(), names_.end(), IsContentsTopic);
-    if (!out_.create(paths_.rtf)) {
+    if (!out_.begin()) {
         ShowSystemError(errno, LoadMessage(msg::OpenError), kRtfKind, paths_.rtf);
         return false;
     }
@@ -241,9 +247,9 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
 }
 
 bool HelpRtfWriter::Close() {
-    if (!out_.isOpen())
+    if (!IsOpen())
         return true;
-    if (!out_.close()) {
+    if (!out_.commit()) {
         ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
         return false;
     }
