@@ -11,7 +11,7 @@ packages=(
   fonts-liberation xvfb xauth x11-utils xdotool imagemagick poppler-utils openbox
   wine wine64
   halibut
-  chromium chromium-driver python3-selenium tidy
+  chromium chromium-driver python3-selenium tidy fonts-droid-fallback fonts-symbola
 )
 
 missing=()
