@@ -1,6 +1,7 @@
 // The commands on the notebook as a whole: Save, Save As, Merge, Import and Test Help.
 #include "organizer/Organizer.h"
 
+#include "helpgen/CompilerRun.h"
 #include "helpgen/HelpRtfDialog.h"
 #include "helpgen/HelpSettings.h"
 #include "organizer/OrganizerTexts.h"
@@ -135,8 +136,8 @@ void TOrganizer::TestHelp() {
         ShowError(kSaveBeforeHelp);
         return;
     }
-    // The file Create Help makes for this notebook.
-    const std::string helpFile = DeriveHelpPaths(notebookName_).help;
+    // What Create Help makes for this notebook.
+    const std::string helpFile = HelpToTest(DeriveHelpPaths(notebookName_), helpSettings());
     if (FileExists(helpFile))
         helpViewer().openFile(helpFile);
     else

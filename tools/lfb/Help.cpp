@@ -22,7 +22,6 @@ constexpr const char* kHeaderOption = "--header";
 constexpr const char* kFormatOption = "--format";
 constexpr const char* kWinHelpFormat = "winhelp";
 constexpr const char* kHtmlFormat = "html";
-constexpr const char* kUnknownFormat = "unknown help format '%s' (winhelp or html)";
 
 // A value as the settings dialog would take it: cut to the field's width, trailing blanks gone.
 std::string FieldValue(const std::string* value, std::size_t fieldSize) {
@@ -47,10 +46,8 @@ int RunHelp(const CommandLine& line) {
     settings.compress = line.flag(kNoCompressOption) ? 0 : 1;
     settings.cHeader = line.flag(kHeaderOption) ? 1 : 0;
     const std::string* format = line.value(kFormatOption);
-    if (format && *format != kWinHelpFormat && *format != kHtmlFormat) {
-        ShowError(kUnknownFormat, *format);
-        return kExitFailure;
-    }
+    if (format && *format != kWinHelpFormat && *format != kHtmlFormat)
+        return UsageError("unknown help format '" + *format + "' (winhelp or html)");
     settings.output = format && *format == kHtmlFormat ? HelpOutput::WebHelp : HelpOutput::WinHelp;
     if (settings.title.empty()) {
         ShowError(kMustEnterTitle);
