@@ -31,7 +31,8 @@ bool Exchange(const std::string& a, const std::string& b) {
 
 } // namespace
 
-FolderReplace::FolderReplace(std::string target) : target_(std::move(target)) {
+FolderReplace::FolderReplace(std::string target, Options options)
+    : target_(std::move(target)), options_(options) {
     while (target_.size() > 1 && target_.back() == '/')
         target_.pop_back();
 }
@@ -100,45 +101,38 @@ bool FolderReplace::commit() {
     }
     folder_.close();
     struct stat st;
+    std::string previous; // where the replaced folder is once the new one is in place
     if (!Exists(target_, st)) {
         if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
             abandon();
             return false;
         }
-        temporary_.clear();
-        committed_ = true;
-        return true;
-    }
-    if (!S_ISDIR(st.st_mode)) {
+    } else if (!S_ISDIR(st.st_mode)) {
         abandon();
         errno = ENOTDIR;
         return false;
-    }
-    if (!Exchange(temporary_, target_)) {
-        if (errno != EINVAL && errno != ENOSYS) {
-            abandon();
-            return false;
-        }
+    } else if (options_.tryExchange && Exchange(temporary_, target_)) {
+        previous = temporary_;
+    } else if (options_.tryExchange && errno != EINVAL && errno != ENOSYS) {
+        abandon();
+        return false;
+    } else {
         // Two renames: the previous folder steps aside under a name of its own first.
-        const std::string aside = temporary_ + ".old";
-        if (::rename(target_.c_str(), aside.c_str()) != 0) {
+        previous = temporary_ + ".old";
+        if (::rename(target_.c_str(), previous.c_str()) != 0) {
             abandon();
             return false;
         }
         if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
             const int saved = errno;
-            ::rename(aside.c_str(), target_.c_str());
+            ::rename(previous.c_str(), target_.c_str());
             errno = saved;
             abandon();
             return false;
         }
-        RemoveTree(aside);
-        temporary_.clear();
-        committed_ = true;
-        return true;
     }
-    // The temporary name now holds the previous folder.
-    RemoveTree(temporary_);
+    if (!previous.empty())
+        RemoveTree(previous);
     temporary_.clear();
     committed_ = true;
     return true;

@@ -20,7 +20,14 @@ namespace lfb {
 
 class FolderReplace {
 public:
-    explicit FolderReplace(std::string target);
+    struct Options {
+        // Swap the folders in one step where the file system can. Tests switch it off to
+        // exercise the two renames used elsewhere.
+        bool tryExchange = true;
+    };
+
+    explicit FolderReplace(std::string target) : FolderReplace(std::move(target), Options{}) {}
+    FolderReplace(std::string target, Options options);
     ~FolderReplace(); // abandons the replacement unless it was committed
     FolderReplace(const FolderReplace&) = delete;
     FolderReplace& operator=(const FolderReplace&) = delete;
@@ -44,6 +51,7 @@ private:
 
     std::string target_;
     std::string temporary_;
+    Options options_;
     std::string failed_;
     FileDescriptor folder_;
     bool committed_ = false;
