@@ -51,14 +51,14 @@ TTopicEditor::TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent,
     : RVEditChild(parent, caption, workPath), organizer_(organizer), caption_(caption),
       topicName_(topicName), workPath_(workPath), wordWrap_(wordWrap), autoIndent_(autoIndent) {
     kind_ = KindTopicEditor;
-    LoadKindMenu(kMenuName, kChildWindowPopup);
+    LoadKindMenu();
     setObjectName(QLatin1String(kWindowClass));
     setProperty("windowClass", QLatin1String(kWindowClass));
     setWindowIcon(LoadIcon(kIconName));
     ++liveEditors;
 
-    registered_ = RegisterTopicEditor(workPath_, this);
-    if (!registered_) {
+    // The frame never shows two editors of one topic.
+    if (parent && parent->OpenTopicRegistry().Lookup(workPath_)) {
         failed_ = true;
         return;
     }
@@ -67,9 +67,6 @@ TTopicEditor::TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent,
 }
 
 TTopicEditor::~TTopicEditor() {
-    // Only its own entry: the Organizer may have let go of it, and a newer editor taken it.
-    if (registered_)
-        UnregisterTopicEditor(workPath_, this);
     if (organizer_)
         organizer_->RefreshTopicList();
     if (--liveEditors == 0)
@@ -100,6 +97,9 @@ void TTopicEditor::SetUp() {
         if (sharedFont()) {
             sharedFont()->setStyleHint(QFont::TypeWriter);
             sharedFont()->setFixedPitch(true);
+            const QSize cell(kFontCellWidth * logicalDpiX() / kFontCellDpi,
+                             kFontCellHeight * logicalDpiY() / kFontCellDpi);
+            sharedFont() = FitFontToCell(*sharedFont(), cell);
         }
     }
     if (const QFont* font = SharedFont())
@@ -108,8 +108,8 @@ void TTopicEditor::SetUp() {
 
 // --- Commands -----------------------------------------------------------------------------
 
-bool TTopicEditor::HandleCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool TTopicEditor::HandleCommand(CommandId id) {
+    switch (id) {
     case CommandId::SaveTopic:
         SaveTopic();
         return true;
@@ -138,11 +138,11 @@ bool TTopicEditor::SaveTopic() {
 bool TTopicEditor::CanClear() {
     if (!Editor()->IsModified())
         return true;
-    const int answer = AskYesNoCancel(LoadMessage(message::TopicChangedTitle),
-                                      LoadMessage(message::TopicChanged), caption_);
-    if (answer == static_cast<int>(Answer::Yes))
+    const Answer answer = AskYesNoCancel(LoadMessage(message::TopicChangedTitle),
+                                         LoadMessage(message::TopicChanged), caption_);
+    if (answer == Answer::Yes)
         return SaveTopic();
-    return answer == static_cast<int>(Answer::No);
+    return answer == Answer::No;
 }
 
 void TTopicEditor::showCheckMarks() {
@@ -273,11 +273,7 @@ MdiChildInterface* MakeTopicEditor(const TopicEditorRequest& request) {
         return nullptr;
     }
     if (editor->Failed()) {
-        const bool outOfMemory = OpenTopicRegistry.Failed();
         delete editor;
-        if (outOfMemory)
-            if (MDIApp* app = MDIApp::Instance())
-                app->Error(kOutOfMemory);
         return nullptr;
     }
     editor->SetupWindow();

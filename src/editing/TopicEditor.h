@@ -1,6 +1,6 @@
 #pragma once
 // The window in which one topic of a notebook is edited. Its file is the topic's work file;
-// it is registered in OpenTopicRegistry under that path for as long as it exists, saves the
+// the frame's OpenTopicRegistry finds it by that path while it is open. It saves the
 // text back into the work file (marking the notebook changed), keeps the topic's Word Wrap
 // and Auto Indent settings, inserts a jump or reference when a topic of its own notebook is
 // dropped on it, and opens the topic a jump or reference names on a double click.
@@ -23,10 +23,14 @@ class TTopicEditor : public RVEditChild, public TopicDropTarget {
 public:
     static constexpr const char* kWindowClass = "LeafTopic";
     static constexpr const char* kIconName = "EditIcon";
-    static constexpr const char* kMenuName = "OrgeditMenu";
     static constexpr const char* kFontFace = "Fixedsys";
     static constexpr int kFontPoints = 15;
     static constexpr int kFontWeight = 500;
+    // That face is a raster font whose character cell is 8 x 15 pixels at 96 dpi, whatever
+    // size is asked for: the face that stands in for it gets the size of that cell.
+    static constexpr int kFontCellWidth = 8;
+    static constexpr int kFontCellHeight = 15;
+    static constexpr int kFontCellDpi = 96;
 
     // `parent`: the frame. `caption`: the shortened topic name.
     TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent, const std::string& topicName,
@@ -34,10 +38,11 @@ public:
                  bool autoIndent);
     ~TTopicEditor() override;
 
-    // The editor could not register itself (no memory): it must not be shown.
+    // Another editor has the topic open already: this one must not be shown.
     bool Failed() const { return failed_; }
+    std::string RegistryName() const override { return failed_ ? std::string() : workPath_; }
 
-    bool HandleCommand(int id) override;
+    bool HandleCommand(CommandId id) override;
     // The close check: asks about a modified text; Yes saves the topic.
     bool CanClear() override;
     // A drag of topics from an Organizer's list ended on this editor.
@@ -76,7 +81,6 @@ private:
     std::string workPath_;
     bool wordWrap_;
     bool autoIndent_;
-    bool registered_ = false;
     bool failed_ = false;
 };
 

@@ -41,7 +41,7 @@ std::optional<ProcessRequest> PrepareHelpCompilerRun(QWidget* owner, const HelpP
     const std::string& program = lookup.command.front();
     if (program.front() != '/' &&
         AskYesNoCancel(owner, LoadMessage(helpmsg::Creator),
-                       LoadMessage(helpmsg::ProgramWithoutPath)) != static_cast<int>(Answer::Yes))
+                       LoadMessage(helpmsg::ProgramWithoutPath)) != Answer::Yes)
         return std::nullopt;
 
     const std::string project = Absolute(paths.project);
@@ -107,7 +107,7 @@ int FinishHelpCompilation(QWidget* owner, const HelpPaths& paths, HelpSettings& 
 
 void OfferToTestHelp(QWidget* owner, const std::string& help) {
     if (AskYesNoCancel(owner, LoadMessage(helpmsg::Creator), LoadMessage(helpmsg::TestItNow),
-                       help) == static_cast<int>(Answer::Yes))
+                       help) == Answer::Yes)
         helpViewer().openFile(help);
 }
 

@@ -71,7 +71,7 @@ bool TOrganizer::SaveAs() {
         return SaveUnderName();
     if (FileExists(*chosen) &&
         AskYesNoCancel(LoadMessage(message::SaveTitle), LoadMessage(message::OverwriteNotebook),
-                       *chosen) != static_cast<int>(Answer::Yes))
+                       *chosen) != Answer::Yes)
         return false;
 
     const std::string oldName = notebookName_;
@@ -80,11 +80,8 @@ bool TOrganizer::SaveAs() {
         notebookName_ = oldName;
         return false;
     }
-    if (!untitled_ && registered_ &&
-        OpenNotebookRegistry.Lookup(oldName) == static_cast<RVMDIChild*>(this))
-        OpenNotebookRegistry.Unregister(oldName);
     untitled_ = false;
-    registered_ = OpenNotebookRegistry.Register(notebookName_, static_cast<RVMDIChild*>(this));
+    RegisterNotebook();
     SetCaption(notebookName_);
     return true;
 }
@@ -101,7 +98,7 @@ void TOrganizer::Merge() {
         return;
     if (FileExists(*path) &&
         AskYesNoCancel(LoadMessage(message::MergeTitle), LoadMessage(message::OverwriteText),
-                       *path) != static_cast<int>(Answer::Yes))
+                       *path) != Answer::Yes)
         return;
     const std::optional<std::string> line =
         ui().inputLine(this, LoadMessage(message::MergeTitle),

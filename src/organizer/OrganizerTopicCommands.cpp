@@ -5,7 +5,6 @@
 #include "fileio/TextFile.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/SelectTopicDialog.h"
-#include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/FindDialog.h"
 #include "store/WorkArea.h"
@@ -92,11 +91,11 @@ void TOrganizer::DeleteTopic() {
     const std::vector<int> selected = topicList_->SelectedIndices();
     if (selected.empty())
         return;
-    const int answer = selected.size() == 1
-                           ? AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteOne),
-                                            ShortenedName(topicList_->NameAt(selected.front())))
-                           : AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteSelected));
-    if (answer != static_cast<int>(Answer::Yes))
+    const Answer answer = selected.size() == 1
+                              ? AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteOne),
+                                               ShortenedName(topicList_->NameAt(selected.front())))
+                              : AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteSelected));
+    if (answer != Answer::Yes)
         return;
 
     topicList_->SetRedraw(false);
@@ -147,8 +146,6 @@ void TOrganizer::RenameTopic() {
     if (!stored)
         return;
     const std::string path = stored;
-    int wordWrap = defaultWordWrap_, autoIndent = defaultAutoIndent_;
-    book_.topics.GetTopicFlags(oldName, wordWrap, autoIndent);
     if (TopicEditorAt(path)) {
         InfoBox(kBoxTitle, LoadMessage(message::EditedNoRename), ShortenedName(oldName));
         return;
@@ -159,19 +156,17 @@ void TOrganizer::RenameTopic() {
                        oldName, kTopicNameLimit);
     if (!newName || TrimRight(*newName).empty())
         return;
-    if (!book_.topics.AddTopic(*newName, path)) {
+    if (!book_.topics.RenameTopic(oldName, *newName)) {
         if (!book_.topics.Failed())
             InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShortenedName(*newName));
         return;
     }
-    book_.topics.SetTopicFlags(*newName, wordWrap, autoIndent);
 
     BusyScope busy;
     book_.changed = true;
     const int oldAt = topicList_->FindExact(oldName);
     if (oldAt >= 0)
         topicList_->RemoveAt(oldAt);
-    book_.topics.RemoveTopic(oldName);
     const int at = topicList_->AddName(*newName);
     topicList_->ClearSelection();
     topicList_->Select(at);

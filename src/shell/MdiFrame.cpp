@@ -4,9 +4,11 @@
 #include "platform/qt/DialogLook.h"
 #include "resources/Images.h"
 #include "resources/qt/MenuFactory.h"
+#include "shell/ChildPlacement.h"
 #include "shell/InternalError.h"
 #include "shell/KeyboardAccelerators.h"
 #include "shell/MdiApp.h"
+#include "store/JString.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +46,10 @@ public:
         close();
     }
 
+    // The size the child was made with; Cascade gives it at least that again.
+    QSize InitialSize() const { return initialSize_; }
+    void SetInitialSize(QSize size) { initialSize_ = size; }
+
 protected:
     void closeEvent(QCloseEvent* event) override {
         if (!noQuery_ && !child_->CanClose()) {
@@ -61,16 +67,32 @@ private:
     MdiChildInterface* child_;
     std::function<void(QMdiSubWindow*)> onClosed_;
     bool noQuery_ = false;
+    QSize initialSize_;
 };
+
+struct SubWindowFrame {
+    int border = 0;
+    int title = 0;
+};
+
+SubWindowFrame FrameOf(QMdiSubWindow* window) {
+    QStyle* style = window->style();
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    return {style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window),
+            style->pixelMetric(QStyle::PM_TitleBarHeight, &option, window)};
+}
 
 // The outer size of a subwindow whose widget should get `inner`.
 QSize OuterSize(QMdiSubWindow* window, QSize inner) {
-    QStyle* style = window->style();
-    const int frame = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
-    QStyleOptionTitleBar option;
-    option.initFrom(window);
-    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
-    return {inner.width() + 2 * frame, inner.height() + title + frame};
+    const SubWindowFrame frame = FrameOf(window);
+    return {inner.width() + 2 * frame.border, inner.height() + frame.title + frame.border};
+}
+
+// One cascade step: a caption's height and a border, as the platform's MDI cascades.
+int CascadeStep(QMdiSubWindow* window) {
+    const SubWindowFrame frame = FrameOf(window);
+    return frame.title + frame.border;
 }
 
 // The child's own icon, else the program's; never the toolkit's logo.
@@ -100,9 +122,11 @@ RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int 
     mdiArea_->setBackground(kWorkspaceGrey);
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Closing the active child brings back the one beneath it, not the oldest.
+    mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea_);
 
-    auto onCommand = [this](int id) { DispatchCommand(id); };
+    auto onCommand = [this](CommandId id) { DispatchCommand(id); };
     if (const MenuLayout* layout = FindMenuLayout(menuName)) {
         MenuLayout withPosition = *layout;
         withPosition.windowPopup = windowPosition;
@@ -154,11 +178,18 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     children_.insert(window, child);
     connect(window, &QObject::destroyed, this,
             [this, window] { children_.remove(static_cast<QMdiSubWindow*>(window)); });
+    // A child deleted before its subwindow is no child any more: the registries of open
+    // windows must never answer with it.
+    connect(widget, &QObject::destroyed, this, [this, window] { forget(window); });
     window->setWindowIcon(ChildIcon(widget, windowIcon()));
+    const int open = static_cast<int>(mdiArea_->subWindowList().size());
     mdiArea_->addSubWindow(window);
     const QSize inner = widget->testAttribute(Qt::WA_Resized) ? widget->size() : widget->sizeHint();
     if (inner.isValid())
         window->resize(OuterSize(window, inner));
+    window->SetInitialSize(window->size());
+    if (const QSize area = mdiArea_->viewport()->size(); !area.isEmpty())
+        window->setGeometry(PlaceNewChild(window->size(), area, open, CascadeStep(window)));
     window->show();
     mdiArea_->setActiveSubWindow(window);
     widget->setFocus();
@@ -192,14 +223,25 @@ MdiChildInterface* RVMDIFrame::ActiveChild() const {
     return children_.value(mdiArea_->currentSubWindow());
 }
 
-MdiChildInterface* RVMDIFrame::ChildForWindow(const void* window) const {
-    if (!window)
-        return nullptr;
+MdiChildInterface* RVMDIFrame::ChildOfWidget(const QWidget* widget) const {
     for (MdiChildInterface* child : Children())
-        if (static_cast<const void*>(child) == window ||
-            static_cast<const void*>(child->Widget()) == window)
+        if (widget && child->Widget() == widget)
             return child;
     return nullptr;
+}
+
+MdiChildInterface* TWindowRegistry::Lookup(const std::string& name) const {
+    for (MdiChildInterface* child : frame_.ChildrenOfKind(kind_))
+        if (const std::string own = child->RegistryName(); !own.empty() && EqualNames(own, name))
+            return child;
+    return nullptr;
+}
+
+std::size_t TWindowRegistry::Count() const {
+    std::size_t count = 0;
+    for (MdiChildInterface* child : frame_.ChildrenOfKind(kind_))
+        count += child->RegistryName().empty() ? 0 : 1;
+    return count;
 }
 
 QMdiSubWindow* RVMDIFrame::SubWindowOf(const MdiChildInterface* child) const {
@@ -252,7 +294,7 @@ void RVMDIFrame::LoadKindMenu(ChildKind kind, std::string_view menuName, int win
             MenuLayout withPosition = *layout;
             withPosition.windowPopup = windowPosition;
             kindMenus_[kind] =
-                std::make_unique<BuiltMenu>(withPosition, [this](int id) { DispatchCommand(id); });
+                std::make_unique<BuiltMenu>(withPosition, [this](CommandId id) { DispatchCommand(id); });
             if (QMenu* popup = kindMenus_[kind]->WindowPopup())
                 connect(popup, &QMenu::aboutToShow, this, [this, popup] { fillWindowList(popup); });
         }
@@ -307,7 +349,7 @@ void RVMDIFrame::fillWindowList(QMenu* popup) {
         action->setCheckable(child == active);
         action->setChecked(child == active);
         connect(action, &QAction::triggered, this, [this, widget] {
-            if (MdiChildInterface* c = ChildForWindow(widget))
+            if (MdiChildInterface* c = ChildOfWidget(widget))
                 ActivateChild(c);
         });
     }
@@ -315,7 +357,7 @@ void RVMDIFrame::fillWindowList(QMenu* popup) {
 
 // --- Commands ---------------------------------------------------------------------------
 
-bool RVMDIFrame::DispatchCommand(int id) {
+bool RVMDIFrame::DispatchCommand(CommandId id) {
     MdiChildInterface* active = ActiveChild();
     bool activeOffered = false;
     QWidget* focus = QApplication::focusWidget();
@@ -335,8 +377,8 @@ bool RVMDIFrame::DispatchCommand(int id) {
     return HandleFrameCommand(id);
 }
 
-bool RVMDIFrame::HandleFrameCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool RVMDIFrame::HandleFrameCommand(CommandId id) {
+    switch (id) {
     case CommandId::Tile:
         Tile();
         return true;
@@ -363,7 +405,26 @@ void RVMDIFrame::Tile() {
 }
 
 void RVMDIFrame::Cascade() {
-    mdiArea_->cascadeSubWindows();
+    // Iconised children stay where they are; the others from the bottom of the stack up.
+    std::vector<ChildWindow*> windows;
+    std::vector<QSize> sizes;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::StackingOrder)) {
+        auto* child = dynamic_cast<ChildWindow*>(window);
+        if (!child || window->isMinimized())
+            continue;
+        if (window->isMaximized())
+            window->showNormal();
+        windows.push_back(child);
+        sizes.push_back(child->InitialSize().isValid() ? child->InitialSize() : child->size());
+    }
+    if (windows.empty())
+        return;
+    const std::vector<QRect> places =
+        CascadePlaces(sizes, mdiArea_->viewport()->size(), CascadeStep(windows.front()));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        windows[i]->setGeometry(places[i]);
+        windows[i]->raise();
+    }
 }
 
 void RVMDIFrame::ArrangeIcons() {

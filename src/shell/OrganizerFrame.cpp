@@ -1,7 +1,6 @@
 #include "shell/OrganizerFrame.h"
 
 #include "platform/HelpViewer.h"
-#include "store/TopicDictionary.h"
 #include "store/WorkArea.h"
 
 #include <QCloseEvent>
@@ -11,22 +10,10 @@
 
 #include <filesystem>
 #include <new>
+#include <utility>
 
 namespace lfb {
 namespace {
-
-OrganizerFactory& organizerFactory() {
-    static OrganizerFactory factory;
-    return factory;
-}
-AboutBoxFactory& aboutBoxFactory() {
-    static AboutBoxFactory factory;
-    return factory;
-}
-TextViewerCommand& textViewerCommand() {
-    static TextViewerCommand command;
-    return command;
-}
 
 bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
     if (text.size() < suffix.size())
@@ -53,8 +40,10 @@ bool IsCancel(int result) {
 
 } // namespace
 
-TOrganizerFrame::TOrganizerFrame(const std::string& caption, std::string commandLine)
-    : RVMDIFrame(caption, kFrameMenuName, kFrameWindowPopup), commandLine_(std::move(commandLine)) {
+TOrganizerFrame::TOrganizerFrame(const std::string& caption, FrameWindows windows,
+                                 std::string commandLine)
+    : RVMDIFrame(caption, kFrameMenuName, kFrameWindowPopup), windows_(std::move(windows)),
+      commandLine_(std::move(commandLine)) {
     // The frame's first paint starts the program: the client area paints whenever the frame
     // does, so its paints are watched.
     MdiArea()->viewport()->installEventFilter(this);
@@ -64,16 +53,6 @@ TOrganizerFrame::~TOrganizerFrame() {
     MdiArea()->viewport()->removeEventFilter(this);
     if (ErrorOwner == this)
         ErrorOwner = nullptr;
-}
-
-void TOrganizerFrame::SetOrganizerFactory(OrganizerFactory factory) {
-    organizerFactory() = std::move(factory);
-}
-void TOrganizerFrame::SetAboutBoxFactory(AboutBoxFactory factory) {
-    aboutBoxFactory() = std::move(factory);
-}
-void TOrganizerFrame::SetTextViewerCommand(TextViewerCommand command) {
-    textViewerCommand() = std::move(command);
 }
 
 bool TOrganizerFrame::openCheck(const std::string& path) {
@@ -99,7 +78,7 @@ void TOrganizerFrame::RunStartup() {
         return;
     startupRan_ = startupDone_ = true;
     ErrorOwner = this;
-    if (const AboutBoxFactory& factory = aboutBoxFactory()) {
+    if (const AboutBoxFactory& factory = windows_.aboutBox) {
         std::unique_ptr<QDialog> box;
         try {
             box = factory(this, kStartupBox);
@@ -118,13 +97,23 @@ void TOrganizerFrame::RunStartup() {
     }
     if (!commandLine_.empty())
         OpenNotebookFile(commandLine_);
+    startupFinished_ = true;
+    for (const std::string& path : std::exchange(handedOver_, {}))
+        openOrActivate(path);
+}
+
+void TOrganizerFrame::OpenHandedOver(const std::string& path) {
+    if (startupFinished_)
+        openOrActivate(path);
+    else
+        handedOver_.push_back(path);
 }
 
 // --- Notebook commands --------------------------------------------------------------------
 
 bool TOrganizerFrame::openOrganizer(const std::string& name, const std::string& workDir) {
     MdiChildInterface* child = nullptr;
-    if (const OrganizerFactory& factory = organizerFactory()) {
+    if (const OrganizerFactory& factory = windows_.organizer) {
         try {
             child = factory(name, workDir, this);
         } catch (const std::bad_alloc&) {
@@ -162,11 +151,15 @@ bool TOrganizerFrame::OpenNotebook() {
     const std::optional<std::string> path = ui().chooseFile(request);
     if (!path)
         return false;
-    if (MdiChildInterface* open = ChildForWindow(OpenNotebookRegistry.Lookup(*path))) {
+    return openOrActivate(*path);
+}
+
+bool TOrganizerFrame::openOrActivate(const std::string& path) {
+    if (MdiChildInterface* open = OpenNotebookRegistry().Lookup(path)) {
         ActivateChild(open);
         return true;
     }
-    return OpenNotebookFile(*path);
+    return OpenNotebookFile(path);
 }
 
 bool TOrganizerFrame::OpenNotebookFile(const std::string& path) {
@@ -182,7 +175,7 @@ bool TOrganizerFrame::OpenNotebookFile(const std::string& path) {
 
 void TOrganizerFrame::showAbout() {
     std::unique_ptr<QDialog> box;
-    if (const AboutBoxFactory& factory = aboutBoxFactory()) {
+    if (const AboutBoxFactory& factory = windows_.aboutBox) {
         try {
             box = factory(this, !kStartupBox);
         } catch (const std::bad_alloc&) {
@@ -195,8 +188,8 @@ void TOrganizerFrame::showAbout() {
     ui().runDialog(box.get());
 }
 
-bool TOrganizerFrame::HandleFrameCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool TOrganizerFrame::HandleFrameCommand(CommandId id) {
+    switch (id) {
     case CommandId::NewLeafbook:
         NewNotebook();
         return true;
@@ -204,7 +197,7 @@ bool TOrganizerFrame::HandleFrameCommand(int id) {
         OpenNotebook();
         return true;
     case CommandId::ViewTextFile:
-        if (const TextViewerCommand& command = textViewerCommand())
+        if (const TextViewerCommand& command = windows_.textViewer)
             command(this);
         return true;
     case CommandId::CloseAllTopics:

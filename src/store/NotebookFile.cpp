@@ -150,8 +150,7 @@ bool Load(Notebook& book, const std::string& path) {
     in.readWord(version);
     if (IsOldVersion(version)) {
         BusyPause pause;
-        if (AskYesNoCancel(book.owner, kQuestionTitle, LoadMessage(kMsgOldVersion)) !=
-            static_cast<int>(Answer::Yes))
+        if (AskYesNoCancel(book.owner, kQuestionTitle, LoadMessage(kMsgOldVersion)) != Answer::Yes)
             return false;
     } else if (version != kNotebookVersion) {
         Report(kMsgNotRecognized, path);
@@ -220,7 +219,12 @@ bool Save(Notebook& book, const std::string& path) {
             break;
     }
     if (!storable || out.failed() || !file.commit()) {
-        Report(msg::WriteError, kNotebookFileKind, path);
+        if (file.backupInTheWay()) {
+            BusyPause pause;
+            ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
+        } else {
+            Report(msg::WriteError, kNotebookFileKind, path);
+        }
         return false;
     }
     return true;

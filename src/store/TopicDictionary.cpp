@@ -7,9 +7,6 @@
 
 namespace lfb {
 
-TWindowRegistry OpenNotebookRegistry;
-TWindowRegistry OpenTopicRegistry;
-
 namespace {
 
 void ReportNoMemory(bool& flag) {
@@ -64,6 +61,32 @@ void TStringDict::RemoveTopic(const std::string& name) {
     map_.erase(JString(name));
 }
 
+bool TStringDict::RenameTopic(const std::string& oldName, const std::string& newName) {
+    lastFailed_ = false;
+    const TFileSpec* old = find(oldName);
+    if (!old || find(newName))
+        return false;
+    try {
+        TFileSpec spec = *old;
+        map_.try_emplace(JString(newName), std::move(spec));
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return false;
+    }
+    map_.erase(JString(oldName));
+    return true;
+}
+
+void TStringDict::SetWorkPath(const std::string& name, const std::string& workPath) {
+    lastFailed_ = false;
+    try {
+        if (TFileSpec* spec = find(name))
+            spec->workPath = workPath;
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+    }
+}
+
 void TStringDict::SetTopicFlags(const std::string& name, int wordWrap, int autoIndent) {
     lastFailed_ = false;
     if (TFileSpec* spec = find(name)) {
@@ -98,27 +121,6 @@ std::optional<std::string> TStringDict::StoredName(const std::string& name) {
     if (it == map_.end())
         return std::nullopt;
     return it->first.text();
-}
-
-bool TWindowRegistry::Register(const std::string& name, void* window) {
-    lastFailed_ = false;
-    try {
-        return map_.try_emplace(JString(name), window).second;
-    } catch (const std::bad_alloc&) {
-        ReportNoMemory(lastFailed_);
-        return false;
-    }
-}
-
-void* TWindowRegistry::Lookup(const std::string& name) {
-    lastFailed_ = false;
-    auto it = map_.find(JString(name));
-    return it == map_.end() ? nullptr : it->second;
-}
-
-void TWindowRegistry::Unregister(const std::string& name) {
-    lastFailed_ = false;
-    map_.erase(JString(name));
 }
 
 } // namespace lfb

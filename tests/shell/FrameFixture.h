@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(workDir_.isValid());
         previousDir_ = QDir::currentPath();
         QDir::setCurrent(workDir_.path());
-        frame = std::make_unique<TOrganizerFrame>("LeafBooks");
+        frame = std::make_unique<TOrganizerFrame>("LeafBooks", windows);
         frame->resize(640, 480);
         frame->show();
         frame->activateWindow();
@@ -37,19 +37,17 @@ protected:
     void TearDown() override {
         frame.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TOrganizerFrame::SetOrganizerFactory({});
-        TOrganizerFrame::SetAboutBoxFactory({});
         QDir::setCurrent(previousDir_);
     }
 
     DummyChild* Add(ChildKind kind, const std::string& title = "Dummy") {
-        auto* child = new DummyChild(frame.get(), kind, MenuOfKind(kind), title);
+        auto* child = new DummyChild(frame.get(), kind, KindResourceName(kind), title);
         EXPECT_TRUE(frame->MakePendingChild(child));
         return child;
     }
     // Without a menu of its own, whatever its kind.
     DummyChild* AddWithoutMenu(ChildKind kind) {
-        auto* child = new DummyChild(frame.get(), kind, nullptr);
+        auto* child = new DummyChild(frame.get(), kind, {});
         EXPECT_TRUE(frame->MakePendingChild(child));
         return child;
     }
@@ -70,6 +68,7 @@ protected:
     static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     ScriptedUi ui;
+    FrameWindows windows; // what the frame is made with, set before SetUp
     std::unique_ptr<TOrganizerFrame> frame;
     QTemporaryDir workDir_;
     QString previousDir_;

@@ -128,11 +128,11 @@ TEST_F(FrameCommands, UnhandledCommandsReachTheFrame) {
 
 TEST_F(FrameCommands, FocusedWidgetIsOfferedTheCommandFirst) {
     struct FocusTarget : QWidget, CommandTarget {
-        bool HandleCommand(int id) override {
+        bool HandleCommand(CommandId id) override {
             seen.push_back(id);
-            return id == 103;
+            return id == CommandId::DeleteTopic;
         }
-        std::vector<int> seen;
+        std::vector<CommandId> seen;
     };
     DummyChild* organizer = Add(KindOrganizer);
     auto* inner = new FocusTarget;
@@ -141,9 +141,9 @@ TEST_F(FrameCommands, FocusedWidgetIsOfferedTheCommandFirst) {
     inner->show();
     inner->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), inner);
-    EXPECT_TRUE(frame->DispatchCommand(103)); // taken by the focused widget
-    EXPECT_TRUE(frame->DispatchCommand(101) == false);
-    EXPECT_EQ(inner->seen, (std::vector<int>{103, 101}));
+    EXPECT_TRUE(frame->DispatchCommand(CommandId::DeleteTopic)); // taken by the focused widget
+    EXPECT_FALSE(frame->DispatchCommand(CommandId::NewTopic));
+    EXPECT_EQ(inner->seen, (std::vector<CommandId>{CommandId::DeleteTopic, CommandId::NewTopic}));
     EXPECT_EQ(organizer->commands, (std::vector<int>{101})); // offered once, after the widget
 }
 
@@ -157,12 +157,12 @@ TEST_F(FrameCommands, MenuItemsDispatchTheirCommand) {
 TEST_F(FrameCommands, TileCascadeAndCtrlF4) {
     DummyChild* a = Add(KindOrganizer, "a");
     DummyChild* b = Add(KindTextViewer, "b");
-    frame->DispatchCommand(ToInt(CommandId::Tile));
+    frame->DispatchCommand(CommandId::Tile);
     const QRect ra = frame->SubWindowOf(a)->geometry();
     const QRect rb = frame->SubWindowOf(b)->geometry();
     EXPECT_FALSE(ra.intersects(rb));
     EXPECT_GE(ra.width() + rb.width(), frame->MdiArea()->viewport()->width() - 2);
-    frame->DispatchCommand(ToInt(CommandId::Cascade));
+    frame->DispatchCommand(CommandId::Cascade);
     EXPECT_NE(frame->SubWindowOf(a)->pos(), frame->SubWindowOf(b)->pos());
 
     b->setFocus();
@@ -177,7 +177,7 @@ TEST_F(FrameCommands, ArrangeIconsLinesUpIconisedChildrenAtTheBottom) {
     frame->SubWindowOf(a)->showMinimized();
     frame->SubWindowOf(b)->showMinimized();
     frame->SubWindowOf(a)->move(100, 10);
-    frame->DispatchCommand(ToInt(CommandId::ArrangeIcons));
+    frame->DispatchCommand(CommandId::ArrangeIcons);
     const QRect ra = frame->SubWindowOf(a)->geometry();
     const QRect rb = frame->SubWindowOf(b)->geometry();
     const int bottom = frame->MdiArea()->viewport()->height();
@@ -201,7 +201,7 @@ TEST_F(FrameCommands, AChildWithoutAWindowIsAnInternalError) {
     struct Windowless : MdiChildInterface {
         ChildKind Kind() const override { return KindOrganizer; }
         bool CanClose() override { return true; }
-        bool HandleCommand(int) override { return false; }
+        bool HandleCommand(CommandId) override { return false; }
         QWidget* Widget() override { return nullptr; }
     };
     MDIApp app("");
@@ -220,7 +220,7 @@ TEST_F(FrameClosing, CloseAllWindowsClosesNothingWhenOneRefuses) {
     DummyChild* e3 = Add(KindTopicEditor, "e3");
     DummyChild* organizer = Add(KindOrganizer, "o");
     e2->allowClose = false;
-    frame->DispatchCommand(ToInt(CommandId::CloseAllWindows));
+    frame->DispatchCommand(CommandId::CloseAllWindows);
     Flush();
     EXPECT_EQ(frame->Children().size(), 4u);
     EXPECT_EQ(e1->queries, 1);
@@ -233,7 +233,7 @@ TEST_F(FrameClosing, CloseAllWindowsLeavesTextViewersAndAsksEachChildOnce) {
     QPointer<DummyChild> editor = Add(KindTopicEditor, "e");
     QPointer<DummyChild> organizer = Add(KindOrganizer, "o");
     QPointer<DummyChild> viewer = Add(KindTextViewer, "v");
-    frame->DispatchCommand(ToInt(CommandId::CloseAllWindows));
+    frame->DispatchCommand(CommandId::CloseAllWindows);
     EXPECT_EQ(editor->queries, 1);
     EXPECT_EQ(organizer->queries, 1);
     Flush();
@@ -248,7 +248,7 @@ TEST_F(FrameClosing, CloseAllTopicsClosesOnlyEditors) {
     Add(KindTopicEditor, "e1");
     Add(KindTopicEditor, "e2");
     DummyChild* organizer = Add(KindOrganizer, "o");
-    frame->DispatchCommand(ToInt(CommandId::CloseAllTopics));
+    frame->DispatchCommand(CommandId::CloseAllTopics);
     Flush();
     EXPECT_EQ(frame->Children(), (std::vector<MdiChildInterface*>{organizer}));
 }
@@ -278,6 +278,46 @@ TEST_F(FrameClosing, FrameGoesDownWhileAClosedChildAwaitsItsDelete) {
     ASSERT_TRUE(closed);
     frame.reset(); // must not touch its own bookkeeping from the late delete
     EXPECT_FALSE(closed);
+}
+
+} // namespace
+} // namespace lfb::test
+
+namespace lfb::test {
+namespace {
+
+using FrameRegistries = FrameFixture;
+
+TEST_F(FrameRegistries, FindOpenChildrenOfTheirKindByName) {
+    DummyChild* first = Add(KindOrganizer, "first");
+    first->registryName = "/books/A.LFB";
+    DummyChild* second = Add(KindOrganizer, "second");
+    second->registryName = "/books/a.lfb"; // the same name to the registry: never answered
+    DummyChild* untitled = Add(KindOrganizer, "Untitled");
+    DummyChild* editor = Add(KindTopicEditor, "editor");
+    editor->registryName = "/work/LFBOOK1";
+
+    EXPECT_EQ(frame->OpenNotebookRegistry().Lookup("/BOOKS/a.LFB"), first);
+    EXPECT_EQ(frame->OpenNotebookRegistry().Lookup("/work/LFBOOK1"), nullptr) << "other kind";
+    EXPECT_EQ(frame->OpenNotebookRegistry().Lookup(""), nullptr) << untitled->RegistryName();
+    EXPECT_EQ(frame->OpenNotebookRegistry().Count(), 2u);
+    EXPECT_EQ(frame->OpenTopicRegistry().Lookup("/work/lfbook1"), editor);
+    EXPECT_EQ(frame->OpenTopicRegistry().Count(), 1u);
+}
+
+TEST_F(FrameRegistries, AChildLeavesOnceClosedOrDeleted) {
+    QPointer<DummyChild> closed = Add(KindTopicEditor, "closed");
+    closed->registryName = "/work/LFBOOK1";
+    DummyChild* deleted = Add(KindTopicEditor, "deleted");
+    deleted->registryName = "/work/LFBOOK2";
+
+    ASSERT_TRUE(closed->CloseWindow());
+    ASSERT_TRUE(closed) << "deleted later";
+    EXPECT_EQ(frame->OpenTopicRegistry().Lookup("/work/LFBOOK1"), nullptr);
+    delete deleted; // without its subwindow
+    EXPECT_EQ(frame->OpenTopicRegistry().Lookup("/work/LFBOOK2"), nullptr);
+    EXPECT_EQ(frame->OpenTopicRegistry().Count(), 0u);
+    EXPECT_TRUE(frame->Children().empty());
 }
 
 } // namespace

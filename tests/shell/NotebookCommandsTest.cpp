@@ -3,7 +3,6 @@
 
 #include "platform/HelpViewer.h"
 #include "resources/Commands.h"
-#include "store/TopicDictionary.h"
 
 #include <QDialog>
 
@@ -23,20 +22,17 @@ struct MadeOrganizer {
 class NotebookCommands : public FrameFixture {
 protected:
     void SetUp() override {
+        windows.organizer = [this](const std::string& name, const std::string& workDir,
+                                   TOrganizerFrame* f) {
+            auto* child = new DummyChild(f, KindOrganizer, "OrgdirMenu", name);
+            made.push_back({name, workDir, child});
+            return child;
+        };
         FrameFixture::SetUp();
-        TOrganizerFrame::SetOrganizerFactory(
-            [this](const std::string& name, const std::string& workDir, TOrganizerFrame* f) {
-                auto* child = new DummyChild(f, KindOrganizer, "OrgdirMenu", name);
-                made.push_back({name, workDir, child});
-                return child;
-            });
     }
-    void TearDown() override {
-        while (OpenNotebookRegistry.Count() > 0 && !registered.empty()) {
-            OpenNotebookRegistry.Unregister(registered.back());
-            registered.pop_back();
-        }
-        FrameFixture::TearDown();
+    // The fixture's Organizer factory with `aboutBox`.
+    FrameWindows WithAboutBox(AboutBoxFactory aboutBox) const {
+        return {.organizer = windows.organizer, .aboutBox = std::move(aboutBox), .textViewer = {}};
     }
     static std::vector<std::string> WorkDirs() {
         std::vector<std::string> dirs;
@@ -47,12 +43,11 @@ protected:
     }
 
     std::vector<MadeOrganizer> made;
-    std::vector<std::string> registered;
 };
 
 TEST_F(NotebookCommands, TwoNewCommandsGiveTwoUntitledOrganizersWithTheirOwnWorkDirectories) {
-    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
-    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    frame->DispatchCommand(CommandId::NewLeafbook);
+    frame->DispatchCommand(CommandId::NewLeafbook);
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0].name, "Untitled");
     EXPECT_EQ(made[1].name, "Untitled");
@@ -67,15 +62,15 @@ TEST_F(NotebookCommands, TwoNewCommandsGiveTwoUntitledOrganizersWithTheirOwnWork
 }
 
 TEST_F(NotebookCommands, WithoutAnOrganizerFactoryNewShowsMessage5AndLeavesNoDirectory) {
-    TOrganizerFrame::SetOrganizerFactory({});
-    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    TOrganizerFrame bare("LeafBooks");
+    bare.DispatchCommand(CommandId::NewLeafbook);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text,
               "No more memory is available. Please stop other applications and retry.");
     EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
     EXPECT_EQ(ui.boxes[0].style, box::Error);
     EXPECT_TRUE(WorkDirs().empty());
-    EXPECT_TRUE(frame->Children().empty());
+    EXPECT_TRUE(bare.Children().empty());
 }
 
 TEST_F(NotebookCommands, AWorkDirectoryThatCannotBeMadeGivesMessage3AndNoWindow) {
@@ -84,7 +79,7 @@ TEST_F(NotebookCommands, AWorkDirectoryThatCannotBeMadeGivesMessage3AndNoWindow)
     fs::create_directory(gone);
     fs::current_path(gone);
     fs::remove(gone);
-    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    frame->DispatchCommand(CommandId::NewLeafbook);
     fs::current_path(gone.parent_path());
     EXPECT_EQ(ui.texts(), (std::vector<std::string>{"Can not create temporary files !"}));
     EXPECT_TRUE(made.empty());
@@ -94,7 +89,7 @@ TEST_F(NotebookCommands, AWorkDirectoryThatCannotBeMadeGivesMessage3AndNoWindow)
 TEST_F(NotebookCommands, OpenAsksWithTheNotebookFilterAndKeepsTheDialogOpenOnOtherNames) {
     const std::string chosen = (fs::current_path() / "Notes.LFB").string();
     ui.files = {"letter.TXT", "notes.lfbx", "LFB", chosen};
-    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    frame->DispatchCommand(CommandId::OpenLeafbook);
     ASSERT_EQ(ui.fileRequests.size(), 1u);
     const FileRequest& r = ui.fileRequests[0];
     EXPECT_EQ(r.kind, FileRequest::Kind::Open);
@@ -112,7 +107,7 @@ TEST_F(NotebookCommands, OpenAsksWithTheNotebookFilterAndKeepsTheDialogOpenOnOth
 }
 
 TEST_F(NotebookCommands, CancelledOpenChangesNothing) {
-    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    frame->DispatchCommand(CommandId::OpenLeafbook);
     EXPECT_TRUE(made.empty());
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(WorkDirs().empty());
@@ -120,17 +115,16 @@ TEST_F(NotebookCommands, CancelledOpenChangesNothing) {
 
 TEST_F(NotebookCommands, OpeningAnOpenNotebookBringsItsOrganizerForward) {
     ui.files = {"/books/a.LFB"};
-    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    frame->DispatchCommand(CommandId::OpenLeafbook);
     ASSERT_EQ(made.size(), 1u);
     // The Organizer registers itself at its first paint.
-    OpenNotebookRegistry.Register("/books/a.LFB", made[0].child);
-    registered.push_back("/books/a.LFB");
-    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    made[0].child->registryName = "/books/a.LFB";
+    frame->DispatchCommand(CommandId::NewLeafbook);
     frame->SubWindowOf(made[0].child)->showMinimized();
     ASSERT_EQ(WorkDirs().size(), 2u);
 
     ui.files = {"/books/a.LFB"};
-    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    frame->DispatchCommand(CommandId::OpenLeafbook);
     EXPECT_EQ(made.size(), 2u); // no second window
     EXPECT_EQ(WorkDirs().size(), 2u);
     EXPECT_EQ(frame->ActiveChild(), made[0].child);
@@ -168,12 +162,12 @@ using FrameStartup = NotebookCommands;
 
 TEST_F(FrameStartup, AboutBoxThenTheCommandLineNotebook) {
     std::vector<bool> modes;
-    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool startup) {
-        modes.push_back(startup);
-        return std::make_unique<QDialog>(parent);
-    });
     ui.dialogs.push_back([](QDialog*) { return int(QDialog::Accepted); });
-    TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
+    TOrganizerFrame starting("LeafBooks", WithAboutBox([&](QWidget* parent, bool startup) {
+                                 modes.push_back(startup);
+                                 return std::make_unique<QDialog>(parent);
+                             }),
+                             "/books/start.LFB");
     starting.RunStartup();
     starting.RunStartup(); // once only
     EXPECT_EQ(modes, (std::vector<bool>{true}));
@@ -183,11 +177,40 @@ TEST_F(FrameStartup, AboutBoxThenTheCommandLineNotebook) {
     EXPECT_EQ(starting.Children().size(), 1u);
 }
 
+TEST_F(FrameStartup, NotebooksHandedOverByLaterStartsOpenAfterTheStartupBox) {
+    TOrganizerFrame starting("LeafBooks", WithAboutBox([](QWidget* parent, bool) {
+                                 return std::make_unique<QDialog>(parent);
+                             }),
+                             "/books/start.LFB");
+    // While the start-up box is up, a later start hands over two notebooks.
+    ui.dialogs.push_back([&](QDialog*) {
+        starting.OpenHandedOver("/books/b.LFB");
+        starting.OpenHandedOver("/books/c.LFB");
+        EXPECT_TRUE(made.empty());
+        return int(QDialog::Accepted);
+    });
+    starting.RunStartup();
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].name, "/books/start.LFB");
+    EXPECT_EQ(made[1].name, "/books/b.LFB");
+    EXPECT_EQ(made[2].name, "/books/c.LFB");
+
+    // Afterwards at once; an open one comes to the front instead of a second window.
+    made[1].child->registryName = "/books/b.LFB";
+    starting.OpenHandedOver("/books/b.LFB");
+    EXPECT_EQ(made.size(), 3u);
+    EXPECT_EQ(starting.ActiveChild(), made[1].child);
+    starting.OpenHandedOver("/books/d.LFB");
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(made[3].name, "/books/d.LFB");
+}
+
 TEST_F(FrameStartup, EscapeOnTheStartupBoxEndsTheProgram) {
-    TOrganizerFrame::SetAboutBoxFactory(
-        [](QWidget* parent, bool) { return std::make_unique<QDialog>(parent); });
     ui.dialogs.push_back([](QDialog*) { return int(QDialog::Rejected); });
-    TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
+    TOrganizerFrame starting("LeafBooks", WithAboutBox([](QWidget* parent, bool) {
+                                 return std::make_unique<QDialog>(parent);
+                             }),
+                             "/books/start.LFB");
     starting.show();
     starting.RunStartup();
     EXPECT_FALSE(starting.isVisible());
@@ -195,8 +218,8 @@ TEST_F(FrameStartup, EscapeOnTheStartupBoxEndsTheProgram) {
 }
 
 TEST_F(FrameStartup, AStartupBoxThatCannotBeMadeGivesMessage5AndEnds) {
-    TOrganizerFrame::SetAboutBoxFactory([](QWidget*, bool) { return nullptr; });
-    TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
+    TOrganizerFrame starting("LeafBooks", WithAboutBox([](QWidget*, bool) { return nullptr; }),
+                             "/books/start.LFB");
     starting.show();
     starting.RunStartup();
     EXPECT_EQ(ui.texts(), (std::vector<std::string>{
@@ -207,16 +230,15 @@ TEST_F(FrameStartup, AStartupBoxThatCannotBeMadeGivesMessage5AndEnds) {
 
 TEST_F(FrameStartup, FirstPaintRunsTheStartup) {
     int startups = 0;
-    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool) {
-        ++startups;
-        return std::make_unique<QDialog>(parent);
-    });
     ui.dialogs.push_back([](QDialog*) { return int(QDialog::Accepted); });
-    TOrganizerFrame starting("LeafBooks");
+    TOrganizerFrame starting("LeafBooks", WithAboutBox([&](QWidget* parent, bool) {
+                                 ++startups;
+                                 return std::make_unique<QDialog>(parent);
+                             }));
     EXPECT_FALSE(starting.StartupDone());
     starting.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&starting));
-    QTRY_COMPARE(startups, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return startups == 1; }));
     EXPECT_TRUE(starting.StartupDone());
     starting.update();
     QCoreApplication::processEvents();
@@ -225,22 +247,22 @@ TEST_F(FrameStartup, FirstPaintRunsTheStartup) {
 
 TEST_F(FrameStartup, HelpAndAboutCommands) {
     RecordingHelpViewer help;
-    frame->DispatchCommand(ToInt(CommandId::HelpContents));
-    frame->DispatchCommand(ToInt(CommandId::HelpOnHelp));
+    frame->DispatchCommand(CommandId::HelpContents);
+    frame->DispatchCommand(CommandId::HelpOnHelp);
     EXPECT_EQ(help.requests,
               (std::vector<std::string>{"contents LEAFBOOK.HLP", "helponhelp LEAFBOOK.HLP"}));
 
     std::vector<bool> modes;
-    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool startup) {
-        modes.push_back(startup);
-        return std::make_unique<QDialog>(parent);
-    });
-    frame->DispatchCommand(ToInt(CommandId::About));
+    TOrganizerFrame withBox("LeafBooks", WithAboutBox([&](QWidget* parent, bool startup) {
+                                modes.push_back(startup);
+                                return std::make_unique<QDialog>(parent);
+                            }));
+    withBox.DispatchCommand(CommandId::About);
     EXPECT_EQ(modes, (std::vector<bool>{false}));
     EXPECT_EQ(ui.dialogsRun, 1);
 
-    TOrganizerFrame::SetAboutBoxFactory([](QWidget*, bool) { return nullptr; });
-    frame->DispatchCommand(ToInt(CommandId::About));
+    TOrganizerFrame failing("LeafBooks", WithAboutBox([](QWidget*, bool) { return nullptr; }));
+    failing.DispatchCommand(CommandId::About);
     EXPECT_EQ(ui.texts().size(), 1u);
 }
 
@@ -249,19 +271,19 @@ TEST_F(FrameStartup, ExitRunsTheCloseQueryThenQuitsHelp) {
     DummyChild* editor = Add(KindTopicEditor);
     DummyChild* organizer = Add(KindOrganizer);
     organizer->allowClose = false;
-    frame->DispatchCommand(ToInt(CommandId::Exit));
+    frame->DispatchCommand(CommandId::Exit);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(editor->queries, 1);
     EXPECT_TRUE(help.requests.empty());
 
     organizer->allowClose = true;
     help.allowQuit = false; // the viewer refuses: the frame stays
-    frame->DispatchCommand(ToInt(CommandId::Exit));
+    frame->DispatchCommand(CommandId::Exit);
     EXPECT_TRUE(frame->isVisible());
     Flush();
 
     help.allowQuit = true;
-    frame->DispatchCommand(ToInt(CommandId::Exit));
+    frame->DispatchCommand(CommandId::Exit);
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(help.requests, (std::vector<std::string>{"quit LEAFBOOK.HLP", "quit LEAFBOOK.HLP"}));
 }
