@@ -178,6 +178,7 @@ void THelpRtf::accept() {
         return;
     }
     SetButtonsEnabled(false);
+    FlushPaints(this); // the buttons show disabled while the sources are written
     busy_ = true;
     const bool started = Generate();
     busy_ = false;

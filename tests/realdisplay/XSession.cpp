@@ -12,7 +12,7 @@ namespace lfb::realdisplay {
 namespace {
 
 constexpr int kServerStartMs = 10000;
-constexpr int kWmStartMs = 10000;
+constexpr int kWmStartMs = 20000;
 constexpr int kPollMs = 25;
 // Between two keys: a user's pace, so each key's effect is dispatched before the next.
 constexpr int kKeyDelayMs = 60;
@@ -61,7 +61,7 @@ XSession::~XSession() {
 }
 
 QString XSession::Start() {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             return QStringLiteral("%1 is not installed (scripts/setup.sh installs it)")
                 .arg(QString::fromLatin1(tool));
@@ -93,12 +93,14 @@ QString XSession::Start() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     windowManager_->setProcessEnvironment(env);
-    windowManager_->setStandardOutputFile(QProcess::nullDevice());
-    windowManager_->setStandardErrorFile(QProcess::nullDevice());
+    windowManager_->setProcessChannelMode(QProcess::MergedChannels);
     windowManager_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!windowManager_->waitForStarted(kWmStartMs) ||
-        !WaitFor([this] { return wmRunning(); }, kWmStartMs))
-        return QStringLiteral("openbox did not take the display");
+        !WaitFor([this] { return wmRunning() || windowManager_->state() == QProcess::NotRunning; },
+                 kWmStartMs) ||
+        !wmRunning())
+        return QStringLiteral("openbox did not take the display: ") +
+               QString::fromLocal8Bit(windowManager_->readAll()).trimmed();
     return {};
 }
 
@@ -144,6 +146,30 @@ QRect XSession::ActiveWindowGeometry() const {
         else if (key == QLatin1String("WIDTH"))
             w = value;
         else if (key == QLatin1String("HEIGHT"))
+            h = value;
+    }
+    return {x, y, w, h};
+}
+
+QRect XSession::WindowGeometry(const QString& title) const {
+    const QString id = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
+                           .section(QLatin1Char('\n'), 0, 0);
+    if (id.isEmpty())
+        return {};
+    // xwininfo tells where the window's own area lies on the screen, inside its decoration.
+    int x = 0, y = 0, w = 0, h = 0;
+    const QString info = RunTool(display_, QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    for (QString line : info.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        const int value = line.section(QLatin1Char(':'), 1).trimmed().toInt();
+        if (line.startsWith(QLatin1String("Absolute upper-left X")))
+            x = value;
+        else if (line.startsWith(QLatin1String("Absolute upper-left Y")))
+            y = value;
+        else if (line.startsWith(QLatin1String("Width")))
+            w = value;
+        else if (line.startsWith(QLatin1String("Height")))
             h = value;
     }
     return {x, y, w, h};
