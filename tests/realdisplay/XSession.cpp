@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kServerStartMs = 10000;
 constexpr int kWmStartMs = 20000;
+constexpr int kServerAttempts = 3;
+constexpr int kProbeMs = 2000; // one look at whether the display answers
 constexpr int kPollMs = 25;
 // Between two keys: a user's pace, so each key's effect is dispatched before the next.
 constexpr int kKeyDelayMs = 60;
@@ -65,7 +67,19 @@ QString XSession::Start() {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             return QStringLiteral("%1 is not installed (scripts/setup.sh installs it)")
                 .arg(QString::fromLatin1(tool));
+    // A display number can be handed out while a server of someone else's is going away on
+    // it; a display nobody can connect to is given up for the next free one.
+    QString why;
+    for (int attempt = 0; attempt < kServerAttempts; ++attempt) {
+        why = startServer();
+        if (why.isEmpty())
+            return startWindowManager();
+        Stop(server_);
+    }
+    return why;
+}
 
+QString XSession::startServer() {
     // Xvfb writes the display number it chose to the descriptor named by -displayfd: here
     // its standard output.
     server_ = std::make_unique<QProcess>();
@@ -88,7 +102,18 @@ QString XSession::Start() {
     if (!told || number.trimmed().isEmpty())
         return QStringLiteral("Xvfb started no display");
     display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    const bool answers = WaitFor(
+        [this] {
+            return !RunTool(display_, QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                            kProbeMs)
+                        .isEmpty();
+        },
+        kServerStartMs);
+    return answers ? QString() : QStringLiteral("Xvfb's display %1 takes no clients").arg(display_);
+}
 
+QString XSession::startWindowManager() {
     windowManager_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);

@@ -42,6 +42,8 @@ public:
     static constexpr int kHeight = 768;
 
 private:
+    QString startServer();
+    QString startWindowManager();
     bool wmRunning() const;
 
     std::unique_ptr<QProcess> server_;
