@@ -9,6 +9,10 @@
 #include "shell/MdiChild.h"
 #include "store/Notebook.h"
 
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +22,13 @@ class QLabel;
 namespace lfb {
 
 class BusyScope;
+class FindInTopicsDialog;
+class OpenTopicText;
 class TTopicListBox;
+class TopicPlacesDialog;
+class TopicTexts;
+struct BrokenLink;
+struct TopicMatch;
 
 class TOrganizer : public RVMDIChild, public TopicDropTarget {
     Q_OBJECT
@@ -106,6 +116,24 @@ private:
     void PrintTopic();
     void PrintAllTopics();
     void TestHelp();
+    void CreateHelpChecked();
+    // Links and texts of every topic (OrganizerLinkCommands.cpp).
+    void LinksToTopic();
+    void FindInTopics();
+    void CheckLinks();
+    bool CheckLinksBeforeHelp();
+    // After a rename: asks whether the links to the old name should name the new one.
+    void OfferLinkUpdate(const std::string& oldName, const std::string& newName);
+    // The topic texts as they are now, open editors' unsaved texts included.
+    std::unique_ptr<TopicTexts> CurrentTexts();
+    OpenTopicText* OpenTextOf(const std::string& workPath) const;
+    // Opens the topic (or brings its editor forward); nullptr when it is gone (reported).
+    OpenTopicText* OpenForPlace(const std::string& topic);
+    void OpenPlace(const std::string& topic, std::size_t line, std::size_t column,
+                   std::size_t length);
+    void OpenMatch(const TopicMatch& match, const std::string& pattern, bool caseSensitive);
+    static std::vector<QStringList> BrokenLinkRows(const std::vector<BrokenLink>& broken);
+    TopicPlacesDialog* BrokenLinksDialog(const std::vector<BrokenLink>& broken, bool beforeHelp);
 
     // New Topic's work in the busy state: the entry, its work file, its line and its editor.
     MdiChildInterface* AddNewTopic(const std::string& name);
@@ -130,6 +158,7 @@ private:
 
     Notebook book_;
     TopicEditorFactory editorFactory_;
+    QPointer<FindInTopicsDialog> findInTopics_;
     TTopicListBox* topicList_ = nullptr;
     QFrame* frameBox_ = nullptr;
     QLabel* listLabel_ = nullptr;

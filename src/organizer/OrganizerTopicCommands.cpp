@@ -162,14 +162,17 @@ void TOrganizer::RenameTopic() {
         return;
     }
 
-    BusyScope busy;
-    book_.changed = true;
-    const int oldAt = topicList_->FindExact(oldName);
-    if (oldAt >= 0)
-        topicList_->RemoveAt(oldAt);
-    const int at = topicList_->AddName(*newName);
-    topicList_->ClearSelection();
-    topicList_->Select(at);
+    {
+        BusyScope busy;
+        book_.changed = true;
+        const int oldAt = topicList_->FindExact(oldName);
+        if (oldAt >= 0)
+            topicList_->RemoveAt(oldAt);
+        const int at = topicList_->AddName(*newName);
+        topicList_->ClearSelection();
+        topicList_->Select(at);
+    }
+    OfferLinkUpdate(oldName, *newName);
 }
 
 // --- Find ---------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace lfb {
@@ -18,6 +20,27 @@ TEST(CommandTable, EveryRowSitsAtItsIdAndUnknownNumbersHaveNone) {
     EXPECT_EQ(ToInt(CommandId::CloseAllWindows), 24338);
     EXPECT_EQ(ToInt(CommandId::Exit), 24340);
     EXPECT_EQ(ToInt(CommandId::HelpOnHelp), 905);
+}
+
+// Commands added to the specified ones take numbers no specified command has, and keys no
+// specified entry of the same table has.
+TEST(CommandTable, AddedCommandsClashWithNoSpecifiedOne) {
+    const int added[] = {ToInt(CommandId::CheckLinks), ToInt(CommandId::FindInTopics),
+                         ToInt(CommandId::LinksToTopic)};
+    const int specified[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 120, 121,
+                             122, 150, 201, 202, 203, 204, 205, 901, 905, 999};
+    for (int id : added) {
+        EXPECT_EQ(std::count(std::begin(specified), std::end(specified), id), 0) << id;
+        EXPECT_NE(FindCommand(id), nullptr) << id;
+    }
+    for (const AccelTable& table : AllAccelTables()) {
+        for (const AccelEntry& a : table.entries) {
+            for (const AccelEntry& b : table.entries) {
+                const bool same = a.type == b.type && a.key == b.key && a.modifiers == b.modifiers;
+                EXPECT_TRUE(&a == &b || !same) << table.name << ": " << a.keyText;
+            }
+        }
+    }
 }
 
 // The menu as one text: popups in brackets, items as "id text|shortcut", "-" for separators.
@@ -99,12 +122,17 @@ TEST(Menus, OrganizerMenuIsExact) {
                                   "150 &Select Topic Beginning with...\n"
                                   "24326 &Find...\n"
                                   "24328 &Next|F3\n"
+                                  "-\n"
+                                  "151 Find in &Topics...|Ctrl+F\n"
+                                  "152 &Links to This Topic...|Ctrl+L\n"
                                   "[&Tools]\n"
                                   "108 &Merge Topics To File...\n"
                                   "109 &Import Topics From File...\n"
                                   "-\n"
                                   "120 &Create Help...\n"
-                                  "121 &Test Help\n" +
+                                  "121 &Test Help\n"
+                                  "-\n"
+                                  "123 Check &Links...\n" +
                                       kWindowAndHelp);
 }
 
@@ -206,6 +234,9 @@ TEST(Accelerators, TablesGiveTheListedCommands) {
         {"FrameMenu", Virtual(vk::Insert, S), std::nullopt, "Shift+Ins is the editor's"},
         {"FrameMenu", Virtual(vk::Delete, S), std::nullopt, "Shift+Del is the editor's"},
         {"FrameMenu", Virtual(vk::Return), std::nullopt, "Return is the list's"},
+        {"FrameMenu", Typed('F', K, 0x06), C::FindInTopics, "Ctrl+F"},
+        {"FrameMenu", Typed('L', K, 0x0C), C::LinksToTopic, "Ctrl+L"},
+        {"OrgeditMenu", Typed('F', K, 0x06), std::nullopt, "Ctrl+F is the Organizer's"},
         {"OrgeditMenu", Virtual(vk::F3, A), C::OpenLeafbook, "Alt+F3"},
         {"OrgeditMenu", Virtual(vk::Delete, S), C::EditCut, "Shift+Del"},
         {"OrgeditMenu", Virtual(vk::Insert, K), C::EditCopy, "Ctrl+Ins"},
@@ -226,7 +257,7 @@ TEST(Accelerators, TablesGiveTheListedCommands) {
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(MatchAccelerator(*table, c.stroke), c.command) << c.table << ": " << c.what;
     }
-    EXPECT_EQ(FindAccelTable("FrameMenu")->entries.size(), 10u);
+    EXPECT_EQ(FindAccelTable("FrameMenu")->entries.size(), 12u);
     EXPECT_EQ(FindAccelTable("OrgeditMenu")->entries.size(), 11u);
 }
 
