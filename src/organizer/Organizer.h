@@ -5,6 +5,7 @@
 // Topic editors are opened from it and report back to it. Topics dragged from another
 // Organizer's list and dropped on it are copied into its notebook.
 #include "organizer/TopicDrop.h"
+#include "links/LinkRename.h"
 #include "organizer/TopicEditorHook.h"
 #include "shell/MdiChild.h"
 #include "store/Notebook.h"
@@ -122,8 +123,10 @@ private:
     void FindInTopics();
     void CheckLinks();
     bool CheckLinksBeforeHelp();
-    // After a rename: asks whether the links to the old name should name the new one.
-    void OfferLinkUpdate(const std::string& oldName, const std::string& newName);
+    // After a rename: the topics linking to the old name (found while the rename is busy),
+    // then the question whether those links should name the new one.
+    LinkRenamePlan LinksToRename(const std::string& oldName, const std::string& newName);
+    void OfferLinkUpdate(const LinkRenamePlan& plan, const std::string& newName);
     // The topic texts as they are now, open editors' unsaved texts included.
     std::unique_ptr<TopicTexts> CurrentTexts();
     OpenTopicText* OpenTextOf(const std::string& workPath) const;

@@ -107,17 +107,17 @@ void TOrganizer::OpenMatch(const TopicMatch& match, const std::string& pattern,
     editor->SelectPlace(line, column, pattern.size());
 }
 
-void TOrganizer::OfferLinkUpdate(const std::string& oldName, const std::string& newName) {
+LinkRenamePlan TOrganizer::LinksToRename(const std::string& oldName, const std::string& newName) {
     // A name holding "]" cannot be named in markup: the links are left to the user.
     if (newName.find(kMarkupClose) != std::string::npos)
-        return;
-    LinkRenamePlan plan;
-    {
-        BusyScope busy;
-        plan = PlanLinkRename(*CurrentTexts(), oldName);
-    }
+        return {};
+    return PlanLinkRename(*CurrentTexts(), oldName);
+}
+
+void TOrganizer::OfferLinkUpdate(const LinkRenamePlan& plan, const std::string& newName) {
     if (plan.Count() == 0)
         return;
+    const std::string& oldName = plan.oldName;
     const std::string question =
         FormatCut(kMessageBufferSize, kLinkUpdateQuestion, static_cast<unsigned>(plan.Count()),
                   ShortenedName(oldName), ShortenedName(newName));

@@ -162,6 +162,7 @@ void TOrganizer::RenameTopic() {
         return;
     }
 
+    LinkRenamePlan links;
     {
         BusyScope busy;
         book_.changed = true;
@@ -171,8 +172,9 @@ void TOrganizer::RenameTopic() {
         const int at = topicList_->AddName(*newName);
         topicList_->ClearSelection();
         topicList_->Select(at);
+        links = LinksToRename(oldName, *newName);
     }
-    OfferLinkUpdate(oldName, *newName);
+    OfferLinkUpdate(links, *newName);
 }
 
 // --- Find ---------------------------------------------------------------------------------

@@ -12,8 +12,6 @@ using T = AccelEntry::Type;
 constexpr unsigned kShift = keymod::Shift;
 constexpr unsigned kCtrl = keymod::Control;
 constexpr unsigned kAlt = keymod::Alt;
-constexpr int kCtrlF = 0x06;
-constexpr int kCtrlL = 0x0C;
 constexpr int kCtrlP = 0x10;
 constexpr int kCtrlR = 0x12;
 constexpr int kCtrlW = 0x17;
@@ -31,8 +29,6 @@ constexpr AccelEntry kFrameEntries[] = {
     {T::VirtualKey, vk::F3, 0, C::EditFindNext, "F3"},
     {T::Character, 'x', kAlt, C::ViewTextFile, "Alt+X"},
     {T::VirtualKey, vk::Insert, kCtrl, C::EditCopy, "Ctrl+Ins"},
-    {T::Character, kCtrlF, 0, C::FindInTopics, "Ctrl+F"},
-    {T::Character, kCtrlL, 0, C::LinksToTopic, "Ctrl+L"},
 };
 
 // Used while a topic editor is active.

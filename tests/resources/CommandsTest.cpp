@@ -123,8 +123,8 @@ TEST(Menus, OrganizerMenuIsExact) {
                                   "24326 &Find...\n"
                                   "24328 &Next|F3\n"
                                   "-\n"
-                                  "151 Find in &Topics...|Ctrl+F\n"
-                                  "152 &Links to This Topic...|Ctrl+L\n"
+                                  "151 Find in &Topics...\n"
+                                  "152 &Links to This Topic...\n"
                                   "[&Tools]\n"
                                   "108 &Merge Topics To File...\n"
                                   "109 &Import Topics From File...\n"
@@ -234,9 +234,6 @@ TEST(Accelerators, TablesGiveTheListedCommands) {
         {"FrameMenu", Virtual(vk::Insert, S), std::nullopt, "Shift+Ins is the editor's"},
         {"FrameMenu", Virtual(vk::Delete, S), std::nullopt, "Shift+Del is the editor's"},
         {"FrameMenu", Virtual(vk::Return), std::nullopt, "Return is the list's"},
-        {"FrameMenu", Typed('F', K, 0x06), C::FindInTopics, "Ctrl+F"},
-        {"FrameMenu", Typed('L', K, 0x0C), C::LinksToTopic, "Ctrl+L"},
-        {"OrgeditMenu", Typed('F', K, 0x06), std::nullopt, "Ctrl+F is the Organizer's"},
         {"OrgeditMenu", Virtual(vk::F3, A), C::OpenLeafbook, "Alt+F3"},
         {"OrgeditMenu", Virtual(vk::Delete, S), C::EditCut, "Shift+Del"},
         {"OrgeditMenu", Virtual(vk::Insert, K), C::EditCopy, "Ctrl+Ins"},
@@ -268,7 +265,7 @@ TEST(Accelerators, TablesGiveTheListedCommands) {
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(MatchAccelerator(*table, c.stroke), c.command) << c.table << ": " << c.what;
     }
-    EXPECT_EQ(FindAccelTable("FrameMenu")->entries.size(), 12u);
+    EXPECT_EQ(FindAccelTable("FrameMenu")->entries.size(), 10u);
     EXPECT_EQ(FindAccelTable("OrgeditMenu")->entries.size(), 11u);
 }
 
