@@ -94,7 +94,7 @@ std::string TTextFileWindow::Caption() const {
 
 void TTextFileWindow::readFailed() {
     editor_->SetText({});
-    FileErrorBox(this, LoadMessage(message::UnableToRead, fileName_));
+    FileErrorBox(this, LoadMessage(message::UnableToRead, NameInReadMessage()));
 }
 
 void TTextFileWindow::writeFailed(const std::string& name) {
@@ -230,10 +230,10 @@ bool TTextFileWindow::CanClear() {
                                : std::string(LoadMessage(message::NamedFileChanged, fileName_));
     if (question.size() > std::size_t(kFileQuestionLimit))
         question.resize(kFileQuestionLimit);
-    const int answer = AskYesNoCancel(this, LoadMessage(message::FileChanged), question.c_str());
-    if (answer == static_cast<int>(Answer::Yes))
+    const Answer answer = AskYesNoCancel(this, LoadMessage(message::FileChanged), question.c_str());
+    if (answer == Answer::Yes)
         return Save();
-    return answer == static_cast<int>(Answer::No);
+    return answer == Answer::No;
 }
 
 void TTextFileWindow::PrintText() {
@@ -321,10 +321,10 @@ void TTextFileWindow::runSearch() {
             return;
         bool replace = true;
         if (search_.promptOnReplace) {
-            const int answer = AskYesNoCancel(this, kReplaceTitle, kReplaceQuestion);
-            if (answer == 0)
+            const Answer answer = AskYesNoCancel(this, kReplaceTitle, kReplaceQuestion);
+            if (answer == Answer::None)
                 return;
-            replace = answer == static_cast<int>(Answer::Yes);
+            replace = answer == Answer::Yes;
         }
         if (replace) {
             // A replacement that does not fit ends the command where it stands.
@@ -339,8 +339,8 @@ void TTextFileWindow::runSearch() {
 
 // --- Commands -----------------------------------------------------------------------------
 
-bool TTextFileWindow::HandleCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool TTextFileWindow::HandleCommand(CommandId id) {
+    switch (id) {
     case CommandId::SaveTopic:
         Save();
         return true;

@@ -4,6 +4,7 @@
 // a file it replaces), asks before discarding changes, prints the text, and searches and
 // replaces in it. The topic editor and the text viewer are built on it.
 #include "editing/ReplaceDialog.h"
+#include "resources/Commands.h"
 
 #include <QWidget>
 
@@ -58,7 +59,7 @@ public:
 
     // The commands of the window: Save, Save As Text File, Print and the edit commands.
     // False for any other command.
-    virtual bool HandleCommand(int id);
+    virtual bool HandleCommand(CommandId id);
 
     // The caption as program text.
     std::string Caption() const;
@@ -71,6 +72,9 @@ protected:
     virtual void SetUp();
     // An empty file counts as an empty text instead of a read failure.
     virtual bool AcceptsEmptyFile() const { return false; }
+    // What the message of a failed read calls the file: its name, unless the window knows a
+    // better one for the user.
+    virtual std::string NameInReadMessage() const { return fileName_; }
     // Puts `editor` in place of the current control (which is deleted).
     void ReplaceEditor(TTopicEdit* editor);
 

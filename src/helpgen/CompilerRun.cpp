@@ -41,7 +41,7 @@ std::optional<ProcessRequest> PrepareHelpCompilerRun(QWidget* owner, const HelpP
     const std::string& program = lookup.command.front();
     if (program.front() != '/' &&
         AskYesNoCancel(owner, LoadMessage(helpmsg::Creator),
-                       LoadMessage(helpmsg::ProgramWithoutPath)) != static_cast<int>(Answer::Yes))
+                       LoadMessage(helpmsg::ProgramWithoutPath)) != Answer::Yes)
         return std::nullopt;
 
     const std::string project = Absolute(paths.project);
@@ -101,10 +101,21 @@ int FinishHelpCompilation(QWidget* owner, const HelpPaths& paths, HelpSettings& 
     }
     if (settings.deleteTemporaryFiles)
         DeleteTemporaryHelpFiles(paths);
-    if (AskYesNoCancel(owner, LoadMessage(helpmsg::Creator), LoadMessage(helpmsg::TestItNow),
-                       paths.help) == static_cast<int>(Answer::Yes))
-        helpViewer().openFile(paths.help);
+    OfferToTestHelp(owner, paths.help);
     return kResultOk;
+}
+
+void OfferToTestHelp(QWidget* owner, const std::string& help) {
+    if (AskYesNoCancel(owner, LoadMessage(helpmsg::Creator), LoadMessage(helpmsg::TestItNow),
+                       help) == Answer::Yes)
+        helpViewer().openFile(help);
+}
+
+std::string HelpToTest(const HelpPaths& paths, const HelpSettings& settings) {
+    const bool web = settings.output == HelpOutput::WebHelp;
+    const std::string& chosen = web ? paths.webIndex : paths.help;
+    const std::string& other = web ? paths.help : paths.webIndex;
+    return !Exists(chosen) && Exists(other) ? other : chosen;
 }
 
 } // namespace lfb

@@ -2,15 +2,14 @@
 // save and close questions, printing, and search and replace.
 #include "editing/TextFileWindow.h"
 #include "EditingFixture.h"
+#include "FileSizeLimit.h"
 #include "RecordingPrinter.h"
 #include "platform/qt/FindDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 namespace lfb::test {
 namespace {
@@ -150,17 +149,8 @@ TEST_F(TextFileWindowTest, AFailedExportLeavesTheReplacedFileWhole) {
     ui.files = {"OUT.TXT"};
     ui.answers = {Answer::Yes};
     {
-        // Files may grow to 1000 bytes only: the export cannot be written.
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit;
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        const rlim_t previous = limit.rlim_cur;
-        limit.rlim_cur = 1000;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const FileSizeLimit limit(1000); // the export cannot be written
         EXPECT_TRUE(window->SaveAsText());
-        limit.rlim_cur = previous;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_DFL);
     }
     EXPECT_EQ(ui.texts(), (Texts{"Replace Current \"OUT.TXT\"?",
                                  "Unable to write file \"OUT.TXT\" to disk"}));
@@ -261,7 +251,7 @@ TEST_F(TextFileWindowTest, PrintUsesTheFirst31CharactersOfTheCaption) {
     TTextFileWindow window(nullptr, std::string(40, 'C'), "P.TXT");
     WriteBytes("P.TXT", "first\r\n\r\nthird\r\n");
     window.SetupWindow();
-    window.HandleCommand(ToInt(CommandId::PrintTopic));
+    window.HandleCommand(CommandId::PrintTopic);
     EXPECT_TRUE(printers.log.has("startDoc " + std::string(31, 'C')));
     EXPECT_EQ(printers.log.textsOnPage(1), (Texts{"first", "third", "1"}));
 }
@@ -303,14 +293,14 @@ protected:
 
 TEST_F(SearchTest, FindSelectsTheNextOccurrenceAndNextRepeatsIt) {
     FindAnswer("two");
-    window->HandleCommand(ToInt(CommandId::EditFind));
+    window->HandleCommand(CommandId::EditFind);
     EXPECT_EQ(Selected(), "two");
     EXPECT_EQ(SelectionStart(), 4u);
-    window->HandleCommand(ToInt(CommandId::EditFindNext));
+    window->HandleCommand(CommandId::EditFindNext);
     EXPECT_EQ(Selected(), "TWO") << "letter case does not count";
-    window->HandleCommand(ToInt(CommandId::EditFindNext));
+    window->HandleCommand(CommandId::EditFindNext);
     EXPECT_EQ(SelectionStart(), 21u) << "on the second line";
-    window->HandleCommand(ToInt(CommandId::EditFindNext));
+    window->HandleCommand(CommandId::EditFindNext);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].title, "Find error");
     EXPECT_EQ(ui.boxes[0].text, "\"two\" not found.");
@@ -339,7 +329,7 @@ TEST_F(SearchTest, NextWithNothingToRepeatAsksWhatToFind) {
 
 TEST_F(SearchTest, ReplaceAllWithoutPromptEndsSilently) {
     ReplaceAnswer("one", "1", true, false);
-    window->HandleCommand(ToInt(CommandId::EditReplace));
+    window->HandleCommand(CommandId::EditReplace);
     EXPECT_EQ(window->Editor()->Text(), "1 two 1 TWO\r\n1 two");
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(window->Editor()->IsModified());
