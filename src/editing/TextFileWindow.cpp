@@ -94,7 +94,7 @@ std::string TTextFileWindow::Caption() const {
 
 void TTextFileWindow::readFailed() {
     editor_->SetText({});
-    FileErrorBox(this, LoadMessage(message::UnableToRead, fileName_));
+    FileErrorBox(this, LoadMessage(message::UnableToRead, NameInReadMessage()));
 }
 
 void TTextFileWindow::writeFailed(const std::string& name) {
@@ -261,6 +261,12 @@ void TTextFileWindow::Find() {
     search_.replacing = false;
     FlushPaints(nullptr);
     runSearch();
+}
+
+void TTextFileWindow::SetSearchText(const std::string& text, bool caseSensitive) {
+    search_.text = text;
+    search_.caseSensitive = caseSensitive;
+    search_.replacing = false;
 }
 
 void TTextFileWindow::Replace() {

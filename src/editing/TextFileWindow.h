@@ -54,6 +54,8 @@ public:
     void Replace();
     void FindNext();
     const SearchSettings& Search() const { return search_; }
+    // Makes `text` what Find and Next look for (Next then finds, it does not replace).
+    void SetSearchText(const std::string& text, bool caseSensitive);
 
     // The commands of the window: Save, Save As Text File, Print and the edit commands.
     // False for any other command.
@@ -70,6 +72,9 @@ protected:
     virtual void SetUp();
     // An empty file counts as an empty text instead of a read failure.
     virtual bool AcceptsEmptyFile() const { return false; }
+    // What the message of a failed read calls the file: its name, unless the window knows a
+    // better one for the user.
+    virtual std::string NameInReadMessage() const { return fileName_; }
     // Puts `editor` in place of the current control (which is deleted).
     void ReplaceEditor(TTopicEdit* editor);
 
