@@ -8,7 +8,7 @@ bool LinkNames(std::string_view text, const TopicLink& link, std::string_view to
     return EqualNames(link.Name(text), topic);
 }
 
-std::vector<LinkingTopic> TopicsLinkingTo(TopicTexts& texts, std::string_view topic) {
+std::vector<LinkingTopic> TopicsLinkingTo(TopicTextSource& texts, std::string_view topic) {
     std::vector<LinkingTopic> linking;
     std::string text;
     for (const std::string& name : texts.Names()) {
@@ -27,7 +27,7 @@ std::vector<LinkingTopic> TopicsLinkingTo(TopicTexts& texts, std::string_view to
     return linking;
 }
 
-std::vector<BrokenLink> FindBrokenLinks(TopicTexts& texts) {
+std::vector<BrokenLink> FindBrokenLinks(TopicTextSource& texts) {
     std::vector<BrokenLink> broken;
     std::string text, target;
     for (const std::string& name : texts.Names()) {

@@ -31,7 +31,7 @@ struct LinkingTopic {
 };
 
 // The topics (in name order) whose text links to `topic`, whether it exists or not.
-std::vector<LinkingTopic> TopicsLinkingTo(TopicTexts& texts, std::string_view topic);
+std::vector<LinkingTopic> TopicsLinkingTo(TopicTextSource& texts, std::string_view topic);
 
 struct BrokenLink {
     std::string topic;
@@ -40,6 +40,6 @@ struct BrokenLink {
 };
 
 // Every jump and reference whose topic does not exist, by topic (in name order) and place.
-std::vector<BrokenLink> FindBrokenLinks(TopicTexts& texts);
+std::vector<BrokenLink> FindBrokenLinks(TopicTextSource& texts);
 
 } // namespace lfb

@@ -83,7 +83,7 @@ std::vector<LineMatch> TextFinder::MatchingLines(std::string_view text) const {
     return lines;
 }
 
-TopicSearch::TopicSearch(TopicTexts& texts, std::string pattern, bool caseSensitive)
+TopicSearch::TopicSearch(TopicTextSource& texts, std::string pattern, bool caseSensitive)
     : texts_(texts), finder_(std::move(pattern), caseSensitive), names_(texts.Names()) {}
 
 bool TopicSearch::Step(std::size_t topics, std::vector<TopicMatch>& found) {

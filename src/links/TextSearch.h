@@ -50,7 +50,7 @@ struct TopicMatch {
 // text is read when its turn comes, as it is then, and a topic removed meanwhile is skipped.
 class TopicSearch {
 public:
-    TopicSearch(TopicTexts& texts, std::string pattern, bool caseSensitive);
+    TopicSearch(TopicTextSource& texts, std::string pattern, bool caseSensitive);
 
     // Searches up to `topics` more topics, adding their matching lines to `found`. False once
     // every topic has been searched.
@@ -61,7 +61,7 @@ public:
     const TextFinder& Finder() const { return finder_; }
 
 private:
-    TopicTexts& texts_;
+    TopicTextSource& texts_;
     TextFinder finder_;
     std::vector<std::string> names_;
     std::size_t next_ = 0;

@@ -8,6 +8,10 @@
 
 namespace lfb {
 
+bool TopicTexts::Read(const std::string& name, std::string& text) {
+    return read(name, text, nullptr, false);
+}
+
 bool TopicTexts::Read(const std::string& name, std::string& text, Text* where) {
     return read(name, text, where, false);
 }

@@ -11,7 +11,20 @@
 
 namespace lfb {
 
-class TopicTexts {
+// Where the scans over every topic (search, links to a topic, links naming no topic) take the
+// names and texts from: a notebook's work area or its file read in place.
+class TopicTextSource {
+public:
+    virtual ~TopicTextSource() = default;
+    // The topics in name order (as the notebook stores them).
+    virtual std::vector<std::string> Names() = 0;
+    virtual bool Exists(const std::string& name) = 0;
+    // Reads the text of `name` as a work file holds it, up to a Ctrl-Z, into `text` (its
+    // buffer is reused). False when there is no such topic any more or it cannot be read.
+    virtual bool Read(const std::string& name, std::string& text) = 0;
+};
+
+class TopicTexts : public TopicTextSource {
 public:
     // The text of the editor open on `workPath` (CR LF line ends), or nothing when no editor
     // is open on it.
@@ -26,12 +39,11 @@ public:
         Source source = Source::WorkFile;
     };
 
-    // The topics in name order (as the notebook stores them).
-    std::vector<std::string> Names() { return book_.topics.SortedNames(); }
-    bool Exists(const std::string& name) { return book_.topics.Contains(name); }
-    // Reads the text of `name` into `text` (its buffer is reused). False when there is no
-    // such topic any more or its work file cannot be read.
-    bool Read(const std::string& name, std::string& text, Text* where = nullptr);
+    std::vector<std::string> Names() override { return book_.topics.SortedNames(); }
+    bool Exists(const std::string& name) override { return book_.topics.Contains(name); }
+    bool Read(const std::string& name, std::string& text) override;
+    // As Read, and where the text came from.
+    bool Read(const std::string& name, std::string& text, Text* where);
     // As Read, but all of a work file's bytes, a Ctrl-Z and what follows it included, so that
     // a rewrite puts them back changed only where it means to.
     bool ReadExact(const std::string& name, std::string& bytes, Text* where = nullptr);

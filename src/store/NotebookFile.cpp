@@ -4,6 +4,7 @@
 #include "fileio/SafeReplace.h"
 #include "fileio/TextFile.h"
 #include "shell/Messages.h"
+#include "store/NotebookRecords.h"
 #include "store/WorkArea.h"
 
 #include <algorithm>
@@ -19,12 +20,6 @@ namespace lfb {
 
 namespace {
 
-constexpr int kMsgOldVersion = 74;
-constexpr int kMsgNotRecognized = 75;
-constexpr int kMsgCorrupted = 76;
-constexpr int kMsgDuplicateTopic = 77;
-constexpr const char* kQuestionTitle = "LeafBooks";
-constexpr std::size_t kReadBufferSize = 256 * 1024;
 constexpr char kEmptyTopicText = ' ';
 
 template <class... Args> void Report(int message, const Args&... args) {
@@ -39,102 +34,42 @@ template <class... Args> void ReportSystem(int message, const Args&... args) {
     ShowSystemError(error, LoadMessage(message), args...);
 }
 
-// Buffered reads of the notebook file; each topic's text comes out in one read.
-class NotebookReader {
-public:
-    explicit NotebookReader(FileDescriptor fd)
-        : fd_(std::move(fd)), buf_(new char[kReadBufferSize]) {}
-
-    // Up to `n` bytes; fewer only at the end of the file or after a read error.
-    std::size_t read(char* out, std::size_t n) {
-        std::size_t got = 0;
-        while (got < n) {
-            if (pos_ == end_ && !fill())
-                break;
-            const std::size_t span = std::min(n - got, end_ - pos_);
-            std::memcpy(out + got, buf_.get() + pos_, span);
-            pos_ += span;
-            got += span;
-        }
-        return got;
-    }
-    // False when fewer than two bytes are left.
-    bool readWord(std::uint16_t& word) {
-        unsigned char b[2];
-        if (read(reinterpret_cast<char*>(b), 2) != 2)
-            return false;
-        word = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-        return true;
-    }
-
-private:
-    bool fill() {
-        const ssize_t n = ReadSome(fd_.get(), buf_.get(), kReadBufferSize);
-        if (n <= 0)
-            return false;
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        return true;
-    }
-
-    FileDescriptor fd_;
-    std::unique_ptr<char[]> buf_;
-    std::size_t pos_ = 0, end_ = 0;
-};
-
 void PutWord(TextWriter& out, std::size_t value) {
     const char b[2] = {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)};
     out.writeBinary(b, 2);
 }
 
-bool IsOldVersion(std::uint16_t version) {
-    return version == kNotebookVersion9043 || version == kNotebookVersion9044;
-}
-
-bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in, std::uint16_t version,
-                char* text) {
-    char name[kMaxTopicNameLength];
+bool LoadTopics(Notebook& book, NotebookRecordReader& in, char* text) {
+    std::string topic;
     for (;;) {
-        std::uint16_t nameLength = 0;
-        if (!in.readWord(nameLength) || nameLength == 0)
+        switch (in.ReadName(topic)) {
+        case NotebookRecordReader::Next::End:
             return true;
-        // A NUL cannot be part of a name: the name would end early, and an empty one would
-        // be written back as the end of the data, losing every topic after it.
-        if (nameLength > kMaxTopicNameLength || in.read(name, nameLength) != nameLength ||
-            std::memchr(name, '\0', nameLength)) {
-            Report(kMsgCorrupted, path);
+        case NotebookRecordReader::Next::Failed:
             return false;
+        case NotebookRecordReader::Next::Record:
+            break;
         }
-        const std::string topic(name, nameLength);
         const std::string workPath = NextWorkFileName(book);
         if (!book.topics.AddTopic(topic, workPath)) {
             if (!book.topics.Failed())
-                Report(kMsgDuplicateTopic, path);
+                in.ReportDuplicate();
             return false;
         }
-        // Settings cut off by the end of the file keep their defaults.
-        std::uint16_t wordWrap = 0, autoIndent = 1;
-        if (version != kNotebookVersion9043) {
-            in.readWord(wordWrap);
-            if (version == kNotebookVersion)
-                in.readWord(autoIndent);
-            book.topics.SetTopicFlags(topic, wordWrap, autoIndent);
-        }
-
         TextWriter work;
         if (!work.createExclusive(workPath)) {
             ReportSystem(msg::CannotCreateTemp);
             return false;
         }
-        std::uint16_t textLength = 0;
-        in.readWord(textLength);
-        if (textLength > kMaxTopicTextLength || in.read(text, textLength) != textLength) {
+        NotebookRecordBody body;
+        if (!in.ReadBody(body, text)) {
             work.close();
-            Report(kMsgCorrupted, path);
             return false;
         }
-        if (textLength > 0)
-            work.write(text, textLength);
+        if (in.HasSettings())
+            book.topics.SetTopicFlags(topic, body.wordWrap, body.autoIndent);
+        if (body.textLength > 0)
+            work.write(text, body.textLength);
         else
             work.write(&kEmptyTopicText, 1);
         if (!work.close()) {
@@ -145,32 +80,17 @@ bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in, std
 }
 
 bool Load(Notebook& book, const std::string& path) {
-    // Only a regular file is read, so that a pipe or a device can neither block the program
-    // nor feed it without end.
-    FileDescriptor fd = OpenRegularFile(path);
-    if (!fd) {
-        ReportSystem(msg::OpenError, kNotebookFileKind, path);
+    NotebookRecordReader in;
+    if (!in.Open(path, book.owner))
         return false;
-    }
-    NotebookReader in(std::move(fd));
-    std::uint16_t version = 0;
-    in.readWord(version);
-    if (IsOldVersion(version)) {
-        BusyPause pause;
-        if (AskYesNoCancel(book.owner, kQuestionTitle, LoadMessage(kMsgOldVersion)) != Answer::Yes)
-            return false;
-    } else if (version != kNotebookVersion) {
-        Report(kMsgNotRecognized, path);
-        return false;
-    }
     const std::unique_ptr<char[]> text(new (std::nothrow) char[kMaxTopicTextLength]);
     if (!text) {
         Report(msg::NoMemory);
         return false;
     }
-    if (!LoadTopics(book, path, in, version, text.get()))
+    if (!LoadTopics(book, in, text.get()))
         return false;
-    if (version == kNotebookVersion9043)
+    if (in.Version() == kNotebookVersion9043)
         book.changed = true;
     return true;
 }

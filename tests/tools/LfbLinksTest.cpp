@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace lfb {
@@ -75,6 +76,26 @@ TEST_F(LfbLinks, CheckPrintsBrokenLinksAndExitsOneWhenThereAreAny) {
     r = lfb({"check", nb});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
+}
+
+// The commands that only read a notebook read its file in place: they need no temporary folder
+// and print what they print with one.
+TEST_F(LfbLinks, ReadingCommandsMakeNoWorkFiles) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"list", nb}, {"show", nb, "index"}, {"grep", nb, "budget"}, {"links", nb, "Setup"},
+        {"check", nb}};
+    for (const auto& args : commands) {
+        const Outcome usual = lfb(args);
+        const Outcome without = test::RunProgram(
+            LFB_BINARY, {.args = args, .env = {{"TMPDIR", tmp.file("no such folder")}}});
+        EXPECT_EQ(without.status, usual.status) << args[0];
+        EXPECT_EQ(without.out, usual.out) << args[0];
+        EXPECT_EQ(without.err, "") << args[0];
+        EXPECT_NE(usual.out, "") << args[0];
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(LfbLinks, RenameChangesLinksOnlyWhenAsked) {

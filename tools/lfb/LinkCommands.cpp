@@ -4,6 +4,7 @@
 
 #include "links/LinkRename.h"
 #include "links/LinkReport.h"
+#include "links/StoredTopicTexts.h"
 #include "links/TextSearch.h"
 #include "shell/Messages.h"
 #include "store/TopicNameText.h"
@@ -38,10 +39,10 @@ std::string PlaceLine(const std::string& topic, std::size_t line, std::string_vi
 }
 
 int RunGrep(const CommandLine& line) {
-    NotebookSession session;
-    if (!session.open(line.args[0]))
+    StoredNotebook book;
+    if (!OpenToRead(book, line.args[0]))
         return kExitTrouble;
-    TopicTexts texts(session.book());
+    StoredTopicTexts texts(book);
     TopicSearch search(texts, line.args[1], !line.flag(kIgnoreCase));
     std::vector<TopicMatch> found;
     bool any = false;
@@ -59,10 +60,10 @@ int RunGrep(const CommandLine& line) {
 }
 
 int RunLinks(const CommandLine& line) {
-    NotebookSession session;
-    if (!session.open(line.args[0]))
+    StoredNotebook book;
+    if (!OpenToRead(book, line.args[0]))
         return kExitFailure;
-    TopicTexts texts(session.book());
+    StoredTopicTexts texts(book);
     for (const LinkingTopic& linking : TopicsLinkingTo(texts, line.args[1]))
         if (!Print(OneLineName(linking.topic) + "\n"))
             return kExitFailure;
@@ -70,10 +71,10 @@ int RunLinks(const CommandLine& line) {
 }
 
 int RunCheck(const CommandLine& line) {
-    NotebookSession session;
-    if (!session.open(line.args[0]))
+    StoredNotebook book;
+    if (!OpenToRead(book, line.args[0]))
         return kExitTrouble;
-    TopicTexts texts(session.book());
+    StoredTopicTexts texts(book);
     const std::vector<BrokenLink> broken = FindBrokenLinks(texts);
     for (const BrokenLink& b : broken)
         if (!Print(PlaceLine(b.topic, b.place.line, b.markup)))

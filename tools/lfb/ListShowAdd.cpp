@@ -6,6 +6,7 @@
 #include "fileio/TextFile.h"
 #include "shell/Messages.h"
 #include "store/NotebookFile.h"
+#include "store/StoredNotebook.h"
 #include "store/TopicNameText.h"
 #include "store/WorkArea.h"
 
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace lfb::tool {
 
@@ -47,13 +47,13 @@ std::size_t WorkFileLength(const std::string& text) {
 }
 
 int RunList(const CommandLine& line) {
-    NotebookSession session;
-    if (!session.open(line.args[0]))
+    StoredNotebook book;
+    if (!OpenToRead(book, line.args[0]))
         return kExitFailure;
     // The order the notebook stores its topics in: by name, without regard to letter case;
     // each on one line, whatever its name holds.
-    for (const std::string& name : session.book().topics.SortedNames()) {
-        const std::string shown = OneLineName(name);
+    for (const StoredNotebook::Topic& topic : book.Topics()) {
+        const std::string shown = OneLineName(topic.name);
         if (!WriteOut(shown.data(), shown.size()) || !WriteOut("\n", 1))
             return kExitFailure;
     }
@@ -61,28 +61,22 @@ int RunList(const CommandLine& line) {
 }
 
 int RunShow(const CommandLine& line) {
-    NotebookSession session;
-    if (!session.open(line.args[0]))
+    StoredNotebook book;
+    if (!OpenToRead(book, line.args[0]))
         return kExitFailure;
     const std::string& name = line.args[1];
-    const char* workPath = session.book().topics.WorkPathOf(name);
-    if (!workPath) {
+    const StoredNotebook::Topic* topic = book.Find(name);
+    if (!topic) {
         ShowError(LoadMessage(kMsgCannotFind), ShortenedName(name));
         return kExitFailure;
     }
-    std::vector<char> text(kStoredTextBufferSize);
-    std::size_t length = 0;
-    switch (ReadStoredText(workPath, text.data(), length)) {
-    case StoredTextStatus::Read:
-        break;
-    case StoredTextStatus::Missing:
-        ShowError(LoadMessage(msg::TopicNotFoundWarning), ShortenedName(name));
-        return kExitFailure;
-    case StoredTextStatus::ReadError:
-        ShowSystemError(errno, LoadMessage(msg::UnableToRead), workPath);
+    std::string record;
+    if (!book.ReadRecordText(*topic, record)) {
+        ShowSystemError(errno, LoadMessage(msg::UnableToRead), line.args[0]);
         return kExitFailure;
     }
-    return WriteOut(text.data(), length) && FinishOutput() ? kExitSuccess : kExitFailure;
+    const std::string text = StoredTextOf(record);
+    return WriteOut(text.data(), text.size()) && FinishOutput() ? kExitSuccess : kExitFailure;
 }
 
 int RunAdd(const CommandLine& line) {

@@ -36,6 +36,10 @@ bool NamesTheSameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
+bool OpenToRead(StoredNotebook& book, const std::string& path) {
+    return Busy([&] { return book.Open(path); });
+}
+
 NotebookSession::NotebookSession() {
     const sigset_t held = CleanUpFirstSignals();
     sigprocmask(SIG_BLOCK, &held, &previousMask_);

@@ -4,6 +4,7 @@
 // While a session lives, interrupt and termination signals are held back, so that they end
 // the program only after the clean-up.
 #include "store/Notebook.h"
+#include "store/StoredNotebook.h"
 
 #include <csignal>
 #include <string>
@@ -13,6 +14,10 @@ namespace lfb::tool {
 // True when both paths name one existing file (through links too): an output there would
 // replace the notebook it was made from.
 bool NamesTheSameFile(const std::string& a, const std::string& b);
+
+// Reads the notebook at `path` in place for a command that only reads it: no work area, no
+// files made. False when it failed (reported).
+bool OpenToRead(StoredNotebook& book, const std::string& path);
 
 class NotebookSession {
 public:

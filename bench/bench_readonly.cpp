@@ -1,0 +1,163 @@
+// The commands that only read a notebook (lfb list, show, check) on notebooks of 1,000, 10,000
+// and 100,000 topics of 4 KB, read in place as the tool reads them, each beside its floor:
+// list against a walk over the record headers printing the same names, show and check against
+// one sequential read of the whole file. Output goes to /dev/null.
+#include "BenchNotebook.h"
+#include "Floor.h"
+#include "RatioReporter.h"
+
+#include "links/LinkReport.h"
+#include "links/StoredTopicTexts.h"
+#include "store/StoredNotebook.h"
+#include "store/TopicNameText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+namespace lfb::bench {
+namespace {
+
+constexpr std::size_t kSizes[] = {1000, 10000, 100000};
+
+struct Sized {
+    std::string notebook;
+    std::string middleName;
+};
+
+BenchFolder& folder() {
+    static BenchFolder f;
+    return f;
+}
+
+// Each size's notebook, written when a benchmark of that size first runs.
+const Sized& notebookOf(std::size_t topics) {
+    static std::map<std::size_t, Sized> made;
+    auto [it, fresh] = made.try_emplace(topics);
+    if (fresh) {
+        it->second.notebook = folder().file("BENCH" + std::to_string(topics) + ".LFB");
+        WriteBenchNotebook(it->second.notebook, topics);
+        it->second.middleName = BenchTopicName(topics / 2);
+    }
+    return it->second;
+}
+
+FILE* devNull() {
+    static FILE* f = std::fopen("/dev/null", "w");
+    return f;
+}
+
+void ListInPlace(benchmark::State& state, std::size_t topics) {
+    const Sized& nb = notebookOf(topics);
+    for (auto _ : state) {
+        StoredNotebook book;
+        if (!book.Open(nb.notebook))
+            std::abort();
+        for (const StoredNotebook::Topic& topic : book.Topics()) {
+            const std::string shown = OneLineName(topic.name);
+            std::fwrite(shown.data(), 1, shown.size(), devNull());
+            std::fwrite("\n", 1, 1, devNull());
+        }
+        std::fflush(devNull());
+    }
+}
+
+// One pread of the largest header a record can have, then on past its text.
+void FloorHeaderWalk(benchmark::State& state, std::size_t topics) {
+    const Sized& nb = notebookOf(topics);
+    constexpr std::size_t kHeader = 2 + kMaxTopicNameLength + 6;
+    char header[kHeader];
+    for (auto _ : state) {
+        const int fd = ::open(nb.notebook.c_str(), O_RDONLY | O_CLOEXEC);
+        off_t at = 2;
+        for (ssize_t n; (n = ::pread(fd, header, kHeader, at)) >= 2;) {
+            const auto word = [&](std::size_t i) {
+                return std::size_t(static_cast<unsigned char>(header[i])) |
+                       std::size_t(static_cast<unsigned char>(header[i + 1])) << 8;
+            };
+            const std::size_t nameLength = word(0);
+            if (nameLength == 0 || std::size_t(n) < 2 + nameLength + 6)
+                break;
+            std::fwrite(header + 2, 1, nameLength, devNull());
+            std::fwrite("\n", 1, 1, devNull());
+            at += static_cast<off_t>(2 + nameLength + 6 + word(2 + nameLength + 4));
+        }
+        std::fflush(devNull());
+        ::close(fd);
+    }
+}
+
+void ShowInPlace(benchmark::State& state, std::size_t topics) {
+    const Sized& nb = notebookOf(topics);
+    for (auto _ : state) {
+        StoredNotebook book;
+        std::string record;
+        const StoredNotebook::Topic* topic = book.Open(nb.notebook) ? book.Find(nb.middleName)
+                                                                    : nullptr;
+        if (!topic || !book.ReadRecordText(*topic, record))
+            std::abort();
+        const std::string text = StoredTextOf(record);
+        std::fwrite(text.data(), 1, text.size(), devNull());
+        std::fflush(devNull());
+    }
+}
+
+void CheckInPlace(benchmark::State& state, std::size_t topics) {
+    const Sized& nb = notebookOf(topics);
+    for (auto _ : state) {
+        StoredNotebook book;
+        if (!book.Open(nb.notebook))
+            std::abort();
+        StoredTopicTexts texts(book);
+        benchmark::DoNotOptimize(FindBrokenLinks(texts));
+    }
+}
+
+void FloorReadWhole(benchmark::State& state, std::size_t topics) {
+    const Sized& nb = notebookOf(topics);
+    std::vector<char> buf(256 * 1024);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadWhole(nb.notebook, buf));
+}
+
+std::string Named(const char* what, std::size_t topics) {
+    return std::string(what) + "/" + std::to_string(topics);
+}
+
+std::vector<std::pair<std::string, std::string>> Register() {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const std::size_t n : kSizes) {
+        using Fn = void (*)(benchmark::State&, std::size_t);
+        for (const auto& [what, fn] : {std::pair<const char*, Fn>{"List", ListInPlace},
+                                       {"FloorHeaderWalk", FloorHeaderWalk},
+                                       {"Show", ShowInPlace},
+                                       {"Check", CheckInPlace},
+                                       {"FloorReadWhole", FloorReadWhole}})
+            benchmark::RegisterBenchmark(Named(what, n).c_str(), fn, n)->Apply(TimedOnce);
+        pairs.push_back({Named("List", n), Named("FloorHeaderWalk", n)});
+        pairs.push_back({Named("Show", n), Named("FloorReadWhole", n)});
+        pairs.push_back({Named("Check", n), Named("FloorReadWhole", n)});
+    }
+    return pairs;
+}
+
+} // namespace
+} // namespace lfb::bench
+
+int main(int argc, char** argv) {
+    // Repetitions of the operations and their floors run interleaved in random order, so that
+    // a change in the machine's load falls on both alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    lfb::bench::RatioReporter reporter(lfb::bench::Register());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,153 @@
+#include "store/NotebookRecords.h"
+
+#include "shell/Messages.h"
+#include "store/NotebookFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lfb {
+
+namespace {
+
+constexpr int kMsgOldVersion = 74;
+constexpr int kMsgNotRecognized = 75;
+constexpr int kMsgCorrupted = 76;
+constexpr int kMsgDuplicateTopic = 77;
+constexpr const char* kQuestionTitle = "LeafBooks";
+constexpr std::size_t kReadBufferSize = 256 * 1024;
+
+bool IsOldVersion(std::uint16_t version) {
+    return version == kNotebookVersion9043 || version == kNotebookVersion9044;
+}
+
+} // namespace
+
+NotebookRecordReader::NotebookRecordReader() : buf_(new char[kReadBufferSize]) {}
+NotebookRecordReader::~NotebookRecordReader() = default;
+
+bool NotebookRecordReader::Open(const std::string& path, QWidget* owner) {
+    path_ = path;
+    // Only a regular file is read, so that a pipe or a device can neither block the program
+    // nor feed it without end.
+    fd_ = OpenRegularFile(path);
+    if (!fd_) {
+        const int error = errno;
+        BusyPause pause;
+        ShowSystemError(error, LoadMessage(msg::OpenError), kNotebookFileKind, path);
+        return false;
+    }
+    struct stat st;
+    fileSize_ = ::fstat(fd_.get(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    readWord(version_);
+    if (IsOldVersion(version_)) {
+        BusyPause pause;
+        return AskYesNoCancel(owner, kQuestionTitle, LoadMessage(kMsgOldVersion)) == Answer::Yes;
+    }
+    if (version_ != kNotebookVersion) {
+        BusyPause pause;
+        ShowError(LoadMessage(kMsgNotRecognized), path);
+        return false;
+    }
+    return true;
+}
+
+bool NotebookRecordReader::HasSettings() const {
+    return version_ != kNotebookVersion9043;
+}
+
+NotebookRecordReader::Next NotebookRecordReader::ReadName(std::string& name) {
+    std::uint16_t nameLength = 0;
+    if (!readWord(nameLength) || nameLength == 0)
+        return Next::End;
+    name.resize(nameLength);
+    // A NUL cannot be part of a name: the name would end early, and an empty one would be
+    // written back as the end of the data, losing every topic after it.
+    if (nameLength > kMaxTopicNameLength || read(name.data(), nameLength) != nameLength ||
+        std::memchr(name.data(), '\0', nameLength)) {
+        reportDamaged();
+        return Next::Failed;
+    }
+    return Next::Record;
+}
+
+bool NotebookRecordReader::ReadBody(NotebookRecordBody& body, char* text) {
+    // Settings cut off by the end of the file keep their defaults.
+    body.wordWrap = 0;
+    body.autoIndent = 1;
+    if (HasSettings()) {
+        readWord(body.wordWrap);
+        if (version_ == kNotebookVersion)
+            readWord(body.autoIndent);
+    }
+    body.textLength = 0;
+    readWord(body.textLength);
+    body.textOffset = bufferStart_ + pos_;
+    const bool whole = body.textLength <= kMaxTopicTextLength &&
+                       (text ? read(text, body.textLength) == body.textLength
+                             : skip(body.textLength));
+    if (!whole)
+        reportDamaged();
+    return whole;
+}
+
+void NotebookRecordReader::ReportDuplicate() const {
+    BusyPause pause;
+    ShowError(LoadMessage(kMsgDuplicateTopic), path_);
+}
+
+void NotebookRecordReader::reportDamaged() const {
+    BusyPause pause;
+    ShowError(LoadMessage(kMsgCorrupted), path_);
+}
+
+bool NotebookRecordReader::fill() {
+    bufferStart_ += end_;
+    pos_ = end_ = 0;
+    const ssize_t n = ReadSome(fd_.get(), buf_.get(), kReadBufferSize);
+    if (n <= 0)
+        return false;
+    end_ = static_cast<std::size_t>(n);
+    return true;
+}
+
+std::size_t NotebookRecordReader::read(char* out, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+        if (pos_ == end_ && !fill())
+            break;
+        const std::size_t span = std::min(n - got, end_ - pos_);
+        std::memcpy(out + got, buf_.get() + pos_, span);
+        pos_ += span;
+        got += span;
+    }
+    return got;
+}
+
+bool NotebookRecordReader::readWord(std::uint16_t& word) {
+    unsigned char b[2];
+    if (read(reinterpret_cast<char*>(b), 2) != 2)
+        return false;
+    word = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    return true;
+}
+
+// Passes over `n` bytes: within the buffer, or by moving the file position past them. False
+// when the file ends before them.
+bool NotebookRecordReader::skip(std::size_t n) {
+    if (n <= end_ - pos_) {
+        pos_ += n;
+        return true;
+    }
+    const std::uint64_t target = bufferStart_ + pos_ + n;
+    if (target > fileSize_ || ::lseek(fd_.get(), static_cast<off_t>(target), SEEK_SET) < 0)
+        return false;
+    bufferStart_ = target;
+    pos_ = end_ = 0;
+    return true;
+}
+
+} // namespace lfb

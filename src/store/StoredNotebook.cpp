@@ -1,0 +1,136 @@
+#include "store/StoredNotebook.h"
+
+#include "fileio/TextFile.h"
+#include "store/JString.h"
+#include "store/NotebookFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace lfb {
+
+namespace {
+
+// The set of names read so far, as indexes into the topics, compared as names compare.
+struct NameAt {
+    const std::vector<StoredNotebook::Topic>* topics;
+    std::size_t operator()(std::size_t i) const { return FoldedNameHash((*topics)[i].name); }
+    bool operator()(std::size_t a, std::size_t b) const {
+        return EqualNames((*topics)[a].name, (*topics)[b].name);
+    }
+};
+
+bool ByName(const StoredNotebook::Topic& a, const StoredNotebook::Topic& b) {
+    return NameLess(a.name, b.name);
+}
+
+} // namespace
+
+bool StoredNotebook::Open(const std::string& path, QWidget* owner) {
+    topics_.clear();
+    if (!reader_.Open(path, owner) || !readRecords())
+        return false;
+    // The program writes its notebooks in name order; another order is put right here.
+    if (!std::is_sorted(topics_.begin(), topics_.end(), ByName))
+        std::sort(topics_.begin(), topics_.end(), ByName);
+    return true;
+}
+
+bool StoredNotebook::readRecords() {
+    // While the names come in order, as the program writes them, an equal name can only be
+    // the one before; from the first name out of order on, every name goes into a set.
+    const NameAt nameAt{&topics_};
+    std::unordered_set<std::size_t, NameAt, NameAt> seen(0, nameAt, nameAt);
+    bool inOrder = true;
+    for (;;) {
+        Topic topic;
+        switch (reader_.ReadName(topic.name)) {
+        case NotebookRecordReader::Next::End:
+            return true;
+        case NotebookRecordReader::Next::Failed:
+            return false;
+        case NotebookRecordReader::Next::Record:
+            break;
+        }
+        topics_.push_back(std::move(topic));
+        const std::size_t last = topics_.size() - 1;
+        bool duplicate = false;
+        if (inOrder && last > 0 && !NameLess(topics_[last - 1].name, topics_[last].name)) {
+            duplicate = EqualNames(topics_[last - 1].name, topics_[last].name);
+            inOrder = false;
+            for (std::size_t i = 0; i < last; ++i)
+                seen.insert(i);
+        }
+        if (!inOrder)
+            duplicate = duplicate || !seen.insert(last).second;
+        if (duplicate) {
+            reader_.ReportDuplicate();
+            return false;
+        }
+        if (!reader_.ReadBody(topics_.back().body, nullptr))
+            return false;
+    }
+}
+
+const StoredNotebook::Topic* StoredNotebook::Find(std::string_view name) const {
+    const auto it = std::lower_bound(
+        topics_.begin(), topics_.end(), name,
+        [](const Topic& t, std::string_view n) { return NameLess(t.name, n); });
+    return it != topics_.end() && EqualNames(it->name, name) ? &*it : nullptr;
+}
+
+bool StoredNotebook::ReadRecordText(const Topic& topic, std::string& bytes) const {
+    bytes.resize(topic.body.textLength);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(reader_.Descriptor(), bytes.data() + got, bytes.size() - got,
+                                  static_cast<off_t>(topic.body.textOffset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // The file was cut short since it was read through.
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string WorkFileBytes(std::string_view record) {
+    if (record.empty())
+        return " ";
+    std::string out;
+    out.reserve(record.size() + record.size() / 32);
+    for (const char c : record) {
+        if (c == '\n')
+            out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string StoredTextOf(std::string_view record) {
+    if (record.empty())
+        record = " ";
+    std::string text;
+    text.reserve(std::min(record.size(), kMaxTopicTextLength) + 2);
+    for (const char c : record) {
+        if (c == kCtrlZ || text.size() == kMaxTopicTextLength)
+            break;
+        if (c != '\r')
+            text.push_back(c);
+    }
+    if (!text.empty() && text.back() != '\n') {
+        if (text.size() + 2 <= kMaxTopicTextLength)
+            text.push_back('\r');
+        if (text.size() + 1 <= kMaxTopicTextLength)
+            text.push_back('\n');
+    }
+    return text;
+}
+
+} // namespace lfb

@@ -1,0 +1,50 @@
+#pragma once
+// A notebook read in place, for the commands that only read it: one pass over the file checks
+// it as opening it would (the same messages for the same faults) and notes where each topic's
+// text lies; a text is read from the file only when it is asked for. No work area, no files.
+#include "store/NotebookRecords.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace lfb {
+
+class StoredNotebook {
+public:
+    struct Topic {
+        std::string name;
+        NotebookRecordBody body;
+    };
+
+    // False when the file cannot be read as a notebook (reported).
+    bool Open(const std::string& path, QWidget* owner = nullptr);
+
+    // Every topic in name order (as the notebook stores them).
+    const std::vector<Topic>& Topics() const { return topics_; }
+    // The topic of a name equal to `name` (letter case of a-z aside), or nullptr.
+    const Topic* Find(std::string_view name) const;
+    // The text's bytes as the record holds them; false on a read error (errno set).
+    bool ReadRecordText(const Topic& topic, std::string& bytes) const;
+
+private:
+    bool readRecords();
+
+    NotebookRecordReader reader_;
+    std::vector<Topic> topics_;
+};
+
+// What a topic's work file holds for the text `record` of its record: every LF written as
+// CR LF, an empty text as one space.
+std::string WorkFileBytes(std::string_view record);
+
+// The text as the notebook stores it when it is saved again (ReadStoredText of the work file
+// made from `record`): CRs dropped, ended at a Ctrl-Z, at most kMaxTopicTextLength bytes,
+// CR LF after a last line without its line end where the limit leaves room.
+std::string StoredTextOf(std::string_view record);
+
+} // namespace lfb

@@ -1,0 +1,169 @@
+// A notebook read in place must accept, refuse and read exactly what opening it into a work
+// area does: every case is read both ways and compared.
+#include "store/StoredNotebook.h"
+
+#include "NotebookBytes.h"
+#include "ScriptedUi.h"
+#include "TempDir.h"
+#include "shell/Messages.h"
+#include "store/NotebookFile.h"
+#include "store/WorkArea.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace lfb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::NotebookBytes;
+using test::ReadBytes;
+using test::WriteBytes;
+
+constexpr char kCtrlZChar = 26;
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    Answer answer = Answer::Yes; // to the question before an older version is read
+};
+
+std::string Filled(std::size_t n, const std::string& end = "") {
+    return std::string(n - end.size(), 'x') + end;
+}
+
+// `count` topics of 39,000 bytes each, each text different.
+NotebookBytes LongTopics(int count) {
+    NotebookBytes bytes(kNotebookVersion);
+    for (int i = 0; i < count; ++i)
+        bytes.topic("Long " + std::to_string(10 + i), 0, 1,
+                    std::string(39000, static_cast<char>('a' + i)) + std::to_string(i) + "\n");
+    return bytes;
+}
+
+std::vector<Case> Cases() {
+    const auto v = kNotebookVersion;
+    return {
+        {"empty notebook", NotebookBytes(v).str()},
+        {"texts of every kind",
+         NotebookBytes(v)
+             .topic("Alpha", 1, 0, "")
+             .topic("beta", 0, 1, "one\ntwo")
+             .topic("Gamma", 0, 1, "crlf\r\nlone\rcr\r\n")
+             .topic("delta", 0, 1, std::string("before") + kCtrlZChar + "after\n")
+             .topic("Epsilon", 0, 1, "\n\n")
+             .str()},
+        {"texts at and near the limit",
+         NotebookBytes(v)
+             .topic("a", 0, 1, Filled(40000))
+             .topic("b", 0, 1, Filled(39999))
+             .topic("c", 0, 1, Filled(39998))
+             .topic("d", 0, 1, Filled(40000, "\r\n"))
+             .str()},
+        {"names out of order, case and high bytes",
+         NotebookBytes(v)
+             .topic("zeta", 0, 1, "z\n")
+             .topic("\xe9t\xe9", 0, 1, "e\n")
+             .topic("Apple", 0, 1, "a\n")
+             .topic("apple pie", 0, 1, "p\n")
+             .str()},
+        {"version 9043 after a yes", NotebookBytes(kNotebookVersion9043).name("Old").word(2).raw("x\n").str()},
+        {"version 9044 after a yes",
+         NotebookBytes(kNotebookVersion9044).name("Old").word(1).word(2).raw("x\n").str()},
+        {"version 9044 after a no",
+         NotebookBytes(kNotebookVersion9044).name("Old").word(1).word(2).raw("x\n").str(),
+         Answer::No},
+        {"file ending inside the settings", NotebookBytes(v).name("T").word(1).str()},
+        {"empty file", ""},
+        {"version 9046", NotebookBytes(9046).str()},
+        {"name cut short", NotebookBytes(v).word(5).raw("abc").str()},
+        {"NUL in a name", NotebookBytes(v).name(std::string("a\0b", 3)).str()},
+        {"text length 40001", NotebookBytes(v).name("T").word(0).word(1).word(40001).raw(Filled(40001)).str()},
+        {"text cut short", NotebookBytes(v).name("T").word(0).word(1).word(10).raw("abc").str()},
+        // Past the reader's buffer, texts that are not read are passed over by seeking.
+        {"texts beyond the read buffer", LongTopics(12).str()},
+        {"text cut short beyond the read buffer",
+         LongTopics(12).name("Z").word(0).word(1).word(30000).raw("abc").str()},
+        {"names differing in case",
+         NotebookBytes(v).topic("Topic", 0, 1, "").topic("TOPIC", 0, 1, "").str()},
+        {"equal names apart, out of order",
+         NotebookBytes(v)
+             .topic("b", 0, 1, "")
+             .topic("zeta", 0, 1, "")
+             .topic("Apple", 0, 1, "")
+             .topic("ZETA", 0, 1, "")
+             .str()},
+        {"equal names apart, the second one out of order",
+         NotebookBytes(v).topic("Beta", 0, 1, "").topic("gamma", 0, 1, "").topic("BETA", 0, 1, "").str()},
+    };
+}
+
+TEST(StoredNotebook, ReadsAndRefusesWhatOpeningIntoAWorkAreaDoes) {
+    test::TempDir tmp;
+    const std::string path = tmp.file("X.LFB");
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.bytes);
+
+        test::ScriptedUi opened;
+        opened.answers = {c.answer};
+        Notebook book;
+        book.workDir = *MakeWorkDir();
+        const bool loaded = LoadNotebook(book, path);
+        const std::vector<std::string> loadedBoxes = opened.texts();
+
+        test::ScriptedUi inPlace;
+        inPlace.answers = {c.answer};
+        StoredNotebook stored;
+        ASSERT_EQ(stored.Open(path), loaded);
+        EXPECT_EQ(inPlace.texts(), loadedBoxes);
+
+        if (loaded) {
+            std::vector<std::string> names;
+            for (const StoredNotebook::Topic& topic : stored.Topics()) {
+                names.push_back(topic.name);
+                std::string record;
+                ASSERT_TRUE(stored.ReadRecordText(topic, record));
+                const char* workPath = book.topics.WorkPathOf(topic.name);
+                ASSERT_NE(workPath, nullptr) << topic.name;
+                EXPECT_EQ(WorkFileBytes(record), ReadBytes(workPath)) << topic.name;
+                std::vector<char> text(kStoredTextBufferSize);
+                std::size_t length = 0;
+                ASSERT_EQ(ReadStoredText(workPath, text.data(), length), StoredTextStatus::Read);
+                EXPECT_EQ(StoredTextOf(record), std::string(text.data(), length)) << topic.name;
+                int wordWrap = -1, autoIndent = -1;
+                book.topics.GetTopicFlags(topic.name, wordWrap, autoIndent);
+                EXPECT_EQ(topic.body.wordWrap, wordWrap) << topic.name;
+                EXPECT_EQ(topic.body.autoIndent, autoIndent) << topic.name;
+            }
+            EXPECT_EQ(names, book.topics.SortedNames());
+        }
+        RemoveWorkArea(book);
+    }
+}
+
+TEST(StoredNotebook, FindsANameAsTheDictionaryDoesAndMakesNoFile) {
+    test::TempDir tmp;
+    WriteBytes(tmp.file("X.LFB"), NotebookBytes(kNotebookVersion)
+                                      .topic("Apple", 0, 1, "a\n")
+                                      .topic("b\xe9", 0, 1, "b\n")
+                                      .str());
+    test::ScriptedUi ui;
+    StoredNotebook book;
+    ASSERT_TRUE(book.Open(tmp.file("X.LFB")));
+    for (const auto& [asked, found] : {std::pair{"apple", "Apple"}, std::pair{"APPLE", "Apple"},
+                                       std::pair{"B\xe9", "b\xe9"}}) {
+        const StoredNotebook::Topic* topic = book.Find(asked);
+        ASSERT_NE(topic, nullptr) << asked;
+        EXPECT_EQ(topic->name, found);
+    }
+    // Only a-z fold: an accented capital is another name.
+    EXPECT_EQ(book.Find("b\xc9"), nullptr);
+    EXPECT_EQ(book.Find("Appl"), nullptr);
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+} // namespace
+} // namespace lfb
