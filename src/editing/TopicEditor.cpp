@@ -12,7 +12,7 @@
 #include "shell/ChildHelpers.h"
 #include "shell/InternalError.h"
 #include "shell/MdiApp.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "shell/OrganizerFrame.h"
 #include "store/TopicDictionary.h"
 

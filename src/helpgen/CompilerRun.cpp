@@ -3,7 +3,7 @@
 #include "helpgen/CompilerAssociation.h"
 #include "helpgen/ProjectFiles.h"
 #include "platform/HelpViewer.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/TextFile.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "printing/PainterPrinterDevice.h"
 #include "printing/PrintServices.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QFile>
 #include <QPageSize>

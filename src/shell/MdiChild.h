@@ -4,7 +4,7 @@
 // active; commands reach the active child before the frame.
 #include "resources/Commands.h"
 #include "shell/CommandTarget.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 // output file (kept as its .BAK) only once it is complete on disk. Also the identifying lines.
 #include "store/ImportMerge.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/SafeReplace.h"
 #include "store/TextFile.h"
 

@@ -2,7 +2,7 @@
 // name line after it and the text up to the next identifying line into one topic.
 #include "store/ImportMerge.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/TextFile.h"
 #include "store/WorkArea.h"
 

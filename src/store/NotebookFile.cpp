@@ -1,6 +1,6 @@
 #include "store/NotebookFile.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/SafeReplace.h"
 #include "store/TextFile.h"
 #include "store/WorkArea.h"

@@ -3,7 +3,7 @@
 #include "ChildProcess.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/TextFile.h"
 #include "store/WorkArea.h"
 
