@@ -4,7 +4,7 @@
 // end arrives as message 1076 while the dialog waits with OK and Cancel disabled. The dialog
 // ends with OK when a help file was made and with Cancel otherwise.
 #include "helpgen/HelpSettings.h"
-#include "platform/ProcessRunnerQt.h"
+#include "platform/qt/QtProcessRunner.h"
 #include "store/TopicDictionary.h"
 
 #include <QDialog>
