@@ -6,8 +6,8 @@
 #include "helpgen/HelpProgressDialog.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/AnsiText.h"
-#include "printing/DialogUnits.h"
-#include "shell/Messages.h"
+#include "platform/qt/DialogUnits.h"
+#include "messages/Messages.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -85,7 +85,7 @@ THelpRtf::THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict&
     setObjectName(kHelpGenResource);
     setWindowTitle(QString::fromLatin1(kCaption));
     setModal(true);
-    const DialogUnits du(*this);
+    const DialogUnits du = DialogUnits::ForTemplates(font());
     setFixedSize(du.size(211, 161));
     // The template's places were made for a font narrower for its height than the sans fonts
     // here: the texts are set a little condensed so that they fit them.
