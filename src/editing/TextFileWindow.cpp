@@ -180,12 +180,12 @@ bool TTextFileWindow::Read() {
 }
 
 bool TTextFileWindow::Write() {
-    BeginBusy();
+    BusyScope busy;
     std::string text;
     try {
         text = editor_->Text();
     } catch (const std::bad_alloc&) {
-        EndBusy();
+        busy.pause();
         ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
@@ -193,28 +193,27 @@ bool TTextFileWindow::Write() {
     // failed save leaves the previous text in place.
     SafeReplace file(fileName_, SafeReplace::Options{.keepBackup = false});
     if (!file.begin()) {
-        EndBusy();
+        busy.pause();
         writeFailed(fileName_);
         return false;
     }
     file.writer().writeBinary(text.data(), text.size());
     if (!file.commit()) {
-        EndBusy();
+        busy.pause();
         writeFailed(fileName_);
         return false;
     }
     newFile_ = false;
     editor_->SetModified(false);
-    EndBusy();
     return true;
 }
 
 bool TTextFileWindow::WriteChunked() {
-    BeginBusy();
+    BusyScope busy;
     FileDescriptor file(
         ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
     if (!file.ok()) {
-        EndBusy();
+        busy.pause();
         writeFailed(fileName_);
         return false;
     }
@@ -223,7 +222,7 @@ bool TTextFileWindow::WriteChunked() {
         text = editor_->Text();
     } catch (const std::bad_alloc&) {
         file.close();
-        EndBusy();
+        busy.pause();
         ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
@@ -231,18 +230,17 @@ bool TTextFileWindow::WriteChunked() {
         const std::size_t piece = std::min(kChunkBytes, text.size() - at);
         if (!WriteAll(file.get(), text.data() + at, piece)) {
             file.close();
-            EndBusy();
+            busy.pause();
             writeFailed(fileName_);
             return false;
         }
     }
     if (!file.close()) {
-        EndBusy();
+        busy.pause();
         writeFailed(fileName_);
         return false;
     }
     newFile_ = false;
-    EndBusy();
     return true;
 }
 

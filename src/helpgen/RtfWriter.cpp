@@ -221,7 +221,10 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
         "\n");
 
     while (in.readLine(line, rtf::kLinePiece)) {
-        const std::string kept = line.substr(0, rtf::kKeptLineStart);
+        // The line start for message 44, without its line end, so the message stays one line.
+        std::string kept = line.substr(0, rtf::kKeptLineStart);
+        if (!kept.empty() && kept.back() == '\n')
+            kept.pop_back();
         Put("\\plain \\fs20 ");
         if (line.empty())
             continue;

@@ -118,6 +118,51 @@ int AskYesNoCancel(QWidget* owner, const std::string& title, const char* format,
 void BeginBusy();
 void EndBusy();
 bool IsBusy();
+
+// The busy state for the life of a scope: BeginBusy when made, EndBusy when left. A box is
+// never shown busy, so a path that reports something pauses first; resume() goes back to
+// work. Scopes do not nest any more than the calls do: the first EndBusy ends it for all.
+class BusyScope {
+public:
+    BusyScope() { BeginBusy(); }
+    ~BusyScope() { pause(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+    void pause() {
+        if (held_)
+            EndBusy();
+        held_ = false;
+    }
+    void resume() {
+        if (!held_)
+            BeginBusy();
+        held_ = true;
+    }
+
+private:
+    bool held_ = true;
+};
+
+// For code that runs inside a caller's busy state and shows a box: lifts the busy state, if
+// one is on, for the life of this object and begins it again afterwards.
+class BusyPause {
+public:
+    BusyPause() : wasBusy_(IsBusy()) {
+        if (wasBusy_)
+            EndBusy();
+    }
+    ~BusyPause() {
+        if (wasBusy_)
+            BeginBusy();
+    }
+    BusyPause(const BusyPause&) = delete;
+    BusyPause& operator=(const BusyPause&) = delete;
+
+private:
+    bool wasBusy_;
+};
+
 void EnableFrame(bool enable);
 // Repaints what is pending for `window`, or for every window when it is nullptr.
 void FlushPaints(QWidget* window = nullptr);

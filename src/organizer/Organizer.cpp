@@ -55,11 +55,10 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
 }
 
 TOrganizer::~TOrganizer() {
-    BeginBusy();
+    BusyScope busy;
     RemoveWorkArea(book_);
     if (registered_ && OpenNotebookRegistry.Lookup(notebookName_) == static_cast<RVMDIChild*>(this))
         OpenNotebookRegistry.Unregister(notebookName_);
-    EndBusy();
 }
 
 // --- Window -------------------------------------------------------------------------------
@@ -106,33 +105,30 @@ void TOrganizer::LoadOnFirstPaint() {
     if (loaded_)
         return;
     loaded_ = true;
-    BeginBusy();
-    if (untitled_) {
-        EndBusy();
+    BusyScope busy;
+    if (untitled_)
         return;
-    }
     if (!LoadNotebook(book_, notebookName_)) {
         DeleteAllWorkFiles(book_);
-        EndBusy();
+        busy.pause();
         CloseAfterFailedLoad();
         return;
     }
     if (OpenNotebookRegistry.Register(notebookName_, static_cast<RVMDIChild*>(this))) {
         registered_ = true;
     } else if (OpenNotebookRegistry.Failed()) {
-        EndBusy();
+        busy.pause();
         CloseAfterFailedLoad();
         return;
     }
     std::vector<std::string> names = book_.topics.SortedNames();
     if (book_.topics.Failed()) {
-        EndBusy();
+        busy.pause();
         CloseAfterFailedLoad();
         return;
     }
     topicList_->AddNames(std::move(names));
     topicList_->Select(0);
-    EndBusy();
 }
 
 void TOrganizer::CloseAfterFailedLoad() {
@@ -212,9 +208,11 @@ void TOrganizer::OpenTopicByName(const std::string& topic) {
     }
     int wordWrap = defaultWordWrap_, autoIndent = defaultAutoIndent_;
     book_.topics.GetTopicFlags(topic, wordWrap, autoIndent);
-    BeginBusy();
-    MdiChildInterface* editor = OpenEditor(topic, path, wordWrap != 0, autoIndent != 0);
-    EndBusy();
+    MdiChildInterface* editor = nullptr;
+    {
+        BusyScope busy;
+        editor = OpenEditor(topic, path, wordWrap != 0, autoIndent != 0);
+    }
     if (editor)
         editor->Widget()->setFocus();
 }

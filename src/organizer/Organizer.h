@@ -16,6 +16,7 @@ class QLabel;
 
 namespace lfb {
 
+class BusyScope;
 class TTopicListBox;
 
 class TOrganizer : public RVMDIChild, public TopicDropTarget {
@@ -102,6 +103,8 @@ private:
     void PrintAllTopics();
     void TestHelp();
 
+    // New Topic's work in the busy state: the entry, its work file, its line and its editor.
+    MdiChildInterface* AddNewTopic(const std::string& name);
     MdiChildInterface* OpenEditor(const std::string& topic, const std::string& workPath,
                                   bool wordWrap, bool autoIndent);
     void ActivateEditor(MdiChildInterface* editor);
@@ -109,8 +112,9 @@ private:
     void CloseAfterFailedLoad();
     // Topic transfer: one received topic's flags, work file and line; the removal of the
     // topic a dropped one replaces. Both false when the drop must stop.
-    bool ReceiveDroppedTopic(const std::string& name, const std::string& sourcePath,
-                             const std::string& workPath, int wordWrap, int autoIndent);
+    bool ReceiveDroppedTopic(BusyScope& busy, const std::string& name,
+                             const std::string& sourcePath, const std::string& workPath,
+                             int wordWrap, int autoIndent);
     bool ReplaceForDrop(const std::string& name);
     void ShowDropProgress();
     void LayOut(QSize client);

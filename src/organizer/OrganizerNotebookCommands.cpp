@@ -1,6 +1,7 @@
 // The commands on the notebook as a whole: Save, Save As, Merge, Import and Test Help.
 #include "organizer/Organizer.h"
 
+#include "helpgen/HelpRtfDialog.h"
 #include "helpgen/HelpSettings.h"
 #include "organizer/OrganizerTexts.h"
 #include "platform/HelpViewer.h"
@@ -36,9 +37,8 @@ std::string WithLastThree(const std::string& path, const char* ext) {
 } // namespace
 
 bool TOrganizer::SaveUnderName() {
-    BeginBusy();
+    BusyScope busy;
     const bool ok = SaveNotebook(book_, notebookName_);
-    EndBusy();
     if (ok)
         book_.changed = false;
     return ok;
@@ -108,9 +108,8 @@ void TOrganizer::Merge() {
     if (!line)
         return;
     MergeIdLine() = *line;
-    BeginBusy();
+    BusyScope busy;
     MergeTopics(book_, *path, *line);
-    EndBusy();
 }
 
 void TOrganizer::Import() {
@@ -131,6 +130,11 @@ void TOrganizer::Import() {
 }
 
 void TOrganizer::TestHelp() {
+    // An untitled notebook has no help file name yet: the same refusal as Create Help's.
+    if (untitled_) {
+        ShowError(kSaveBeforeHelp);
+        return;
+    }
     // The file Create Help makes for this notebook.
     const std::string helpFile = DeriveHelpPaths(notebookName_).help;
     if (FileExists(helpFile))

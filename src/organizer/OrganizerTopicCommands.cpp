@@ -36,43 +36,45 @@ void TOrganizer::NewTopic() {
                        LoadMessage(message::AddTopicPrompt), {}, kTopicNameLimit);
     if (!name || TrimRight(*name).empty())
         return;
+    // The focus goes to the editor once the frame is enabled again.
+    if (MdiChildInterface* editor = AddNewTopic(*name))
+        editor->Widget()->setFocus();
+}
 
-    BeginBusy();
+MdiChildInterface* TOrganizer::AddNewTopic(const std::string& name) {
+    BusyScope busy;
     const std::string path = NextWorkFileName(book_);
-    if (!book_.topics.AddTopic(*name, path)) {
-        EndBusy();
+    if (!book_.topics.AddTopic(name, path)) {
+        busy.pause();
         if (!book_.topics.Failed())
-            InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShortenedName(*name));
-        return;
+            InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShortenedName(name));
+        return nullptr;
     }
-    book_.topics.SetTopicFlags(*name, defaultWordWrap_, defaultAutoIndent_);
+    book_.topics.SetTopicFlags(name, defaultWordWrap_, defaultAutoIndent_);
     book_.changed = true;
 
     TextWriter file;
     if (!file.create(path)) {
-        EndBusy();
-        book_.topics.RemoveTopic(*name);
+        busy.pause();
+        book_.topics.RemoveTopic(name);
         ShowError(LoadMessage(msg::CannotCreateTemp));
-        return;
+        return nullptr;
     }
     file.write(" ");
     if (!file.close()) {
-        EndBusy();
-        book_.topics.RemoveTopic(*name);
+        busy.pause();
+        book_.topics.RemoveTopic(name);
         // A half-written work file belongs to no topic; leaving it would keep the work
         // directory from being removed.
         ::unlink(path.c_str());
         ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary), path);
-        return;
+        return nullptr;
     }
 
-    const int at = topicList_->AddName(*name);
+    const int at = topicList_->AddName(name);
     topicList_->ClearSelection();
     topicList_->Select(at);
-    MdiChildInterface* editor = OpenEditor(*name, path, defaultWordWrap_, defaultAutoIndent_);
-    EndBusy();
-    if (editor)
-        editor->Widget()->setFocus();
+    return OpenEditor(name, path, defaultWordWrap_, defaultAutoIndent_);
 }
 
 void TOrganizer::OpenTopic() {
@@ -98,9 +100,9 @@ void TOrganizer::DeleteTopic() {
         return;
 
     topicList_->SetRedraw(false);
-    BeginBusy();
-    auto stop = [this] {
-        EndBusy();
+    BusyScope busy;
+    auto stop = [&] {
+        busy.pause();
         topicList_->SetRedraw(true);
     };
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
@@ -164,7 +166,7 @@ void TOrganizer::RenameTopic() {
     }
     book_.topics.SetTopicFlags(*newName, wordWrap, autoIndent);
 
-    BeginBusy();
+    BusyScope busy;
     book_.changed = true;
     const int oldAt = topicList_->FindExact(oldName);
     if (oldAt >= 0)
@@ -173,7 +175,6 @@ void TOrganizer::RenameTopic() {
     const int at = topicList_->AddName(*newName);
     topicList_->ClearSelection();
     topicList_->Select(at);
-    EndBusy();
 }
 
 // --- Find ---------------------------------------------------------------------------------

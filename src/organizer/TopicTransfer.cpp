@@ -89,7 +89,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
         return;
 
     topicList_->SetRedraw(false);
-    BeginBusy();
+    BusyScope busy;
     bool stop = false;
     for (std::size_t i = 0; i < selected.size() && !stop; ++i) {
         const std::string name = source.NameAt(selected[i]);
@@ -106,31 +106,32 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
             if (book_.topics.AddTopic(name, workPath)) {
                 if (i % kDropRepaintEvery == 0)
                     ShowDropProgress();
-                stop = !ReceiveDroppedTopic(name, sourcePath, workPath, wordWrap, autoIndent);
+                stop = !ReceiveDroppedTopic(busy, name, sourcePath, workPath, wordWrap,
+                                            autoIndent);
                 break;
             }
             if (book_.topics.Failed() || replaced)
                 break; // out of memory (reported): on with the next topic
-            EndBusy();
+            busy.pause();
             const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ReplaceDropped),
                                               notebookName_, ShortenedName(name));
             if (answer == static_cast<int>(Answer::Yes) && ReplaceForDrop(name)) {
                 replaced = true;
-                BeginBusy();
+                busy.resume();
                 continue;
             }
             if (answer == static_cast<int>(Answer::No))
-                BeginBusy();
+                busy.resume();
             else
                 stop = true; // Cancel, or a replacement that failed
             break;
         }
     }
-    EndBusy();
+    busy.pause();
     topicList_->SetRedraw(true);
 }
 
-bool TOrganizer::ReceiveDroppedTopic(const std::string& name, const std::string& sourcePath,
+bool TOrganizer::ReceiveDroppedTopic(BusyScope& busy, const std::string& name, const std::string& sourcePath,
                                      const std::string& workPath, int wordWrap, int autoIndent) {
     book_.topics.SetTopicFlags(name, wordWrap, autoIndent);
     // A topic whose text did not arrive is not kept: an empty copy would pass for the real one.
@@ -138,7 +139,7 @@ bool TOrganizer::ReceiveDroppedTopic(const std::string& name, const std::string&
         copied != CopyResult::Copied) {
         book_.topics.RemoveTopic(name);
         ::unlink(workPath.c_str());
-        EndBusy();
+        busy.pause();
         ReportCopyFailure(copied, sourcePath, workPath);
         return false;
     }
@@ -158,10 +159,10 @@ bool TOrganizer::ReplaceForDrop(const std::string& name) {
         InfoBox(kBoxTitle, LoadMessage(message::EditedNoReplace), ShortenedName(name));
         return false;
     }
-    BeginBusy();
+    BusyScope busy;
     // A work file that is gone already counts as deleted.
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        EndBusy();
+        busy.pause();
         ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary), path);
         return false;
     }
@@ -170,7 +171,6 @@ bool TOrganizer::ReplaceForDrop(const std::string& name) {
     if (const int row = topicList_->FindName(name); row >= 0)
         topicList_->RemoveAt(row);
     book_.changed = true;
-    EndBusy();
     return true;
 }
 

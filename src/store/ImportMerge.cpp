@@ -28,16 +28,6 @@ std::string& ImportIdLine() {
 
 namespace {
 
-// Shows a box with the busy state lifted, and resumes the busy state after it.
-template <class Show> void OutsideBusy(Show show) {
-    const bool busy = IsBusy();
-    if (busy)
-        EndBusy();
-    show();
-    if (busy)
-        BeginBusy();
-}
-
 constexpr std::size_t kCopyBlock = 65536;
 
 // True when `n` bytes are a text as the program writes work files: every line end CR LF, no
@@ -114,8 +104,8 @@ bool CopyWorkFile(const std::string& workPath, TextWriter& out, char* block) {
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine) {
     SafeReplace file(outputPath);
     if (!file.begin()) {
-        OutsideBusy(
-            [&] { ShowError(LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath); });
+        BusyPause pause;
+        ShowError(LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath);
         return false;
     }
     const auto names = book.topics.SortedNames();
@@ -124,7 +114,8 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
     TextWriter& out = file.writer();
     const std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlock]);
     if (!block) {
-        OutsideBusy([] { ShowError(LoadMessage(msg::NoMemory)); });
+        BusyPause pause;
+        ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
     for (const auto& name : names) {
@@ -141,12 +132,14 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
         if (!CopyWorkFile(workPath, out, block.get())) {
             const std::string shortName = ShortenedName(name);
             out.write(LoadMessage(msg::TopicNotFoundWarning, shortName));
-            OutsideBusy([&] { ShowError(LoadMessage(msg::TopicNotFoundWarning), shortName); });
+            BusyPause pause;
+            ShowError(LoadMessage(msg::TopicNotFoundWarning), shortName);
         }
     }
     if (out.failed() || !file.commit()) {
         file.abandon();
-        OutsideBusy([&] { ShowError(LoadMessage(msg::WriteError), kTextFileKind, outputPath); });
+        BusyPause pause;
+        ShowError(LoadMessage(msg::WriteError), kTextFileKind, outputPath);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace lfb {
@@ -102,12 +103,14 @@ private:
     const std::string& idLine_;
     PieceReader in_;
     std::string line_;
+    // On from the first identifying line's search to the end of the run.
+    std::optional<BusyScope> busy_;
 };
 
 bool Importer::endedCleanly() {
     if (!in_.failed())
         return true;
-    EndBusy();
+    busy_->pause();
     ShowError(LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
     return false;
 }
@@ -124,16 +127,12 @@ bool Importer::run() {
             ShowError(LoadMessage(kNoTopicsMessage), inputPath_);
         return false;
     }
-    BeginBusy();
+    busy_.emplace();
     if (!findFirstIdLine())
         return false;
     for (;;) {
-        if (!next()) {
-            if (!endedCleanly())
-                return false;
-            EndBusy();
-            return true;
-        }
+        if (!next())
+            return endedCleanly();
         if (importTopic() == Outcome::Stop)
             return false;
     }
@@ -146,12 +145,12 @@ bool Importer::findFirstIdLine() {
         if (!next()) {
             if (!endedCleanly())
                 return false;
-            EndBusy();
+            busy_->pause();
             ShowError(LoadMessage(kNoTopicsMessage), inputPath_);
             return false;
         }
         if (HasNonTextByte(line_)) {
-            EndBusy();
+            busy_->pause();
             ShowError(LoadMessage(kNotTextMessage), inputPath_);
             return false;
         }
@@ -167,10 +166,8 @@ Importer::Outcome Importer::importTopic() {
     if (name.empty())
         return skipTopic(kUnnamedTopicQuestion);
     if (!book_.topics.AddTopic(name, workPath)) {
-        if (book_.topics.Failed()) { // message 5 shown
-            EndBusy();
+        if (book_.topics.Failed()) // message 5 shown
             return Outcome::Stop;
-        }
         return skipTopic(FormatCut(256, LoadMessage(kDuplicateTopicMessage), ShortenedName(name)));
     }
     return copyText(name, workPath);
@@ -178,11 +175,11 @@ Importer::Outcome Importer::importTopic() {
 
 // Asks whether to go on without this topic; Yes skips its text.
 Importer::Outcome Importer::skipTopic(const std::string& question) {
-    EndBusy();
+    busy_->pause();
     if (AskYesNoCancel(book_.owner, kQuestionTitle, question.c_str()) !=
         static_cast<int>(Answer::Yes))
         return Outcome::Stop;
-    BeginBusy();
+    busy_->resume();
     while (next() && !atIdLine()) {
     }
     return Outcome::Skipped;
@@ -191,7 +188,7 @@ Importer::Outcome Importer::skipTopic(const std::string& question) {
 Importer::Outcome Importer::copyText(const std::string& name, const std::string& workPath) {
     TextWriter out;
     if (!out.create(workPath)) {
-        EndBusy();
+        busy_->pause();
         ShowError(LoadMessage(msg::CannotCreateTemp));
         book_.topics.RemoveTopic(name);
         return Outcome::Stop;
@@ -202,7 +199,7 @@ Importer::Outcome Importer::copyText(const std::string& name, const std::string&
         out.write(line_);
         size += line_.size();
         if (size >= kImportedTopicLimit) {
-            EndBusy();
+            busy_->pause();
             ShowError(LoadMessage(kTopicTooLargeMessage), name);
             return dropTopic(name, workPath, out);
         }
@@ -215,7 +212,7 @@ Importer::Outcome Importer::copyText(const std::string& name, const std::string&
         out.write(" ");
     // Buffered bytes reach the file only here, so the close is the write that can fail.
     if (!out.close()) {
-        EndBusy();
+        busy_->pause();
         ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary), workPath);
         return dropTopic(name, workPath, out);
     }

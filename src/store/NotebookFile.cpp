@@ -26,24 +26,6 @@ constexpr const char* kQuestionTitle = "LeafBooks";
 constexpr std::size_t kReadBufferSize = 256 * 1024;
 constexpr char kEmptyTopicText = ' ';
 
-// Ends the busy state for the life of a box and resumes it afterwards, when one was active.
-class BusyPause {
-public:
-    BusyPause() : wasBusy_(IsBusy()) {
-        if (wasBusy_)
-            EndBusy();
-    }
-    ~BusyPause() {
-        if (wasBusy_)
-            BeginBusy();
-    }
-    BusyPause(const BusyPause&) = delete;
-    BusyPause& operator=(const BusyPause&) = delete;
-
-private:
-    bool wasBusy_;
-};
-
 template <class... Args> void Report(int message, const Args&... args) {
     BusyPause pause;
     ShowError(LoadMessage(message), args...);

@@ -293,7 +293,7 @@ TEST_F(HelpDialog, AFailedGenerationEndsWithCancelAndKeepsWhatWasWritten) {
               }),
               kCancel);
     EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic 'Broken' in line "
-                                        "'[~JUMP Nowhere]\n'"));
+                                        "'[~JUMP Nowhere]'"));
     EXPECT_THAT(Remaining(), ElementsAre("RTF"));
 }
 

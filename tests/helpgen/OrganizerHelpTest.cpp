@@ -53,7 +53,9 @@ TEST_F(OrganizerHelp, AnUntitledNotebookIsAskedToBeSavedFirst) {
     ASSERT_TRUE(organizer->IsUntitled());
     EXPECT_TRUE(Run(organizer, CommandId::CreateHelp));
     EXPECT_EQ(ui.dialogsRun, 0);
-    EXPECT_THAT(ui.texts(), ElementsAre(kSaveBeforeHelp));
+    EXPECT_TRUE(Run(organizer, CommandId::TestHelp));
+    EXPECT_THAT(ui.texts(), ElementsAre(kSaveBeforeHelp, kSaveBeforeHelp));
+    EXPECT_THAT(viewer.requests, IsEmpty());
 }
 
 TEST_F(OrganizerHelp, TestHelpOpensWhatCreateHelpMade) {

@@ -185,14 +185,27 @@ TEST(TranslateHelpLine, RejectsInvalidMarkup) {
 }
 
 TEST(RtfWriter, InvalidMarkupStopsWithMessage44AndTheLineStart) {
-    ScriptedUi ui;
-    HelpBook book;
-    book.Add("Good", "fine\n");
-    book.Add("Hand", "ok\nA tilde link [~LINK Good] written by hand, and more text after it\n");
-    EXPECT_FALSE(WriteRtf(book, {}, book.Notebook()));
-    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic 'Hand' in line "
-                                        "'A tilde link [~LINK Good] written by han'"));
-    EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
+    const struct {
+        const char* text;
+        const char* shown; // the first 40 characters, never the line end
+    } cases[] = {
+        {"ok\nA tilde link [~LINK Good] written by hand, and more text after it\n",
+         "A tilde link [~LINK Good] written by han"},
+        {"ok\n[~JUMP Nowhere]\nmore\n", "[~JUMP Nowhere]"},
+        {"ok\n[~JUMP Nowhere]", "[~JUMP Nowhere]"},
+    };
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        HelpBook book;
+        book.Add("Good", "fine\n");
+        book.Add("Hand", c.text);
+        EXPECT_FALSE(WriteRtf(book, {}, book.Notebook()));
+        EXPECT_THAT(ui.texts(), ElementsAre(std::string("Invalid LeafCommand found in topic "
+                                                        "'Hand' in line '") +
+                                            c.shown + "'"));
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
+    }
 }
 
 TEST(RtfWriter, MissingWorkFileIsReportedWithTheTopicName) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace lfb {
@@ -84,6 +85,67 @@ TEST(Busy, NoNestingCount) {
     EndBusy(); // finds no saved cursor: only enables the frame
     EXPECT_EQ(ui.busyCursorChanges, 2);
     EXPECT_TRUE(ui.frameEnabled);
+}
+
+TEST(BusyScope, EndsOnEveryWayOut) {
+    test::ScriptedUi ui;
+    auto leaveEarly = [&](bool early) {
+        BusyScope busy;
+        EXPECT_TRUE(IsBusy());
+        EXPECT_FALSE(ui.frameEnabled);
+        if (early)
+            return;
+        throw std::runtime_error("failed");
+    };
+    leaveEarly(true);
+    EXPECT_FALSE(IsBusy());
+    EXPECT_THROW(leaveEarly(false), std::runtime_error);
+    EXPECT_FALSE(IsBusy());
+    EXPECT_TRUE(ui.frameEnabled);
+    EXPECT_EQ(ui.busyCursorChanges, 4);
+}
+
+TEST(BusyScope, PauseLiftsTheStateUntilResumed) {
+    test::ScriptedUi ui;
+    {
+        BusyScope busy;
+        busy.pause();
+        EXPECT_FALSE(ui.busyCursor);
+        EXPECT_TRUE(ui.frameEnabled);
+        busy.pause(); // already lifted: nothing more
+        EXPECT_EQ(ui.busyCursorChanges, 2);
+        busy.resume();
+        EXPECT_TRUE(ui.busyCursor);
+        EXPECT_FALSE(ui.frameEnabled);
+    }
+    EXPECT_FALSE(ui.busyCursor);
+    EXPECT_TRUE(ui.frameEnabled);
+    EXPECT_EQ(ui.busyCursorChanges, 4);
+
+    {
+        BusyScope busy;
+        busy.pause(); // as before a box on the way out: leaving ends nothing again
+    }
+    EXPECT_FALSE(ui.busyCursor);
+    EXPECT_EQ(ui.busyCursorChanges, 6);
+}
+
+TEST(BusyPause, ResumesOnlyAStateThatWasOn) {
+    test::ScriptedUi ui;
+    {
+        BusyPause pause;
+    }
+    EXPECT_EQ(ui.busyCursorChanges, 0);
+    EXPECT_TRUE(ui.frameEnabled);
+
+    BusyScope busy;
+    {
+        BusyPause pause;
+        EXPECT_FALSE(IsBusy());
+        EXPECT_TRUE(ui.frameEnabled);
+    }
+    EXPECT_TRUE(IsBusy());
+    EXPECT_FALSE(ui.frameEnabled);
 }
 
 TEST(TrimRight, RemovesTrailingSpacesOnly) {

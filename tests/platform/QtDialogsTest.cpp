@@ -106,6 +106,16 @@ TEST(RequestFileDialog, ARejectedNameKeepsTheDialogOpen) {
     EXPECT_TRUE(RequestFileDialog(merge).defaultSuffix().isEmpty());
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
     dialog.show();
+    QLineEdit* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameField, nullptr);
+    EXPECT_EQ(nameField->text(), QStringLiteral("*.LFB"));
+
+    // A pattern confirmed in the name field filters the list; it names no file to check.
+    nameField->setText(QStringLiteral("*.TXT"));
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.nameFilters(), QStringList{"*.TXT"});
+    EXPECT_TRUE(checked.empty());
 
     dialog.selectFile(dir.filePath("notes.TXT"));
     dialog.accept();

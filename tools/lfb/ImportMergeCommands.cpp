@@ -71,10 +71,8 @@ int RunMerge(const CommandLine& line) {
         AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle), LoadMessage(kMsgTextFileExists),
                        output) != static_cast<int>(Answer::Yes))
         return kExitFailure;
-    BeginBusy();
-    const bool merged = MergeTopics(session.book(), output, idLine);
-    EndBusy();
-    return merged ? kExitSuccess : kExitFailure;
+    BusyScope busy;
+    return MergeTopics(session.book(), output, idLine) ? kExitSuccess : kExitFailure;
 }
 
 } // namespace lfb::tool

@@ -25,10 +25,8 @@ sigset_t CleanUpFirstSignals() {
 
 // Runs `f` inside the busy state, as the store's long operations expect.
 template <class F> bool Busy(F f) {
-    BeginBusy();
-    const bool ok = f();
-    EndBusy();
-    return ok;
+    BusyScope busy;
+    return f();
 }
 
 } // namespace

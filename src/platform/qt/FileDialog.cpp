@@ -8,8 +8,8 @@
 namespace lfb {
 namespace {
 
-bool HasWildcard(const std::string& name) {
-    return name.find_first_of("*?") != std::string::npos;
+bool HasWildcard(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
 
 } // namespace
@@ -43,7 +43,8 @@ RequestFileDialog::RequestFileDialog(const FileRequest& request)
         setFileMode((request.flags & fileflag::FileMustExist) ? QFileDialog::ExistingFile
                                                               : QFileDialog::AnyFile);
     }
-    if (!request.initialName.empty() && !HasWildcard(request.initialName))
+    // The name field starts with the request's name, a pattern such as "*.LFB" included.
+    if (!request.initialName.empty())
         selectFile(PathToQString(request.initialName));
 }
 
@@ -54,6 +55,11 @@ void RequestFileDialog::accept() {
         return;
     }
     const QFileInfo chosen(files.first());
+    if (HasWildcard(chosen.fileName())) {
+        // A pattern in the name field filters the list instead of naming a file.
+        setNameFilter(chosen.fileName());
+        return;
+    }
     if ((request_.flags & fileflag::NoReadOnlyReturn) && chosen.exists() && !chosen.isWritable()) {
         QMessageBox::warning(
             this, windowTitle(),
