@@ -77,7 +77,7 @@ TEST_F(LfbHelp, TakesTheOptionsOfTheSettingsDialog) {
 }
 
 TEST_F(LfbHelp, RefusesAMissingOrBlankTitle) {
-    EXPECT_EQ(Lfb("help " + ShellQuote(notebook)), 1);
+    EXPECT_EQ(Lfb("help " + ShellQuote(notebook)), 2) << "a mistake in the command line";
     EXPECT_EQ(Lfb("help " + ShellQuote(notebook) + " --title '   '"), 1);
     EXPECT_THAT(ReadFileBytes(dir.file("err")), HasSubstr("You must enter the title"));
     EXPECT_FALSE(FileThere(DeriveHelpPaths(notebook).rtf));

@@ -1,17 +1,15 @@
 // lfb import and merge as a user runs them: the real program, its exit status, its messages
 // on standard error, and the notebook file left as it was whenever a command fails.
+#include "RunProgram.h"
 #include "store/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace lfb {
 namespace {
@@ -30,38 +28,13 @@ void Put(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = test::ProgramResult;
 
 class LfbImportMerge : public ::testing::Test {
 protected:
     // Runs lfb with `args` in the test's folder, standard input empty.
     Outcome lfb(const std::vector<std::string>& args) {
-        const std::string out = tmp.file(".stdout"), err = tmp.file(".stderr");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int in = ::open("/dev/null", O_RDONLY);
-            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 ||
-                ::dup2(e, 2) < 0)
-                ::_exit(127);
-            std::vector<char*> argv{const_cast<char*>(LFB_BINARY)};
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(LFB_BINARY, argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Bytes(out), Bytes(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return r;
+        return test::RunProgram(LFB_BINARY, {.args = args, .folder = tmp.path()});
     }
 
     std::string input(const std::string& bytes) {
@@ -169,7 +142,7 @@ TEST_F(LfbImportMerge, IdentifyingLinesFollowTheInputLinesRules) {
              {"merge", "X.LFB", "out.txt", "--id", std::string(19, 'm')},
          }) {
         const Outcome r = lfb(args);
-        EXPECT_EQ(r.status, 1) << args[3];
+        EXPECT_EQ(r.status, 2) << args[3];
         EXPECT_THAT(r.err, HasSubstr("Try 'lfb --help'."));
     }
     // Merge takes the line as given, even empty.

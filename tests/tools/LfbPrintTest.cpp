@@ -1,5 +1,6 @@
 // lfb print run as the real program: the PDF it writes (read back with pdftotext), and its
 // exit status when the notebook or the output cannot be used.
+#include "RunProgram.h"
 #include "store/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -11,8 +12,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace lfb {
 namespace {
@@ -39,35 +38,17 @@ std::string PdfText(const std::string& path) {
     return text;
 }
 
-struct Outcome {
-    int status;
-    std::string err;
-};
+using Outcome = test::ProgramResult;
 
 class LfbPrint : public ::testing::Test {
 protected:
     // Runs lfb with `args` in the test's folder, as from a terminal without a display and
     // without a Qt platform chosen.
     Outcome lfb(const std::vector<std::string>& args) {
-        const std::string err = tmp.file(".stderr");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::unsetenv("QT_QPA_PLATFORM");
-            ::unsetenv("DISPLAY");
-            ::unsetenv("WAYLAND_DISPLAY");
-            if (!std::freopen("/dev/null", "r", stdin) || !std::freopen("/dev/null", "w", stdout) ||
-                !std::freopen(err.c_str(), "w", stderr))
-                ::_exit(127);
-            std::vector<char*> argv{const_cast<char*>(LFB_BINARY)};
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(LFB_BINARY, argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Bytes(err)};
+        return test::RunProgram(LFB_BINARY,
+                                {.args = args,
+                                 .unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"},
+                                 .folder = tmp.path()});
     }
 
     // A notebook of three topics, made by lfb import.
@@ -120,12 +101,32 @@ TEST_F(LfbPrint, FailsForAMissingNotebookOrAnUnwritableOutput) {
 
     // Printing onto the notebook itself would destroy it.
     const std::string before = Bytes(book);
-    EXPECT_EQ(lfb({"print", book, "--pdf", "./" + book}).status, 1);
+    EXPECT_EQ(lfb({"print", book, "--pdf", "./" + book}).status, 2);
     EXPECT_EQ(Bytes(book), before);
 
-    EXPECT_EQ(lfb({"print", book}).status, 1) << "--pdf is required";
-    EXPECT_EQ(lfb({"print", book, "--pdf", "out.pdf", "--title", "  "}).status, 1);
+    EXPECT_EQ(lfb({"print", book}).status, 2) << "--pdf is required";
+    EXPECT_EQ(lfb({"print", book, "--pdf", "out.pdf", "--title", "  "}).status, 2);
     EXPECT_FALSE(fs::exists("out.pdf"));
+}
+
+TEST_F(LfbPrint, AnExistingPdfIsReplacedOnlyAfterAYes) {
+    const std::string book = notebook();
+    std::ofstream(tmp.file("out.pdf")) << "old";
+    const std::string question =
+        "Print To PDF: PDF file 'out.pdf' exists !\n\nDo you want to overwrite it ?";
+    for (const char* answer : {"", "--no"}) {
+        SCOPED_TRACE(answer);
+        std::vector<std::string> args{"print", book, "--pdf=out.pdf"};
+        if (*answer)
+            args.push_back(answer);
+        const Outcome r = lfb(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_THAT(r.err, HasSubstr(question));
+        EXPECT_EQ(Bytes(tmp.file("out.pdf")), "old");
+    }
+    const Outcome r = lfb({"print", book, "--pdf=out.pdf", "--yes"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Bytes(tmp.file("out.pdf")).starts_with("%PDF"));
 }
 
 } // namespace

@@ -1,16 +1,12 @@
 // The lfb tool, run as a separate process on notebooks in a private folder.
 #include "NotebookBytes.h"
+#include "RunProgram.h"
 #include "TempDir.h"
 #include "store/NotebookFile.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace lfb {
@@ -21,10 +17,7 @@ using test::NotebookBytes;
 using test::ReadBytes;
 using test::WriteBytes;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using Result = test::ProgramResult;
 
 // The tool's work areas go to a temporary folder of the test's own, to check they are removed.
 class LfbTool : public ::testing::Test {
@@ -32,58 +25,11 @@ protected:
     void SetUp() override { fs::create_directory(tmpdir); }
 
     Result run(std::vector<std::string> args, const std::string& input = {},
-               rlim_t fileSizeLimit = RLIM_INFINITY) {
-        int in[2], out[2], err[2];
-        if (::pipe(in) || ::pipe(out) || ::pipe(err))
-            return {};
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            ::dup2(err[1], 2);
-            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-                ::close(fd);
-            if (fileSizeLimit != RLIM_INFINITY) {
-                std::signal(SIGXFSZ, SIG_IGN);
-                const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            ::setenv("TMPDIR", tmpdir.c_str(), 1);
-            std::vector<char*> argv{const_cast<char*>(LFB_BINARY)};
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(LFB_BINARY, argv.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        ::close(err[1]);
-        if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0)
-            ADD_FAILURE() << "cannot feed standard input";
-        ::close(in[1]);
-        Result r;
-        struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-        std::string* sinks[2] = {&r.out, &r.err};
-        for (int open = 2; open > 0;) {
-            ::poll(fds, 2, -1);
-            for (int i = 0; i < 2; ++i) {
-                if (fds[i].fd < 0 || !fds[i].revents)
-                    continue;
-                char buf[4096];
-                const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-                if (n > 0) {
-                    sinks[i]->append(buf, static_cast<std::size_t>(n));
-                } else {
-                    ::close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --open;
-                }
-            }
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+               long long fileSizeLimit = -1) {
+        const Result r = test::RunProgram(LFB_BINARY, {.args = std::move(args),
+                                                       .env = {{"TMPDIR", tmpdir}},
+                                                       .input = input,
+                                                       .fileSizeLimit = fileSizeLimit});
         // No run leaves a work area behind, here or in the current directory.
         EXPECT_TRUE(fs::is_empty(tmpdir));
         for (const auto& e : fs::directory_iterator(tmp.path()))
@@ -106,21 +52,50 @@ TEST_F(LfbTool, HelpNamesEveryCommand) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST_F(LfbTool, CommandLineMistakesFail) {
+TEST_F(LfbTool, CommandLineMistakesExitWithStatus2) {
     for (const auto& args :
          std::vector<std::vector<std::string>>{{},
                                                {"frobnicate"},
+                                               {"--bogus"},
                                                {"list"},
                                                {"show", "a.LFB"},
                                                {"list", "a.LFB", "b"},
                                                {"--yes", "--no", "list", "a.LFB"},
                                                {"list", "--bogus", "a.LFB"},
+                                               {"list", "--bogus=1", "a.LFB"},
+                                               {"help", "a.LFB", "--title"},
+                                               {"help", "a.LFB", "--title=T", "--fixed=yes"},
                                                {"add", "a.LFB", "   "}}) {
         const Result r = run(args);
-        EXPECT_EQ(r.status, 1) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
         EXPECT_NE(r.err, "") << ::testing::PrintToString(args);
+        EXPECT_EQ(r.out, "") << ::testing::PrintToString(args);
     }
     EXPECT_FALSE(fs::exists(file("a.LFB")));
+}
+
+TEST_F(LfbTool, HelpAndVersionGoToStandardOutput) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--version"}, {"-h"}, {"add", "--help"}, {"--help", "import"}, {"help", "-h"}}) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 0) << ::testing::PrintToString(args);
+        EXPECT_NE(r.out, "") << ::testing::PrintToString(args);
+        EXPECT_EQ(r.err, "") << ::testing::PrintToString(args);
+    }
+    EXPECT_TRUE(run({"--version"}).out.starts_with("lfb (LeafBooks) "));
+    EXPECT_TRUE(run({"import", "--help"}).out.starts_with("Usage: lfb import NOTEBOOK INPUT"));
+}
+
+TEST_F(LfbTool, OptionValuesMayFollowAnEqualsSign) {
+    const std::string nb = file("nb.LFB");
+    WriteBytes(file("in.txt"), "#T\nAlpha\na\n#T\nBeta=b\nb\n");
+    ASSERT_EQ(run({"import", "--id=#T", nb, file("in.txt")}).status, 0);
+    EXPECT_EQ(run({"list", nb}).out, "Alpha\nBeta=b\n");
+    // Only the first "=" separates; an empty value is a value.
+    ASSERT_EQ(run({"merge", nb, file("out.txt"), "--id=#=T"}).status, 0);
+    EXPECT_EQ(ReadBytes(file("out.txt")), "#=T\r\nAlpha\r\na\r\n#=T\r\nBeta=b\r\nb\r\n");
+    ASSERT_EQ(run({"--yes", "merge", nb, file("out.txt"), "--id="}).status, 0);
+    EXPECT_EQ(ReadBytes(file("out.txt")), "\r\nAlpha\r\na\r\n\r\nBeta=b\r\nb\r\n");
 }
 
 TEST_F(LfbTool, AddCreatesTheNotebookAndListShowsNameOrder) {
@@ -210,6 +185,15 @@ TEST_F(LfbTool, QuestionsNeedYesOrNo) {
         ReadBytes(nb),
         NotebookBytes(kNotebookVersion).topic("New", 0, 1, "n\n").topic("Old", 1, 1, "x\n").str());
 }
+
+#ifdef LFB_WITHOUT_PRINTING
+TEST_F(LfbTool, ABuildWithoutQtSaysPrintingIsNotInIt) {
+    const Result r = run({"print", file("nb.LFB"), "--pdf", file("out.pdf")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lfb: printing is not in this build (it was built without Qt)\n");
+    EXPECT_FALSE(fs::exists(file("out.pdf")));
+}
+#endif
 
 } // namespace
 } // namespace lfb

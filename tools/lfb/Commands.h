@@ -1,6 +1,7 @@
 #pragma once
-// The subcommands of lfb. Each command lives in a source file of its own and has one row in
-// the table of main.cpp; the command line is parsed there, before a command runs.
+// The subcommands of lfb. Each command lives in a source file of its own, which defines its
+// table (name, operands, summary, options) next to its code; main.cpp lists the tables, and
+// CommandLine.cpp parses the command line against them and prints the help from them.
 #include <cstddef>
 #include <map>
 #include <set>
@@ -11,6 +12,7 @@ namespace lfb::tool {
 
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2; // a mistake in the command line
 
 struct CommandLine {
     std::vector<std::string> args;             // the operands after the command's name
@@ -25,35 +27,36 @@ struct CommandLine {
     }
 };
 
+// One option of a command: "--id LINE" (or "--id=LINE") when it has a value, "--fixed" when not.
+struct Option {
+    const char* name = "";       // with its dashes: "--id"
+    const char* value = nullptr; // the value's placeholder in the help ("LINE"); none: a flag
+    const char* help = "";       // one line for `lfb COMMAND --help`
+    bool required = false;
+};
+
 struct Command {
     const char* name = "";
     const char* operands = ""; // for the usage line, e.g. "NOTEBOOK NAME [FILE]"
-    const char* summary = "";
+    const char* summary = "";  // what the command does, for both help texts
     std::size_t minArgs = 0;
     std::size_t maxArgs = 0;
-    int (*run)(const CommandLine&) = nullptr;      // kExitSuccess or kExitFailure
-    std::vector<std::string> valueOptions = {};    // options taking a value, e.g. {"--id"}
-    std::vector<std::string> requiredOptions = {}; // of those, the ones that must be given
-    std::vector<std::string> flagOptions = {};     // options without a value, e.g. {"--fixed"}
+    int (*run)(const CommandLine&) = nullptr; // kExitSuccess, kExitFailure or kExitUsage
+    std::vector<Option> options = {};
+
+    const Option* option(const std::string& optionName) const;
 };
 
-// Reports a mistake in the command line on standard error; returns kExitFailure.
+// Reports a mistake in the command line on standard error; returns kExitUsage.
 int UsageError(const std::string& text);
 
-// ListShowAdd.cpp
-int RunList(const CommandLine& line);
-int RunShow(const CommandLine& line);
-int RunAdd(const CommandLine& line);
-
-// ImportMergeCommands.cpp
-int RunImport(const CommandLine& line);
-int RunMerge(const CommandLine& line);
-
-// Help.cpp
-int RunHelp(const CommandLine& line);
-#ifdef LFB_TOOL_PRINT
-// PrintCommand.cpp (built with the Qt parts only)
-int RunPrint(const CommandLine& line);
-#endif
+// The commands, each defined in its own file.
+extern const Command kListCommand; // ListShowAdd.cpp
+extern const Command kShowCommand;
+extern const Command kAddCommand;
+extern const Command kImportCommand; // ImportMergeCommands.cpp
+extern const Command kMergeCommand;
+extern const Command kHelpCommand;  // Help.cpp
+extern const Command kPrintCommand; // PrintCommand.cpp, or NoPrintCommand.cpp without Qt
 
 } // namespace lfb::tool

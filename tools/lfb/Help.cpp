@@ -13,6 +13,12 @@ namespace lfb::tool {
 
 namespace {
 
+constexpr const char* kTitleOption = "--title";
+constexpr const char* kCopyrightOption = "--copyright";
+constexpr const char* kFixedOption = "--fixed";
+constexpr const char* kNoCompressOption = "--no-compress";
+constexpr const char* kHeaderOption = "--header";
+
 // A value as the settings dialog would take it: cut to the field's width, trailing blanks gone.
 std::string FieldValue(const std::string* value, std::size_t fieldSize) {
     std::string text = value ? value->substr(0, fieldSize - 1) : std::string();
@@ -25,18 +31,16 @@ std::string Absolute(const std::string& path) {
     return ec ? path : full.string();
 }
 
-} // namespace
-
 int RunHelp(const CommandLine& line) {
     HelpSettings settings;
-    settings.title = FieldValue(line.value("--title"), HelpSettings::kTitleSize);
-    settings.copyright = FieldValue(line.value("--copyright"), HelpSettings::kCopyrightSize);
-    if (line.flag("--fixed")) {
+    settings.title = FieldValue(line.value(kTitleOption), HelpSettings::kTitleSize);
+    settings.copyright = FieldValue(line.value(kCopyrightOption), HelpSettings::kCopyrightSize);
+    if (line.flag(kFixedOption)) {
         settings.proportional = 0;
         settings.fixed = 1;
     }
-    settings.compress = line.flag("--no-compress") ? 0 : 1;
-    settings.cHeader = line.flag("--header") ? 1 : 0;
+    settings.compress = line.flag(kNoCompressOption) ? 0 : 1;
+    settings.cHeader = line.flag(kHeaderOption) ? 1 : 0;
     if (settings.title.empty()) {
         ShowError(kMustEnterTitle);
         return kExitFailure;
@@ -55,5 +59,30 @@ int RunHelp(const CommandLine& line) {
         std::printf("%s\n", paths.header.c_str());
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitSuccess : kExitFailure;
 }
+
+} // namespace
+
+const Command kHelpCommand = {
+    .name = "help",
+    .operands = "NOTEBOOK",
+    .summary = "write the help project's RTF, HPJ and (with --header) INC files beside the "
+               "notebook",
+    .minArgs = 1,
+    .maxArgs = 1,
+    .run = RunHelp,
+    .options =
+        {
+            {.name = kTitleOption,
+             .value = "TEXT",
+             .help = "the help file's title (at most 32 characters)",
+             .required = true},
+            {.name = kCopyrightOption,
+             .value = "TEXT",
+             .help = "the copyright line (at most 50 characters)"},
+            {.name = kFixedOption, .help = "topics in a fixed-pitch font, not a proportional one"},
+            {.name = kNoCompressOption, .help = "ask the compiler not to compress the help file"},
+            {.name = kHeaderOption, .help = "also write the C header of the context numbers"},
+        },
+};
 
 } // namespace lfb::tool

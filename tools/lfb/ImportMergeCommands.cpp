@@ -29,8 +29,6 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-} // namespace
-
 int RunImport(const CommandLine& line) {
     // As the import command: trailing blanks go, and an empty line imports nothing.
     std::string idLine = *line.value(kIdOption);
@@ -38,7 +36,7 @@ int RunImport(const CommandLine& line) {
     if (idLine.empty())
         return UsageError("the identifying line is empty");
     if (!IdLineFits(idLine))
-        return kExitFailure;
+        return kExitUsage;
     const std::string& notebook = line.args[0];
     NotebookSession session;
     if (!session.open(notebook, true))
@@ -62,7 +60,7 @@ int RunMerge(const CommandLine& line) {
     // As the merge command: the line is used as given, even when empty.
     const std::string& idLine = *line.value(kIdOption);
     if (!IdLineFits(idLine))
-        return kExitFailure;
+        return kExitUsage;
     NotebookSession session;
     if (!session.open(line.args[0]))
         return kExitFailure;
@@ -74,5 +72,34 @@ int RunMerge(const CommandLine& line) {
     BusyScope busy;
     return MergeTopics(session.book(), output, idLine) ? kExitSuccess : kExitFailure;
 }
+
+} // namespace
+
+const Command kImportCommand = {
+    .name = "import",
+    .operands = "NOTEBOOK INPUT",
+    .summary = "add the topics of a text file, each after a line beginning with the --id line "
+               "(creates the notebook)",
+    .minArgs = 2,
+    .maxArgs = 2,
+    .run = RunImport,
+    .options = {{.name = kIdOption,
+                 .value = "LINE",
+                 .help = "the identifying line (at most 18 characters; trailing blanks go)",
+                 .required = true}},
+};
+
+const Command kMergeCommand = {
+    .name = "merge",
+    .operands = "NOTEBOOK OUTPUT",
+    .summary = "write every topic to a text file: the --id line, the name, the text",
+    .minArgs = 2,
+    .maxArgs = 2,
+    .run = RunMerge,
+    .options = {{.name = kIdOption,
+                 .value = "LINE",
+                 .help = "the identifying line (at most 18 characters, used as given)",
+                 .required = true}},
+};
 
 } // namespace lfb::tool

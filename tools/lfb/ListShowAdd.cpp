@@ -67,8 +67,6 @@ std::size_t TextModeLength(const std::string& text) {
     return n;
 }
 
-} // namespace
-
 int RunList(const CommandLine& line) {
     NotebookSession session;
     if (!session.open(line.args[0]))
@@ -149,5 +147,34 @@ int RunAdd(const CommandLine& line) {
     book.changed = true;
     return session.save() ? kExitSuccess : kExitFailure;
 }
+
+} // namespace
+
+const Command kListCommand = {
+    .name = "list",
+    .operands = "NOTEBOOK",
+    .summary = "print the topic names in notebook order, one a line",
+    .minArgs = 1,
+    .maxArgs = 1,
+    .run = RunList,
+};
+
+const Command kShowCommand = {
+    .name = "show",
+    .operands = "NOTEBOOK TOPIC",
+    .summary = "print the topic's text as the notebook stores it",
+    .minArgs = 2,
+    .maxArgs = 2,
+    .run = RunShow,
+};
+
+const Command kAddCommand = {
+    .name = "add",
+    .operands = "NOTEBOOK NAME [FILE]",
+    .summary = "add a topic with the text of FILE or standard input (creates the notebook)",
+    .minArgs = 2,
+    .maxArgs = 3,
+    .run = RunAdd,
+};
 
 } // namespace lfb::tool

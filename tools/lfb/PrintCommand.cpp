@@ -1,6 +1,6 @@
 // lfb print: every topic of a notebook, with the table of contents, into a PDF file, laid
 // out by the same print job as Print All Topics.
-#include "Commands.h"
+#include "PrintCommand.h"
 #include "NotebookSession.h"
 
 #include "printing/PdfPrinting.h"
@@ -16,8 +16,8 @@ namespace lfb::tool {
 
 namespace {
 
-constexpr const char* kPdfOption = "--pdf";
-constexpr const char* kTitleOption = "--title";
+constexpr const char* kOverwriteTitle = "Print To PDF";
+constexpr const char* kPdfExists = "PDF file '%s' exists !\n\nDo you want to overwrite it ?";
 // As the title input of Print All Topics.
 constexpr std::size_t kTitleLimit = 79;
 
@@ -35,13 +35,21 @@ bool IsSameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
+// As merge: an existing file is replaced only when the question is answered Yes.
+bool MayWrite(const std::string& pdf) {
+    std::error_code ec;
+    return !std::filesystem::exists(pdf, ec) ||
+           AskYesNoCancel(nullptr, kOverwriteTitle, kPdfExists, pdf) ==
+               static_cast<int>(Answer::Yes);
+}
+
 } // namespace
 
 int RunPrint(const CommandLine& line) {
     const std::string& notebook = line.args[0];
-    const std::string& pdf = *line.value(kPdfOption);
+    const std::string& pdf = *line.value(kPrintPdfOption);
     // As Print All Topics: the title starts as the notebook's name; trailing blanks go.
-    std::string title = line.value(kTitleOption) ? *line.value(kTitleOption) : notebook;
+    std::string title = line.value(kPrintTitleOption) ? *line.value(kPrintTitleOption) : notebook;
     if (title.size() > kTitleLimit)
         title.resize(kTitleLimit);
     TrimRight(title);
@@ -51,7 +59,7 @@ int RunPrint(const CommandLine& line) {
         return UsageError("the PDF would replace the notebook '" + notebook + "'");
 
     NotebookSession session;
-    if (!session.open(notebook))
+    if (!session.open(notebook) || !MayWrite(pdf))
         return kExitFailure;
     TStringDict& dict = session.book().topics;
     TopicFileList topics;
