@@ -31,6 +31,7 @@ constexpr int MapContextUndefined = 4098;
 constexpr int UnresolvedJump = 4113;
 constexpr int HashConflict = 4131;
 constexpr int FootnoteTooLong = 4211;
+constexpr int TitleTooLong = 4251;
 constexpr int NotRtf = 4616;
 constexpr int RtfError = 4639;
 constexpr int TooManyTopics = 4649;

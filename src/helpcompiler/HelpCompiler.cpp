@@ -115,6 +115,20 @@ bool WriteAtomically(const fs::path& target, const Bytes& bytes, Diagnostics& di
     return false;
 }
 
+// A help file an earlier run left at `path`, known by its header. Nothing else found there
+// (a folder, a link, some other program's file) is the compiler's to remove.
+bool IsEarlierHelpFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec)))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[4] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const std::uint32_t magic = head[0] | head[1] << 8 | head[2] << 16 |
+                                static_cast<std::uint32_t>(head[3]) << 24;
+    return in.gcount() == sizeof head && magic == kHelpFileMagic;
+}
+
 } // namespace
 
 bool ReadTopicFiles(const HelpProject& project, HelpDocument& document, Diagnostics& diag) {
@@ -234,7 +248,7 @@ CompileResult CompileProject(const fs::path& projectPath) {
     }
     // A failed build leaves no help file, not even one from an earlier run.
     std::error_code ignored;
-    if (result.helpFile != projectPath)
+    if (result.helpFile != projectPath && IsEarlierHelpFile(result.helpFile))
         fs::remove(result.helpFile, ignored);
     return result;
 }

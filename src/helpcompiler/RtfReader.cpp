@@ -2,11 +2,13 @@
 
 #include "helpcompiler/Ascii.h"
 #include "helpcompiler/ContextHash.h"
+#include "platform/Cp1252.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace lfb::hc {
@@ -215,7 +217,7 @@ private:
         case '_':
             return character('-', at);
         case '*':
-            cur_.dest = Destination::Skip;
+            starred_ = true;
             return true;
         case '\r':
         case '\n':
@@ -241,14 +243,13 @@ private:
         const bool on = !hasParam || param != 0;
         if (cur_.dest == Destination::Skip)
             return true;
-        if (w == "u") {
-            const int code = param < 0 ? param + 65536 : param;
-            pendingSkip_ = 0;
-            const bool ok =
-                character(code >= 0x20 && code < 256 ? static_cast<char>(code) : '?', at);
-            pendingSkip_ = cur_.unicodeSkip;
-            return ok;
+        if (std::exchange(starred_, false) && w != "footnote") {
+            // "\*" marks a destination a reader may skip; the footnote is one help text needs.
+            cur_.dest = Destination::Skip;
+            return true;
         }
+        if (w == "u")
+            return unicodeCharacter(param < 0 ? param + 65536 : param, at);
         if (cur_.dest == Destination::FontTable)
             return fontTableWord(w, param);
         if (cur_.dest == Destination::ColorTable)
@@ -327,6 +328,10 @@ private:
             return character(kTabChar, at);
         } else if (w == "page") {
             if (cur_.dest == Destination::Text)
+                return pageBreak(at);
+        } else if (w == "pagebb") {
+            // Word processors write a page break as "break before this paragraph".
+            if (cur_.dest == Destination::Text && (!hasParam || param != 0))
                 return pageBreak(at);
         } else if (w == "pard") {
             p = ParagraphFormat{};
@@ -444,6 +449,19 @@ private:
         para_.runs.back().text.append(in_.data() + at, end - at);
         paragraphChars_ += end - at;
         return true;
+    }
+
+    // "\uN" and the fallback after it: a character Windows-1252 has is taken as its byte and
+    // the fallback skipped; for any other the writer's fallback stands ("?" without one).
+    bool unicodeCharacter(int code, std::size_t at) {
+        const int byte = code >= 0x20 && code <= 0xFFFF ? UnicodeToAnsi(static_cast<char16_t>(code))
+                                                         : -1;
+        pendingSkip_ = 0;
+        if (byte < 0)
+            return cur_.unicodeSkip > 0 || character('?', at);
+        const bool ok = character(static_cast<char>(byte), at);
+        pendingSkip_ = cur_.unicodeSkip;
+        return ok;
     }
 
     bool character(char c, std::size_t at) {
@@ -618,8 +636,14 @@ private:
                 topic_.contexts.push_back(text);
             break;
         case kTitleMark:
-            if (topic_.title.empty())
-                topic_.title = text;
+            if (!topic_.title.empty())
+                break;
+            if (text.size() > kMaxTitleLength) {
+                diag_.warning(diag::TitleTooLong, "Title exceeds limit of 128 characters in " +
+                                                      where() + "; cut to 128.");
+                text.resize(kMaxTitleLength);
+            }
+            topic_.title = text;
             break;
         case kKeywordMark: {
             std::size_t from = 0;
@@ -664,6 +688,7 @@ private:
     std::vector<GroupState> stack_;
     GroupState cur_;
     int pendingSkip_ = 0;
+    bool starred_ = false; // "\*" was read; the next control word names the destination
 
     std::map<int, FontEntry> fonts_;
     int defaultFont_ = 0;
@@ -693,8 +718,20 @@ private:
 
 RtfResult ReadRtf(std::string_view bytes, const std::string& name, HelpDocument& document,
                   Diagnostics& diagnostics) {
-    Reader reader(bytes, name, document, diagnostics);
-    return reader.run();
+    Diagnostics found;
+    Reader reader(bytes, name, document, found);
+    const RtfResult result = reader.run();
+    const std::vector<Diagnostic>& items = found.all();
+    // Reading stops right after the message that says why.
+    const std::size_t first =
+        result == RtfResult::Unreadable && !items.empty() ? items.size() - 1 : 0;
+    for (std::size_t i = first; i < items.size(); ++i) {
+        if (items[i].severity == Severity::Error)
+            diagnostics.error(items[i].number, items[i].text);
+        else
+            diagnostics.warning(items[i].number, items[i].text);
+    }
+    return result;
 }
 
 } // namespace lfb::hc

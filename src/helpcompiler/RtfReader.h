@@ -13,6 +13,7 @@
 namespace lfb::hc {
 
 inline constexpr std::size_t kMaxFootnoteText = 1023;
+inline constexpr std::size_t kMaxTitleLength = 128;
 inline constexpr std::size_t kMaxParagraphText = 32767;
 inline constexpr std::size_t kMaxGroupDepth = 256;
 inline constexpr std::size_t kMaxTopics = 32767;
@@ -23,7 +24,9 @@ enum class RtfResult {
     Unreadable // an error was given at a byte offset; reading stopped
 };
 
-// Appends the topics of one topic file (`name` is used in messages) to `document`.
+// Appends the topics of one topic file (`name` is used in messages) to `document`. When the
+// file is unreadable, the reason is the only message: what an unclosed group swallowed
+// before the end of the file would only give misleading ones.
 RtfResult ReadRtf(std::string_view bytes, const std::string& name, HelpDocument& document,
                   Diagnostics& diagnostics);
 

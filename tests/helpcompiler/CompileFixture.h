@@ -37,6 +37,11 @@ inline void CompileSources(Compiled& c, const std::string& rtf, const std::strin
     c.opened = c.reader.open(c.dir.read("BOOK.HLP")) && c.reader.readTopics(c.topics);
 }
 
+// What an earlier run left at the help file's path: a help file's header and some bytes.
+inline std::string EarlierHelpFile() {
+    return std::string("?_\3\0an older help file", 22);
+}
+
 inline std::string Lines(const Diagnostics& d) {
     std::string s;
     for (const Diagnostic& x : d.all())

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace lfb::hc {
@@ -282,11 +283,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HelpCompiler, HashConflictIsAnErrorAndLeavesNoFile) {
     Compiled c;
-    c.dir.write("BOOK.HLP", "stale");
+    c.dir.write("BOOK.HLP", test::EarlierHelpFile());
     CompileSources(c, "{\\rtf1 #{\\footnote RAX8JQO8}x\\page #{\\footnote 6F259FT3}y}", "", true);
     EXPECT_TRUE(c.hasDiagnostic(diag::HashConflict));
     EXPECT_FALSE(c.result.ok);
     EXPECT_FALSE(c.dir.exists("BOOK.HLP"));
+}
+
+// What stands at the help file's path and is not a help file stays there after a failed build.
+TEST(HelpCompiler, AFailedBuildRemovesNothingButAnEarlierHelpFile) {
+    namespace fs = std::filesystem;
+    const std::string broken = "{\\rtf1 #{\\footnote RAX8JQO8}x\\page #{\\footnote 6F259FT3}y}";
+    const std::string good = "{\\rtf1 #{\\footnote A}x}";
+    const struct {
+        const char* what;
+        std::function<void(const test::TempDir&)> make;
+        const std::string& rtf;
+    } cases[] = {
+        {"empty folder", [](const test::TempDir& d) { fs::create_directory(d.path() / "BOOK.HLP"); },
+         good},
+        {"empty folder, broken sources",
+         [](const test::TempDir& d) { fs::create_directory(d.path() / "BOOK.HLP"); }, broken},
+        {"other file", [](const test::TempDir& d) { d.write("BOOK.HLP", "my own notes"); }, broken},
+        {"link to a help file",
+         [](const test::TempDir& d) {
+             d.write("ELSEWHERE.HLP", std::string("?_\3\0", 4));
+             fs::create_symlink(d.path() / "ELSEWHERE.HLP", d.path() / "BOOK.HLP");
+         },
+         broken},
+    };
+    for (const auto& k : cases) {
+        Compiled c;
+        k.make(c.dir);
+        CompileSources(c, k.rtf, "", true);
+        EXPECT_FALSE(c.result.ok) << k.what;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(c.dir.path() / "BOOK.HLP"))) << k.what;
+        if (&k.rtf == &good) {
+            EXPECT_TRUE(c.hasDiagnostic(diag::CannotWriteFile)) << test::Lines(c.result.diagnostics);
+        }
+    }
 }
 
 TEST(HelpCompiler, UnresolvedContentsFallsBackToTheFirstTopic) {

@@ -23,7 +23,7 @@ class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 // Broken sources give an error, no help file (not even an older one) and no crash.
 TEST_P(HostileInput, ErrorAndNoHelpFile) {
     Compiled c;
-    c.dir.write("BOOK.HLP", "an older help file");
+    c.dir.write("BOOK.HLP", test::EarlierHelpFile());
     std::string project = GetParam().project;
     if (!project.empty())
         project = "[FILES]\n" + (c.dir.path() / "BOOK.RTF").string() + "\n" + project;

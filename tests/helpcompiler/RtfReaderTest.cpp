@@ -78,6 +78,47 @@ TEST(RtfReader, EscapesAndSpecialCharacters) {
                                                              "d\x97");
 }
 
+TEST(RtfReader, UnicodeCharactersAndTheirFallbacks) {
+    const struct {
+        const char* rtf;
+        const char* text;
+    } cases[] = {
+        {"\\u8364\\'80 \\u8220\\'93q\\u8221\\'94 \\u8212\\'97", "\x80 \x93q\x94 \x97"},
+        {"\\u8364?", "\x80"},                 // mapped: the fallback is skipped
+        {"\\u8722\\'2d1", "-1"},              // a minus sign Windows-1252 lacks: the fallback
+        {"\\uc2\\u8800\\'3d/x", "=/x"},       // a two-character fallback
+        {"\\uc0\\u8800 x", "?x"},              // no fallback
+        {"\\u-3913\\'3f", "?"},               // U+F0B7, a symbol font's private character
+        {"\\u233\\'e9\\u252?", "\xe9\xfc"}, // Latin-1 characters
+    };
+    for (const auto& c : cases) {
+        Read r = ReadText(std::string("{\\rtf1 ") + c.rtf + "\\par}");
+        ASSERT_EQ(r.result, RtfResult::Read) << c.rtf;
+        EXPECT_EQ(VisibleText(r, r.doc.topics[0].paragraphs[0]), c.text) << c.rtf;
+    }
+}
+
+// A topic file saved again by a word processor: starred footnotes, "page break before".
+TEST(RtfReader, WordProcessorFootnotesAndPageBreaks) {
+    Read r = ReadText("{\\rtf1{\\*\\generator Writer;}\\pard\\plain{\\super #}{\\*\\footnote "
+                      "\\pard\\plain{\\super #} A}${\\*\\footnote $ First}K{\\*\\footnote K one}"
+                      "First text\\par\\pard\\plain\\pagebb #{\\*\\footnote # B}"
+                      "{\\*\\bkmkstart x}Second\\par\\pard\\pagebb0 still second\\par}");
+    ASSERT_EQ(r.result, RtfResult::Read);
+    EXPECT_TRUE(r.diagnostics.all().empty());
+    ASSERT_EQ(r.doc.topics.size(), 2u);
+    const Topic& first = r.doc.topics[0];
+    EXPECT_EQ(first.contexts, std::vector<std::string>{"A"});
+    EXPECT_EQ(first.title, "First");
+    EXPECT_EQ(first.keywords, std::vector<std::string>{"one"});
+    ASSERT_EQ(first.paragraphs.size(), 1u);
+    EXPECT_EQ(VisibleText(r, first.paragraphs[0]), "First text");
+    const Topic& second = r.doc.topics[1];
+    EXPECT_EQ(second.contexts, std::vector<std::string>{"B"});
+    ASSERT_EQ(second.paragraphs.size(), 2u);
+    EXPECT_EQ(VisibleText(r, second.paragraphs[0]), "Second");
+}
+
 TEST(RtfReader, ParagraphAndCharacterControls) {
     Read r = ReadText("{\\rtf1{\\fonttbl\\f0\\froman Times;\\f3\\fmodern Courier New;}"
                       "\\pard\\keepn\\qc\\li720\\fi-360\\tqr\\tx2880 {\\f3\\i\\strike S}\\par"
@@ -116,6 +157,16 @@ TEST(RtfReader, FootnoteForms) {
     EXPECT_EQ(VisibleText(r, t.paragraphs[0]), "Text"); // marks are not text
 }
 
+TEST(RtfReader, ATitleIsCutToTheFormatsLimit) {
+    const std::string longest(kMaxTitleLength, 'a');
+    for (const std::string& title : {longest, longest + "bc"}) {
+        Read r = ReadText("{\\rtf1 ${\\footnote " + title + "}x}");
+        ASSERT_EQ(r.doc.topics.size(), 1u);
+        EXPECT_EQ(r.doc.topics[0].title, longest);
+        EXPECT_EQ(r.diagnostics.has(diag::TitleTooLong), title != longest);
+    }
+}
+
 TEST(RtfReader, TopicBoundaries) {
     // An empty part before the first page break is no topic; a topic without paragraphs
     // still gets one, so that every topic has its own place.
@@ -149,6 +200,7 @@ class RtfDiagnostics : public ::testing::TestWithParam<BadCase> {};
 TEST_P(RtfDiagnostics, Reported) {
     Read r = ReadText(GetParam().rtf);
     ASSERT_TRUE(r.diagnostics.has(GetParam().number));
+    EXPECT_EQ(r.diagnostics.all().size(), 1u) << r.diagnostics.all().back().text;
     EXPECT_EQ(r.diagnostics.hasErrors(), GetParam().error);
     if (*GetParam().offset) {
         EXPECT_NE(r.diagnostics.all()[0].text.find(GetParam().offset), std::string::npos)
@@ -166,6 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"HugeFootnote", "{\\rtf1 #{\\footnote " + std::string(100000, 'x') + "}}", 4211,
                 true, ""},
         BadCase{"LongContext", "{\\rtf1 #{\\footnote " + std::string(300, 'x') + "}}", 4072, true,
+                ""},
+        BadCase{"UnclosedFootnote", "{\\rtf1 #{\\footnote A}x\\page #{\\footnote B x\\par more}",
+                4639, true, ""},
+        BadCase{"LongTitle", "{\\rtf1 ${\\footnote " + std::string(129, 't') + "}x}", 4251, false,
                 ""},
         BadCase{"InvalidContext", "{\\rtf1 #{\\footnote # two words}}", 4031, false, ""},
         BadCase{"LongParagraph", "{\\rtf1 " + std::string(40000, 'x') + "\\par}", 4639, true, ""},
