@@ -5,8 +5,8 @@
 // importing it again gives the same topics.
 #include "store/ImportMerge.h"
 
+#include "fileio/TextFile.h"
 #include "platform/Ui.h"
-#include "store/TextFile.h"
 #include "store/WorkArea.h"
 
 #include <cstdint>

@@ -2,23 +2,21 @@
 
 #include "editing/EditorTexts.h"
 #include "editing/TopicEdit.h"
+#include "fileio/PosixFile.h"
+#include "fileio/SafeReplace.h"
 #include "platform/qt/AnsiText.h"
 #include "printing/PrintServices.h"
 #include "resources/Commands.h"
 #include "shell/ChildHelpers.h"
 #include "shell/MdiApp.h"
 #include "messages/Messages.h"
-#include "store/SafeReplace.h"
 
 #include <QEvent>
 #include <QTextDocument>
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
+#include <algorithm>
 #include <new>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace lfb {
 
@@ -28,59 +26,12 @@ namespace {
 
 constexpr unsigned kExportDialogFlags =
     fileflag::NoReadOnlyReturn | fileflag::PathMustExist | fileflag::HideReadOnly;
-constexpr mode_t kNewFileMode = 0666; // less the user's umask
 
 // An error box owned by `owner` under `title` (the windows' own file errors).
 void FileErrorBox(QWidget* owner, const std::string& text) {
     ui().messageBox(owner, kAppName, text, box::Error);
     FlushPaints(nullptr);
 }
-
-// Writes all of `data` to `fd`, resuming after interruptions; false on any failure.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-// Reads exactly `size` bytes of `fd`; false when fewer arrive.
-bool ReadAll(int fd, char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::read(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    bool close() {
-        const bool closed = fd_ < 0 || ::close(fd_) == 0;
-        fd_ = -1;
-        return closed;
-    }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -151,10 +102,9 @@ void TTextFileWindow::writeFailed(const std::string& name) {
 }
 
 bool TTextFileWindow::Read() {
-    FileDescriptor file(::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file = OpenRegularFile(fileName_);
     struct stat st;
-    // Only a regular file is read: a pipe or device could block or never end.
-    if (!file.ok() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!file || ::fstat(file.get(), &st) != 0) {
         readFailed();
         return false;
     }
@@ -169,7 +119,7 @@ bool TTextFileWindow::Read() {
         return false;
     }
     std::string bytes(size, '\0');
-    if (!ReadAll(file.get(), bytes.data(), size)) {
+    if (!ReadExactly(file.get(), bytes.data(), size)) {
         readFailed();
         return false;
     }
@@ -210,32 +160,25 @@ bool TTextFileWindow::Write() {
 
 bool TTextFileWindow::WriteChunked() {
     BusyScope busy;
-    FileDescriptor file(
-        ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
-    if (!file.ok()) {
-        busy.pause();
-        writeFailed(fileName_);
-        return false;
-    }
     std::string text;
     try {
         text = editor_->Text();
     } catch (const std::bad_alloc&) {
-        file.close();
         busy.pause();
         ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
-    for (std::size_t at = 0; at < text.size(); at += kChunkBytes) {
-        const std::size_t piece = std::min(kChunkBytes, text.size() - at);
-        if (!WriteAll(file.get(), text.data() + at, piece)) {
-            file.close();
-            busy.pause();
-            writeFailed(fileName_);
-            return false;
-        }
+    // As every replaced file: the previous one becomes the backup only when the new text is
+    // completely on the disk, so a failed export leaves it whole.
+    SafeReplace file(fileName_);
+    if (!file.begin()) {
+        busy.pause();
+        writeFailed(fileName_);
+        return false;
     }
-    if (!file.close()) {
+    for (std::size_t at = 0; at < text.size(); at += kChunkBytes)
+        file.writer().writeBinary(text.data() + at, std::min(kChunkBytes, text.size() - at));
+    if (!file.commit()) {
         busy.pause();
         writeFailed(fileName_);
         return false;
@@ -257,16 +200,6 @@ bool TTextFileWindow::SaveAsText() {
             Answer::Yes)
             return false;
         FlushPaints(nullptr);
-    }
-
-    const std::string backup = BackupPathOf(*chosen);
-    if (backup != *chosen) {
-        ::unlink(backup.c_str());
-        // Without its backup the replaced text would be lost: nothing is written then.
-        if (std::rename(chosen->c_str(), backup.c_str()) != 0 && errno != ENOENT) {
-            writeFailed(*chosen);
-            return true;
-        }
     }
 
     // The chosen file is an exported copy: the window goes on with its own file.

@@ -35,7 +35,8 @@ public:
     bool Read();
     // Writes the whole text to the file; message 10 when it cannot.
     bool Write();
-    // Writes the text in pieces of at most kChunkBytes; the modified mark stays as it was.
+    // Writes the text in pieces of at most kChunkBytes through a temporary file that replaces
+    // the file, whose previous content becomes its backup; the modified mark stays as it was.
     bool WriteChunked();
     // Exports a copy of the text to a file the user chooses; the window keeps its own file,
     // new-file flag and modified mark. False when the user cancelled or refused.

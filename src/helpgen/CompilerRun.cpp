@@ -1,10 +1,10 @@
 #include "helpgen/CompilerRun.h"
 
+#include "fileio/TextFile.h"
 #include "helpgen/CompilerAssociation.h"
 #include "helpgen/ProjectFiles.h"
 #include "platform/HelpViewer.h"
 #include "messages/Messages.h"
-#include "store/TextFile.h"
 
 #include <cstdio>
 #include <filesystem>

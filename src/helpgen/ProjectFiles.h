@@ -2,8 +2,8 @@
 // The small text files around the topic file: the help project (.HPJ) that the compiler
 // reads, the C header (.INC) with one #define per topic, and the one-line batch file (.BAT)
 // that records the compiler's command. All are written in text mode (LF as CR LF).
+#include "fileio/TextFile.h"
 #include "helpgen/HelpSettings.h"
-#include "store/TextFile.h"
 
 #include <string>
 #include <vector>

@@ -3,10 +3,10 @@
 // (unless the notebook has a topic named Contents), one help topic per notebook topic with its
 // title, keyword, context string and browse entry, and the notebook's jumps and references
 // turned into hotspots. The topics' work files are read, so only saved text is converted.
+#include "fileio/TextFile.h"
 #include "helpgen/HelpProgress.h"
 #include "helpgen/HelpSettings.h"
 #include "helpgen/ProjectFiles.h"
-#include "store/TextFile.h"
 #include "store/TopicDictionary.h"
 
 #include <cstddef>

@@ -2,12 +2,12 @@
 // Topic.
 #include "organizer/Organizer.h"
 
+#include "fileio/TextFile.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/SelectTopicDialog.h"
 #include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/FindDialog.h"
-#include "store/TextFile.h"
 #include "store/WorkArea.h"
 
 #include <algorithm>

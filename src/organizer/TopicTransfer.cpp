@@ -3,6 +3,7 @@
 // holds it, in the next numbered work file of this notebook. The source is never changed.
 #include "organizer/Organizer.h"
 
+#include "fileio/PosixFile.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
@@ -20,45 +21,23 @@ namespace {
 
 enum class CopyResult { Copied, CannotOpen, CannotCreate, CannotWrite };
 
-// A byte copy of one work file (work files are plain text, never compressed).
+// A byte copy of one work file (work files are plain text, never compressed) into a new one.
 CopyResult CopyWorkFile(const std::string& from, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    const FileDescriptor in = OpenFile(from, O_RDONLY);
+    if (!in)
         return CopyResult::CannotOpen;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out < 0) {
-        ::close(in);
+    FileDescriptor out = OpenFile(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (!out)
         return CopyResult::CannotCreate;
+    switch (CopyAll(in.get(), out.get())) {
+    case CopyOutcome::ReadFailed:
+        return CopyResult::CannotOpen;
+    case CopyOutcome::WriteFailed:
+        return CopyResult::CannotWrite;
+    case CopyOutcome::Copied:
+        break;
     }
-    CopyResult result = CopyResult::Copied;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            result = CopyResult::CannotOpen;
-            break;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                result = CopyResult::CannotWrite;
-                break;
-            }
-            done += put;
-        }
-        if (result != CopyResult::Copied)
-            break;
-    }
-    ::close(in);
-    if (::close(out) != 0 && result == CopyResult::Copied)
-        result = CopyResult::CannotWrite;
-    return result;
+    return out.close() ? CopyResult::Copied : CopyResult::CannotWrite;
 }
 
 void ReportCopyFailure(CopyResult result, const std::string& from, const std::string& to) {

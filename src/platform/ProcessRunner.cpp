@@ -1,5 +1,7 @@
 #include "platform/ProcessRunner.h"
 
+#include "fileio/PosixFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -139,28 +141,20 @@ bool RunForOutput(const std::string& program, const std::vector<std::string>& ar
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
+    const FileDescriptor readEnd(fds[0]);
+    FileDescriptor writeEnd(fds[1]);
     FileActions actions;
-    ::posix_spawn_file_actions_adddup2(actions.get(), fds[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDOUT_FILENO);
     ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv = ArgumentVector(program, arguments);
     pid_t pid = 0;
     const int rc =
         ::posix_spawn(&pid, found->c_str(), actions.get(), nullptr, argv.data(), environ);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
+    writeEnd.close();
+    if (rc != 0)
         return false;
-    }
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n > 0)
-            output.append(buf, static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    ::close(fds[0]);
+    ReadToEnd(readEnd.get(), output);
     exitStatus = WaitFor(pid);
     return exitStatus >= 0;
 }

@@ -2,17 +2,16 @@
 // output file (kept as its .BAK) only once it is complete on disk. Also the identifying lines.
 #include "store/ImportMerge.h"
 
+#include "fileio/PosixFile.h"
+#include "fileio/SafeReplace.h"
+#include "fileio/TextFile.h"
 #include "messages/Messages.h"
-#include "store/SafeReplace.h"
-#include "store/TextFile.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <new>
 #include <optional>
-#include <unistd.h>
 
 namespace lfb {
 
@@ -51,26 +50,14 @@ bool IsCrLfText(const char* p, std::size_t n) {
 // The whole file at `path` when it holds less than a block; nothing when it is larger (or
 // cannot be read to its end), so that memory never grows with a topic's size.
 std::optional<std::size_t> ReadSmallFile(const std::string& path, char* block, bool& opened) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    opened = fd >= 0;
+    const FileDescriptor fd = OpenFile(path, O_RDONLY);
+    opened = fd.valid();
     if (!opened)
         return std::nullopt;
-    std::size_t n = 0;
-    std::optional<std::size_t> result;
-    for (;;) {
-        const ssize_t got = ::read(fd, block + n, kCopyBlock - n);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got == 0)
-            result = n;
-        if (got <= 0)
-            break;
-        n += static_cast<std::size_t>(got);
-        if (n == kCopyBlock)
-            break;
-    }
-    ::close(fd);
-    return result;
+    const ssize_t n = ReadUpTo(fd.get(), block, kCopyBlock);
+    if (n < 0 || static_cast<std::size_t>(n) == kCopyBlock)
+        return std::nullopt;
+    return static_cast<std::size_t>(n);
 }
 
 // Copies a work file's text to `out` as text-mode reading and writing would; a text that does

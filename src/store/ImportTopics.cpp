@@ -2,8 +2,8 @@
 // name line after it and the text up to the next identifying line into one topic.
 #include "store/ImportMerge.h"
 
+#include "fileio/TextFile.h"
 #include "messages/Messages.h"
-#include "store/TextFile.h"
 #include "store/WorkArea.h"
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 #include "store/NotebookFile.h"
 
+#include "fileio/PosixFile.h"
+#include "fileio/SafeReplace.h"
+#include "fileio/TextFile.h"
 #include "messages/Messages.h"
-#include "store/SafeReplace.h"
-#include "store/TextFile.h"
 #include "store/WorkArea.h"
 
 #include <algorithm>
@@ -34,8 +35,8 @@ template <class... Args> void Report(int message, const Args&... args) {
 // Buffered reads of the notebook file; each topic's text comes out in one read.
 class NotebookReader {
 public:
-    // Takes over `fd`, which it closes.
-    explicit NotebookReader(int fd) : fd_{fd}, buf_(new char[kReadBufferSize]) {}
+    explicit NotebookReader(FileDescriptor fd)
+        : fd_(std::move(fd)), buf_(new char[kReadBufferSize]) {}
 
     // Up to `n` bytes; fewer only at the end of the file or after a read error.
     std::size_t read(char* out, std::size_t n) {
@@ -61,40 +62,18 @@ public:
 
 private:
     bool fill() {
-        for (;;) {
-            const ssize_t n = ::read(fd_.fd, buf_.get(), kReadBufferSize);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            pos_ = 0;
-            end_ = static_cast<std::size_t>(n);
-            return true;
-        }
+        const ssize_t n = ReadSome(fd_.get(), buf_.get(), kReadBufferSize);
+        if (n <= 0)
+            return false;
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        return true;
     }
 
-    struct Descriptor {
-        int fd;
-        ~Descriptor() { ::close(fd); }
-    };
-    Descriptor fd_;
+    FileDescriptor fd_;
     std::unique_ptr<char[]> buf_;
     std::size_t pos_ = 0, end_ = 0;
 };
-
-// Opens a notebook for reading; only a regular file is accepted, so that a pipe or a device
-// can neither block the program nor feed it without end.
-int OpenNotebookFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 void PutWord(TextWriter& out, std::size_t value) {
     const char b[2] = {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)};
@@ -159,12 +138,14 @@ bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in, std
 }
 
 bool Load(Notebook& book, const std::string& path) {
-    const int fd = OpenNotebookFile(path);
-    if (fd < 0) {
+    // Only a regular file is read, so that a pipe or a device can neither block the program
+    // nor feed it without end.
+    FileDescriptor fd = OpenRegularFile(path);
+    if (!fd) {
         Report(msg::OpenError, kNotebookFileKind, path);
         return false;
     }
-    NotebookReader in(fd);
+    NotebookReader in(std::move(fd));
     std::uint16_t version = 0;
     in.readWord(version);
     if (IsOldVersion(version)) {

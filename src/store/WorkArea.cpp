@@ -1,6 +1,6 @@
 #include "store/WorkArea.h"
 
-#include "store/TextFile.h"
+#include "fileio/TextFile.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace lfb::test {
 namespace {
@@ -138,6 +140,34 @@ TEST_F(TextFileWindowTest, ExportOverAnExistingFileAsksThenKeepsItAsBackup) {
     EXPECT_TRUE(window->Editor()->IsModified());
     EXPECT_FALSE(window->IsNewFile());
     EXPECT_EQ(ReadBytes("OWN.TXT"), "own text\r\n");
+}
+
+TEST_F(TextFileWindowTest, AFailedExportLeavesTheReplacedFileWhole) {
+    const std::string text(3000, 'n');
+    auto window = OpenWith("OWN.TXT", text);
+    const std::string old(5000, 'o');
+    WriteBytes("OUT.TXT", old);
+    ui.files = {"OUT.TXT"};
+    ui.answers = {Answer::Yes};
+    {
+        // Files may grow to 1000 bytes only: the export cannot be written.
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t previous = limit.rlim_cur;
+        limit.rlim_cur = 1000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        EXPECT_TRUE(window->SaveAsText());
+        limit.rlim_cur = previous;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    EXPECT_EQ(ui.texts(), (Texts{"Replace Current \"OUT.TXT\"?",
+                                 "Unable to write file \"OUT.TXT\" to disk"}));
+    EXPECT_TRUE(ReadBytes("OUT.TXT") == old) << "the chosen file is not cut short";
+    EXPECT_FALSE(fs::exists("OUT.BAK"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::current_path()), fs::directory_iterator()),
+              2) << "no temporary file is left";
 }
 
 TEST_F(TextFileWindowTest, ExportToANameWithoutExtensionBacksUpUnderItsLastThreeLettersReplaced) {

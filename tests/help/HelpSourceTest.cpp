@@ -3,9 +3,9 @@
 // keywords the dialogs ask for stay topics, and the help writer accepts every line.
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "fileio/TextFile.h"
 #include "helpgen/HelpGeneration.h"
 #include "store/ImportMerge.h"
-#include "store/TextFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "OrganizerFixture.h"
 
 #include "RecordingHelpViewer.h"
+#include "fileio/TextFile.h"
 #include "organizer/OrganizerLayout.h"
-#include "store/TextFile.h"
 
 #include <QFrame>
 #include <QLabel>

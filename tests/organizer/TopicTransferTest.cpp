@@ -2,7 +2,7 @@
 // and text, the questions about names the receiver has already, and what stops a drop.
 #include "OrganizerFixture.h"
 
-#include "store/TextFile.h"
+#include "fileio/TextFile.h"
 
 #include <fstream>
 #include <numeric>

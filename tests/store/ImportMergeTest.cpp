@@ -3,8 +3,8 @@
 #include "ChildProcess.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "fileio/TextFile.h"
 #include "messages/Messages.h"
-#include "store/TextFile.h"
 #include "store/WorkArea.h"
 
 #include <gmock/gmock.h>

@@ -2,9 +2,10 @@
 #include "Commands.h"
 #include "NotebookSession.h"
 
+#include "fileio/PosixFile.h"
+#include "fileio/TextFile.h"
 #include "messages/Messages.h"
 #include "store/NotebookFile.h"
-#include "store/TextFile.h"
 #include "store/WorkArea.h"
 
 #include <cerrno>
@@ -36,24 +37,10 @@ bool FinishOutput() {
 
 // The whole content of `path`, or of standard input for an empty path.
 bool ReadInput(const std::string& path, std::string& text) {
-    const int fd = path.empty() ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    if (fd != STDIN_FILENO)
-        ::close(fd);
-    return ok;
+    if (path.empty())
+        return ReadToEnd(STDIN_FILENO, text);
+    const FileDescriptor fd = OpenFile(path, O_RDONLY);
+    return fd && ReadToEnd(fd.get(), text);
 }
 
 // The length of `text` as a work file holding it reads back: CRs dropped, ended by a Ctrl-Z.

@@ -12,7 +12,7 @@
 //     if (!out.commit())  { report "error writing"; return false; }
 //
 // SafeReplace reports nothing itself; its caller chooses the messages.
-#include "store/TextFile.h"
+#include "fileio/TextFile.h"
 
 #include <string>
 

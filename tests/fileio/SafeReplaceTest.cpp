@@ -1,4 +1,4 @@
-#include "store/SafeReplace.h"
+#include "fileio/SafeReplace.h"
 
 #include "ChildProcess.h"
 #include "NotebookBytes.h"

@@ -1,7 +1,8 @@
-#include "store/TextFile.h"
+#include "fileio/TextFile.h"
+
+#include "fileio/PosixFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -26,41 +27,36 @@ std::size_t KeepUnlessCr(char c, char* to) {
 
 } // namespace
 
-TextReader::~TextReader() { close(); }
+TextReader::~TextReader() {
+    close();
+}
 
 bool TextReader::open(const std::string& path) {
-    close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = OpenFile(path, O_RDONLY);
     pos_ = end_ = 0;
     ctrlZ_ = kNoCtrlZ;
     eof_ = failed_ = false;
-    return fd_ >= 0;
+    return fd_.valid();
 }
 
 void TextReader::close() {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    fd_.close();
 }
 
 bool TextReader::fill() {
-    if (eof_ || fd_ < 0)
+    if (eof_ || !fd_)
         return false;
-    for (;;) {
-        const ssize_t n = ::read(fd_, buf_, sizeof buf_);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed_ = n < 0;
-            eof_ = true;
-            return false;
-        }
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        const void* z = std::memchr(buf_, kCtrlZ, end_);
-        ctrlZ_ = z ? static_cast<std::size_t>(static_cast<const char*>(z) - buf_) : kNoCtrlZ;
-        return true;
+    const ssize_t n = ReadSome(fd_.get(), buf_, sizeof buf_);
+    if (n <= 0) {
+        failed_ = n < 0;
+        eof_ = true;
+        return false;
     }
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(n);
+    const void* z = std::memchr(buf_, kCtrlZ, end_);
+    ctrlZ_ = z ? static_cast<std::size_t>(static_cast<const char*>(z) - buf_) : kNoCtrlZ;
+    return true;
 }
 
 std::size_t TextReader::read(char* out, std::size_t max) {
@@ -129,20 +125,22 @@ std::string TextReader::readAll() {
 }
 
 TextWriter::~TextWriter() {
-    if (fd_ >= 0)
+    if (fd_)
         close();
 }
 
 bool TextWriter::openWith(const std::string& path, int flags) {
-    if (fd_ >= 0)
+    if (fd_)
         close();
-    fd_ = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0600);
+    fd_ = OpenFile(path, flags | O_WRONLY, 0600);
     used_ = 0;
-    failed_ = fd_ < 0;
-    return fd_ >= 0;
+    failed_ = !fd_;
+    return fd_.valid();
 }
 
-bool TextWriter::create(const std::string& path) { return openWith(path, O_CREAT | O_TRUNC); }
+bool TextWriter::create(const std::string& path) {
+    return openWith(path, O_CREAT | O_TRUNC);
+}
 
 bool TextWriter::createExclusive(const std::string& path) {
     return openWith(path, O_CREAT | O_EXCL);
@@ -179,31 +177,25 @@ void TextWriter::writeBinary(const char* data, std::size_t n) {
 }
 
 bool TextWriter::flush() {
-    if (fd_ < 0 || failed_)
+    if (!fd_ || failed_)
         return false;
-    std::size_t done = 0;
-    while (done < used_) {
-        const ssize_t n = ::write(fd_, buf_ + done, used_ - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed_ = true;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!WriteAll(fd_.get(), buf_, used_)) {
+        failed_ = true;
+        return false;
     }
     used_ = 0;
     return true;
 }
 
-bool TextWriter::sync() { return flush() && ::fsync(fd_) == 0; }
+bool TextWriter::sync() {
+    return flush() && ::fsync(fd_.get()) == 0;
+}
 
 bool TextWriter::close() {
-    if (fd_ < 0)
+    if (!fd_)
         return false;
     const bool flushed = flush();
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
+    const bool closed = fd_.close();
     return flushed && closed && !failed_;
 }
 

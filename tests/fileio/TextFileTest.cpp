@@ -1,4 +1,4 @@
-#include "store/TextFile.h"
+#include "fileio/TextFile.h"
 
 #include "TempDir.h"
 
@@ -21,7 +21,9 @@ TEST(TextReader, DropsCarriageReturnsAndStopsAtCtrlZ) {
     } cases[] = {
         {"a\r\nb\r\n", "a\nb\n"},
         {"a\r\r\nb", "a\nb"},
-        {"abc\x1A" "def", "abc"},
+        {"abc\x1A"
+         "def",
+         "abc"},
         {"\x1A", ""},
         {"", ""},
     };

@@ -1,4 +1,6 @@
-#include "store/SafeReplace.h"
+#include "fileio/SafeReplace.h"
+
+#include "fileio/PosixFile.h"
 
 #include <cerrno>
 #include <chrono>
@@ -35,67 +37,23 @@ std::string FreshSibling(const std::string& folder, const std::string& fileName)
     }
 }
 
-bool WriteAll(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 // Copies `from` into the new file `to` (which must not exist) and syncs it. On failure `to` is
 // removed again.
 bool CopyFileSynced(const std::string& from, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    const FileDescriptor in = OpenFile(from, O_RDONLY | O_NOFOLLOW);
+    if (!in)
         return false;
     struct stat st;
-    const mode_t mode = ::fstat(in, &st) == 0 ? (st.st_mode & 07777) : 0600;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        ::close(in);
+    const mode_t mode = ::fstat(in.get(), &st) == 0 ? (st.st_mode & 07777) : 0600;
+    FileDescriptor out = OpenFile(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (!out)
         return false;
-    }
-    bool ok = true;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        if (!WriteAll(out, buf, static_cast<std::size_t>(n))) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ok && ::fchmod(out, mode) == 0 && ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
-    ::close(in);
+    bool ok = CopyAll(in.get(), out.get()) == CopyOutcome::Copied &&
+              ::fchmod(out.get(), mode) == 0 && ::fsync(out.get()) == 0;
+    ok = out.close() && ok;
     if (!ok)
         ::unlink(to.c_str());
     return ok;
-}
-
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // Text-mode files: writing turns each LF into CR LF; reading drops every CR and ends the text
 // at the first byte 26 (Ctrl-Z). Both are buffered over plain POSIX descriptors.
+#include "fileio/PosixFile.h"
+
 #include <cstddef>
 #include <string>
 
@@ -16,7 +18,7 @@ public:
     TextReader& operator=(const TextReader&) = delete;
 
     bool open(const std::string& path);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_.valid(); }
     void close();
 
     // Up to `max` bytes of text; fewer only at the end of the text.
@@ -33,7 +35,7 @@ private:
 
     static constexpr std::size_t kNoCtrlZ = ~std::size_t{0};
 
-    int fd_ = -1;
+    FileDescriptor fd_;
     char buf_[65536];
     std::size_t pos_ = 0, end_ = 0;
     std::size_t ctrlZ_ = kNoCtrlZ; // where the buffered bytes hold a Ctrl-Z
@@ -51,7 +53,7 @@ public:
     bool create(const std::string& path);
     // Creates a new file that must not exist yet.
     bool createExclusive(const std::string& path);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_.valid(); }
 
     void write(const char* data, std::size_t n); // LF written as CR LF
     void write(const std::string& s) { write(s.data(), s.size()); }
@@ -68,7 +70,7 @@ private:
     bool openWith(const std::string& path, int flags);
     void put(const char* data, std::size_t n);
 
-    int fd_ = -1;
+    FileDescriptor fd_;
     char buf_[65536];
     std::size_t used_ = 0;
     bool failed_ = false;
