@@ -1,6 +1,7 @@
 // The LeafBooks program: installs the Qt user interface, printing and the help viewer,
 // registers the windows the frame makes, and runs the application object.
 #include "app/Windows.h"
+#include "helpfile/HelpFileReader.h"
 #include "helpviewer/QtHelpViewer.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/DialogLook.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-// The notebook named on the command line, made absolute: the file dialogs change the current
-// directory later, and the notebook must still be saved where it was read from.
-std::string NotebookArgument(const QStringList& arguments) {
+// The file named on the command line, made absolute: the file dialogs change the current
+// directory later, and a notebook must still be saved where it was read from.
+std::string FileArgument(const QStringList& arguments) {
     if (arguments.size() < 2 || arguments.at(1).isEmpty())
         return {};
     std::error_code ec;
@@ -41,9 +42,14 @@ int main(int argc, char** argv) {
     lfb::installHelpViewer(&help);
     lfb::app::RegisterWindows();
 
+    const std::string file = FileArgument(QApplication::arguments());
     int status = 0;
-    {
-        lfb::MDIApp app(NotebookArgument(QApplication::arguments()));
+    if (!file.empty() && lfb::help::isHelpFile(file)) {
+        // A help file, whatever its name, opens in the viewer alone: no frame, and no
+        // single-instance rule, so help can be read beside a running LeafBooks.
+        status = help.showContents(file) ? QApplication::exec() : lfb::kExitStartupFailed;
+    } else {
+        lfb::MDIApp app(file);
         status = app.Run();
     }
     lfb::installHelpViewer(nullptr);

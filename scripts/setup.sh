@@ -8,9 +8,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-liberation xvfb xauth x11-utils xdotool imagemagick poppler-utils
+  fonts-liberation xvfb xauth x11-utils xdotool imagemagick poppler-utils openbox
   wine wine64
   halibut
+  chromium chromium-driver python3-selenium tidy
 )
 
 missing=()

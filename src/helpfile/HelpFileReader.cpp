@@ -88,6 +88,18 @@ bool parseHelpFile(Bytes bytes, HelpFile& out, std::string& error) {
     return true;
 }
 
+bool isHelpFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[4] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head))
+        return false;
+    const std::uint32_t magic = static_cast<std::uint32_t>(head[0]) |
+                                static_cast<std::uint32_t>(head[1]) << 8 |
+                                static_cast<std::uint32_t>(head[2]) << 16 |
+                                static_cast<std::uint32_t>(head[3]) << 24;
+    return magic == kHelpFileMagic;
+}
+
 bool readHelpFile(const std::string& path, HelpFile& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

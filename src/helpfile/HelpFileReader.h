@@ -14,5 +14,7 @@ inline constexpr std::size_t kMaxHelpFileSize = std::size_t{64} << 20;
 
 bool parseHelpFile(Bytes bytes, HelpFile& out, std::string& error);
 bool readHelpFile(const std::string& path, HelpFile& out, std::string& error);
+// Whether the file at `path` begins as a help file does, whatever its name.
+bool isHelpFile(const std::string& path);
 
 } // namespace lfb::help

@@ -1,6 +1,19 @@
 #include "helpgen/HelpSettings.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace lfb {
+namespace {
+
+// The characters a help compiler takes in a context string.
+bool IsContextCharacter(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           c == '_' || c == '.';
+}
+
+} // namespace
 
 HelpSettings& helpSettings() {
     static HelpSettings settings;
@@ -17,7 +30,15 @@ std::string HelpPrefix(const std::string& notebookPath) {
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos)
         name.erase(dot);
-    return name.substr(0, kPrefixLimit);
+    std::string prefix = name.substr(0, kPrefixLimit);
+    if (!prefix.empty() && std::all_of(prefix.begin(), prefix.end(), IsContextCharacter))
+        return prefix;
+    // A name with blanks, hyphens or letters beyond ASCII would give context strings the
+    // compiler rejects, and every jump would be dead: keep only what a context string holds.
+    prefix.clear();
+    std::copy_if(name.begin(), name.end(), std::back_inserter(prefix), IsContextCharacter);
+    prefix.resize(std::min(prefix.size(), kPrefixLimit));
+    return prefix.empty() ? std::string(kFallbackPrefix) : prefix;
 }
 
 HelpPaths DeriveHelpPaths(const std::string& notebookPath) {

@@ -40,11 +40,15 @@ struct HelpPaths {
 };
 
 inline constexpr std::size_t kPrefixLimit = 8;
+// The prefix of a notebook whose name holds no character a context string may hold.
+inline constexpr const char* kFallbackPrefix = "TOPIC";
 
 // `path` with its last three characters replaced by `extension` (all of a shorter path).
 std::string ReplaceLastThree(const std::string& path, const char* extension);
 
 // The notebook's file name without folder and extension, cut to 8 characters, in its case.
+// When that is no valid start of a context string (ASCII letters, digits, '_' and '.'), the
+// name's valid characters, cut to 8; kFallbackPrefix when none is left.
 std::string HelpPrefix(const std::string& notebookPath);
 
 // The paths of one generation for the notebook at `notebookPath` (for C:\NOTES\MYBOOK.LFB:

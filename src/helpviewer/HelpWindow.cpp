@@ -120,7 +120,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), index_);
     connect(escape, &QShortcut::activated, this, &HelpWindow::showTopicPage);
 
+    createFileMenu();
     resetButtons();
+    updateFileMenu();
 }
 
 HelpWindow::~HelpWindow() = default;
@@ -183,7 +185,6 @@ void HelpWindow::setFile(FilePtr file, const std::string& path, bool remember) {
     const std::string title = file_->windowTitle();
     setWindowTitle(title.empty() ? tr("Help") : AnsiToQString(title));
     index_->setFile(file_.get());
-    browseButtons_ = file_->wantsBrowseButtons();
     resetButtons();
     for (const std::string& macro : file_->configMacros)
         runMacro(macro);
@@ -385,8 +386,7 @@ void HelpWindow::resetButtons() {
     addButton(kContentsButton, tr("&Contents"), "Contents()");
     addButton(kIndexButton, tr("&Index"), "Search()");
     addButton(kBackButton, tr("&Back"), "Back()");
-    addButton(kPreviousButton, tr("&<<"), "Prev()");
-    addButton(kNextButton, tr("&>>"), "Next()");
+    // The browse buttons and the file's own buttons follow in the order its macros make them.
 }
 
 void HelpWindow::addButton(const std::string& id, const QString& caption,
@@ -423,6 +423,7 @@ QPushButton* HelpWindow::button(std::string_view id) const {
 }
 
 void HelpWindow::updateButtons() {
+    updateFileMenu();
     const bool haveFile = file_ != nullptr;
     if (Button* b = findButton(kContentsButton))
         b->widget->setEnabled(haveFile);
@@ -430,16 +431,10 @@ void HelpWindow::updateButtons() {
         b->widget->setEnabled(haveFile && !file_->keywords.empty());
     if (Button* b = findButton(kBackButton))
         b->widget->setEnabled(!history_.empty());
-    const bool prev = current_ && file_->topicAt(current_->browsePrev);
-    const bool next = current_ && file_->topicAt(current_->browseNext);
-    if (Button* b = findButton(kPreviousButton)) {
-        b->widget->setVisible(browseButtons_);
-        b->widget->setEnabled(prev);
-    }
-    if (Button* b = findButton(kNextButton)) {
-        b->widget->setVisible(browseButtons_);
-        b->widget->setEnabled(next);
-    }
+    if (Button* b = findButton(kPreviousButton))
+        b->widget->setEnabled(current_ && file_->topicAt(current_->browsePrev));
+    if (Button* b = findButton(kNextButton))
+        b->widget->setEnabled(current_ && file_->topicAt(current_->browseNext));
 }
 
 void HelpWindow::runMacro(const std::string& macro) {
@@ -511,7 +506,8 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
             file_ && !file_->copyright.empty() ? title + "\n\n" + file_->copyright : title;
         ui().messageBox(this, "About " + title, text, box::Information);
     } else if (is(name, "BrowseButtons")) {
-        browseButtons_ = true;
+        addButton(kPreviousButton, tr("&<<"), "Prev()");
+        addButton(kNextButton, tr("&>>"), "Next()");
     } else if (is(name, "CreateButton")) {
         addButton(a0, AnsiToQString(a1), arg(args, 2));
     } else if (is(name, "DestroyButton")) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class QAction;
 class QHBoxLayout;
 class QPushButton;
 class QStackedWidget;
@@ -55,6 +56,12 @@ public:
     bool browsePrevious();
     bool browseNext();
     void runMacro(const std::string& macro);
+
+    // The File menu: another help file chosen by the user, the shown topic on the printer
+    // (through the printer seam), and the selection or else the whole topic to the clipboard.
+    bool chooseFile();
+    bool printTopic();
+    void copyTopic();
 
     const help::HelpFile* file() const { return file_.get(); }
     const std::string& filePath() const { return path_; }
@@ -100,6 +107,8 @@ private:
     std::string resolveSibling(const std::string& name) const;
     bool isCurrentFile(const std::string& name) const;
 
+    void createFileMenu();
+    void updateFileMenu();
     void resetButtons();
     void addButton(const std::string& id, const QString& caption, const std::string& macro);
     Button* findButton(std::string_view id);
@@ -114,14 +123,18 @@ private:
     QTextBrowser* topicView_;
     IndexPanel* index_;
     HelpPopup* popup_;
+    QAction* printAction_ = nullptr;
+    QAction* copyAction_ = nullptr;
 
     std::map<std::string, Loaded> loaded_;
     FilePtr file_;
     std::string path_;
     const help::Topic* current_ = nullptr;
     std::vector<Place> history_;
-    bool browseButtons_ = false;
     int macroDepth_ = 0;
 };
+
+// A topic's text, one paragraph a line, tabs kept: what Print Topic prints and Copy copies.
+std::string topicText(const help::Topic& topic, std::string_view lineEnd);
 
 } // namespace lfb::helpview

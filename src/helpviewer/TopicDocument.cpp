@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -112,8 +113,19 @@ private:
         // Help files measure tab stops from the left edge of the text area; the layout
         // measures them from the start of the line, which the indents move.
         const int lineStart = p.leftIndent + p.firstLineIndent;
+        // A hanging indent is a stop of its own: a list item's text goes to the left indent
+        // when no stop of the paragraph comes before it.
+        std::vector<help::TabStop> stops = p.tabs;
+        if (p.firstLineIndent < 0 &&
+            std::none_of(stops.begin(), stops.end(),
+                         [&](const help::TabStop& t) { return t.position == p.leftIndent; }))
+            stops.push_back(help::TabStop{p.leftIndent, help::TabStop::Align::Left});
+        std::sort(stops.begin(), stops.end(),
+                  [](const help::TabStop& a, const help::TabStop& b) {
+                      return a.position < b.position;
+                  });
         QList<QTextOption::Tab> tabs;
-        for (const help::TabStop& t : p.tabs) {
+        for (const help::TabStop& t : stops) {
             if (t.position <= lineStart)
                 continue;
             const QTextOption::TabType type =

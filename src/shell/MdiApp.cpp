@@ -1,6 +1,7 @@
 #include "shell/MdiApp.h"
 
 #include "platform/qt/QtUi.h"
+#include "shell/FocusLog.h"
 #include "shell/FrameCaption.h"
 #include "shell/InternalError.h"
 #include "shell/OrganizerFrame.h"
@@ -75,6 +76,7 @@ int MDIApp::Run() {
     }
     if (auto* qtUi = dynamic_cast<QtUi*>(&ui()))
         qtUi->SetFrame(frame_.get());
+    FocusLog::FromEnvironment(frame_->MdiArea()); // owned by the area; tests only
     QObject::connect(instance_.get(), &SingleInstance::restoreRequested, frame_.get(),
                      [frame = frame_.get()] { BringBack(frame); });
 

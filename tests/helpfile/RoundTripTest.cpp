@@ -158,9 +158,10 @@ std::vector<std::string> BodyLines(const Topic& topic) {
 
 class RoundTrip {
 public:
-    RoundTrip(const std::vector<NotebookTopic>& notebook, const NotebookHelpOptions& options)
+    RoundTrip(const std::vector<NotebookTopic>& notebook, const NotebookHelpOptions& options,
+              const std::string& book = "BOOK.LFB")
         : options_(options) {
-        help_ = MakeNotebookHelp(dir_.path(), "BOOK.LFB", notebook, options);
+        help_ = MakeNotebookHelp(dir_.path(), book, notebook, options);
         expected_ = Expect(notebook, help_.paths.prefix);
         bytes_ = ReadBytes(help_.paths.help);
     }
@@ -461,6 +462,24 @@ INSTANTIATE_TEST_SUITE_P(Books, NotebookRoundTrip,
                                            Case{"ContentsTopicPlainWithMap", ContentsBook, false,
                                                 true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Notebook names that hold characters no context string may hold still give help whose every
+// jump and popup leads to its topic (the names are the file system's UTF-8 bytes).
+TEST(NotebookNameRoundTrip, AnyFileNameGivesWorkingLinks) {
+    const struct {
+        const char* book;
+        const char* prefix;
+    } cases[] = {
+        {"my-notes.LFB", "mynotes"},  {"my notes.LFB", "mynotes"}, {"caf\xC3\xA9.LFB", "caf"},
+        {"\xC3\xBC" "ber.LFB", "ber"}, {"- + -.LFB", kFallbackPrefix},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.book);
+        RoundTrip trip(GardenBook(), {"Any Name Help", true, true}, c.book);
+        EXPECT_EQ(trip.help().paths.prefix, c.prefix);
+        trip.checkAll();
+    }
+}
 
 // Enough topics for several topic blocks and several leaf pages in every tree, each topic
 // jumping on and referring back.

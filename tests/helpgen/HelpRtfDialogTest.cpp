@@ -275,7 +275,7 @@ TEST_F(HelpDialog, AHostileNotebookNameRunsNothingButTheCompiler) {
     EnvGuard compiler(kHelpCompilerVariable, FakeCompiler("fake_hc_success.sh"));
     notebook = book.Notebook("a;rm -rf ~.LFB");
     paths = DeriveHelpPaths(notebook);
-    EXPECT_EQ(paths.prefix, "a;rm -rf");
+    EXPECT_EQ(paths.prefix, "armrf");
     helpSettings().deleteTemporaryFiles = 0;
     EXPECT_EQ(Run([](THelpRtf& d) { PressOk(d); }), kOk);
     EXPECT_TRUE(FileThere(book.dir.file("home/keep")));

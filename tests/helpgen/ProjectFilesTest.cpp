@@ -30,6 +30,31 @@ TEST(HelpPaths, DeriveFromTheNotebookPath) {
     EXPECT_EQ(DeriveHelpPaths("/home/u.x/book").prefix, "book");
 }
 
+TEST(HelpPrefix, HoldsOnlyWhatAContextStringMayHold) {
+    const struct {
+        const char* notebook;
+        const char* prefix;
+    } cases[] = {
+        // Valid as the name gives it: unchanged.
+        {"/n/MYBOOK.LFB", "MYBOOK"},
+        {"/n/Reference Manual.LFB", "Referenc"},
+        {"/n/v1.2_notes.LFB", "v1.2_not"},
+        // Otherwise the valid characters of the whole name, cut to 8.
+        {"/n/my-notes.LFB", "mynotes"},
+        {"/n/my notes.LFB", "mynotes"},
+        {"/n/caf\xC3\xA9.LFB", "caf"},
+        {"/n/\xC3\xBC" "ber.LFB", "ber"},
+        {"/n/caf\xE9.LFB", "caf"},
+        {"/n/a;rm -rf ~.LFB", "armrf"},
+        {"/n/long-hyphenated-name.LFB", "longhyph"},
+        // Nothing left.
+        {"/n/- + -.LFB", kFallbackPrefix},
+        {"/n/.LFB", kFallbackPrefix},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpPrefix(c.notebook), c.prefix) << c.notebook;
+}
+
 TEST(HelpSettings, StartWithProportionalCompressAndDeleteSet) {
     const HelpSettings s;
     EXPECT_EQ(s.title, "");

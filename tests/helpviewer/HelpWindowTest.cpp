@@ -1,6 +1,7 @@
 // The help window driven as a user drives it: buttons, clicks on jumps and popups, the
 // index, Back across topics and files.
 #include "HelpFileBuilder.h"
+#include "RecordingPrinter.h"
 #include "ScriptedUi.h"
 #include "ViewerTestSupport.h"
 
@@ -11,12 +12,17 @@
 
 #include <gmock/gmock.h>
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QTextBrowser>
 
@@ -193,6 +199,17 @@ TEST_F(GuideWindow, TopicTextKeepsFontsAndTabStops) {
     EXPECT_DOUBLE_EQ(step.blockFormat().tabPositions()[0].position, halfPointsToPixels(36));
 }
 
+TEST_F(GuideWindow, ButtonsStandInTheOrderTheFilesMacrosMakeThem) {
+    // The file creates About and Up, then asks for the browse buttons.
+    QLayout* row = window.findChild<QWidget*>(QStringLiteral("buttonBar"))->layout();
+    std::vector<std::string> captions;
+    for (int i = 0; i < row->count(); ++i)
+        if (auto* b = qobject_cast<QPushButton*>(row->itemAt(i)->widget()))
+            captions.push_back(b->text().toStdString());
+    EXPECT_EQ(captions, (std::vector<std::string>{"&Contents", "&Index", "&Back", "&About", "&Up",
+                                                  "&<<", "&>>"}));
+}
+
 TEST_F(GuideWindow, DamagedOrMissingFilesAreReportedAndTheShownFileStays) {
     QTemporaryDir dir;
     const std::string damaged = dir.filePath("damaged.hlp").toStdString();
@@ -317,9 +334,49 @@ TEST_F(PopupWindow, JumpIntoAnotherFileAndBackAgain) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+QAction* fileAction(HelpWindow& w, const char* name) {
+    auto* action = w.findChild<QAction*>(QLatin1String(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+}
+
+TEST_F(PopupWindow, FileMenuOpensAnotherFileAndCancelKeepsTheShownOne) {
+    ui.files.push_back(std::nullopt);
+    fileAction(window, "openAction")->trigger();
+    EXPECT_EQ(window.file()->title, "Popup Help");
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(ui.fileRequests[0].filterPattern, "*.HLP");
+    EXPECT_EQ(ui.fileRequests[0].owner, &window);
+
+    ui.files.push_back(dir.filePath("second.hlp").toStdString());
+    fileAction(window, "openAction")->trigger();
+    EXPECT_EQ(window.file()->title, "Second Help");
+    EXPECT_EQ(title(window), "Far Away");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PopupWindow, PrintTopicPrintsTheShownTopicThroughThePrinter) {
+    lfb::test::RecordingPrinterProvider printers;
+    fileAction(window, "printAction")->trigger();
+    EXPECT_EQ(printers.dialogsShown, 1);
+    EXPECT_TRUE(printers.log.has("startDoc Main"));
+    EXPECT_TRUE(printers.log.has("endDoc"));
+    EXPECT_THAT(printers.log.textsOnPage(1),
+                ::testing::ElementsAre("A popup word, a macro word and far word.", "1"));
+}
+
+TEST_F(PopupWindow, CopyTakesTheSelectionElseTheWholeTopic) {
+    fileAction(window, "copyAction")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "A popup word, a macro word and far word.\n");
+    QTextCursor cursor = window.topicView()->document()->find(QStringLiteral("macro word"));
+    window.topicView()->setTextCursor(cursor);
+    fileAction(window, "copyAction")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "macro word");
+}
+
 TEST_F(PopupWindow, NoBrowseButtonsUnlessTheFileAsksForThem) {
-    EXPECT_FALSE(window.button(kPreviousButton)->isVisible());
-    EXPECT_FALSE(window.button(kNextButton)->isVisible());
+    EXPECT_EQ(window.button(kPreviousButton), nullptr);
+    EXPECT_EQ(window.button(kNextButton), nullptr);
     EXPECT_TRUE(window.button(kContentsButton)->isVisible());
 }
 
@@ -341,6 +398,51 @@ TEST(LongTopic, OpensAtItsTop) {
     QScrollBar* bar = window.topicView()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), 0);
+}
+
+// Where the text after a list item's tab begins, in pixels from the left of the text area.
+TEST(HangingIndent, TextAfterTheFirstTabStartsAtTheLeftIndent) {
+    struct Case {
+        const char* what;
+        int leftIndent, firstLineIndent;
+        std::vector<std::pair<int, int>> tabs;
+        int textAt; // half-points
+    } cases[] = {
+        {"list item, stop at the indent", 72, -36, {{72, 0}}, 72},
+        {"nested item, only stop left of the line", 144, -36, {{72, 0}}, 144},
+        {"nested item, no stops", 144, -36, {}, 144},
+        {"stop before the indent comes first", 144, -72, {{108, 0}}, 108},
+        {"no hanging indent: the default stops", 72, 0, {}, 144},
+    };
+    lfb::test::ScriptedUi ui;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("lists.hlp").toStdString();
+    HelpPlan plan;
+    TopicPlan topic{"Lists", {}, {}, {}, {}, true, {}};
+    for (const Case& c : cases) {
+        ParagraphPlan p;
+        p.leftIndent = c.leftIndent;
+        p.firstLineIndent = c.firstLineIndent;
+        p.tabs = c.tabs;
+        p.text("*").tab().text(c.what);
+        topic.paragraphs.push_back(p);
+    }
+    plan.topics = {topic};
+    ASSERT_TRUE(writeFile(path, lfb::help::test::buildHelpFile(plan)));
+    HelpWindow window;
+    ASSERT_TRUE(window.openFile(path));
+    window.show();
+    QCoreApplication::processEvents();
+    QTextDocument* doc = window.topicView()->document();
+    doc->size(); // lays the document out
+    for (const Case& c : cases) {
+        const QTextBlock block =
+            doc->find(QString::fromLatin1(c.what), 0, QTextDocument::FindCaseSensitively).block();
+        ASSERT_TRUE(block.isValid()) << c.what;
+        const QTextLine line = block.layout()->lineAt(0);
+        const double x = line.cursorToX(block.text().indexOf(QLatin1Char('\t')) + 1);
+        EXPECT_NEAR(x, halfPointsToPixels(c.textAt), 0.5) << c.what;
+    }
 }
 
 TEST(ChangedFile, IsReadAgainWhenOpenedAfterItChanged) {

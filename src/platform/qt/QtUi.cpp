@@ -58,8 +58,13 @@ void QtUi::setBusyCursor(bool busy) {
 }
 
 void QtUi::enableFrame(bool enable) {
-    if (frame_)
-        frame_->setEnabled(enable);
+    if (!frame_ || frame_->isEnabled() == enable)
+        return;
+    if (!enable)
+        focusKeeper_.Note(frame_);
+    frame_->setEnabled(enable);
+    if (enable)
+        focusKeeper_.GiveBack(frame_);
 }
 
 void QtUi::flushPaints(QWidget* window) {

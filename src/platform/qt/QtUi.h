@@ -2,6 +2,7 @@
 // The Ui of the program: Qt message boxes, file dialogs, the one-line input dialog, modal
 // dialogs, the busy cursor, and the frame's enabling and painting.
 #include "platform/Ui.h"
+#include "platform/qt/FrameFocusKeeper.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,6 +30,7 @@ public:
 
 private:
     QPointer<QWidget> frame_;
+    FrameFocusKeeper focusKeeper_; // where the user worked before the frame went disabled
     Ui* previous_;
 };
 

@@ -1,0 +1,158 @@
+#include "XSession.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRect>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <functional>
+
+namespace lfb::realdisplay {
+namespace {
+
+constexpr int kServerStartMs = 10000;
+constexpr int kWmStartMs = 10000;
+constexpr int kPollMs = 25;
+// Between two keys: a user's pace, so each key's effect is dispatched before the next.
+constexpr int kKeyDelayMs = 60;
+
+void Stop(std::unique_ptr<QProcess>& process) {
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    process->terminate();
+    if (!process->waitForFinished(3000)) {
+        process->kill();
+        process->waitForFinished(3000);
+    }
+}
+
+} // namespace
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(kPollMs);
+    }
+    return true;
+}
+
+QString RunTool(const QString& display, const QString& program, const QStringList& arguments,
+                int timeoutMs) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+XSession::~XSession() {
+    Stop(windowManager_);
+    Stop(server_);
+}
+
+QString XSession::Start() {
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return QStringLiteral("%1 is not installed (scripts/setup.sh installs it)")
+                .arg(QString::fromLatin1(tool));
+
+    // Xvfb writes the display number it chose to the descriptor named by -displayfd: here
+    // its standard output.
+    server_ = std::make_unique<QProcess>();
+    server_->setProcessChannelMode(QProcess::SeparateChannels);
+    server_->setStandardErrorFile(QProcess::nullDevice());
+    server_->start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server_->waitForStarted(kServerStartMs))
+        return QStringLiteral("Xvfb did not start");
+    QByteArray number;
+    const bool told = WaitFor(
+        [&] {
+            server_->waitForReadyRead(kPollMs);
+            number += server_->readAllStandardOutput();
+            return number.contains('\n') || server_->state() == QProcess::NotRunning;
+        },
+        kServerStartMs);
+    if (!told || number.trimmed().isEmpty())
+        return QStringLiteral("Xvfb started no display");
+    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+
+    windowManager_ = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    windowManager_->setProcessEnvironment(env);
+    windowManager_->setStandardOutputFile(QProcess::nullDevice());
+    windowManager_->setStandardErrorFile(QProcess::nullDevice());
+    windowManager_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!windowManager_->waitForStarted(kWmStartMs) ||
+        !WaitFor([this] { return wmRunning(); }, kWmStartMs))
+        return QStringLiteral("openbox did not take the display");
+    return {};
+}
+
+bool XSession::wmRunning() const {
+    // A window manager that follows the desktop conventions names its check window.
+    return RunTool(display_, QStringLiteral("xprop"),
+                   {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+        .contains(QStringLiteral("window id"));
+}
+
+QString XSession::XDoTool(const QStringList& arguments) const {
+    return RunTool(display_, QStringLiteral("xdotool"), arguments);
+}
+
+void XSession::Keys(const QStringList& keys) const {
+    for (const QString& key : keys) {
+        XDoTool({QStringLiteral("key"), key});
+        QThread::msleep(kKeyDelayMs);
+    }
+}
+
+void XSession::Type(const QString& text) const {
+    XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(kKeyDelayMs / 2),
+             text});
+}
+
+QString XSession::ActiveWindowTitle() const {
+    return XDoTool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+}
+
+QRect XSession::ActiveWindowGeometry() const {
+    // "X=..\nY=..\nWIDTH=..\nHEIGHT=..\nSCREEN=.." and so on.
+    const QString shell = XDoTool({QStringLiteral("getactivewindow"),
+                                   QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")});
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QString& line : shell.split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const int value = line.section(QLatin1Char('='), 1).toInt();
+        if (key == QLatin1String("X"))
+            x = value;
+        else if (key == QLatin1String("Y"))
+            y = value;
+        else if (key == QLatin1String("WIDTH"))
+            w = value;
+        else if (key == QLatin1String("HEIGHT"))
+            h = value;
+    }
+    return {x, y, w, h};
+}
+
+bool XSession::Screenshot(const QString& path) const {
+    RunTool(display_, QStringLiteral("import"),
+            {QStringLiteral("-window"), QStringLiteral("root"), path});
+    return QFile::exists(path);
+}
+
+} // namespace lfb::realdisplay
