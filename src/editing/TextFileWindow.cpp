@@ -180,7 +180,11 @@ bool TTextFileWindow::WriteChunked() {
         file.writer().writeBinary(text.data() + at, std::min(kChunkBytes, text.size() - at));
     if (!file.commit()) {
         busy.pause();
-        writeFailed(fileName_);
+        if (file.backupInTheWay())
+            FileErrorBox(this, FormatCut(kMessageBufferSize, kBackupNotReplacedMessage,
+                                         file.backupPath(), fileName_));
+        else
+            writeFailed(fileName_);
         return false;
     }
     newFile_ = false;

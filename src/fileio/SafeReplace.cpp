@@ -108,8 +108,10 @@ void SafeReplace::abandon() {
 bool SafeReplace::replaceBackup(std::string& previousBackup) {
     struct stat st;
     const bool oldBackupExists = Exists(backupPath_, &st);
-    if (oldBackupExists && S_ISDIR(st.st_mode))
+    if (oldBackupExists && S_ISDIR(st.st_mode)) {
+        backupInTheWay_ = true;
         return false;
+    }
     const std::string backupName = std::filesystem::path(backupPath_).filename().string();
     const std::string fresh = FreshSibling(folder_, backupName);
     const bool linked = options_.tryHardLink && ::link(path_.c_str(), fresh.c_str()) == 0;
@@ -118,12 +120,14 @@ bool SafeReplace::replaceBackup(std::string& previousBackup) {
     if (oldBackupExists) {
         previousBackup = FreshSibling(folder_, backupName);
         if (::rename(backupPath_.c_str(), previousBackup.c_str()) != 0) {
+            backupInTheWay_ = true;
             previousBackup.clear();
             ::unlink(fresh.c_str());
             return false;
         }
     }
     if (::rename(fresh.c_str(), backupPath_.c_str()) != 0) {
+        backupInTheWay_ = true;
         if (!previousBackup.empty())
             ::rename(previousBackup.c_str(), backupPath_.c_str());
         previousBackup.clear();
@@ -134,6 +138,7 @@ bool SafeReplace::replaceBackup(std::string& previousBackup) {
 }
 
 bool SafeReplace::commit() {
+    backupInTheWay_ = false;
     if (tempPath_.empty() || !writer_.isOpen())
         return false;
     const bool synced = writer_.sync();

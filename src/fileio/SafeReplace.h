@@ -23,6 +23,11 @@ namespace lfb {
 // stays in the same folder.
 std::string BackupPathOf(const std::string& path);
 
+// The report when the backup stands in the way: its path, then the file that was not written.
+inline constexpr const char* kBackupNotReplacedMessage =
+    "The backup %s cannot be replaced, so %s was not written.\n"
+    "Move or rename the backup, then try again.";
+
 class SafeReplace {
 public:
     struct Options {
@@ -49,6 +54,9 @@ public:
     bool commit();
     // Drops the temporary file; the target and backup stay as they were.
     void abandon();
+    // True when the last commit failed because the backup could not be replaced (a folder of
+    // that name, or a file this user may not replace), not because of the writing.
+    bool backupInTheWay() const { return backupInTheWay_; }
 
     const std::string& path() const { return path_; }
     const std::string& backupPath() const { return backupPath_; }
@@ -64,6 +72,7 @@ private:
     std::string tempPath_;
     TextWriter writer_;
     bool committed_ = false;
+    bool backupInTheWay_ = false;
 };
 
 } // namespace lfb

@@ -126,7 +126,10 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
     if (out.failed() || !file.commit()) {
         file.abandon();
         BusyPause pause;
-        ShowError(LoadMessage(msg::WriteError), kTextFileKind, outputPath);
+        if (file.backupInTheWay())
+            ShowError(kBackupNotReplacedMessage, file.backupPath(), outputPath);
+        else
+            ShowError(LoadMessage(msg::WriteError), kTextFileKind, outputPath);
         return false;
     }
     return true;

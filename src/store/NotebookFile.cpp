@@ -220,7 +220,12 @@ bool Save(Notebook& book, const std::string& path) {
             break;
     }
     if (!storable || out.failed() || !file.commit()) {
-        Report(msg::WriteError, kNotebookFileKind, path);
+        if (file.backupInTheWay()) {
+            BusyPause pause;
+            ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
+        } else {
+            Report(msg::WriteError, kNotebookFileKind, path);
+        }
         return false;
     }
     return true;

@@ -180,6 +180,20 @@ TEST_F(TextFileWindowTest, ExportToANameWithoutExtensionBacksUpUnderItsLastThree
     EXPECT_EQ(ReadBytes("notes"), "text");
 }
 
+TEST_F(TextFileWindowTest, ExportBlockedByAFolderNamedLikeTheBackupNamesIt) {
+    auto window = OpenWith("OWN.TXT", "text");
+    WriteBytes("OUT.TXT", "old export");
+    fs::create_directories("OUT.BAK/inside");
+    ui.files = {"OUT.TXT"};
+    ui.answers = {Answer::Yes};
+    EXPECT_TRUE(window->SaveAsText());
+    EXPECT_EQ(ReadBytes("OUT.TXT"), "old export");
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text, "The backup OUT.BAK cannot be replaced, so OUT.TXT was not "
+                                "written.\nMove or rename the backup, then try again.");
+    EXPECT_TRUE(fs::exists("OUT.BAK/inside"));
+}
+
 TEST_F(TextFileWindowTest, ExportOfAnUntitledWindowLeavesItUntitled) {
     auto window = Open("");
     Type(*window, "draft");

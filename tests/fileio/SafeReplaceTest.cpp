@@ -84,7 +84,11 @@ TEST(SafeReplace, ABackupThatCannotBeReplacedFailsTheCommit) {
     const std::string path = tmp.file("X.LFB");
     WriteBytes(path, "old");
     fs::create_directory(tmp.file("X.BAK"));
-    EXPECT_FALSE(Replace(path, "new"));
+    SafeReplace out(path);
+    ASSERT_TRUE(out.begin());
+    out.writer().write("new");
+    EXPECT_FALSE(out.commit());
+    EXPECT_TRUE(out.backupInTheWay());
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(Names(tmp.path()), (std::set<std::string>{"X.LFB", "X.BAK"}));
 }

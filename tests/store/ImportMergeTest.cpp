@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "fileio/SafeReplace.h"
 #include "fileio/TextFile.h"
 #include "messages/Messages.h"
 #include "store/WorkArea.h"
@@ -177,6 +178,18 @@ TEST_F(ImportMergeTest, MergeOverAnExistingFileKeepsItAsBak) {
     ASSERT_TRUE(MergeTopics(book, out.string(), "#T"));
     EXPECT_EQ(Bytes(out), "#T\r\nT\r\ntext\r\n");
     EXPECT_EQ(Bytes(tmp.file("X.BAK")), "old merge\r\n");
+    EXPECT_THAT(Listing(tmp.path()), ElementsAre("X.BAK", "X.TXT", "work"));
+}
+
+TEST_F(ImportMergeTest, AFolderNamedLikeTheBackupIsNamedInTheReport) {
+    const fs::path out = tmp.file("X.TXT");
+    Put(out, "old merge\r\n");
+    fs::create_directory(tmp.file("X.BAK"));
+    AddTopic(book, "T", "text\n");
+    EXPECT_FALSE(MergeTopics(book, out.string(), "#T"));
+    EXPECT_THAT(ui.texts(), ElementsAre(FormatCut(256, kBackupNotReplacedMessage,
+                                                  tmp.file("X.BAK"), out.string())));
+    EXPECT_EQ(Bytes(out), "old merge\r\n");
     EXPECT_THAT(Listing(tmp.path()), ElementsAre("X.BAK", "X.TXT", "work"));
 }
 

@@ -358,6 +358,24 @@ TEST_F(NotebookFileTest, SavingKeepsThePreviousFileAsTheBackup) {
                                                 "NTWORKAA.AAA/N0000000"}));
 }
 
+TEST_F(NotebookFileTest, AFolderNamedLikeTheBackupIsNamedInTheReport) {
+    WriteBytes(file("X.LFB"), "previous notebook");
+    fs::create_directories(file("X.BAK/inside"));
+    addTopic("T", "new\n");
+    EXPECT_FALSE(SaveNotebook(book, file("X.LFB")));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "The backup " + file("X.BAK") + " cannot be replaced, so " + file("X.LFB") +
+                  " was not written.\nMove or rename the backup, then try again.");
+    EXPECT_EQ(ReadBytes(file("X.LFB")), "previous notebook");
+    EXPECT_EQ(entries(), (std::set<std::string>{"X.LFB", "X.BAK", "X.BAK/inside", "NTWORKAA.AAA",
+                                                "NTWORKAA.AAA/N0000000"}));
+    // Once the folder is out of the way the save goes through.
+    fs::remove_all(file("X.BAK"));
+    EXPECT_TRUE(SaveNotebook(book, file("X.LFB")));
+    EXPECT_EQ(ReadBytes(file("X.BAK")), "previous notebook");
+}
+
 TEST_F(NotebookFileTest, AFileThatCannotBeCreatedGivesMessage27) {
     addTopic("T", "x\n");
     const std::string path = file("no folder/X.LFB");
