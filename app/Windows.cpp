@@ -4,8 +4,6 @@
 #include "editing/TextViewWindow.h"
 #include "editing/TopicEditor.h"
 #include "organizer/OrganizerFactory.h"
-#include "organizer/TopicEditorHook.h"
-#include "shell/OrganizerFrame.h"
 
 namespace lfb::app {
 
@@ -17,11 +15,10 @@ std::unique_ptr<QDialog> MakeAboutBox(QWidget* parent, bool startup) {
     return box;
 }
 
-void RegisterWindows() {
-    TOrganizerFrame::SetAboutBoxFactory(&MakeAboutBox);
-    TOrganizerFrame::SetOrganizerFactory(&MakeOrganizer);
-    TOrganizerFrame::SetTextViewerCommand(&ViewTextFile);
-    SetTopicEditorFactory(&MakeTopicEditor);
+FrameWindows ProgramWindows() {
+    return {.organizer = OrganizerFactoryFor(&MakeTopicEditor),
+            .aboutBox = &MakeAboutBox,
+            .textViewer = &ViewTextFile};
 }
 
 } // namespace lfb::app

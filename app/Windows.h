@@ -1,5 +1,7 @@
 #pragma once
 // The windows the frame makes through factories, so that the shell does not depend on them.
+#include "shell/FrameWindows.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -11,7 +13,8 @@ namespace lfb::app {
 // The About box, in start-up or menu mode; nullptr when its pictures cannot be loaded.
 std::unique_ptr<QDialog> MakeAboutBox(QWidget* parent, bool startup);
 
-// Registers every window factory with the frame.
-void RegisterWindows();
+// Every window factory the frame is given: Organizers with real topic editors, the About
+// box, the text viewer.
+FrameWindows ProgramWindows();
 
 } // namespace lfb::app

@@ -1,5 +1,5 @@
 // The LeafBooks program: installs the Qt user interface, printing and the help viewer,
-// registers the windows the frame makes, and runs the application object.
+// and runs the application object with the windows its frame makes.
 #include "app/Windows.h"
 #include "helpfile/HelpFileReader.h"
 #include "helpviewer/QtHelpViewer.h"
@@ -40,7 +40,6 @@ int main(int argc, char** argv) {
     // viewer (or in the program LEAFBOOKS_HELP_VIEWER names).
     lfb::helpview::QtHelpViewer help;
     lfb::installHelpViewer(&help);
-    lfb::app::RegisterWindows();
 
     const std::string file = FileArgument(QApplication::arguments());
     int status = 0;
@@ -49,7 +48,7 @@ int main(int argc, char** argv) {
         // single-instance rule, so help can be read beside a running LeafBooks.
         status = help.showContents(file) ? QApplication::exec() : lfb::kExitStartupFailed;
     } else {
-        lfb::MDIApp app(file);
+        lfb::MDIApp app(file, lfb::app::ProgramWindows());
         status = app.Run();
     }
     lfb::installHelpViewer(nullptr);

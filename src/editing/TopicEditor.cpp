@@ -57,8 +57,8 @@ TTopicEditor::TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent,
     setWindowIcon(LoadIcon(kIconName));
     ++liveEditors;
 
-    registered_ = RegisterTopicEditor(workPath_, this);
-    if (!registered_) {
+    // The frame never shows two editors of one topic.
+    if (parent && parent->OpenTopicRegistry().Lookup(workPath_)) {
         failed_ = true;
         return;
     }
@@ -67,9 +67,6 @@ TTopicEditor::TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent,
 }
 
 TTopicEditor::~TTopicEditor() {
-    // Only its own entry: the Organizer may have let go of it, and a newer editor taken it.
-    if (registered_)
-        UnregisterTopicEditor(workPath_, this);
     if (organizer_)
         organizer_->RefreshTopicList();
     if (--liveEditors == 0)
@@ -273,11 +270,7 @@ MdiChildInterface* MakeTopicEditor(const TopicEditorRequest& request) {
         return nullptr;
     }
     if (editor->Failed()) {
-        const bool outOfMemory = OpenTopicRegistry.Failed();
         delete editor;
-        if (outOfMemory)
-            if (MDIApp* app = MDIApp::Instance())
-                app->Error(kOutOfMemory);
         return nullptr;
     }
     editor->SetupWindow();

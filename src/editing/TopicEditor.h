@@ -1,6 +1,6 @@
 #pragma once
 // The window in which one topic of a notebook is edited. Its file is the topic's work file;
-// it is registered in OpenTopicRegistry under that path for as long as it exists, saves the
+// the frame's OpenTopicRegistry finds it by that path while it is open. It saves the
 // text back into the work file (marking the notebook changed), keeps the topic's Word Wrap
 // and Auto Indent settings, inserts a jump or reference when a topic of its own notebook is
 // dropped on it, and opens the topic a jump or reference names on a double click.
@@ -34,8 +34,9 @@ public:
                  bool autoIndent);
     ~TTopicEditor() override;
 
-    // The editor could not register itself (no memory): it must not be shown.
+    // Another editor has the topic open already: this one must not be shown.
     bool Failed() const { return failed_; }
+    std::string RegistryName() const override { return failed_ ? std::string() : workPath_; }
 
     bool HandleCommand(int id) override;
     // The close check: asks about a modified text; Yes saves the topic.
@@ -76,7 +77,6 @@ private:
     std::string workPath_;
     bool wordWrap_;
     bool autoIndent_;
-    bool registered_ = false;
     bool failed_ = false;
 };
 

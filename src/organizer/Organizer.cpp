@@ -3,7 +3,6 @@
 #include "helpgen/HelpRtfDialog.h"
 #include "organizer/OrganizerLayout.h"
 #include "organizer/OrganizerTexts.h"
-#include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/AnsiText.h"
 #include "resources/Commands.h"
@@ -23,8 +22,9 @@ namespace lfb {
 using namespace organizer;
 
 TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrganizerFrame* frame,
-                       const std::string& title)
-    : RVMDIChild(frame, title), notebookName_(name), untitled_(name == kUntitledName) {
+                       const std::string& title, TopicEditorFactory editors)
+    : RVMDIChild(frame, title), editorFactory_(std::move(editors)), notebookName_(name),
+      untitled_(name == kUntitledName) {
     kind_ = KindOrganizer;
     LoadKindMenu(kMenuName, kChildWindowPopup);
 
@@ -57,8 +57,6 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
 TOrganizer::~TOrganizer() {
     BusyScope busy;
     RemoveWorkArea(book_);
-    if (registered_ && OpenNotebookRegistry.Lookup(notebookName_) == static_cast<RVMDIChild*>(this))
-        OpenNotebookRegistry.Unregister(notebookName_);
 }
 
 // --- Window -------------------------------------------------------------------------------
@@ -114,13 +112,7 @@ void TOrganizer::LoadOnFirstPaint() {
         CloseAfterFailedLoad();
         return;
     }
-    if (OpenNotebookRegistry.Register(notebookName_, static_cast<RVMDIChild*>(this))) {
-        registered_ = true;
-    } else if (OpenNotebookRegistry.Failed()) {
-        busy.pause();
-        CloseAfterFailedLoad();
-        return;
-    }
+    RegisterNotebook();
     std::vector<std::string> names = book_.topics.SortedNames();
     if (book_.topics.Failed()) {
         busy.pause();
@@ -240,18 +232,23 @@ bool TOrganizer::CloseTopicEditors() {
             continue;
         if (!editor->CanClose())
             return false;
-        // The editor leaves the registry when it is destroyed, which may come later; it
-        // counts as closed from now on.
-        UnregisterTopicEditor(path, editor);
         ShutDownEditor(editor);
     }
     return true;
 }
 
+void TOrganizer::RegisterNotebook() {
+    registered_ = false;
+    registered_ = !(Frame() && Frame()->OpenNotebookRegistry().Lookup(notebookName_));
+}
+
+MdiChildInterface* TOrganizer::TopicEditorAt(const std::string& workPath) const {
+    return Frame() ? Frame()->OpenTopicRegistry().Lookup(workPath) : nullptr;
+}
+
 MdiChildInterface* TOrganizer::OpenEditor(const std::string& topic, const std::string& workPath,
                                           bool wordWrap, bool autoIndent) {
-    const TopicEditorFactory& factory = GetTopicEditorFactory();
-    if (!factory)
+    if (!editorFactory_)
         return nullptr;
     TopicEditorRequest request;
     request.organizer = this;
@@ -261,7 +258,7 @@ MdiChildInterface* TOrganizer::OpenEditor(const std::string& topic, const std::s
     request.workPath = workPath;
     request.wordWrap = wordWrap;
     request.autoIndent = autoIndent;
-    MdiChildInterface* editor = factory(request);
+    MdiChildInterface* editor = editorFactory_(request);
     if (editor && Frame() && !Frame()->MakePendingChild(editor))
         return nullptr;
     return editor;

@@ -5,6 +5,7 @@
 // Topic editors are opened from it and report back to it. Topics dragged from another
 // Organizer's list and dropped on it are copied into its notebook.
 #include "organizer/TopicDrop.h"
+#include "organizer/TopicEditorHook.h"
 #include "shell/MdiChild.h"
 #include "store/Notebook.h"
 
@@ -32,14 +33,17 @@ public:
 
     // `name`: the notebook file's path, or "Untitled" for a new notebook. `workDir`: the
     // notebook's own work directory, made by the caller; the Organizer removes it when it is
-    // destroyed. Nothing is read or registered before the window first paints.
+    // destroyed. Nothing is read or registered before the window first paints. `editors`
+    // makes the topic editors (none are opened without it).
     TOrganizer(const std::string& name, const std::string& workDir, TOrganizerFrame* frame,
-               const std::string& title);
+               const std::string& title, TopicEditorFactory editors = {});
     ~TOrganizer() override;
 
     // --- For the frame ---------------------------------------------------------------------
     bool CanClose() override;
     bool HandleCommand(int id) override;
+    // The notebook file, once it is read and no other Organizer of the frame had it open.
+    std::string RegistryName() const override { return registered_ ? notebookName_ : ""; }
     // Reads the notebook and fills the list, once; run by the first paint. A notebook that
     // cannot be read closes its window.
     void LoadOnFirstPaint();
@@ -105,6 +109,11 @@ private:
 
     // New Topic's work in the busy state: the entry, its work file, its line and its editor.
     MdiChildInterface* AddNewTopic(const std::string& name);
+    // The open editor of the work file, found among the frame's children.
+    MdiChildInterface* TopicEditorAt(const std::string& workPath) const;
+    // Takes the notebook's name in the frame's OpenNotebookRegistry unless another
+    // Organizer has it.
+    void RegisterNotebook();
     MdiChildInterface* OpenEditor(const std::string& topic, const std::string& workPath,
                                   bool wordWrap, bool autoIndent);
     void ActivateEditor(MdiChildInterface* editor);
@@ -120,6 +129,7 @@ private:
     void LayOut(QSize client);
 
     Notebook book_;
+    TopicEditorFactory editorFactory_;
     TTopicListBox* topicList_ = nullptr;
     QFrame* frameBox_ = nullptr;
     QLabel* listLabel_ = nullptr;

@@ -6,13 +6,15 @@
 
 namespace lfb {
 
-MdiChildInterface* MakeOrganizer(const std::string& name, const std::string& workDir,
-                                 TOrganizerFrame* frame) {
-    try {
-        return new TOrganizer(name, workDir, frame, name);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+OrganizerFactory OrganizerFactoryFor(TopicEditorFactory editors) {
+    return [editors = std::move(editors)](const std::string& name, const std::string& workDir,
+                                          TOrganizerFrame* frame) -> MdiChildInterface* {
+        try {
+            return new TOrganizer(name, workDir, frame, name, editors);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    };
 }
 
 } // namespace lfb

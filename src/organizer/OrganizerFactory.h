@@ -1,16 +1,13 @@
 #pragma once
-// The frame makes Organizers through this factory (registered at start-up with
-// TOrganizerFrame::SetOrganizerFactory), so the shell does not depend on the Organizer.
-#include <string>
+// The Organizer factory the application hands to the frame, so that the shell does not
+// depend on the Organizer.
+#include "organizer/TopicEditorHook.h"
+#include "shell/FrameWindows.h"
 
 namespace lfb {
 
-class MdiChildInterface;
-class TOrganizerFrame;
-
-// An Organizer for the notebook `name` (a path, or "Untitled") and its work directory, with
-// `name` as its caption; nullptr when it cannot be made.
-MdiChildInterface* MakeOrganizer(const std::string& name, const std::string& workDir,
-                                 TOrganizerFrame* frame);
+// Makes Organizers (nullptr when one cannot be made) that open their topics in editors made
+// by `editors`.
+OrganizerFactory OrganizerFactoryFor(TopicEditorFactory editors);
 
 } // namespace lfb

@@ -79,11 +79,8 @@ bool TOrganizer::SaveAs() {
         notebookName_ = oldName;
         return false;
     }
-    if (!untitled_ && registered_ &&
-        OpenNotebookRegistry.Lookup(oldName) == static_cast<RVMDIChild*>(this))
-        OpenNotebookRegistry.Unregister(oldName);
     untitled_ = false;
-    registered_ = OpenNotebookRegistry.Register(notebookName_, static_cast<RVMDIChild*>(this));
+    RegisterNotebook();
     SetCaption(notebookName_);
     return true;
 }

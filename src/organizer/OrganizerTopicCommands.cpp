@@ -5,7 +5,6 @@
 #include "fileio/TextFile.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/SelectTopicDialog.h"
-#include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/FindDialog.h"
 #include "store/WorkArea.h"

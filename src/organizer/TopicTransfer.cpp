@@ -5,7 +5,6 @@
 
 #include "fileio/PosixFile.h"
 #include "organizer/OrganizerTexts.h"
-#include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "store/WorkArea.h"
 

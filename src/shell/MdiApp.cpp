@@ -38,8 +38,9 @@ FramePlacement ChooseFramePlacement(int screenHeight) {
     return {true, 0, 0, 0, 0};
 }
 
-MDIApp::MDIApp(std::string commandLine)
-    : commandLine_(std::move(commandLine)), scratchOk_(AllocateScratchBuffer()) {
+MDIApp::MDIApp(std::string commandLine, FrameWindows windows)
+    : commandLine_(std::move(commandLine)), windows_(std::move(windows)),
+      scratchOk_(AllocateScratchBuffer()) {
     theApp = this;
     if (!scratchOk_)
         ShowError("Can not obtain required memory, exiting !");
@@ -69,7 +70,7 @@ int MDIApp::Run() {
     instance_->Listen(serverName); // without it the program still runs, only alone
 
     try {
-        frame_ = std::make_unique<TOrganizerFrame>(caption, commandLine_);
+        frame_ = std::make_unique<TOrganizerFrame>(caption, windows_, commandLine_);
     } catch (const std::bad_alloc&) {
         ShowError(LoadMessage(msg::NoMemory));
         return kExitStartupFailed;

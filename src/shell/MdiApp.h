@@ -1,6 +1,8 @@
 #pragma once
 // The application object: the shared work buffer, the single-instance rule, the frame with
 // its placement, the message loop and the internal-error box.
+#include "shell/FrameWindows.h"
+
 #include <memory>
 #include <string>
 
@@ -24,8 +26,9 @@ inline constexpr int kExitStartupFailed = 1; // start-up failed, or another inst
 
 class MDIApp {
 public:
-    // `commandLine`: the notebook to open after the start-up box, or empty.
-    explicit MDIApp(std::string commandLine);
+    // `commandLine`: the notebook to open after the start-up box, or empty. The frame makes
+    // its windows with `windows`.
+    explicit MDIApp(std::string commandLine, FrameWindows windows = {});
     ~MDIApp();
     MDIApp(const MDIApp&) = delete;
     MDIApp& operator=(const MDIApp&) = delete;
@@ -43,6 +46,7 @@ public:
 
 private:
     std::string commandLine_;
+    FrameWindows windows_;
     bool scratchOk_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<TOrganizerFrame> frame_;

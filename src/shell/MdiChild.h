@@ -32,6 +32,9 @@ public:
     // Offered each menu or accelerator command before the frame; true when handled.
     bool HandleCommand(int id) override = 0;
     virtual QWidget* Widget() = 0;
+    // The name the frame finds this child by among the open windows of its kind (an
+    // Organizer's notebook file, a topic editor's work path); empty while it has none.
+    virtual std::string RegistryName() const { return {}; }
 };
 
 // The child side of every MDI child, whatever widget it is built on: its kind, its frame,

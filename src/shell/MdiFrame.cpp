@@ -7,6 +7,7 @@
 #include "shell/InternalError.h"
 #include "shell/KeyboardAccelerators.h"
 #include "shell/MdiApp.h"
+#include "store/JString.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,6 +155,9 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     children_.insert(window, child);
     connect(window, &QObject::destroyed, this,
             [this, window] { children_.remove(static_cast<QMdiSubWindow*>(window)); });
+    // A child deleted before its subwindow is no child any more: the registries of open
+    // windows must never answer with it.
+    connect(widget, &QObject::destroyed, this, [this, window] { forget(window); });
     window->setWindowIcon(ChildIcon(widget, windowIcon()));
     mdiArea_->addSubWindow(window);
     const QSize inner = widget->testAttribute(Qt::WA_Resized) ? widget->size() : widget->sizeHint();
@@ -192,14 +196,25 @@ MdiChildInterface* RVMDIFrame::ActiveChild() const {
     return children_.value(mdiArea_->currentSubWindow());
 }
 
-MdiChildInterface* RVMDIFrame::ChildForWindow(const void* window) const {
-    if (!window)
-        return nullptr;
+MdiChildInterface* RVMDIFrame::ChildOfWidget(const QWidget* widget) const {
     for (MdiChildInterface* child : Children())
-        if (static_cast<const void*>(child) == window ||
-            static_cast<const void*>(child->Widget()) == window)
+        if (widget && child->Widget() == widget)
             return child;
     return nullptr;
+}
+
+MdiChildInterface* TWindowRegistry::Lookup(const std::string& name) const {
+    for (MdiChildInterface* child : frame_.ChildrenOfKind(kind_))
+        if (const std::string own = child->RegistryName(); !own.empty() && EqualNames(own, name))
+            return child;
+    return nullptr;
+}
+
+std::size_t TWindowRegistry::Count() const {
+    std::size_t count = 0;
+    for (MdiChildInterface* child : frame_.ChildrenOfKind(kind_))
+        count += child->RegistryName().empty() ? 0 : 1;
+    return count;
 }
 
 QMdiSubWindow* RVMDIFrame::SubWindowOf(const MdiChildInterface* child) const {
@@ -307,7 +322,7 @@ void RVMDIFrame::fillWindowList(QMenu* popup) {
         action->setCheckable(child == active);
         action->setChecked(child == active);
         connect(action, &QAction::triggered, this, [this, widget] {
-            if (MdiChildInterface* c = ChildForWindow(widget))
+            if (MdiChildInterface* c = ChildOfWidget(widget))
                 ActivateChild(c);
         });
     }

@@ -22,6 +22,22 @@ namespace lfb {
 
 class BuiltMenu;
 class KeyboardAccelerators;
+class RVMDIFrame;
+
+// The open windows of one kind by name, as the frame's children answer them: a child is in
+// the registry while it is open and gives the name as its RegistryName. Names compare as
+// topic names do, without regard to the case of a-z.
+class TWindowRegistry {
+public:
+    TWindowRegistry(const RVMDIFrame& frame, ChildKind kind) : frame_(frame), kind_(kind) {}
+    // The first such child in creation order, or nullptr.
+    MdiChildInterface* Lookup(const std::string& name) const;
+    std::size_t Count() const;
+
+private:
+    const RVMDIFrame& frame_;
+    ChildKind kind_;
+};
 
 // Window class name of the frame: kept as its objectName and the property "windowClass".
 inline constexpr const char* kFrameWindowClass = "LeafFrame";
@@ -49,8 +65,11 @@ public:
     std::vector<MdiChildInterface*> Children() const;
     std::vector<MdiChildInterface*> ChildrenOfKind(ChildKind kind) const;
     MdiChildInterface* ActiveChild() const;
-    // The child whose widget or interface pointer is `window` (as registries keep them).
-    MdiChildInterface* ChildForWindow(const void* window) const;
+    // The open child whose widget is `widget`, or nullptr.
+    MdiChildInterface* ChildOfWidget(const QWidget* widget) const;
+    // Organizers by notebook file name; topic editors by work path.
+    TWindowRegistry OpenNotebookRegistry() const { return {*this, KindOrganizer}; }
+    TWindowRegistry OpenTopicRegistry() const { return {*this, KindTopicEditor}; }
     QMdiSubWindow* SubWindowOf(const MdiChildInterface* child) const;
     // Restores the child from iconised or maximized and activates it.
     void ActivateChild(MdiChildInterface* child);

@@ -1,7 +1,6 @@
 #include "shell/OrganizerFrame.h"
 
 #include "platform/HelpViewer.h"
-#include "store/TopicDictionary.h"
 #include "store/WorkArea.h"
 
 #include <QCloseEvent>
@@ -14,19 +13,6 @@
 
 namespace lfb {
 namespace {
-
-OrganizerFactory& organizerFactory() {
-    static OrganizerFactory factory;
-    return factory;
-}
-AboutBoxFactory& aboutBoxFactory() {
-    static AboutBoxFactory factory;
-    return factory;
-}
-TextViewerCommand& textViewerCommand() {
-    static TextViewerCommand command;
-    return command;
-}
 
 bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
     if (text.size() < suffix.size())
@@ -53,8 +39,10 @@ bool IsCancel(int result) {
 
 } // namespace
 
-TOrganizerFrame::TOrganizerFrame(const std::string& caption, std::string commandLine)
-    : RVMDIFrame(caption, kFrameMenuName, kFrameWindowPopup), commandLine_(std::move(commandLine)) {
+TOrganizerFrame::TOrganizerFrame(const std::string& caption, FrameWindows windows,
+                                 std::string commandLine)
+    : RVMDIFrame(caption, kFrameMenuName, kFrameWindowPopup), windows_(std::move(windows)),
+      commandLine_(std::move(commandLine)) {
     // The frame's first paint starts the program: the client area paints whenever the frame
     // does, so its paints are watched.
     MdiArea()->viewport()->installEventFilter(this);
@@ -64,16 +52,6 @@ TOrganizerFrame::~TOrganizerFrame() {
     MdiArea()->viewport()->removeEventFilter(this);
     if (ErrorOwner == this)
         ErrorOwner = nullptr;
-}
-
-void TOrganizerFrame::SetOrganizerFactory(OrganizerFactory factory) {
-    organizerFactory() = std::move(factory);
-}
-void TOrganizerFrame::SetAboutBoxFactory(AboutBoxFactory factory) {
-    aboutBoxFactory() = std::move(factory);
-}
-void TOrganizerFrame::SetTextViewerCommand(TextViewerCommand command) {
-    textViewerCommand() = std::move(command);
 }
 
 bool TOrganizerFrame::openCheck(const std::string& path) {
@@ -99,7 +77,7 @@ void TOrganizerFrame::RunStartup() {
         return;
     startupRan_ = startupDone_ = true;
     ErrorOwner = this;
-    if (const AboutBoxFactory& factory = aboutBoxFactory()) {
+    if (const AboutBoxFactory& factory = windows_.aboutBox) {
         std::unique_ptr<QDialog> box;
         try {
             box = factory(this, kStartupBox);
@@ -124,7 +102,7 @@ void TOrganizerFrame::RunStartup() {
 
 bool TOrganizerFrame::openOrganizer(const std::string& name, const std::string& workDir) {
     MdiChildInterface* child = nullptr;
-    if (const OrganizerFactory& factory = organizerFactory()) {
+    if (const OrganizerFactory& factory = windows_.organizer) {
         try {
             child = factory(name, workDir, this);
         } catch (const std::bad_alloc&) {
@@ -162,7 +140,7 @@ bool TOrganizerFrame::OpenNotebook() {
     const std::optional<std::string> path = ui().chooseFile(request);
     if (!path)
         return false;
-    if (MdiChildInterface* open = ChildForWindow(OpenNotebookRegistry.Lookup(*path))) {
+    if (MdiChildInterface* open = OpenNotebookRegistry().Lookup(*path)) {
         ActivateChild(open);
         return true;
     }
@@ -182,7 +160,7 @@ bool TOrganizerFrame::OpenNotebookFile(const std::string& path) {
 
 void TOrganizerFrame::showAbout() {
     std::unique_ptr<QDialog> box;
-    if (const AboutBoxFactory& factory = aboutBoxFactory()) {
+    if (const AboutBoxFactory& factory = windows_.aboutBox) {
         try {
             box = factory(this, !kStartupBox);
         } catch (const std::bad_alloc&) {
@@ -204,7 +182,7 @@ bool TOrganizerFrame::HandleFrameCommand(int id) {
         OpenNotebook();
         return true;
     case CommandId::ViewTextFile:
-        if (const TextViewerCommand& command = textViewerCommand())
+        if (const TextViewerCommand& command = windows_.textViewer)
             command(this);
         return true;
     case CommandId::CloseAllTopics:

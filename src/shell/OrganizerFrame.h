@@ -1,9 +1,10 @@
 #pragma once
 // The program's frame window: the first-paint start-up (About box, then the notebook named on
 // the command line), the notebook commands New and Open, Help, About, Exit and the close
-// query. Organizers and the About box are made through factories the application registers,
-// so the frame does not depend on the windows above it.
+// query. Organizers, the About box and text viewers are made through the factories the frame
+// is given, so that it does not depend on the windows above it.
 #include "resources/Menus.h"
+#include "shell/FrameWindows.h"
 #include "shell/MdiFrame.h"
 
 #include <QDialog>
@@ -13,21 +14,6 @@
 #include <string>
 
 namespace lfb {
-
-class TOrganizerFrame;
-
-// Makes an Organizer for a notebook file (or "Untitled") and its work directory; nullptr
-// when it cannot be made. The frame shows it with MakePendingChild.
-using OrganizerFactory = std::function<MdiChildInterface*(
-    const std::string& name, const std::string& workDir, TOrganizerFrame* frame)>;
-
-// Makes the About box, in start-up mode when `startup` (no button, closes itself) or else for
-// the Help menu; nullptr when it cannot be made. The frame runs it with ui().runDialog: at
-// start-up an ending by Cancel (Escape) ends the program.
-using AboutBoxFactory = std::function<std::unique_ptr<QDialog>(QWidget* parent, bool startup)>;
-
-// Runs View A Text File (command 122) for the frame.
-using TextViewerCommand = std::function<void(TOrganizerFrame* frame)>;
 
 inline constexpr const char* kUntitled = "Untitled";
 inline constexpr std::string_view kFrameMenuName = kFrameMenu;
@@ -41,12 +27,9 @@ class TOrganizerFrame : public RVMDIFrame {
     Q_OBJECT
 public:
     // `commandLine`: the notebook to open after the start-up box, or empty.
-    TOrganizerFrame(const std::string& caption, std::string commandLine = {});
+    TOrganizerFrame(const std::string& caption, FrameWindows windows = {},
+                    std::string commandLine = {});
     ~TOrganizerFrame() override;
-
-    static void SetOrganizerFactory(OrganizerFactory factory);
-    static void SetAboutBoxFactory(AboutBoxFactory factory);
-    static void SetTextViewerCommand(TextViewerCommand command);
 
     // The file dialogs' name check: true keeps the dialog open (the name does not end in
     // ".LFB", compared without regard to letter case, or is shorter than that).
@@ -74,6 +57,7 @@ private:
     bool openOrganizer(const std::string& name, const std::string& workDir);
     void showAbout();
 
+    FrameWindows windows_;
     std::string commandLine_;
     bool startupDone_ = false; // set by the first paint
     bool startupRan_ = false;

@@ -7,9 +7,6 @@
 
 namespace lfb {
 
-TWindowRegistry OpenNotebookRegistry;
-TWindowRegistry OpenTopicRegistry;
-
 namespace {
 
 void ReportNoMemory(bool& flag) {
@@ -98,27 +95,6 @@ std::optional<std::string> TStringDict::StoredName(const std::string& name) {
     if (it == map_.end())
         return std::nullopt;
     return it->first.text();
-}
-
-bool TWindowRegistry::Register(const std::string& name, void* window) {
-    lastFailed_ = false;
-    try {
-        return map_.try_emplace(JString(name), window).second;
-    } catch (const std::bad_alloc&) {
-        ReportNoMemory(lastFailed_);
-        return false;
-    }
-}
-
-void* TWindowRegistry::Lookup(const std::string& name) {
-    lastFailed_ = false;
-    auto it = map_.find(JString(name));
-    return it == map_.end() ? nullptr : it->second;
-}
-
-void TWindowRegistry::Unregister(const std::string& name) {
-    lastFailed_ = false;
-    map_.erase(JString(name));
 }
 
 } // namespace lfb

@@ -43,27 +43,4 @@ private:
     bool lastFailed_ = false;
 };
 
-// Open windows by name: notebook file name -> Organizer, work path -> topic editor. The
-// registry never owns or destroys a window.
-class TWindowRegistry {
-public:
-    bool Register(const std::string& name, void* window);
-    void* Lookup(const std::string& name); // nullptr when absent
-    void Unregister(const std::string& name);
-    std::size_t Count() const { return map_.size(); }
-    bool Failed() const { return lastFailed_; }
-
-    template <class T>
-    T* LookupAs(const std::string& name) {
-        return static_cast<T*>(Lookup(name));
-    }
-
-private:
-    std::unordered_map<JString, void*, JStringHash> map_;
-    bool lastFailed_ = false;
-};
-
-extern TWindowRegistry OpenNotebookRegistry;
-extern TWindowRegistry OpenTopicRegistry;
-
 } // namespace lfb

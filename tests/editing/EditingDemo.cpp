@@ -54,12 +54,13 @@ int main(int argc, char** argv) {
     QDir::setCurrent(scratch.path());
     lfb::AllocateScratchBuffer();
     lfb::QtUi ui;
-    lfb::TOrganizerFrame::SetOrganizerFactory(&lfb::MakeOrganizer);
-    lfb::SetTopicEditorFactory(&lfb::MakeTopicEditor);
     WriteNotebook("NOTES.LFB");
     std::ofstream("README.TXT") << "A text file in the viewer\n  indented line\n\tand a tab\n";
 
-    lfb::TOrganizerFrame frame("LeafBooks");
+    lfb::TOrganizerFrame frame(
+        "LeafBooks", lfb::FrameWindows{.organizer = lfb::OrganizerFactoryFor(&lfb::MakeTopicEditor),
+                                       .aboutBox = {},
+                                       .textViewer = &lfb::ViewTextFile});
     ui.SetFrame(&frame);
     frame.resize(1000, 740);
     frame.move(0, 0);
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
         organizer->OpenTopicByName("Setup");
         organizer->OpenTopicByName("Main page");
         auto* main = dynamic_cast<lfb::TTopicEditor*>(
-            lfb::TopicEditorAt(organizer->Book().topics.WorkPathOf("Main page")));
+            frame.OpenTopicRegistry().Lookup(organizer->Book().topics.WorkPathOf("Main page")));
         auto* viewer = new lfb::TTextViewWindow(
             &frame, QDir::current().absoluteFilePath("README.TXT").toStdString());
         viewer->SetupWindow();

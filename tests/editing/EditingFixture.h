@@ -8,7 +8,6 @@
 #include "editing/TopicEditor.h"
 #include "organizer/Organizer.h"
 #include "organizer/OrganizerFactory.h"
-#include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "resources/Commands.h"
 #include "resources/qt/MenuFactory.h"
@@ -66,10 +65,10 @@ protected:
     void SetUp() override {
         ownScratch_ = ScratchBuffer == nullptr;
         ASSERT_TRUE(AllocateScratchBuffer());
-        TOrganizerFrame::SetOrganizerFactory(&MakeOrganizer);
-        TOrganizerFrame::SetTextViewerCommand(&ViewTextFile);
-        SetTopicEditorFactory(&MakeTopicEditor);
-        frame = std::make_unique<TOrganizerFrame>("LeafBooks");
+        frame = std::make_unique<TOrganizerFrame>(
+            "LeafBooks", FrameWindows{.organizer = OrganizerFactoryFor(&MakeTopicEditor),
+                                      .aboutBox = {},
+                                      .textViewer = &ViewTextFile});
         frame->resize(900, 700);
         frame->show();
         frame->activateWindow();
@@ -80,9 +79,6 @@ protected:
     void TearDown() override {
         frame.reset();
         Settle();
-        TOrganizerFrame::SetOrganizerFactory({});
-        TOrganizerFrame::SetTextViewerCommand({});
-        SetTopicEditorFactory({});
         if (ownScratch_)
             FreeScratchBuffer();
     }
@@ -122,8 +118,13 @@ protected:
         return path ? path : "";
     }
 
+    // The open topic editor of the work file.
+    MdiChildInterface* TopicEditorAt(const std::string& workPath) const {
+        return frame->OpenTopicRegistry().Lookup(workPath);
+    }
+
     // The editor of `topic`, opened (or brought forward) through its Organizer.
-    static TTopicEditor* Edit(TOrganizer* organizer, const std::string& topic) {
+    TTopicEditor* Edit(TOrganizer* organizer, const std::string& topic) {
         organizer->OpenTopicByName(topic);
         return dynamic_cast<TTopicEditor*>(TopicEditorAt(WorkPath(organizer, topic)));
     }

@@ -273,7 +273,7 @@ TEST_F(TopicEditorTest, CloseAllTopicsAsksEachAndClosesNoneWhenOneRefuses) {
     Run(CommandId::CloseAllTopics);
     Settle();
     EXPECT_TRUE(a.isNull() && b.isNull() && c.isNull());
-    EXPECT_EQ(OpenTopicRegistry.Count(), 0u);
+    EXPECT_EQ(frame->OpenTopicRegistry().Count(), 0u);
     EXPECT_FALSE(organizer->IsTopicOpen("B"));
 }
 

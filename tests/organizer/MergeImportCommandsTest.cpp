@@ -24,6 +24,7 @@ TEST_F(OrganizerTest, MergeWritesEveryTopicAfterItsIdentifyingLine) {
     ui.files.push_back("out.txt");
     ui.inputs.push_back("#T");
     Run(organizer, CommandId::MergeTopics);
+    Settle();
 
     EXPECT_TRUE(editors[0].isNull()) << "merge closes the notebook's editors first";
     ASSERT_EQ(ui.fileRequests.size(), 1u);

@@ -1,12 +1,13 @@
 #pragma once
 // Shared set-up of the Organizer tests: a private current directory, a scripted Ui, notebook
-// files written through the store, stand-in topic editors, and Organizers made without a frame
-// (or with one, where the subwindow matters).
+// files written through the store, stand-in topic editors, and Organizers made for a frame
+// that is never shown (they are not its children; the editors they open are).
 #include "ScriptedUi.h"
 #include "organizer/Organizer.h"
 #include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
 #include "resources/Commands.h"
+#include "shell/OrganizerFrame.h"
 #include "store/ImportMerge.h"
 #include "store/NotebookFile.h"
 #include "store/TempDir.h"
@@ -26,15 +27,13 @@
 
 namespace lfb::test {
 
-// A topic editor as far as the Organizer sees one: registered under its work path, asked
-// before it closes.
+// A topic editor as far as the Organizer sees one: found by its work path, asked before it
+// closes.
 class FakeEditor : public QWidget, public MdiChildInterface {
 public:
-    explicit FakeEditor(std::string path) : path_(std::move(path)) {
-        RegisterTopicEditor(path_, this);
-    }
-    ~FakeEditor() override { UnregisterTopicEditor(path_, this); }
+    explicit FakeEditor(std::string path) : path_(std::move(path)) {}
     ChildKind Kind() const override { return KindTopicEditor; }
+    std::string RegistryName() const override { return path_; }
     bool CanClose() override {
         ++asked;
         return allowClose;
@@ -53,21 +52,13 @@ using Topics = std::vector<std::pair<std::string, std::string>>; // name, text
 
 class OrganizerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetTopicEditorFactory([this](const TopicEditorRequest& request) -> MdiChildInterface* {
-            editorRequests.push_back(request);
-            auto* editor = new FakeEditor(request.workPath);
-            editors.emplace_back(editor);
-            return editor;
-        });
-    }
-
     void TearDown() override {
         for (auto& organizer : organizers)
             delete organizer.data();
         for (auto& editor : editors)
             delete editor.data();
-        SetTopicEditorFactory({});
+        frame.reset();
+        Settle();
         MergeIdLine().clear();
         ImportIdLine().clear();
     }
@@ -87,16 +78,21 @@ protected:
     }
 
     // An Organizer for `name` with a fresh work directory, read as its first paint reads it.
-    TOrganizer* Open(const std::string& name, TOrganizerFrame* frame = nullptr) {
-        TOrganizer* organizer = Make(name, frame);
+    TOrganizer* Open(const std::string& name) {
+        TOrganizer* organizer = Make(name);
         organizer->LoadOnFirstPaint();
         return organizer;
     }
 
-    TOrganizer* Make(const std::string& name, TOrganizerFrame* frame = nullptr) {
-        auto* organizer = new TOrganizer(name, *MakeWorkDir(), frame, name);
+    TOrganizer* Make(const std::string& name) {
+        auto* organizer = new TOrganizer(name, *MakeWorkDir(), frame.get(), name, editorFactory);
         organizers.emplace_back(organizer);
         return organizer;
+    }
+
+    // The open editor of the work file, as the Organizer finds it.
+    MdiChildInterface* TopicEditorAt(const std::string& workPath) const {
+        return frame->OpenTopicRegistry().Lookup(workPath);
     }
 
     static bool Run(TOrganizer* organizer, CommandId id) {
@@ -147,6 +143,14 @@ protected:
 
     TempDir dir;
     ScriptedUi ui;
+    // Never shown here; the fixtures that need a shown one replace it.
+    std::unique_ptr<TOrganizerFrame> frame = std::make_unique<TOrganizerFrame>("LeafBooks");
+    TopicEditorFactory editorFactory = [this](const TopicEditorRequest& request) {
+        editorRequests.push_back(request);
+        auto* editor = new FakeEditor(request.workPath);
+        editors.emplace_back(editor);
+        return static_cast<MdiChildInterface*>(editor);
+    };
     std::vector<QPointer<TOrganizer>> organizers;
     std::vector<QPointer<FakeEditor>> editors;
     std::vector<TopicEditorRequest> editorRequests;

@@ -21,24 +21,18 @@ class OrganizerInFrame : public OrganizerTest {
 protected:
     void SetUp() override {
         OrganizerTest::SetUp();
-        TOrganizerFrame::SetOrganizerFactory(&MakeOrganizer);
-        frame = std::make_unique<TOrganizerFrame>("LeafBooks");
+        frame = std::make_unique<TOrganizerFrame>(
+            "LeafBooks", FrameWindows{.organizer = OrganizerFactoryFor(editorFactory),
+                                      .aboutBox = {},
+                                      .textViewer = {}});
         frame->resize(800, 600);
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
         QCoreApplication::processEvents();
-        // Editors are shown by the frame, which owns them from then on.
-        SetTopicEditorFactory([this](const TopicEditorRequest& request) -> MdiChildInterface* {
-            editorRequests.push_back(request);
-            auto* editor = new FakeEditor(request.workPath);
-            editors.emplace_back(editor);
-            return editor;
-        });
     }
     void TearDown() override {
         frame.reset();
         Settle();
-        TOrganizerFrame::SetOrganizerFactory({});
         OrganizerTest::TearDown();
     }
 
@@ -51,8 +45,6 @@ protected:
             QCoreApplication::processEvents();
         return organizer;
     }
-
-    std::unique_ptr<TOrganizerFrame> frame;
 };
 
 TEST_F(OrganizerInFrame, OpensReadsAtFirstPaintAndTakesItsSpecifiedSize) {
@@ -61,7 +53,7 @@ TEST_F(OrganizerInFrame, OpensReadsAtFirstPaintAndTakesItsSpecifiedSize) {
     ASSERT_NE(organizer, nullptr);
     EXPECT_TRUE(organizer->IsLoaded());
     EXPECT_EQ(ListNames(organizer), (Names{"a", "b"}));
-    EXPECT_EQ(frame->ChildForWindow(OpenNotebookRegistry.Lookup("A.LFB")), organizer);
+    EXPECT_EQ(frame->OpenNotebookRegistry().Lookup("A.LFB"), organizer);
     EXPECT_EQ(frame->CurrentMenu()->Name(), "OrgdirMenu");
 
     QMdiSubWindow* sub = organizer->SubWindow();

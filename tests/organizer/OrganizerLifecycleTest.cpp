@@ -34,7 +34,7 @@ TEST_F(OrganizerTest, LoadFillsTheSortedListSelectsTheFirstAndRegisters) {
     EXPECT_TRUE(organizer->IsLoaded());
     EXPECT_EQ(ListNames(organizer), (std::vector<std::string>{"a", "b", "C"}));
     EXPECT_EQ(organizer->TopicList()->SelectedNames(), std::vector<std::string>{"a"});
-    EXPECT_EQ(OpenNotebookRegistry.Lookup("A.LFB"), static_cast<RVMDIChild*>(organizer));
+    EXPECT_EQ(organizer->RegistryName(), "A.LFB");
     EXPECT_FALSE(organizer->IsChanged());
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_FALSE(ui.busyCursor);
@@ -42,7 +42,6 @@ TEST_F(OrganizerTest, LoadFillsTheSortedListSelectsTheFirstAndRegisters) {
     const std::string workDir = organizer->WorkDir();
     EXPECT_EQ(FilesIn(workDir), 3u);
     delete organizer;
-    EXPECT_EQ(OpenNotebookRegistry.Lookup("A.LFB"), nullptr);
     EXPECT_FALSE(fs::exists(workDir));
 }
 
@@ -50,7 +49,7 @@ TEST_F(OrganizerTest, NothingIsReadUntilTheWindowFirstPaints) {
     WriteNotebook("A.LFB", {{"topic", "text"}});
     TOrganizer* organizer = Make("A.LFB");
     EXPECT_EQ(organizer->TopicList()->Count(), 0);
-    EXPECT_EQ(OpenNotebookRegistry.Lookup("A.LFB"), nullptr);
+    EXPECT_EQ(organizer->RegistryName(), "");
 
     organizer->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(organizer));
@@ -63,10 +62,10 @@ TEST_F(OrganizerTest, NothingIsReadUntilTheWindowFirstPaints) {
 TEST_F(OrganizerTest, UntitledNotebookIsNeverRegistered) {
     TOrganizer* organizer = Open("Untitled");
     EXPECT_TRUE(organizer->IsUntitled());
-    EXPECT_EQ(OpenNotebookRegistry.Count(), 0u);
+    EXPECT_EQ(organizer->RegistryName(), "");
     ui.inputs.push_back("first");
     Run(organizer, CommandId::NewTopic);
-    EXPECT_EQ(OpenNotebookRegistry.Count(), 0u);
+    EXPECT_EQ(organizer->RegistryName(), "");
     // Only the exact spelling makes a notebook untitled.
     EXPECT_FALSE(Make("untitled")->IsUntitled());
 }
@@ -100,7 +99,6 @@ TEST_P(FailedLoad, ClosesTheWindowAndLeavesNoWorkFiles) {
     EXPECT_TRUE(alive.isNull());
     EXPECT_FALSE(fs::exists(workDir));
     EXPECT_TRUE(WorkDirsLeft().empty());
-    EXPECT_EQ(OpenNotebookRegistry.Count(), 0u);
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes.front().style, box::Error);
     EXPECT_FALSE(ui.busyCursor);
@@ -191,6 +189,7 @@ TEST_F(OrganizerTest, AnEditorThatRefusesKeepsTheNotebookOpenWithoutAQuestion) {
     organizer->MarkChanged();
 
     EXPECT_FALSE(organizer->CanClose());
+    Settle();
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(editors[0].isNull(), true) << "editors close in name order until one refuses";
     EXPECT_FALSE(editors[1].isNull());
@@ -208,6 +207,7 @@ TEST_F(OrganizerTest, SaveWritesTheFileAndClearsChanged) {
     EXPECT_FALSE(organizer->IsChanged());
     EXPECT_EQ(NamesInFile("A.LFB"), (std::vector<std::string>{"added", "old"}));
     EXPECT_TRUE(ui.fileRequests.empty());
+    Settle();
     EXPECT_TRUE(editors.front().isNull()) << "saving closes the notebook's editors first";
 }
 
@@ -229,7 +229,7 @@ TEST_F(OrganizerTest, SaveOfAnUntitledNotebookRunsSaveAs) {
     EXPECT_FALSE(organizer->IsUntitled());
     EXPECT_EQ(organizer->NotebookName(), "B.LFB");
     EXPECT_EQ(organizer->windowTitle(), "B.LFB");
-    EXPECT_EQ(OpenNotebookRegistry.Lookup("B.LFB"), static_cast<RVMDIChild*>(organizer));
+    EXPECT_EQ(organizer->RegistryName(), "B.LFB");
     EXPECT_EQ(NamesInFile("B.LFB"), std::vector<std::string>{"t"});
 }
 
@@ -278,8 +278,7 @@ TEST_P(SaveAs, RenamesOnlyAfterASuccessfulSave) {
     }
     EXPECT_EQ(organizer->NotebookName(), c.nameAfter);
     EXPECT_EQ(organizer->windowTitle().toStdString(), c.nameAfter);
-    EXPECT_EQ(OpenNotebookRegistry.Count(), 1u);
-    EXPECT_EQ(OpenNotebookRegistry.Lookup(c.nameAfter), static_cast<RVMDIChild*>(organizer));
+    EXPECT_EQ(organizer->RegistryName(), c.nameAfter);
     EXPECT_EQ(organizer->IsChanged(), c.nameAfter == "sub/A.LFB" && c.chosen != "sub/A.LFB");
 }
 

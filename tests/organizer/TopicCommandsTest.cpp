@@ -167,9 +167,10 @@ TEST_F(OrganizerTest, OpenTopicByNameIgnoresUnknownTopicsAndAMissingEditorFactor
     TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"a", "x"}}));
     organizer->OpenTopicByName("nope");
     EXPECT_TRUE(editorRequests.empty());
-    SetTopicEditorFactory({});
-    organizer->OpenTopicByName("a");
-    EXPECT_FALSE(organizer->IsTopicOpen("a"));
+    editorFactory = {};
+    TOrganizer* bare = Open(WriteNotebook("B.LFB", {{"a", "x"}}));
+    bare->OpenTopicByName("a");
+    EXPECT_FALSE(bare->IsTopicOpen("a"));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_FALSE(ui.busyCursor);
 }
@@ -182,6 +183,8 @@ TEST_F(OrganizerTest, CloseTopicEditorsClosesOnlyThisNotebooksEditors) {
     FakeEditor* foreign = OpenEditorOn(other, "a");
 
     EXPECT_TRUE(mine->CloseTopicEditors());
+    EXPECT_FALSE(mine->IsTopicOpen("a")) << "closed at once, deleted later";
+    Settle();
     EXPECT_TRUE(editors[0].isNull());
     EXPECT_TRUE(editors[1].isNull());
     EXPECT_FALSE(editors[2].isNull());

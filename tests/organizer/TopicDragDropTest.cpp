@@ -55,8 +55,10 @@ class TopicDragDrop : public OrganizerTest {
 protected:
     void SetUp() override {
         OrganizerTest::SetUp();
-        TOrganizerFrame::SetOrganizerFactory(&MakeOrganizer);
-        frame = std::make_unique<TOrganizerFrame>("LeafBooks");
+        frame = std::make_unique<TOrganizerFrame>(
+            "LeafBooks", FrameWindows{.organizer = OrganizerFactoryFor(editorFactory),
+                                      .aboutBox = {},
+                                      .textViewer = {}});
         // Within the offscreen platform's screen of 800 x 600.
         frame->setGeometry(0, 0, 790, 590);
         frame->show();
@@ -82,7 +84,6 @@ protected:
     void TearDown() override {
         frame.reset();
         Settle();
-        TOrganizerFrame::SetOrganizerFactory({});
         OrganizerTest::TearDown();
     }
 
@@ -115,7 +116,7 @@ public:
     // The places of the drop table are read from outside the fixture.
     static QPoint CentreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
-    std::unique_ptr<TOrganizerFrame> frame;
+    using OrganizerTest::frame;
     TOrganizer* source = nullptr;
     TOrganizer* target = nullptr;
     DummyChild* viewer = nullptr;

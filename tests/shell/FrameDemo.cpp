@@ -24,20 +24,20 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch; // the stand-ins' work directories
     QDir::setCurrent(scratch.path());
     lfb::QtUi ui;
-    lfb::TOrganizerFrame::SetOrganizerFactory(
-        [](const std::string&, const std::string&, lfb::TOrganizerFrame* frame) {
-            auto* child = new lfb::test::DummyChild(frame, lfb::KindOrganizer, "OrgdirMenu",
-                                                    "/home/user/books/NOTES.LFB");
-            auto* box = new QGroupBox(child);
-            auto* layout = new QVBoxLayout(box);
-            layout->addWidget(new QLabel(QStringLiteral("List Of Topics")));
-            auto* list = new QListWidget;
-            list->addItems({"Getting started", "Jumps and references", "Printing"});
-            layout->addWidget(list);
-            (new QVBoxLayout(child))->addWidget(box);
-            return child;
-        });
-    lfb::TOrganizerFrame frame("LeafBooks");
+    lfb::FrameWindows windows;
+    windows.organizer = [](const std::string&, const std::string&, lfb::TOrganizerFrame* frame) {
+        auto* child = new lfb::test::DummyChild(frame, lfb::KindOrganizer, "OrgdirMenu",
+                                                "/home/user/books/NOTES.LFB");
+        auto* box = new QGroupBox(child);
+        auto* layout = new QVBoxLayout(box);
+        layout->addWidget(new QLabel(QStringLiteral("List Of Topics")));
+        auto* list = new QListWidget;
+        list->addItems({"Getting started", "Jumps and references", "Printing"});
+        layout->addWidget(list);
+        (new QVBoxLayout(child))->addWidget(box);
+        return child;
+    };
+    lfb::TOrganizerFrame frame("LeafBooks", windows);
     ui.SetFrame(&frame);
     frame.resize(640, 480);
     frame.move(0, 0);

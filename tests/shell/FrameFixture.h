@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(workDir_.isValid());
         previousDir_ = QDir::currentPath();
         QDir::setCurrent(workDir_.path());
-        frame = std::make_unique<TOrganizerFrame>("LeafBooks");
+        frame = std::make_unique<TOrganizerFrame>("LeafBooks", windows);
         frame->resize(640, 480);
         frame->show();
         frame->activateWindow();
@@ -37,8 +37,6 @@ protected:
     void TearDown() override {
         frame.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TOrganizerFrame::SetOrganizerFactory({});
-        TOrganizerFrame::SetAboutBoxFactory({});
         QDir::setCurrent(previousDir_);
     }
 
@@ -70,6 +68,7 @@ protected:
     static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     ScriptedUi ui;
+    FrameWindows windows; // what the frame is made with, set before SetUp
     std::unique_ptr<TOrganizerFrame> frame;
     QTemporaryDir workDir_;
     QString previousDir_;

@@ -282,3 +282,43 @@ TEST_F(FrameClosing, FrameGoesDownWhileAClosedChildAwaitsItsDelete) {
 
 } // namespace
 } // namespace lfb::test
+
+namespace lfb::test {
+namespace {
+
+using FrameRegistries = FrameFixture;
+
+TEST_F(FrameRegistries, FindOpenChildrenOfTheirKindByName) {
+    DummyChild* first = Add(KindOrganizer, "first");
+    first->registryName = "/books/A.LFB";
+    DummyChild* second = Add(KindOrganizer, "second");
+    second->registryName = "/books/a.lfb"; // the same name to the registry: never answered
+    DummyChild* untitled = Add(KindOrganizer, "Untitled");
+    DummyChild* editor = Add(KindTopicEditor, "editor");
+    editor->registryName = "/work/LFBOOK1";
+
+    EXPECT_EQ(frame->OpenNotebookRegistry().Lookup("/BOOKS/a.LFB"), first);
+    EXPECT_EQ(frame->OpenNotebookRegistry().Lookup("/work/LFBOOK1"), nullptr) << "other kind";
+    EXPECT_EQ(frame->OpenNotebookRegistry().Lookup(""), nullptr) << untitled->RegistryName();
+    EXPECT_EQ(frame->OpenNotebookRegistry().Count(), 2u);
+    EXPECT_EQ(frame->OpenTopicRegistry().Lookup("/work/lfbook1"), editor);
+    EXPECT_EQ(frame->OpenTopicRegistry().Count(), 1u);
+}
+
+TEST_F(FrameRegistries, AChildLeavesOnceClosedOrDeleted) {
+    QPointer<DummyChild> closed = Add(KindTopicEditor, "closed");
+    closed->registryName = "/work/LFBOOK1";
+    DummyChild* deleted = Add(KindTopicEditor, "deleted");
+    deleted->registryName = "/work/LFBOOK2";
+
+    ASSERT_TRUE(closed->CloseWindow());
+    ASSERT_TRUE(closed) << "deleted later";
+    EXPECT_EQ(frame->OpenTopicRegistry().Lookup("/work/LFBOOK1"), nullptr);
+    delete deleted; // without its subwindow
+    EXPECT_EQ(frame->OpenTopicRegistry().Lookup("/work/LFBOOK2"), nullptr);
+    EXPECT_EQ(frame->OpenTopicRegistry().Count(), 0u);
+    EXPECT_TRUE(frame->Children().empty());
+}
+
+} // namespace
+} // namespace lfb::test

@@ -3,7 +3,6 @@
 
 #include "platform/HelpViewer.h"
 #include "resources/Commands.h"
-#include "store/TopicDictionary.h"
 
 #include <QDialog>
 
@@ -23,20 +22,17 @@ struct MadeOrganizer {
 class NotebookCommands : public FrameFixture {
 protected:
     void SetUp() override {
+        windows.organizer = [this](const std::string& name, const std::string& workDir,
+                                   TOrganizerFrame* f) {
+            auto* child = new DummyChild(f, KindOrganizer, "OrgdirMenu", name);
+            made.push_back({name, workDir, child});
+            return child;
+        };
         FrameFixture::SetUp();
-        TOrganizerFrame::SetOrganizerFactory(
-            [this](const std::string& name, const std::string& workDir, TOrganizerFrame* f) {
-                auto* child = new DummyChild(f, KindOrganizer, "OrgdirMenu", name);
-                made.push_back({name, workDir, child});
-                return child;
-            });
     }
-    void TearDown() override {
-        while (OpenNotebookRegistry.Count() > 0 && !registered.empty()) {
-            OpenNotebookRegistry.Unregister(registered.back());
-            registered.pop_back();
-        }
-        FrameFixture::TearDown();
+    // The fixture's Organizer factory with `aboutBox`.
+    FrameWindows WithAboutBox(AboutBoxFactory aboutBox) const {
+        return {.organizer = windows.organizer, .aboutBox = std::move(aboutBox), .textViewer = {}};
     }
     static std::vector<std::string> WorkDirs() {
         std::vector<std::string> dirs;
@@ -47,7 +43,6 @@ protected:
     }
 
     std::vector<MadeOrganizer> made;
-    std::vector<std::string> registered;
 };
 
 TEST_F(NotebookCommands, TwoNewCommandsGiveTwoUntitledOrganizersWithTheirOwnWorkDirectories) {
@@ -67,15 +62,15 @@ TEST_F(NotebookCommands, TwoNewCommandsGiveTwoUntitledOrganizersWithTheirOwnWork
 }
 
 TEST_F(NotebookCommands, WithoutAnOrganizerFactoryNewShowsMessage5AndLeavesNoDirectory) {
-    TOrganizerFrame::SetOrganizerFactory({});
-    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    TOrganizerFrame bare("LeafBooks");
+    bare.DispatchCommand(ToInt(CommandId::NewLeafbook));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text,
               "No more memory is available. Please stop other applications and retry.");
     EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
     EXPECT_EQ(ui.boxes[0].style, box::Error);
     EXPECT_TRUE(WorkDirs().empty());
-    EXPECT_TRUE(frame->Children().empty());
+    EXPECT_TRUE(bare.Children().empty());
 }
 
 TEST_F(NotebookCommands, AWorkDirectoryThatCannotBeMadeGivesMessage3AndNoWindow) {
@@ -123,8 +118,7 @@ TEST_F(NotebookCommands, OpeningAnOpenNotebookBringsItsOrganizerForward) {
     frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
     ASSERT_EQ(made.size(), 1u);
     // The Organizer registers itself at its first paint.
-    OpenNotebookRegistry.Register("/books/a.LFB", made[0].child);
-    registered.push_back("/books/a.LFB");
+    made[0].child->registryName = "/books/a.LFB";
     frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
     frame->SubWindowOf(made[0].child)->showMinimized();
     ASSERT_EQ(WorkDirs().size(), 2u);
@@ -168,12 +162,12 @@ using FrameStartup = NotebookCommands;
 
 TEST_F(FrameStartup, AboutBoxThenTheCommandLineNotebook) {
     std::vector<bool> modes;
-    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool startup) {
-        modes.push_back(startup);
-        return std::make_unique<QDialog>(parent);
-    });
     ui.dialogs.push_back([](QDialog*) { return int(QDialog::Accepted); });
-    TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
+    TOrganizerFrame starting("LeafBooks", WithAboutBox([&](QWidget* parent, bool startup) {
+                                 modes.push_back(startup);
+                                 return std::make_unique<QDialog>(parent);
+                             }),
+                             "/books/start.LFB");
     starting.RunStartup();
     starting.RunStartup(); // once only
     EXPECT_EQ(modes, (std::vector<bool>{true}));
@@ -184,10 +178,11 @@ TEST_F(FrameStartup, AboutBoxThenTheCommandLineNotebook) {
 }
 
 TEST_F(FrameStartup, EscapeOnTheStartupBoxEndsTheProgram) {
-    TOrganizerFrame::SetAboutBoxFactory(
-        [](QWidget* parent, bool) { return std::make_unique<QDialog>(parent); });
     ui.dialogs.push_back([](QDialog*) { return int(QDialog::Rejected); });
-    TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
+    TOrganizerFrame starting("LeafBooks", WithAboutBox([](QWidget* parent, bool) {
+                                 return std::make_unique<QDialog>(parent);
+                             }),
+                             "/books/start.LFB");
     starting.show();
     starting.RunStartup();
     EXPECT_FALSE(starting.isVisible());
@@ -195,8 +190,8 @@ TEST_F(FrameStartup, EscapeOnTheStartupBoxEndsTheProgram) {
 }
 
 TEST_F(FrameStartup, AStartupBoxThatCannotBeMadeGivesMessage5AndEnds) {
-    TOrganizerFrame::SetAboutBoxFactory([](QWidget*, bool) { return nullptr; });
-    TOrganizerFrame starting("LeafBooks", "/books/start.LFB");
+    TOrganizerFrame starting("LeafBooks", WithAboutBox([](QWidget*, bool) { return nullptr; }),
+                             "/books/start.LFB");
     starting.show();
     starting.RunStartup();
     EXPECT_EQ(ui.texts(), (std::vector<std::string>{
@@ -207,12 +202,11 @@ TEST_F(FrameStartup, AStartupBoxThatCannotBeMadeGivesMessage5AndEnds) {
 
 TEST_F(FrameStartup, FirstPaintRunsTheStartup) {
     int startups = 0;
-    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool) {
-        ++startups;
-        return std::make_unique<QDialog>(parent);
-    });
     ui.dialogs.push_back([](QDialog*) { return int(QDialog::Accepted); });
-    TOrganizerFrame starting("LeafBooks");
+    TOrganizerFrame starting("LeafBooks", WithAboutBox([&](QWidget* parent, bool) {
+                                 ++startups;
+                                 return std::make_unique<QDialog>(parent);
+                             }));
     EXPECT_FALSE(starting.StartupDone());
     starting.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&starting));
@@ -231,16 +225,16 @@ TEST_F(FrameStartup, HelpAndAboutCommands) {
               (std::vector<std::string>{"contents LEAFBOOK.HLP", "helponhelp LEAFBOOK.HLP"}));
 
     std::vector<bool> modes;
-    TOrganizerFrame::SetAboutBoxFactory([&](QWidget* parent, bool startup) {
-        modes.push_back(startup);
-        return std::make_unique<QDialog>(parent);
-    });
-    frame->DispatchCommand(ToInt(CommandId::About));
+    TOrganizerFrame withBox("LeafBooks", WithAboutBox([&](QWidget* parent, bool startup) {
+                                modes.push_back(startup);
+                                return std::make_unique<QDialog>(parent);
+                            }));
+    withBox.DispatchCommand(ToInt(CommandId::About));
     EXPECT_EQ(modes, (std::vector<bool>{false}));
     EXPECT_EQ(ui.dialogsRun, 1);
 
-    TOrganizerFrame::SetAboutBoxFactory([](QWidget*, bool) { return nullptr; });
-    frame->DispatchCommand(ToInt(CommandId::About));
+    TOrganizerFrame failing("LeafBooks", WithAboutBox([](QWidget*, bool) { return nullptr; }));
+    failing.DispatchCommand(ToInt(CommandId::About));
     EXPECT_EQ(ui.texts().size(), 1u);
 }
 

@@ -81,18 +81,5 @@ TEST(TStringDict, RecordsAndAbsentNames) {
     EXPECT_EQ(d.Count(), 0u);
 }
 
-TEST(TWindowRegistry, NeverOwnsItsWindows) {
-    TWindowRegistry r;
-    int first = 1, second = 2;
-    EXPECT_TRUE(r.Register("/n/A.LFB", &first));
-    EXPECT_FALSE(r.Register("/n/a.lfb", &second));
-    EXPECT_EQ(r.Lookup("/N/A.LFB"), &first);
-    EXPECT_EQ(r.Count(), 1u);
-    r.Unregister("/n/a.LFB");
-    EXPECT_EQ(r.Lookup("/n/A.LFB"), nullptr);
-    EXPECT_EQ(first, 1); // the window lives on
-    r.Unregister("absent");
-}
-
 } // namespace
 } // namespace lfb

@@ -1,6 +1,6 @@
 #pragma once
 // A stand-in MDI child of any kind for frame tests: records the commands offered to it,
-// handles the ones it is told to and answers its close query as told.
+// handles the ones it is told to, answers its close query and gives its registry name as told.
 #include "shell/MdiChild.h"
 #include "shell/OrganizerFrame.h"
 
@@ -31,7 +31,9 @@ public:
         commands.push_back(id);
         return handles.count(id) > 0;
     }
+    std::string RegistryName() const override { return registryName; }
 
+    std::string registryName; // the name the frame's registry of its kind finds it by
     bool allowClose = true;
     int queries = 0;
     std::vector<int> commands;

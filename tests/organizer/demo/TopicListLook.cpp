@@ -105,10 +105,11 @@ int main(int argc, char** argv) {
                                 "Kitchen", "Notes on Qt &&", "Recipes"});
     WriteNotebookFile("B.LFB", {"Archive", "Weekly review"});
 
-    TOrganizerFrame::SetOrganizerFactory(&MakeOrganizer);
-    TOrganizerFrame frame("LeafBooks");
+    TOrganizerFrame frame("LeafBooks",
+                          FrameWindows{.organizer = OrganizerFactoryFor(&MakeTopicEditor),
+                                       .aboutBox = {},
+                                       .textViewer = {}});
     ui.SetFrame(&frame);
-    SetTopicEditorFactory(&MakeTopicEditor);
     frame.setGeometry(0, 0, 1000, 700);
     frame.show();
 
