@@ -65,8 +65,24 @@ bool HelpHeaderFile::Open(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// A topic name as the text of a C comment: a "*/" in it would end the comment early and
+// leave the rest of the name as C code, so it is written "*\/".
+std::string CommentText(const std::string& name) {
+    std::string text;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        text += name[i];
+        if (name[i] == '*' && i + 1 < name.size() && name[i + 1] == '/')
+            text += '\\';
+    }
+    return text;
+}
+
+} // namespace
+
 void HelpHeaderFile::WriteTopic(const std::string& name, const std::string& prefix, int number) {
-    Put(out_, "/* " + name + " */\n");
+    Put(out_, "/* " + CommentText(name) + " */\n");
     char define[64];
     if (number > 0)
         std::snprintf(define, sizeof define, "%.4d 0x%x\n\n", number, number + kHeaderNumberBase);

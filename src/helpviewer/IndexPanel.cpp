@@ -46,14 +46,14 @@ IndexPanel::IndexPanel(QWidget* parent) : QWidget(parent) {
     grid->setRowStretch(4, 1);
 
     connect(word_, &QLineEdit::textEdited, this, &IndexPanel::followTypedText);
-    connect(word_, &QLineEdit::returnPressed, this, &IndexPanel::listTopics);
+    connect(word_, &QLineEdit::returnPressed, this, &IndexPanel::goToKeyword);
     connect(keywords_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!followingText_ && row >= 0)
             word_->setText(keywords_->item(row)->text());
         topics_->clear();
         goTo_->setEnabled(false);
     });
-    connect(keywords_, &QListWidget::itemActivated, this, &IndexPanel::listTopics);
+    connect(keywords_, &QListWidget::itemActivated, this, &IndexPanel::goToKeyword);
     connect(showTopics_, &QPushButton::clicked, this, &IndexPanel::listTopics);
     connect(topics_, &QListWidget::itemActivated, this, &IndexPanel::chooseTopic);
     connect(goTo_, &QPushButton::clicked, this, &IndexPanel::chooseTopic);
@@ -81,8 +81,9 @@ void IndexPanel::start(const QString& text) {
         help::compareWithoutCase(file_->keywords[static_cast<std::size_t>(row)].text,
                                  QStringToAnsi(text)) == 0)
         listTopics();
-    word_->setFocus();
     word_->selectAll();
+    if (topics_->count() == 0)
+        word_->setFocus();
 }
 
 // The list follows what is typed: the first keyword at or after the typed text.
@@ -111,7 +112,15 @@ void IndexPanel::listTopics() {
         topics_->setCurrentRow(0);
         goTo_->setEnabled(true);
         goTo_->setDefault(true);
+        // The keyboard goes to the choice, where Enter goes to the selected topic.
+        topics_->setFocus();
     }
+}
+
+void IndexPanel::goToKeyword() {
+    listTopics();
+    if (topics_->count() == 1)
+        chooseTopic();
 }
 
 void IndexPanel::chooseTopic() {

@@ -39,6 +39,9 @@ signals:
 private:
     void followTypedText(const QString& text);
     void listTopics();
+    // Enter on a keyword, in the line or the list: its only topic is shown at once; several
+    // are listed to choose from.
+    void goToKeyword();
     void chooseTopic();
 
     const help::HelpFile* file_ = nullptr;

@@ -138,8 +138,40 @@ TEST(HeaderFile, DefinesEachTopicInLowerCaseHexAtItsSortedPlace) {
                                "/* Contents */\n#define CONTENTSLFB 0x100\n\n"),
                            0),
               0u);
-    EXPECT_NE(header.find(Dos("/* K*/ */\n#define MYBOOK0011 0x10b\n\n")), std::string::npos);
+    EXPECT_NE(header.find(Dos("/* K*\\/ */\n#define MYBOOK0011 0x10b\n\n")), std::string::npos);
     EXPECT_NE(header.find(Dos("/* J */\n#define MYBOOK0010 0x10a\n\n")), std::string::npos);
+}
+
+// What a C compiler sees of the header once comments are gone, one line per entry.
+std::string WithoutComments(const std::string& c) {
+    std::string out;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (c.compare(i, 2, "/*") == 0) {
+            const std::size_t end = c.find("*/", i + 2);
+            if (end == std::string::npos)
+                return out + "<unclosed comment>";
+            i = end + 1;
+        } else if (c[i] != '\r' && !(c[i] == '\n' && (out.empty() || out.back() == '\n'))) {
+            out += c[i];
+        }
+    }
+    return out;
+}
+
+TEST(HeaderFile, TopicNamesCannotEndTheirComment) {
+    ScriptedUi ui;
+    HelpBook book;
+    for (const char* name : {"A */ int injected; /* B", "*/", "x*/*/", "ends with *", "/*/"})
+        book.Add(name, "x\n");
+    const HelpPaths paths = DeriveHelpPaths(book.Notebook());
+    HelpSettings s;
+    s.cHeader = 1;
+    SilentHelpProgress progress;
+    HelpRtfWriter writer(book.topics, paths, s, progress);
+    ASSERT_TRUE(writer.Open() && writer.WriteContents());
+    EXPECT_EQ(WithoutComments(ReadFileBytes(paths.header)),
+              "#define MYBOOK0001 0x101\n#define MYBOOK0002 0x102\n#define MYBOOK0003 0x103\n"
+              "#define MYBOOK0004 0x104\n#define MYBOOK0005 0x105\n");
 }
 
 TEST(ShellQuote, QuotesOnlyWordsTheShellWouldInterpret) {

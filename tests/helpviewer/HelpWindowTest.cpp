@@ -173,7 +173,7 @@ TEST_F(GuideWindow, IndexFollowsTypedPrefixAndGoesToTheChosenTopic) {
     QTest::keyClicks(line, "z"); // no keyword starts "scz": the next one in order
     EXPECT_EQ(window.indexPanel()->keywordList()->currentItem()->text(), "seeds");
     QTest::keyClick(line, Qt::Key_Backspace);
-    QTest::keyClick(line, Qt::Key_Return);
+    click(window.indexPanel()->showTopicsButton());
     ASSERT_EQ(window.indexPanel()->topicList()->count(), 1);
     click(window.indexPanel()->goToButton());
     EXPECT_EQ(title(window), "Chapter 3: The watering schedule");
@@ -182,6 +182,53 @@ TEST_F(GuideWindow, IndexFollowsTypedPrefixAndGoesToTheChosenTopic) {
     click(window.indexPanel()->closeButton());
     EXPECT_FALSE(window.indexShown());
     EXPECT_EQ(title(window), "Chapter 3: The watering schedule");
+}
+
+// Enter on a keyword goes to its topic; with several, the choice list takes the keyboard
+// and Enter there goes to the selected one.
+TEST_F(GuideWindow, EnterInTheIndexGoesToTheTopic) {
+    IndexPanel* index = window.indexPanel();
+    const struct {
+        const char* typed;
+        QWidget* (*enterIn)(IndexPanel*);
+        int downs; // in the choice list, when the keyword has several topics
+        const char* reached;
+    } cases[] = {
+        {"schedule", [](IndexPanel* p) -> QWidget* { return p->wordLine(); }, 0,
+         "Chapter 3: The watering schedule"},
+        {"schedule", [](IndexPanel* p) -> QWidget* { return p->keywordList(); }, 0,
+         "Chapter 3: The watering schedule"},
+        {"wat", [](IndexPanel* p) -> QWidget* { return p->keywordList(); }, 1,
+         "Chapter 2: Sowing seeds"},
+        {"watering", [](IndexPanel* p) -> QWidget* { return p->wordLine(); }, 0, "Contents"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(window.showContext("new_bed"));
+        click(window.button(kIndexButton));
+        ASSERT_TRUE(window.indexShown());
+        index->wordLine()->clear();
+        QTest::keyClicks(index->wordLine(), c.typed);
+        QWidget* target = c.enterIn(index);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        if (c.downs > 0 || std::string(c.reached) == "Contents") {
+            ASSERT_TRUE(window.indexShown()) << c.typed;
+            ASSERT_EQ(index->topicList()->count(), 2);
+            EXPECT_TRUE(index->topicList()->hasFocus());
+            for (int i = 0; i < c.downs; ++i)
+                QTest::keyClick(index->topicList(), Qt::Key_Down);
+            QTest::keyClick(index->topicList(), Qt::Key_Return);
+        }
+        EXPECT_FALSE(window.indexShown()) << c.typed;
+        EXPECT_EQ(title(window), c.reached) << c.typed;
+    }
+
+    // A keyword asked for by name with several topics: the choice takes Enter at once.
+    ASSERT_TRUE(window.showKeyword("watering"));
+    ASSERT_TRUE(index->topicList()->hasFocus());
+    QTest::keyClick(index->topicList(), Qt::Key_Down);
+    QTest::keyClick(index->topicList(), Qt::Key_Return);
+    EXPECT_EQ(title(window), "Chapter 2: Sowing seeds");
 }
 
 TEST_F(GuideWindow, TopicTextKeepsFontsAndTabStops) {
