@@ -1,5 +1,6 @@
 // The LeafBooks program: installs the Qt user interface, printing and the help viewer,
 // and runs the application object with the windows its frame makes.
+#include "app/ProgramArguments.h"
 #include "app/Windows.h"
 #include "helpfile/HelpFileReader.h"
 #include "helpviewer/QtHelpViewer.h"
@@ -12,25 +13,15 @@
 #include <QApplication>
 #include <QDialog>
 
-#include <filesystem>
-
-namespace {
-
-// The file named on the command line, made absolute: the file dialogs change the current
-// directory later, and a notebook must still be saved where it was read from.
-std::string FileArgument(const QStringList& arguments) {
-    if (arguments.size() < 2 || arguments.at(1).isEmpty())
-        return {};
-    std::error_code ec;
-    const std::filesystem::path path(arguments.at(1).toLocal8Bit().toStdString());
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    return (ec ? path : absolute).string();
-}
-
-} // namespace
+#include <optional>
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = lfb::app::AnswerInformationOptions(argc, argv))
+        return *answered;
     QApplication qapp(argc, argv);
+    const lfb::app::FileArgument argument = lfb::app::ParseFileArgument(QApplication::arguments());
+    if (!argument.ok)
+        return lfb::app::kExitUsage;
     QApplication::setApplicationName(QStringLiteral("LeafBooks"));
     lfb::ApplyDialogLook(qapp);
 
@@ -41,7 +32,7 @@ int main(int argc, char** argv) {
     lfb::helpview::QtHelpViewer help;
     lfb::installHelpViewer(&help);
 
-    const std::string file = FileArgument(QApplication::arguments());
+    const std::string& file = argument.file;
     int status = 0;
     if (!file.empty() && lfb::help::isHelpFile(file)) {
         // A help file, whatever its name, opens in the viewer alone: no frame, and no

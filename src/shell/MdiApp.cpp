@@ -64,8 +64,8 @@ int MDIApp::Run() {
 
     const std::string caption = FrameCaption();
     const QString serverName = SingleInstance::ServerName(kFrameWindowClass, caption);
-    if (SingleInstance::AskRunningInstance(serverName))
-        return kExitStartupFailed; // the first instance brings its frame back
+    if (SingleInstance::AskRunningInstance(serverName, commandLine_))
+        return kExitStartupFailed; // the first instance brings its frame back (and opens it)
     instance_ = std::make_unique<SingleInstance>();
     instance_->Listen(serverName); // without it the program still runs, only alone
 
@@ -80,6 +80,9 @@ int MDIApp::Run() {
     FocusLog::FromEnvironment(frame_->MdiArea()); // owned by the area; tests only
     QObject::connect(instance_.get(), &SingleInstance::restoreRequested, frame_.get(),
                      [frame = frame_.get()] { BringBack(frame); });
+    QObject::connect(
+        instance_.get(), &SingleInstance::openRequested, frame_.get(),
+        [frame = frame_.get()](const std::string& notebook) { frame->OpenHandedOver(notebook); });
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const FramePlacement placement = ChooseFramePlacement(screen ? screen->size().height() : 0);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <new>
+#include <utility>
 
 namespace lfb {
 namespace {
@@ -96,6 +97,16 @@ void TOrganizerFrame::RunStartup() {
     }
     if (!commandLine_.empty())
         OpenNotebookFile(commandLine_);
+    startupFinished_ = true;
+    for (const std::string& path : std::exchange(handedOver_, {}))
+        openOrActivate(path);
+}
+
+void TOrganizerFrame::OpenHandedOver(const std::string& path) {
+    if (startupFinished_)
+        openOrActivate(path);
+    else
+        handedOver_.push_back(path);
 }
 
 // --- Notebook commands --------------------------------------------------------------------
@@ -140,11 +151,15 @@ bool TOrganizerFrame::OpenNotebook() {
     const std::optional<std::string> path = ui().chooseFile(request);
     if (!path)
         return false;
-    if (MdiChildInterface* open = OpenNotebookRegistry().Lookup(*path)) {
+    return openOrActivate(*path);
+}
+
+bool TOrganizerFrame::openOrActivate(const std::string& path) {
+    if (MdiChildInterface* open = OpenNotebookRegistry().Lookup(path)) {
         ActivateChild(open);
         return true;
     }
-    return OpenNotebookFile(*path);
+    return OpenNotebookFile(path);
 }
 
 bool TOrganizerFrame::OpenNotebookFile(const std::string& path) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lfb {
 
@@ -44,6 +45,11 @@ public:
     // Opens `path` without dialog, extension check or already-open check (the command line).
     bool OpenNotebookFile(const std::string& path);
 
+    // A notebook that a later start of the program handed over: opened as the command line's
+    // is, once the start-up box has gone; when it is open already, its Organizer comes to the
+    // front instead of a second one.
+    void OpenHandedOver(const std::string& path);
+
     bool StartupDone() const { return startupDone_; }
     // The start-up sequence; runs once, queued by the first paint.
     void RunStartup();
@@ -56,11 +62,14 @@ protected:
 private:
     bool openOrganizer(const std::string& name, const std::string& workDir);
     void showAbout();
+    bool openOrActivate(const std::string& path);
 
     FrameWindows windows_;
     std::string commandLine_;
     bool startupDone_ = false; // set by the first paint
     bool startupRan_ = false;
+    bool startupFinished_ = false;
+    std::vector<std::string> handedOver_; // arrived while the start-up box was up
 };
 
 } // namespace lfb

@@ -11,6 +11,7 @@ namespace {
 constexpr int kConnectMs = 1000;
 constexpr int kAnswerMs = 3000;
 constexpr char kRestoreRequest[] = "restore\n";
+constexpr char kOpenRequest[] = "open ";
 constexpr char kRestoredReply[] = "restored\n";
 
 QString Sanitized(const std::string& text) {
@@ -39,12 +40,16 @@ QString SingleInstance::ServerName(const std::string& windowClass, const std::st
            QString::number(::getuid()) + QLatin1Char('-') + Sanitized(display.toStdString());
 }
 
-bool SingleInstance::AskRunningInstance(const QString& name) {
+bool SingleInstance::AskRunningInstance(const QString& name, const std::string& notebook) {
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(kConnectMs))
         return false; // nobody, or a socket left by a crashed start
-    socket.write(kRestoreRequest);
+    if (notebook.empty())
+        socket.write(kRestoreRequest);
+    else
+        socket.write(kOpenRequest + QByteArray::fromStdString(notebook).toPercentEncoding("/") +
+                     '\n');
     socket.waitForBytesWritten(kAnswerMs);
     socket.waitForReadyRead(kAnswerMs);
     return true;
@@ -62,11 +67,17 @@ void SingleInstance::answer() {
         connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
         connect(client, &QLocalSocket::readyRead, this, [this, client] {
             while (client->canReadLine()) {
-                if (client->readLine() == kRestoreRequest) {
-                    emit restoreRequested();
-                    client->write(kRestoredReply);
-                    client->flush();
+                const QByteArray line = client->readLine();
+                const bool open = line.startsWith(kOpenRequest) && line.endsWith('\n');
+                if (line != kRestoreRequest && !open)
+                    continue;
+                emit restoreRequested();
+                if (open) {
+                    const QByteArray path = line.sliced(sizeof kOpenRequest - 1).chopped(1);
+                    emit openRequested(QByteArray::fromPercentEncoding(path).toStdString());
                 }
+                client->write(kRestoredReply);
+                client->flush();
             }
         });
     }

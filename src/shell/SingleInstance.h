@@ -1,8 +1,11 @@
 #pragma once
 // One running program per user and desktop. The first start listens on a local socket named
 // after the frame's window class, its caption and the user; a later start connects, asks the
-// first to restore and raise its frame, and ends. A socket left by a crashed first start
-// answers nobody and is replaced.
+// first to restore and raise its frame (and to open the notebook it was given), and ends. A
+// socket left by a crashed first start answers nobody and is replaced.
+//
+// The request is one line: "restore", or "open " and the notebook's path percent-encoded (a
+// path may hold any byte but NUL); the answer is "restored".
 #include <QObject>
 #include <QString>
 
@@ -20,14 +23,17 @@ public:
 
     // "LeafFrame-<caption>-<user id>", with every character but letters and digits as '_'.
     static QString ServerName(const std::string& windowClass, const std::string& caption);
-    // Asks the instance listening on `name` to restore its frame; true when one was there.
-    static bool AskRunningInstance(const QString& name);
+    // Asks the instance listening on `name` to restore its frame and, when `notebook` is not
+    // empty, to open that notebook (an absolute path); true when one was there.
+    static bool AskRunningInstance(const QString& name, const std::string& notebook = {});
     // Listens on `name`, first removing a leftover socket nobody answers on.
     bool Listen(const QString& name);
 
 signals:
     // A later start asked this instance to bring its frame back.
     void restoreRequested();
+    // ... and to open this notebook (sent after restoreRequested).
+    void openRequested(const std::string& notebook);
 
 private:
     void answer();

@@ -12,7 +12,8 @@ namespace {
 
 TEST(LoadMessage, KnownTextsAreExact) {
     EXPECT_STREQ(LoadMessage(1), "LeafBooks Error");
-    EXPECT_STREQ(LoadMessage(6), "Unable to read file \"%s\" from disk. Possibly too large a file.");
+    EXPECT_STREQ(LoadMessage(6),
+                 "Unable to read file \"%s\" from disk. Possibly too large a file.");
     EXPECT_STREQ(LoadMessage(74), "Old version file detected. Converting it to new format. Hope "
                                   "you have preserved a copy, in case conversion fails.\nDo you "
                                   "wish to continue ?");
@@ -132,9 +133,7 @@ TEST(BusyScope, PauseLiftsTheStateUntilResumed) {
 
 TEST(BusyPause, ResumesOnlyAStateThatWasOn) {
     test::ScriptedUi ui;
-    {
-        BusyPause pause;
-    }
+    { BusyPause pause; }
     EXPECT_EQ(ui.busyCursorChanges, 0);
     EXPECT_TRUE(ui.frameEnabled);
 

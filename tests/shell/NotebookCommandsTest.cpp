@@ -177,6 +177,34 @@ TEST_F(FrameStartup, AboutBoxThenTheCommandLineNotebook) {
     EXPECT_EQ(starting.Children().size(), 1u);
 }
 
+TEST_F(FrameStartup, NotebooksHandedOverByLaterStartsOpenAfterTheStartupBox) {
+    TOrganizerFrame starting("LeafBooks", WithAboutBox([](QWidget* parent, bool) {
+                                 return std::make_unique<QDialog>(parent);
+                             }),
+                             "/books/start.LFB");
+    // While the start-up box is up, a later start hands over two notebooks.
+    ui.dialogs.push_back([&](QDialog*) {
+        starting.OpenHandedOver("/books/b.LFB");
+        starting.OpenHandedOver("/books/c.LFB");
+        EXPECT_TRUE(made.empty());
+        return int(QDialog::Accepted);
+    });
+    starting.RunStartup();
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].name, "/books/start.LFB");
+    EXPECT_EQ(made[1].name, "/books/b.LFB");
+    EXPECT_EQ(made[2].name, "/books/c.LFB");
+
+    // Afterwards at once; an open one comes to the front instead of a second window.
+    made[1].child->registryName = "/books/b.LFB";
+    starting.OpenHandedOver("/books/b.LFB");
+    EXPECT_EQ(made.size(), 3u);
+    EXPECT_EQ(starting.ActiveChild(), made[1].child);
+    starting.OpenHandedOver("/books/d.LFB");
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(made[3].name, "/books/d.LFB");
+}
+
 TEST_F(FrameStartup, EscapeOnTheStartupBoxEndsTheProgram) {
     ui.dialogs.push_back([](QDialog*) { return int(QDialog::Rejected); });
     TOrganizerFrame starting("LeafBooks", WithAboutBox([](QWidget* parent, bool) {
@@ -210,7 +238,7 @@ TEST_F(FrameStartup, FirstPaintRunsTheStartup) {
     EXPECT_FALSE(starting.StartupDone());
     starting.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&starting));
-    QTRY_COMPARE(startups, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return startups == 1; }));
     EXPECT_TRUE(starting.StartupDone());
     starting.update();
     QCoreApplication::processEvents();

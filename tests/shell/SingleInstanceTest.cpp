@@ -1,8 +1,12 @@
-// Two real starts of the program: the second brings the first back and ends with status 1;
-// a socket left by a killed first start does not stop the next one.
+// Two real starts of the program: the second brings the first back (handing over the notebook
+// it was given) and ends with status 1; a socket left by a killed first start does not stop
+// the next one.
 #include "shell/SingleInstance.h"
+#include "store/NotebookFile.h"
+#include "store/WorkArea.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,18 +40,18 @@ protected:
             }
     }
 
-    QProcess* Start() {
+    QProcess* Start(const QStringList& arguments = {}, const QString& folder = {}) {
         started_.push_back(std::make_unique<QProcess>());
         QProcess* p = started_.back().get();
         p->setProcessEnvironment(env_);
-        p->setWorkingDirectory(tmp_.path());
-        p->start(QStringLiteral(LEAFBOOKS_EXE), {});
+        p->setWorkingDirectory(folder.isEmpty() ? tmp_.path() : folder);
+        p->start(QStringLiteral(LEAFBOOKS_EXE), arguments);
         EXPECT_TRUE(p->waitForStarted(kStartMs));
         return p;
     }
     // Starts the program and waits until it ended; its exit status.
-    int RunSecond() {
-        QProcess* p = Start();
+    int RunSecond(const QStringList& arguments = {}, const QString& folder = {}) {
+        QProcess* p = Start(arguments, folder);
         EXPECT_TRUE(p->waitForFinished(kStartMs));
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         return p->exitCode();
@@ -65,17 +69,17 @@ protected:
 
 TEST_F(SecondStart, EndsWithStatus1AndTheFirstIsBroughtBack) {
     QProcess* first = Start();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket_), kStartMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket_); }, kStartMs));
 
     EXPECT_EQ(RunSecond(), 1);
     QByteArray seen;
-    QTRY_VERIFY_WITH_TIMEOUT(Noted(first, seen), kStartMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Noted(first, seen); }, kStartMs));
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 TEST_F(SecondStart, ALeftoverSocketOfAKilledStartDoesNotBlock) {
     QProcess* crashed = Start();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket_), kStartMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket_); }, kStartMs));
     crashed->kill();
     crashed->waitForFinished();
     ASSERT_TRUE(QFile::exists(socket_)); // left behind
@@ -86,7 +90,50 @@ TEST_F(SecondStart, ALeftoverSocketOfAKilledStartDoesNotBlock) {
     EXPECT_EQ(next->state(), QProcess::Running);
     EXPECT_EQ(RunSecond(), 1);
     QByteArray seen;
-    QTRY_VERIFY_WITH_TIMEOUT(Noted(next, seen), kStartMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Noted(next, seen); }, kStartMs));
+}
+
+// True once a file under `folder` other than `except` holds `text`: the work file of a topic
+// of an opened notebook, wherever the program keeps its work areas inside the folder.
+bool SomeFileHolds(const QString& folder, const QString& except, const QByteArray& text) {
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (path != except && file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(SecondStart, HandsItsNotebookToTheFirstWhichOpensIt) {
+    // A notebook of one topic with a text found nowhere else.
+    const QByteArray text = "handed over from a second start";
+    const std::string notebook = (tmp_.path() + "/Handed.LFB").toStdString();
+    {
+        Notebook book;
+        book.workDir = (tmp_.path() + "/make").toStdString();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(book.workDir)));
+        const std::string work = NextWorkFileName(book);
+        ASSERT_TRUE(WriteWorkFile(work, text.toStdString()));
+        book.topics.AddTopic("Only", work);
+        ASSERT_TRUE(SaveNotebook(book, notebook));
+        QDir(QString::fromStdString(book.workDir)).removeRecursively();
+    }
+    QProcess* first = Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket_); }, kStartMs));
+    ASSERT_FALSE(SomeFileHolds(tmp_.path(), QString::fromStdString(notebook), text));
+
+    // From another folder, by a relative name.
+    const QString elsewhere = tmp_.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    EXPECT_EQ(RunSecond({"../Handed.LFB"}, elsewhere), 1);
+    QByteArray seen;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Noted(first, seen); }, kStartMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return SomeFileHolds(tmp_.path(), QString::fromStdString(notebook), text); },
+        kStartMs));
+    EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 TEST(SingleInstanceName, FramesOnAnotherDisplayAreNotTheRunningInstance) {

@@ -1,0 +1,80 @@
+#include "app/ProgramArguments.h"
+
+#include "version/Version.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace lfb::app {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: leafbooks [FILE]\n"
+    "\n"
+    "Starts the LeafBooks topic organizer and opens the notebook FILE (an .LFB file), if one\n"
+    "is named, after the start-up picture. When LeafBooks already runs on this desktop, that\n"
+    "program comes to the front and opens the notebook instead, and this one ends with\n"
+    "status 1. A WinHelp file opens in the help viewer alone.\n"
+    "Qt's own options (such as -platform or -style) are taken as well.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  show this help\n"
+    "  --version   show the version\n"
+    "  --          take what follows as the file, even if it begins with '-'\n";
+
+bool Flushed() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+bool UsageError(const std::string& text) {
+    std::fprintf(stderr, "leafbooks: %s\nTry 'leafbooks --help'.\n", text.c_str());
+    return false;
+}
+
+} // namespace
+
+std::optional<int> AnswerInformationOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--")
+            break;
+        if (word == "--help" || word == "-h") {
+            std::fputs(kUsage, stdout);
+            return Flushed() ? 0 : 1;
+        }
+        if (word == "--version")
+            return PrintVersion("leafbooks") ? 0 : 1;
+    }
+    return std::nullopt;
+}
+
+FileArgument ParseFileArgument(const QStringList& arguments) {
+    FileArgument result;
+    bool optionsEnded = false, named = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& word = arguments.at(i);
+        if (!optionsEnded && word == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && word.size() > 1 && word.startsWith(QLatin1Char('-'))) {
+            result.ok = UsageError("unknown option '" + word.toLocal8Bit().toStdString() + "'");
+            return result;
+        }
+        if (word.isEmpty())
+            continue; // as no name at all
+        if (named) {
+            result.ok = UsageError("only one file can be named");
+            return result;
+        }
+        named = true;
+        const std::filesystem::path path(word.toLocal8Bit().toStdString());
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        result.file = (ec ? path : absolute).string();
+    }
+    return result;
+}
+
+} // namespace lfb::app
