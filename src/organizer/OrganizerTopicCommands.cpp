@@ -146,8 +146,6 @@ void TOrganizer::RenameTopic() {
     if (!stored)
         return;
     const std::string path = stored;
-    int wordWrap = defaultWordWrap_, autoIndent = defaultAutoIndent_;
-    book_.topics.GetTopicFlags(oldName, wordWrap, autoIndent);
     if (TopicEditorAt(path)) {
         InfoBox(kBoxTitle, LoadMessage(message::EditedNoRename), ShortenedName(oldName));
         return;
@@ -158,19 +156,17 @@ void TOrganizer::RenameTopic() {
                        oldName, kTopicNameLimit);
     if (!newName || TrimRight(*newName).empty())
         return;
-    if (!book_.topics.AddTopic(*newName, path)) {
+    if (!book_.topics.RenameTopic(oldName, *newName)) {
         if (!book_.topics.Failed())
             InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShortenedName(*newName));
         return;
     }
-    book_.topics.SetTopicFlags(*newName, wordWrap, autoIndent);
 
     BusyScope busy;
     book_.changed = true;
     const int oldAt = topicList_->FindExact(oldName);
     if (oldAt >= 0)
         topicList_->RemoveAt(oldAt);
-    book_.topics.RemoveTopic(oldName);
     const int at = topicList_->AddName(*newName);
     topicList_->ClearSelection();
     topicList_->Select(at);

@@ -61,6 +61,32 @@ void TStringDict::RemoveTopic(const std::string& name) {
     map_.erase(JString(name));
 }
 
+bool TStringDict::RenameTopic(const std::string& oldName, const std::string& newName) {
+    lastFailed_ = false;
+    const TFileSpec* old = find(oldName);
+    if (!old || find(newName))
+        return false;
+    try {
+        TFileSpec spec = *old;
+        map_.try_emplace(JString(newName), std::move(spec));
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return false;
+    }
+    map_.erase(JString(oldName));
+    return true;
+}
+
+void TStringDict::SetWorkPath(const std::string& name, const std::string& workPath) {
+    lastFailed_ = false;
+    try {
+        if (TFileSpec* spec = find(name))
+            spec->workPath = workPath;
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+    }
+}
+
 void TStringDict::SetTopicFlags(const std::string& name, int wordWrap, int autoIndent) {
     lastFailed_ = false;
     if (TFileSpec* spec = find(name)) {

@@ -24,6 +24,13 @@ public:
     // The names in ascending order without regard to letter case, as first entered.
     std::vector<std::string> SortedNames();
     void RemoveTopic(const std::string& name);
+    // Gives the topic `oldName` the name `newName`, keeping its work file and settings. False,
+    // leaving the dictionary as it was, when there is no topic `oldName`, when a topic of a
+    // name equal to `newName` exists (`oldName` itself included; Failed() clear) or memory
+    // runs out (Failed() set).
+    bool RenameTopic(const std::string& oldName, const std::string& newName);
+    // Gives the topic another work file (the caller moves the text); nothing when absent.
+    void SetWorkPath(const std::string& name, const std::string& workPath);
     void SetTopicFlags(const std::string& name, int wordWrap, int autoIndent);
     // Leaves the outputs untouched when there is no such topic.
     void GetTopicFlags(const std::string& name, int& wordWrap, int& autoIndent);

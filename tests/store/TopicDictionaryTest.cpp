@@ -81,5 +81,25 @@ TEST(TStringDict, RecordsAndAbsentNames) {
     EXPECT_EQ(d.Count(), 0u);
 }
 
+TEST(TStringDict, RenameKeepsTheWorkFileAndSettingsAndRefusesEqualNames) {
+    TStringDict d;
+    d.AddTopic("Old", "/w/1");
+    d.AddTopic("Other", "/w/2");
+    d.SetTopicFlags("Old", 1, 0);
+    EXPECT_FALSE(d.RenameTopic("Old", "OTHER"));
+    EXPECT_FALSE(d.RenameTopic("Old", "old")); // the same name in other letters
+    EXPECT_FALSE(d.RenameTopic("missing", "x"));
+    EXPECT_FALSE(d.Failed());
+    ASSERT_TRUE(d.RenameTopic("OLD", "New"));
+    EXPECT_EQ(d.WorkPathOf("Old"), nullptr);
+    EXPECT_STREQ(d.WorkPathOf("new"), "/w/1");
+    EXPECT_EQ(d.StoredName("NEW"), "New");
+    int wrap = 9, indent = 9;
+    d.GetTopicFlags("New", wrap, indent);
+    EXPECT_EQ(wrap, 1);
+    EXPECT_EQ(indent, 0);
+    EXPECT_EQ(d.Count(), 2u);
+}
+
 } // namespace
 } // namespace lfb

@@ -161,7 +161,8 @@ void PrintUsage(std::FILE* out, std::span<const Command* const> commands) {
                  "\nOptions:\n%s"
                  "Without --yes or --no a question is refused and the command fails.\n"
                  "Messages go to standard error. Exit status: 0 on success, 1 on any failure,\n"
-                 "2 for a mistake in the command line.\n",
+                 "2 for a mistake in the command line (grep and check: 1 when no line holds the\n"
+                 "text or a link names no topic, 2 on any failure).\n",
                  kGlobalOptions);
 }
 

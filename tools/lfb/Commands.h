@@ -13,6 +13,15 @@ namespace lfb::tool {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2; // a mistake in the command line
+// grep and check, as grep does: 1 tells what was found (no line, broken links), 2 a failure.
+inline constexpr int kExitTrouble = 2;
+
+// Numbered messages and limits the commands share with the Organizer.
+inline constexpr int kMsgTopicExists = 52;
+inline constexpr int kMsgCannotFind = 80;
+inline constexpr const char* kBoxTitle = "LeafBooks";
+// As New Topic's and Rename Topic's input line: a 255-byte buffer holds 254 characters.
+inline constexpr std::size_t kMaxNewTopicName = 254;
 
 struct CommandLine {
     std::vector<std::string> args;             // the operands after the command's name
@@ -56,6 +65,10 @@ extern const Command kShowCommand;
 extern const Command kAddCommand;
 extern const Command kImportCommand; // ImportMergeCommands.cpp
 extern const Command kMergeCommand;
+extern const Command kGrepCommand; // LinkCommands.cpp
+extern const Command kLinksCommand;
+extern const Command kCheckCommand;
+extern const Command kRenameCommand;
 extern const Command kHelpCommand;  // Help.cpp
 extern const Command kPrintCommand; // PrintCommand.cpp, or NoPrintCommand.cpp without Qt
 

@@ -18,12 +18,7 @@ namespace lfb::tool {
 
 namespace {
 
-constexpr int kMsgTopicExists = 52;
 constexpr int kMsgTopicTooLarge = 69;
-constexpr int kMsgCannotFind = 80;
-constexpr const char* kBoxTitle = "LeafBooks";
-// As New Topic's input line: a 255-byte buffer holds at most 254 characters.
-constexpr std::size_t kMaxNewTopicName = 254;
 // As import: a topic of 32767 bytes or more is refused.
 constexpr std::size_t kMaxAddedText = 32767;
 

@@ -1,0 +1,145 @@
+// The markup a notebook-wide scan finds: exactly what a double click in the editor follows.
+#include "links/LinkReport.h"
+#include "links/LinkScan.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lfb {
+namespace {
+
+using Found = std::vector<std::pair<MarkupKind, std::string>>;
+constexpr MarkupKind J = MarkupKind::Jump;
+constexpr MarkupKind R = MarkupKind::Reference;
+
+Found Scan(std::string_view text) {
+    Found found;
+    for (const TopicLink& link : FindLinks(text))
+        found.emplace_back(link.kind, std::string(link.Name(text)));
+    return found;
+}
+
+struct ScanCase {
+    const char* what;
+    std::string text;
+    Found found;
+};
+
+const std::string kName255(255, 'n');
+const std::string kName256(256, 'n');
+
+class LinkScanTable : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(LinkScanTable, FindsTheMarkupTheEditorFollows) {
+    const ScanCase& c = GetParam();
+    EXPECT_EQ(Scan(c.text), c.found) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkScanTable,
+    ::testing::Values(
+        ScanCase{"a jump in a line", "see [~JUMP Setup] now", {{J, "Setup"}}},
+        ScanCase{"jump and reference", "[~JUMP A] and [~REF B]", {{J, "A"}, {R, "B"}}},
+        ScanCase{"keyword in small letters", "[~jump setup]", {{J, "setup"}}},
+        ScanCase{"keyword in mixed case", "[~Jump x][~rEf y]", {{J, "x"}, {R, "y"}}},
+        ScanCase{"blanks belong to the name", "[~REF  pad ]", {{R, " pad "}}},
+        ScanCase{"an empty name", "[~JUMP ]", {{J, ""}}},
+        ScanCase{"no blank after the keyword", "[~JUMPSetup]", {}},
+        ScanCase{"a tab for the blank", "[~JUMP\tSetup]", {}},
+        ScanCase{"blank inside the opening", "[ ~JUMP Setup]", {}},
+        ScanCase{"tilde missing", "[JUMP Setup]", {}},
+        ScanCase{"bracket missing", "~JUMP Setup]", {}},
+        ScanCase{"another keyword", "[~JUMPS Setup]", {}},
+        ScanCase{"backslash inside the opening", "[\\~JUMP Setup] [~\\REF Setup]", {}},
+        // The markup has no escape: a backslash before it is plain text.
+        ScanCase{"backslash before the opening", "\\[~JUMP Setup]", {{J, "Setup"}}},
+        ScanCase{"doubled bracket", "[[~REF Setup]]", {{R, "Setup"}}},
+        ScanCase{"no closing bracket", "[~JUMP Setup", {}},
+        ScanCase{"split across lines (LF)", "[~JUMP Set\nup]", {}},
+        ScanCase{"split across lines (CR LF)", "[~REF Set\r\nup]", {}},
+        ScanCase{"one markup on each line", "[~JUMP a]\r\n[~REF b]\n", {{J, "a"}, {R, "b"}}},
+        ScanCase{"a name of 255 characters", "[~JUMP " + kName255 + "]", {{J, kName255}}},
+        ScanCase{"a name of 256 characters", "[~JUMP " + kName256 + "]", {}},
+        // The double click stops at a name that runs on, so it follows nothing after it.
+        ScanCase{"after a name that runs on", "[~JUMP " + kName256 + " [~JUMP a]", {}},
+        ScanCase{"on the line after a name that runs on",
+                 "[~JUMP " + kName256 + "\n[~JUMP a]",
+                 {{J, "a"}}},
+        ScanCase{"an opening inside a long name starts again",
+                 "[~JUMP " + kName255 + "[~REF b]",
+                 {{R, "b"}}},
+        ScanCase{"an opening inside a name",
+                 "[~JUMP a [~REF b]",
+                 {{J, "a [~REF b"}, {R, "b"}}},
+        ScanCase{"a closing bracket ends the name", "[~JUMP a]b]", {{J, "a"}}},
+        ScanCase{"bytes above 127 are name bytes", "[~REF Caf\xe9]", {{R, "Caf\xe9"}}}));
+
+// For every caret position, what the double click follows is one of the scan's markups, and
+// every markup the scan finds is followed from right after its "[". The texts are as the
+// editor holds them (CR LF line ends).
+TEST(LinkScan, AgreesWithTheDoubleClickAtEveryCaret) {
+    const std::vector<std::string> texts = {
+        "see [~JUMP Setup] and [~ref Notes] here\r\nnext [~JUMP a [~REF b] c]",
+        "[~JUMP x\r\n]y] [~REF  z ] [~JUMPno] [~jump last]",
+        "[~REF " + kName255 + "] [~JUMP " + kName256 + "] [~JUMP ok]",
+        "[~JUMP " + kName256 + "\r\n[~JUMP next line]",
+        "[~JUMP " + kName255 + "[~REF inside] [~REF after]",
+    };
+    for (const std::string& text : texts) {
+        const std::vector<TopicLink> links = FindLinks(text);
+        std::set<std::string> names;
+        for (const TopicLink& link : links) {
+            names.insert(std::string(link.Name(text)));
+            EXPECT_EQ(MarkupNameAtCaret(text, link.begin + 1), std::string(link.Name(text)));
+        }
+        for (std::size_t caret = 0; caret <= text.size(); ++caret) {
+            if (const auto followed = MarkupNameAtCaret(text, caret)) {
+                EXPECT_TRUE(names.count(*followed)) << "caret " << caret << " in " << text;
+            }
+        }
+    }
+}
+
+TEST(LinkScan, GivesEachMarkupItsLineAndColumn) {
+    const std::string text = "first\r\nab [~JUMP X]\n\n  [~REF Y]";
+    const std::vector<TopicLink> links = FindLinks(text);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].line, 1u);
+    EXPECT_EQ(links[0].column, 3u);
+    EXPECT_EQ(links[0].NameColumn(), 10u);
+    EXPECT_EQ(links[0].Markup(text), "[~JUMP X]");
+    EXPECT_EQ(links[1].line, 3u);
+    EXPECT_EQ(links[1].column, 2u);
+}
+
+struct NameCase {
+    const char* markup;
+    const char* topic;
+    bool names;
+};
+
+class LinkNameTable : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(LinkNameTable, ComparesAsTopicNamesCompare) {
+    const NameCase& c = GetParam();
+    const std::vector<TopicLink> links = FindLinks(c.markup);
+    ASSERT_EQ(links.size(), 1u) << c.markup;
+    EXPECT_EQ(LinkNames(c.markup, links[0], c.topic), c.names) << c.markup << " / " << c.topic;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkNameTable,
+                         ::testing::Values(NameCase{"[~JUMP Setup]", "Setup", true},
+                                           NameCase{"[~JUMP setup]", "SETUP", true},
+                                           NameCase{"[~JUMP Setup]", "Set", false},
+                                           NameCase{"[~JUMP Set]", "Setup", false},
+                                           NameCase{"[~JUMP Setup ]", "Setup", false},
+                                           NameCase{"[~JUMP  Setup]", "Setup", false},
+                                           NameCase{"[~REF caf\xe9]", "CAF\xe9", true},
+                                           NameCase{"[~REF caf\xe9]", "caf\xc9", false}));
+
+} // namespace
+} // namespace lfb

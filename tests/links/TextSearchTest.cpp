@@ -1,0 +1,98 @@
+// Finding a text in one topic and in every topic of a notebook.
+#include "LinksFixture.h"
+#include "links/TextSearch.h"
+
+#include <gtest/gtest.h>
+
+namespace lfb {
+namespace {
+
+struct FindCase {
+    const char* what;
+    std::string pattern;
+    bool caseSensitive;
+    std::string text;
+    // line:column of each matching line
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+};
+
+class TextFinderTable : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(TextFinderTable, FindsEachMatchingLineOnceAtItsFirstMatch) {
+    const FindCase& c = GetParam();
+    const TextFinder finder(c.pattern, c.caseSensitive);
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    for (const LineMatch& m : finder.MatchingLines(c.text))
+        found.emplace_back(m.line, m.column);
+    EXPECT_EQ(found, c.found) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextFinderTable,
+    ::testing::Values(
+        FindCase{"case ignored", "budget", false, "The BUDGET\nbudget and Budget\n",
+                 {{0, 4}, {1, 0}}},
+        FindCase{"case counts", "Budget", true, "The BUDGET\nbudget and Budget\n", {{1, 11}}},
+        FindCase{"only a-z fold", "caf\xe9", false, "CAF\xc9\nCAF\xe9\n", {{1, 0}}},
+        FindCase{"empty pattern", "", false, "anything", {}},
+        FindCase{"no match", "zz", false, "a\nb\n", {}},
+        FindCase{"last line without LF", "end", false, "a\nb\nthe end", {{2, 4}}},
+        FindCase{"match at the very start", "a", true, "a\n\na", {{0, 0}, {2, 0}}},
+        FindCase{"pattern over a line end", "a\nb", true, "a\nb", {}}));
+
+TEST(TextFinder, GivesTheLineWithoutItsLineEnd) {
+    const TextFinder finder("two", false);
+    const auto found = finder.MatchingLines("one\nline TWO here\nthree");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].text, "line TWO here");
+}
+
+using TopicSearchTest = test::LinksFixture;
+
+std::vector<std::string> Where(const std::vector<TopicMatch>& found) {
+    std::vector<std::string> out;
+    for (const TopicMatch& m : found)
+        out.push_back(m.topic + ":" + std::to_string(m.line + 1) + ":" + m.lineText);
+    return out;
+}
+
+TEST_F(TopicSearchTest, SearchesTopicsInNameOrderAndOpenEditorsAsTheyAreNow) {
+    add("beta", "no\nthe needle\n");
+    add("Alpha", "needle first\r\n");
+    add("gamma", "saved needle\n");
+    open["gamma"] = "unsaved\nNEEDLE in the editor\n";
+    TopicTexts t = texts();
+    TopicSearch search(t, "needle", false);
+    std::vector<TopicMatch> found;
+    while (search.Step(1, found)) {
+    }
+    EXPECT_EQ(Where(found), (std::vector<std::string>{"Alpha:1:needle first", "beta:2:the needle",
+                                                      "gamma:2:NEEDLE in the editor"}));
+}
+
+// Each topic is read when its turn comes: a text changed before then is searched as changed,
+// one changed after keeps the results it gave, a topic removed meanwhile is skipped.
+TEST_F(TopicSearchTest, TextsThatChangeWhileItSearches) {
+    add("a", "x\n");
+    add("b", "x\n");
+    add("c", "x\n");
+    add("d", "x\n");
+    TopicTexts t = texts();
+    TopicSearch search(t, "x", true);
+    std::vector<TopicMatch> found;
+    ASSERT_TRUE(search.Step(1, found)); // a
+    ASSERT_TRUE(WriteTextFile(pathOf("a"), "no more\n"));
+    ASSERT_TRUE(WriteTextFile(pathOf("b"), "first\nnow x\n"));
+    open["c"] = "typed, unsaved: x x\n";
+    book.topics.RemoveTopic("d");
+    add("bb", "x\n"); // added meanwhile: not searched
+    while (search.Step(8, found)) {
+    }
+    EXPECT_EQ(Where(found),
+              (std::vector<std::string>{"a:1:x", "b:2:now x", "c:1:typed, unsaved: x x"}));
+    EXPECT_EQ(search.Searched(), 4u);
+    EXPECT_TRUE(search.Done());
+}
+
+} // namespace
+} // namespace lfb

@@ -1,0 +1,171 @@
+// lfb grep, links, check and rename: finding text and following links over every topic.
+#include "Commands.h"
+#include "NotebookSession.h"
+
+#include "links/LinkRename.h"
+#include "links/LinkReport.h"
+#include "links/TextSearch.h"
+#include "shell/Messages.h"
+
+#include <cstdio>
+#include <string>
+
+namespace lfb::tool {
+
+namespace {
+
+constexpr const char* kIgnoreCase = "-i";
+constexpr const char* kUpdateLinks = "--update-links";
+
+bool Print(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+bool Finished() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+// "TOPIC:LINE:TEXT", lines counted from 1, as grep prints a file's lines.
+std::string PlaceLine(const std::string& topic, std::size_t line, std::string_view text) {
+    std::string out = topic;
+    out += ':';
+    out += std::to_string(line + 1);
+    out += ':';
+    out += text;
+    out += '\n';
+    return out;
+}
+
+int RunGrep(const CommandLine& line) {
+    NotebookSession session;
+    if (!session.open(line.args[0]))
+        return kExitTrouble;
+    TopicTexts texts(session.book());
+    TopicSearch search(texts, line.args[1], !line.flag(kIgnoreCase));
+    std::vector<TopicMatch> found;
+    bool any = false;
+    for (bool more = true; more;) {
+        more = search.Step(64, found);
+        for (const TopicMatch& m : found)
+            if (!Print(PlaceLine(m.topic, m.line, m.lineText)))
+                return kExitTrouble;
+        any = any || !found.empty();
+        found.clear();
+    }
+    if (!Finished())
+        return kExitTrouble;
+    return any ? kExitSuccess : kExitFailure;
+}
+
+int RunLinks(const CommandLine& line) {
+    NotebookSession session;
+    if (!session.open(line.args[0]))
+        return kExitFailure;
+    TopicTexts texts(session.book());
+    for (const LinkingTopic& linking : TopicsLinkingTo(texts, line.args[1]))
+        if (!Print(linking.topic + "\n"))
+            return kExitFailure;
+    return Finished() ? kExitSuccess : kExitFailure;
+}
+
+int RunCheck(const CommandLine& line) {
+    NotebookSession session;
+    if (!session.open(line.args[0]))
+        return kExitTrouble;
+    TopicTexts texts(session.book());
+    const std::vector<BrokenLink> broken = FindBrokenLinks(texts);
+    for (const BrokenLink& b : broken)
+        if (!Print(PlaceLine(b.topic, b.place.line, b.markup)))
+            return kExitTrouble;
+    if (!Finished())
+        return kExitTrouble;
+    return broken.empty() ? kExitSuccess : kExitFailure;
+}
+
+int RunRename(const CommandLine& line) {
+    std::string newName = line.args[2];
+    TrimRight(newName);
+    if (newName.empty())
+        return UsageError("the new topic name is empty");
+    if (newName.size() > kMaxNewTopicName)
+        return UsageError("a topic name has at most 254 characters");
+
+    NotebookSession session;
+    if (!session.open(line.args[0]))
+        return kExitFailure;
+    Notebook& book = session.book();
+    const std::optional<std::string> oldName = book.topics.StoredName(line.args[1]);
+    if (!oldName) {
+        ShowError(LoadMessage(kMsgCannotFind), ShortenedName(line.args[1]));
+        return kExitFailure;
+    }
+    if (!book.topics.RenameTopic(*oldName, newName)) {
+        if (!book.topics.Failed())
+            InfoBox(book.owner, kBoxTitle, LoadMessage(kMsgTopicExists), ShortenedName(newName));
+        return kExitFailure;
+    }
+    book.changed = true;
+
+    TopicTexts texts(book);
+    const LinkRenamePlan plan = PlanLinkRename(texts, *oldName);
+    if (plan.Count() > 0 && !line.flag(kUpdateLinks)) {
+        std::fprintf(stderr, "lfb: %zu topics link to '%s'; their links are left as they are "
+                             "(%s changes them)\n",
+                     plan.Count(), oldName->c_str(), kUpdateLinks);
+    } else if (plan.Count() > 0) {
+        const LinkRenameResult result = ApplyLinkRename(book, plan, newName, {});
+        if (result.failed)
+            return kExitFailure;
+        for (const std::string& topic : result.tooLong)
+            std::fprintf(stderr, "lfb: the links in '%s' are left: its text would grow too "
+                                 "long\n",
+                         topic.c_str());
+    }
+    return session.save() ? kExitSuccess : kExitFailure;
+}
+
+} // namespace
+
+const Command kGrepCommand = {
+    .name = "grep",
+    .operands = "NOTEBOOK TEXT",
+    .summary = "print each line of a topic that holds TEXT, as TOPIC:LINE:TEXT; exit status 1 "
+               "when no line holds it, 2 on failure",
+    .minArgs = 2,
+    .maxArgs = 2,
+    .run = RunGrep,
+    .options = {{.name = kIgnoreCase, .help = "letters a-z and A-Z match either case"}},
+};
+
+const Command kLinksCommand = {
+    .name = "links",
+    .operands = "NOTEBOOK TOPIC",
+    .summary = "print the topics whose text jumps or refers to TOPIC, one a line",
+    .minArgs = 2,
+    .maxArgs = 2,
+    .run = RunLinks,
+};
+
+const Command kCheckCommand = {
+    .name = "check",
+    .operands = "NOTEBOOK",
+    .summary = "print each jump or reference that names no topic, as TOPIC:LINE:MARKUP; exit "
+               "status 1 when there is any, 2 on failure",
+    .minArgs = 1,
+    .maxArgs = 1,
+    .run = RunCheck,
+};
+
+const Command kRenameCommand = {
+    .name = "rename",
+    .operands = "NOTEBOOK OLD NEW",
+    .summary = "rename topic OLD to NEW (trailing blanks go; at most 254 characters; no other "
+               "topic may have the name)",
+    .minArgs = 3,
+    .maxArgs = 3,
+    .run = RunRename,
+    .options = {{.name = kUpdateLinks,
+                 .help = "change the jumps and references to OLD in every topic to NEW"}},
+};
+
+} // namespace lfb::tool
