@@ -2,7 +2,7 @@
 
 #include "editing/EditorTexts.h"
 #include "editing/InsertJumpDialog.h"
-#include "editing/Markup.h"
+#include "markup/Markup.h"
 #include "editing/TopicEdit.h"
 #include "organizer/Organizer.h"
 #include "organizer/TopicEditorHook.h"
