@@ -6,6 +6,7 @@
 #include "fileio/SafeReplace.h"
 #include "fileio/TextFile.h"
 #include "messages/Messages.h"
+#include "store/TopicNameText.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -89,15 +90,22 @@ bool CopyWorkFile(const std::string& workPath, TextWriter& out, char* block) {
 } // namespace
 
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine) {
+    const auto names = book.topics.SortedNames();
+    if (book.topics.Failed())
+        return false;
+    for (const auto& name : names) {
+        if (NameBreaksMergedFile(name)) {
+            BusyPause pause;
+            ShowError(kNameBreaksMergeMessage, OneLineName(ShortenedName(name)));
+            return false;
+        }
+    }
     SafeReplace file(outputPath);
     if (!file.begin()) {
         BusyPause pause;
         ShowError(LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath);
         return false;
     }
-    const auto names = book.topics.SortedNames();
-    if (book.topics.Failed())
-        return false;
     TextWriter& out = file.writer();
     const std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlock]);
     if (!block) {

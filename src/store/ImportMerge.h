@@ -22,13 +22,20 @@ inline constexpr const char* kTextFileKind = "TXT";
 inline constexpr const char* kUnnamedTopicQuestion =
     "Topic without a name found. Skipping the topic. Continue ?";
 
+// Merge refuses a notebook with a topic whose name a text file cannot carry (a line end in
+// it); the name is shown on one line.
+inline constexpr const char* kNameBreaksMergeMessage =
+    "Topic '%s' has a line end in its name, which the merged file cannot hold.\n"
+    "Rename the topic, then merge again.";
+
 // The identifying lines last typed for merge and for import; empty at start, kept for the run.
 std::string& MergeIdLine();
 std::string& ImportIdLine();
 
 // Writes every topic of `book`, in name order, to the text file `outputPath`: `idLine`, the
-// name, the text. An existing file is kept as its .BAK. On failure the old file and its .BAK
-// are left as they were; the failure has been reported.
+// name, the text. An existing file is kept as its .BAK. On failure (a name that would break
+// the file among them) the old file and its .BAK are left as they were; the failure has been
+// reported.
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine);
 
 // Adds the topics of the text file `inputPath` to `book`. Each topic starts at a line that

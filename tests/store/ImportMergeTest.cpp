@@ -193,6 +193,19 @@ TEST_F(ImportMergeTest, AFolderNamedLikeTheBackupIsNamedInTheReport) {
     EXPECT_THAT(Listing(tmp.path()), ElementsAre("X.BAK", "X.TXT", "work"));
 }
 
+TEST_F(ImportMergeTest, ANameWithALineEndIsRefusedBeforeAnythingIsWritten) {
+    const fs::path out = tmp.file("X.TXT");
+    Put(out, "old merge\r\n");
+    AddTopic(book, "Fine", "text\n");
+    AddTopic(book, "Made\nlong ago", "text\n");
+    EXPECT_FALSE(MergeTopics(book, out.string(), "#T"));
+    EXPECT_THAT(ui.texts(), ElementsAre("Topic 'Made\\nlong ago' has a line end in its name, "
+                                        "which the merged file cannot hold.\nRename the topic, "
+                                        "then merge again."));
+    EXPECT_EQ(Bytes(out), "old merge\r\n");
+    EXPECT_THAT(Listing(tmp.path()), ElementsAre("X.TXT", "work"));
+}
+
 TEST_F(ImportMergeTest, MergeToANewFileLeavesAnUnrelatedBakAlone) {
     Put(tmp.file("X.BAK"), "notebook backup");
     AddTopic(book, "T", "text\n");

@@ -86,6 +86,24 @@ TEST_F(LfbTool, HelpAndVersionGoToStandardOutput) {
     EXPECT_TRUE(run({"import", "--help"}).out.starts_with("Usage: lfb import NOTEBOOK INPUT"));
 }
 
+// Names made before line ends were refused: list keeps one topic a line, merge refuses.
+TEST_F(LfbTool, NamesWithLineEndsAreListedOnOneLineAndNotMerged) {
+    const std::string nb = file("nb.LFB");
+    WriteBytes(nb, NotebookBytes(kNotebookVersion)
+                       .topic("a\nb", 0, 1, "one\n")
+                       .topic("C:\\x", 0, 1, "two\n")
+                       .topic("d\r\n\\e", 0, 1, "three\n")
+                       .str());
+    const Result list = run({"list", nb});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "a\\nb\nC:\\x\nd\\r\\n\\\\e\n");
+    const Result merge = run({"merge", nb, file("out.txt"), "--id", "#T"});
+    EXPECT_EQ(merge.status, 1);
+    EXPECT_EQ(merge.err, "LeafBooks Error: Topic 'a\\nb' has a line end in its name, which the merged file "
+                         "cannot hold.\nRename the topic, then merge again.\n");
+    EXPECT_FALSE(fs::exists(file("out.txt")));
+}
+
 TEST_F(LfbTool, OptionValuesMayFollowAnEqualsSign) {
     const std::string nb = file("nb.LFB");
     WriteBytes(file("in.txt"), "#T\nAlpha\na\n#T\nBeta=b\nb\n");

@@ -6,6 +6,7 @@
 #include "fileio/TextFile.h"
 #include "messages/Messages.h"
 #include "store/NotebookFile.h"
+#include "store/TopicNameText.h"
 #include "store/WorkArea.h"
 
 #include <cerrno>
@@ -53,9 +54,11 @@ int RunList(const CommandLine& line) {
     NotebookSession session;
     if (!session.open(line.args[0]))
         return kExitFailure;
-    // The order the notebook stores its topics in: by name, without regard to letter case.
+    // The order the notebook stores its topics in: by name, without regard to letter case;
+    // each on one line, whatever its name holds.
     for (const std::string& name : session.book().topics.SortedNames()) {
-        if (!WriteOut(name.data(), name.size()) || !WriteOut("\n", 1))
+        const std::string shown = OneLineName(name);
+        if (!WriteOut(shown.data(), shown.size()) || !WriteOut("\n", 1))
             return kExitFailure;
     }
     return FinishOutput() ? kExitSuccess : kExitFailure;
@@ -135,7 +138,8 @@ int RunAdd(const CommandLine& line) {
 const Command kListCommand = {
     .name = "list",
     .operands = "NOTEBOOK",
-    .summary = "print the topic names in notebook order, one a line",
+    .summary = "print the topic names in notebook order, one a line (control characters as "
+               "C escapes)",
     .minArgs = 1,
     .maxArgs = 1,
     .run = RunList,
