@@ -97,6 +97,9 @@ void TTopicEditor::SetUp() {
         if (sharedFont()) {
             sharedFont()->setStyleHint(QFont::TypeWriter);
             sharedFont()->setFixedPitch(true);
+            const QSize cell(kFontCellWidth * logicalDpiX() / kFontCellDpi,
+                             kFontCellHeight * logicalDpiY() / kFontCellDpi);
+            sharedFont() = FitFontToCell(*sharedFont(), cell);
         }
     }
     if (const QFont* font = SharedFont())

@@ -27,6 +27,11 @@ public:
     static constexpr const char* kFontFace = "Fixedsys";
     static constexpr int kFontPoints = 15;
     static constexpr int kFontWeight = 500;
+    // That face is a raster font whose character cell is 8 x 15 pixels at 96 dpi, whatever
+    // size is asked for: the face that stands in for it gets the size of that cell.
+    static constexpr int kFontCellWidth = 8;
+    static constexpr int kFontCellHeight = 15;
+    static constexpr int kFontCellDpi = 96;
 
     // `parent`: the frame. `caption`: the shortened topic name.
     TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent, const std::string& topicName,

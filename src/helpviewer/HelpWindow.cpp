@@ -29,6 +29,17 @@
 namespace lfb::helpview {
 namespace {
 
+// An error about the help belongs over the help window once it is on the screen, not over
+// the frame (the owner of the program's other boxes).
+template <class... Args>
+void HelpError(QWidget* help, const char* format, const Args&... args) {
+    QWidget* const frame = ErrorOwner;
+    if (help->isVisible())
+        ErrorOwner = help;
+    ShowError(format, args...);
+    ErrorOwner = frame;
+}
+
 constexpr int kInitialWidth = 640;
 constexpr int kInitialHeight = 520;
 // Macros that run macros (buttons, entry macros) stop nesting here.
@@ -140,7 +151,7 @@ HelpWindow::FilePtr HelpWindow::load(const std::string& path) {
     auto file = std::make_shared<help::HelpFile>();
     std::string error;
     if (!help::readHelpFile(path, *file, error)) {
-        ShowError(kCannotReadHelpFile, path, error);
+        HelpError(this, kCannotReadHelpFile, path, error);
         return nullptr;
     }
     loaded_[path] = Loaded{file, modified, size};
@@ -213,7 +224,7 @@ std::string HelpWindow::resolveSibling(const std::string& name) const {
 bool HelpWindow::showContents() {
     const help::Topic* contents = file_ ? file_->contentsTopic() : nullptr;
     if (!contents) {
-        ShowError(kNoSuchTopic);
+        HelpError(this, kNoSuchTopic);
         return false;
     }
     display(*contents, true);
@@ -238,7 +249,7 @@ bool HelpWindow::showKeyword(const std::string& keyword) {
 bool HelpWindow::showContext(std::string_view context) {
     const help::Topic* t = file_ ? file_->topicByContext(context) : nullptr;
     if (!t) {
-        ShowError(kNoSuchTopic);
+        HelpError(this, kNoSuchTopic);
         return false;
     }
     display(*t, true);
@@ -248,7 +259,7 @@ bool HelpWindow::showContext(std::string_view context) {
 bool HelpWindow::showTopicAt(std::uint32_t offset) {
     const help::Topic* t = file_ ? file_->topicAt(offset) : nullptr;
     if (!t) {
-        ShowError(kNoSuchTopic);
+        HelpError(this, kNoSuchTopic);
         return false;
     }
     display(*t, true);
@@ -351,7 +362,7 @@ void HelpWindow::activateHotspot(const help::Topic& topic, int index, bool fromP
     if (!h.externalFile.empty() && !isCurrentFile(h.externalFile)) {
         path = resolveSibling(h.externalFile);
         if (path.empty()) {
-            ShowError(kCannotFindHelpFile, h.externalFile);
+            HelpError(this, kCannotFindHelpFile, h.externalFile);
             return;
         }
         file = load(path);
@@ -360,7 +371,7 @@ void HelpWindow::activateHotspot(const help::Topic& topic, int index, bool fromP
     }
     const help::Topic* target = hotspotTarget(*file, h);
     if (!target) {
-        ShowError(kNoSuchTopic);
+        HelpError(this, kNoSuchTopic);
         return;
     }
     if (h.kind == help::Hotspot::Kind::Popup) {
@@ -455,7 +466,7 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
             return true;
         const std::string path = resolveSibling(file);
         if (path.empty()) {
-            ShowError(kCannotFindHelpFile, file);
+            HelpError(this, kCannotFindHelpFile, file);
             return false;
         }
         FilePtr f = load(path);
@@ -477,7 +488,7 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
             if (const help::Topic* t = file_->topicByHash(hash))
                 display(*t, true);
             else
-                ShowError(kNoSuchTopic);
+                HelpError(this, kNoSuchTopic);
         }
     } else if (is(name, "JumpKeyword")) {
         if (inFile(a0))
@@ -487,7 +498,7 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
         if (t)
             popup_->showTopic(*file_, *t, QCursor::pos() + QPoint(0, kPopupDrop));
         else
-            ShowError(kNoSuchTopic);
+            HelpError(this, kNoSuchTopic);
     } else if (is(name, "Back")) {
         goBack();
     } else if (is(name, "Prev")) {

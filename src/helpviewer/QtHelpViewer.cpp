@@ -7,11 +7,34 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProcess>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace lfb::helpview {
+namespace {
+
+// Room kept for the window manager's caption and borders around the window.
+constexpr int kDecorationWidth = 8;
+constexpr int kDecorationHeight = 32;
+
+// A help window opening wholly on the screen, at its top right corner, where it covers as
+// little of a frame at the top left as the screen allows.
+void PlaceOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize size(std::min(window.width(), room.width() - kDecorationWidth),
+                     std::min(window.height(), room.height() - kDecorationHeight));
+    window.resize(size);
+    window.move(room.right() + 1 - kDecorationWidth - size.width(), room.top());
+}
+
+} // namespace
 
 QtHelpViewer::QtHelpViewer() {
     folders_ = {QDir::currentPath().toStdString(),
@@ -40,6 +63,8 @@ HelpWindow& QtHelpViewer::ensureWindow() {
 }
 
 void QtHelpViewer::present() {
+    if (!window_->isVisible())
+        PlaceOnScreen(*window_);
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -46,9 +46,23 @@ constexpr AccelEntry kEditorEntries[] = {
     {T::Character, 'x', kAlt, C::ViewTextFile, "Alt+X"},
 };
 
+// The desktop's usual keys: save, quit, find and help.
+constexpr AccelEntry kFrameDesktopEntries[] = {
+    {T::VirtualKey, 'S', kCtrl, C::SaveLeafbook, "Ctrl+S"},
+    {T::VirtualKey, 'Q', kCtrl, C::Exit, "Ctrl+Q"},
+    {T::VirtualKey, 'F', kCtrl, C::EditFind, "Ctrl+F"},
+    {T::VirtualKey, vk::F1, 0, C::HelpContents, "F1"},
+};
+constexpr AccelEntry kEditorDesktopEntries[] = {
+    {T::VirtualKey, 'S', kCtrl, C::SaveTopic, "Ctrl+S"},
+    {T::VirtualKey, 'Q', kCtrl, C::Exit, "Ctrl+Q"},
+    {T::VirtualKey, 'F', kCtrl, C::EditFind, "Ctrl+F"},
+    {T::VirtualKey, vk::F1, 0, C::HelpContents, "F1"},
+};
+
 constexpr std::array kTables = {
-    AccelTable{kFrameMenu, kFrameEntries},
-    AccelTable{kTopicEditorMenu, kEditorEntries},
+    AccelTable{kFrameMenu, kFrameEntries, kFrameDesktopEntries},
+    AccelTable{kTopicEditorMenu, kEditorEntries, kEditorDesktopEntries},
 };
 
 bool Matches(const AccelEntry& e, const KeyStroke& s) {
@@ -73,9 +87,10 @@ std::span<const AccelTable> AllAccelTables() {
 }
 
 std::optional<CommandId> MatchAccelerator(const AccelTable& table, const KeyStroke& stroke) {
-    for (const AccelEntry& e : table.entries)
-        if (Matches(e, stroke))
-            return e.command;
+    for (const std::span<const AccelEntry> entries : {table.entries, table.desktopEntries})
+        for (const AccelEntry& e : entries)
+            if (Matches(e, stroke))
+                return e.command;
     return std::nullopt;
 }
 

@@ -18,6 +18,7 @@ constexpr int Back = 0x08;
 constexpr int Return = 0x0D;
 constexpr int Insert = 0x2D;
 constexpr int Delete = 0x2E;
+constexpr int F1 = 0x70;
 constexpr int F3 = 0x72;
 constexpr int F4 = 0x73;
 constexpr int F6 = 0x75;
@@ -42,6 +43,9 @@ struct AccelEntry {
 struct AccelTable {
     std::string_view name;
     std::span<const AccelEntry> entries;
+    // Keys a Linux desktop user's hands expect besides those (Ctrl+S, Ctrl+Q, Ctrl+F, F1),
+    // for commands the table's menus have; none of them is a key of `entries`.
+    std::span<const AccelEntry> desktopEntries = {};
 };
 
 // A key press as the tables see it: the virtual key with the modifiers held, and the
@@ -57,7 +61,7 @@ struct KeyStroke {
 const AccelTable* FindAccelTable(std::string_view name);
 std::span<const AccelTable> AllAccelTables();
 
-// The command the table gives for the stroke.
+// The command the table gives for the stroke: its own entries first, then the desktop keys.
 std::optional<CommandId> MatchAccelerator(const AccelTable& table, const KeyStroke& stroke);
 
 } // namespace lfb

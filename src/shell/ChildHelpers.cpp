@@ -1,5 +1,6 @@
 #include "shell/ChildHelpers.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -22,6 +23,19 @@ int PointsToPixels(int points, int dotsPerInch) {
     const long long half = kPointsPerInch / 2;
     return static_cast<int>(product >= 0 ? (product + half) / kPointsPerInch
                                          : (product - half) / kPointsPerInch);
+}
+
+QFont FitFontToCell(QFont font, QSize cell) {
+    constexpr int kSmallest = 4;
+    for (int size = font.pixelSize(); size > kSmallest; --size) {
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(QLatin1Char('M')) <= cell.width() &&
+            metrics.height() <= cell.height())
+            return font;
+    }
+    font.setPixelSize(kSmallest);
+    return font;
 }
 
 std::optional<QFont> CreatePointFont(const QWidget* window, const std::string& face, int points,

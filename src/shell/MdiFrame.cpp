@@ -4,6 +4,7 @@
 #include "platform/qt/DialogLook.h"
 #include "resources/Images.h"
 #include "resources/qt/MenuFactory.h"
+#include "shell/ChildPlacement.h"
 #include "shell/InternalError.h"
 #include "shell/KeyboardAccelerators.h"
 #include "shell/MdiApp.h"
@@ -45,6 +46,10 @@ public:
         close();
     }
 
+    // The size the child was made with; Cascade gives it at least that again.
+    QSize InitialSize() const { return initialSize_; }
+    void SetInitialSize(QSize size) { initialSize_ = size; }
+
 protected:
     void closeEvent(QCloseEvent* event) override {
         if (!noQuery_ && !child_->CanClose()) {
@@ -62,16 +67,32 @@ private:
     MdiChildInterface* child_;
     std::function<void(QMdiSubWindow*)> onClosed_;
     bool noQuery_ = false;
+    QSize initialSize_;
 };
+
+struct SubWindowFrame {
+    int border = 0;
+    int title = 0;
+};
+
+SubWindowFrame FrameOf(QMdiSubWindow* window) {
+    QStyle* style = window->style();
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    return {style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window),
+            style->pixelMetric(QStyle::PM_TitleBarHeight, &option, window)};
+}
 
 // The outer size of a subwindow whose widget should get `inner`.
 QSize OuterSize(QMdiSubWindow* window, QSize inner) {
-    QStyle* style = window->style();
-    const int frame = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
-    QStyleOptionTitleBar option;
-    option.initFrom(window);
-    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
-    return {inner.width() + 2 * frame, inner.height() + title + frame};
+    const SubWindowFrame frame = FrameOf(window);
+    return {inner.width() + 2 * frame.border, inner.height() + frame.title + frame.border};
+}
+
+// One cascade step: a caption's height and a border, as the platform's MDI cascades.
+int CascadeStep(QMdiSubWindow* window) {
+    const SubWindowFrame frame = FrameOf(window);
+    return frame.title + frame.border;
 }
 
 // The child's own icon, else the program's; never the toolkit's logo.
@@ -101,6 +122,8 @@ RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int 
     mdiArea_->setBackground(kWorkspaceGrey);
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Closing the active child brings back the one beneath it, not the oldest.
+    mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea_);
 
     auto onCommand = [this](int id) { DispatchCommand(id); };
@@ -159,10 +182,14 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     // windows must never answer with it.
     connect(widget, &QObject::destroyed, this, [this, window] { forget(window); });
     window->setWindowIcon(ChildIcon(widget, windowIcon()));
+    const int open = static_cast<int>(mdiArea_->subWindowList().size());
     mdiArea_->addSubWindow(window);
     const QSize inner = widget->testAttribute(Qt::WA_Resized) ? widget->size() : widget->sizeHint();
     if (inner.isValid())
         window->resize(OuterSize(window, inner));
+    window->SetInitialSize(window->size());
+    if (const QSize area = mdiArea_->viewport()->size(); !area.isEmpty())
+        window->setGeometry(PlaceNewChild(window->size(), area, open, CascadeStep(window)));
     window->show();
     mdiArea_->setActiveSubWindow(window);
     widget->setFocus();
@@ -378,7 +405,26 @@ void RVMDIFrame::Tile() {
 }
 
 void RVMDIFrame::Cascade() {
-    mdiArea_->cascadeSubWindows();
+    // Iconised children stay where they are; the others from the bottom of the stack up.
+    std::vector<ChildWindow*> windows;
+    std::vector<QSize> sizes;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::StackingOrder)) {
+        auto* child = dynamic_cast<ChildWindow*>(window);
+        if (!child || window->isMinimized())
+            continue;
+        if (window->isMaximized())
+            window->showNormal();
+        windows.push_back(child);
+        sizes.push_back(child->InitialSize().isValid() ? child->InitialSize() : child->size());
+    }
+    if (windows.empty())
+        return;
+    const std::vector<QRect> places =
+        CascadePlaces(sizes, mdiArea_->viewport()->size(), CascadeStep(windows.front()));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        windows[i]->setGeometry(places[i]);
+        windows[i]->raise();
+    }
 }
 
 void RVMDIFrame::ArrangeIcons() {

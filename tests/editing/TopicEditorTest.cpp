@@ -170,7 +170,11 @@ TEST_F(TopicEditorTest, EditorsShareOneFontMadeByTheFirstAndDroppedWithTheLast) 
     const QFont* font = TTopicEditor::SharedFont();
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->family(), "Fixedsys");
-    EXPECT_EQ(font->pixelSize(), PointsToPixels(15, a->logicalDpiY()));
+    // The cell of the raster face, 8 x 15 at 96 dpi: about 80 columns in 640 pixels.
+    const QFontMetrics metrics(*font);
+    EXPECT_LE(metrics.horizontalAdvance('M'), 8 * a->logicalDpiX() / 96);
+    EXPECT_LE(metrics.height(), 15 * a->logicalDpiY() / 96);
+    EXPECT_GE(metrics.horizontalAdvance('M'), 7 * a->logicalDpiX() / 96);
     EXPECT_EQ(font->weight(), QFont::Weight(500));
     TTopicEditor* b = Edit(organizer, "B");
     EXPECT_EQ(TTopicEditor::SharedFont(), font);

@@ -271,6 +271,8 @@ TEST_F(GuideWindow, DamagedOrMissingFilesAreReportedAndTheShownFileStays) {
     EXPECT_FALSE(window.showContext("no_such_topic"));
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[1].text, "The help topic does not exist.");
+    // The help is on the screen: its boxes stand over it, not over the frame.
+    EXPECT_EQ(ui.boxes[1].owner, &window);
 }
 
 // A file with the hotspots halibut does not write: popups, macros, a jump into another file.

@@ -220,6 +220,17 @@ TEST(Accelerators, TablesGiveTheListedCommands) {
         {"OrgeditMenu", Virtual(vk::Insert), std::nullopt, "Ins edits the text"},
         {"OrgeditMenu", Virtual(vk::Delete), std::nullopt, "Del edits the text"},
         {"OrgeditMenu", Typed('R', K, 0x12), std::nullopt, "no Rename in the editor"},
+        // The desktop's keys, besides the listed ones.
+        {"FrameMenu", Typed('S', K, 0x13), C::SaveLeafbook, "Ctrl+S saves the notebook"},
+        {"OrgeditMenu", Typed('S', K, 0x13), C::SaveTopic, "Ctrl+S saves the topic"},
+        {"FrameMenu", Typed('Q', K, 0x11), C::Exit, "Ctrl+Q"},
+        {"OrgeditMenu", Typed('Q', K, 0x11), C::Exit, "Ctrl+Q"},
+        {"FrameMenu", Typed('F', K, 0x06), C::EditFind, "Ctrl+F"},
+        {"OrgeditMenu", Typed('F', K, 0x06), C::EditFind, "Ctrl+F"},
+        {"FrameMenu", Virtual(vk::F1), C::HelpContents, "F1"},
+        {"OrgeditMenu", Virtual(vk::F1), C::HelpContents, "F1"},
+        {"FrameMenu", Typed('S', K | S, 0x13), std::nullopt, "Ctrl+Shift+S is nothing"},
+        {"OrgeditMenu", Virtual(vk::F1, S), std::nullopt, "Shift+F1 is nothing"},
     };
     for (const AccelCase& c : cases) {
         const AccelTable* table = FindAccelTable(c.table);
@@ -228,6 +239,19 @@ TEST(Accelerators, TablesGiveTheListedCommands) {
     }
     EXPECT_EQ(FindAccelTable("FrameMenu")->entries.size(), 10u);
     EXPECT_EQ(FindAccelTable("OrgeditMenu")->entries.size(), 11u);
+}
+
+// No desktop key takes a key the listed tables give to a command.
+TEST(Accelerators, DesktopKeysClashWithNoListedKey) {
+    for (const AccelTable& table : AllAccelTables())
+        for (const AccelEntry& extra : table.desktopEntries)
+            for (const AccelTable& other : AllAccelTables())
+                for (const AccelEntry& listed : other.entries) {
+                    const bool sameKey = extra.type == listed.type && extra.key == listed.key &&
+                                         extra.modifiers == listed.modifiers;
+                    EXPECT_FALSE(sameKey) << table.name << " " << extra.keyText;
+                    EXPECT_NE(extra.keyText, listed.keyText) << table.name;
+                }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "ScriptedUi.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,28 @@ TEST(ChildHelpers, PointFontsFollowTheDisplayResolution) {
     EXPECT_EQ(font->weight(), QFont::Medium);
     EXPECT_FALSE(font->italic());
     EXPECT_FALSE(CreatePointFont(&window, "", 10, 500).has_value());
+}
+
+// The largest size whose cell fits: one pixel more would not, at 96 dpi and at twice that.
+TEST(ChildHelpers, AFontFitsTheLargestSizeIntoACell) {
+    for (const QSize cell : {QSize(8, 15), QSize(16, 30)}) {
+        SCOPED_TRACE(cell.width());
+        QFont asked(QStringLiteral("Fixedsys"));
+        asked.setStyleHint(QFont::TypeWriter);
+        asked.setFixedPitch(true);
+        asked.setPixelSize(cell.height() * 3);
+        const QFont fitted = FitFontToCell(asked, cell);
+        const QFontMetrics metrics(fitted);
+        EXPECT_LE(metrics.horizontalAdvance('M'), cell.width());
+        EXPECT_LE(metrics.height(), cell.height());
+        QFont larger = fitted;
+        larger.setPixelSize(fitted.pixelSize() + 1);
+        const QFontMetrics more(larger);
+        EXPECT_TRUE(more.horizontalAdvance('M') > cell.width() || more.height() > cell.height());
+    }
+    QFont small(QStringLiteral("Fixedsys"));
+    small.setPixelSize(9);
+    EXPECT_EQ(FitFontToCell(small, QSize(100, 100)).pixelSize(), 9) << "never larger than asked";
 }
 
 TEST(KeyStrokes, KeyPressesBecomeTableStrokes) {

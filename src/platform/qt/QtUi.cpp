@@ -10,6 +10,16 @@
 #include <QFileInfo>
 
 namespace lfb {
+namespace {
+
+// A dialog blocks the window it belongs to, not the whole program: the help window opened
+// from its Help button stays usable while it is open, as a separate help program would.
+void ModalToItsWindow(QWidget* dialog) {
+    if (dialog->parentWidget())
+        dialog->setWindowModality(Qt::WindowModal);
+}
+
+} // namespace
 
 QtUi::QtUi() : previous_(installUi(this)) {}
 
@@ -20,12 +30,14 @@ QtUi::~QtUi() {
 Answer QtUi::messageBox(QWidget* owner, const std::string& title, const std::string& text,
                         unsigned style) {
     StyledMessageBox box(owner, AnsiToQString(title), AnsiToQString(text), style);
+    ModalToItsWindow(&box);
     box.exec();
     return box.Result();
 }
 
 std::optional<std::string> QtUi::chooseFile(const FileRequest& request) {
     RequestFileDialog dialog(request);
+    ModalToItsWindow(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     std::string path = dialog.ChosenPath();
@@ -41,13 +53,17 @@ std::optional<std::string> QtUi::inputLine(QWidget* owner, const std::string& ti
                                            int limit) {
     InputLineDialog dialog(owner, AnsiToQString(title), AnsiToQString(prompt),
                            AnsiToQString(initial), limit);
+    ModalToItsWindow(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return QStringToAnsi(dialog.Text());
 }
 
 int QtUi::runDialog(QDialog* dialog) {
-    return dialog ? dialog->exec() : -1;
+    if (!dialog)
+        return -1;
+    ModalToItsWindow(dialog);
+    return dialog->exec();
 }
 
 void QtUi::setBusyCursor(bool busy) {

@@ -1,0 +1,42 @@
+// The keys a Linux desktop user expects, besides the program's own: Ctrl+S saves what the
+// active window holds, F1 opens the help, Ctrl+F finds, Ctrl+Q ends the program.
+#include "RealDisplayFixture.h"
+
+namespace lfb::realdisplay {
+namespace {
+
+TEST_F(RealDisplay, CtrlSSavesTheTopicInAnEditorAndTheNotebookInAnOrganizer) {
+    const QString a = Example("A.LFB");
+    ASSERT_TRUE(Launch(a)) << Log();
+    session_.Keys({"Return"});
+    ASSERT_TRUE(program_->WaitForChild(kExampleTopics[0], kEditClass)) << Log();
+    session_.Type("saved ");
+    session_.Keys({"ctrl+s"});
+    // Saved: closing asks nothing, and the list has the keyboard again.
+    session_.Keys({"ctrl+F4"});
+    ASSERT_TRUE(program_->WaitForChild(a, kListClass)) << Shoot("closed").toStdString() << Log();
+    session_.Keys({"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return TopicText(a, kExampleTopics[0]).startsWith("saved "); }, 5000))
+        << TopicText(a, kExampleTopics[0]).toStdString();
+}
+
+TEST_F(RealDisplay, F1HelpsCtrlFFindsCtrlQEnds) {
+    ASSERT_TRUE(Launch(Example("A.LFB"))) << Log();
+    session_.Keys({"F1"});
+    EXPECT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == "LeafBooks Help"; }, 10000))
+        << session_.ActiveWindowTitle().toStdString();
+    session_.Keys({"alt+F4"});
+    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == kFrameTitle; }, 10000));
+
+    session_.Keys({"ctrl+f"});
+    EXPECT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == "Search"; }, 10000))
+        << session_.ActiveWindowTitle().toStdString();
+    session_.Keys({"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == kFrameTitle; }, 10000));
+
+    session_.Keys({"ctrl+q"});
+    EXPECT_EQ(program_->WaitForExit(10000), 0);
+}
+
+} // namespace
+} // namespace lfb::realdisplay

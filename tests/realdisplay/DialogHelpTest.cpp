@@ -1,0 +1,56 @@
+// Help asked for from a modal dialog comes up in front of it, wholly on the screen, and
+// takes the keyboard while the dialog stays open; closing the help returns to the dialog.
+#include "RealDisplayFixture.h"
+
+namespace lfb::realdisplay {
+namespace {
+
+constexpr const char* kHelpTitle = "LeafBooks Help";
+
+struct DialogWithHelp {
+    const char* name;
+    QStringList keys; // from the Organizer to the open dialog
+    QString title;
+};
+
+void PrintTo(const DialogWithHelp& dialog, std::ostream* out) { *out << dialog.name; }
+
+class HelpFromDialog : public RealDisplay, public ::testing::WithParamInterface<DialogWithHelp> {};
+
+TEST_P(HelpFromDialog, IsInFrontOnTheScreenAndUsable) {
+    const DialogWithHelp& dialog = GetParam();
+    const QString a = Example("A.LFB");
+    ASSERT_TRUE(Launch(a)) << Log();
+    session_.Keys(dialog.keys);
+    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == dialog.title; }, 10000))
+        << session_.ActiveWindowTitle().toStdString();
+
+    session_.Keys({"alt+h"});
+    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == kHelpTitle; }, 10000))
+        << Shoot("help").toStdString() << "\n" << Log();
+    const QRect onScreen = session_.ActiveWindowGeometry();
+    EXPECT_TRUE(QRect(0, 0, XSession::kWidth, XSession::kHeight).contains(onScreen))
+        << onScreen.x() << "," << onScreen.y() << " " << onScreen.width() << "x"
+        << onScreen.height();
+    // The help's own keys work: Index opens its index with the keyboard in the word field.
+    session_.Keys({"alt+i"});
+    EXPECT_TRUE(program_->WaitForFocus([](const FocusState& s) {
+        return s.window == QLatin1String(kHelpTitle) && s.focus == QLatin1String("QLineEdit");
+    })) << Log();
+    Shoot("usable");
+
+    session_.Keys({"alt+F4"});
+    EXPECT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == dialog.title; }, 10000))
+        << session_.ActiveWindowTitle().toStdString();
+    session_.Keys({"Escape"});
+    EXPECT_TRUE(program_->WaitForChild(a, kListClass)) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Organizer, HelpFromDialog,
+    ::testing::Values(DialogWithHelp{"SelectTopic", {"alt+s", "s"}, "Select Topic Beginning with..."},
+                      DialogWithHelp{"CreateHelp", {"alt+t", "c"}, "LeafBooks Help Generation"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace lfb::realdisplay
