@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds LeafBooks and starts it with the example notebook
-# (made by the build from examples/LeafBooks.txt).
+# Sets up a fresh Debian machine with what building and running need, builds the program
+# alone (no tests) and starts it with the example notebook (made by the build from
+# examples/LeafBooks.txt). Arguments go to the program instead of the example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build
-notebook=build/examples/LeafBooks.LFB
-if [ -f "$notebook" ]; then
-  exec build/app/leafbooks "$notebook"
+TARGETS="leafbooks leafbook_help example_notebook" scripts/build.sh build -DLEAFBOOKS_TESTS=OFF
+if [ $# -gt 0 ]; then
+  exec build/app/leafbooks "$@"
 fi
-exec build/app/leafbooks
+exec build/app/leafbooks build/examples/LeafBooks.LFB

@@ -3,11 +3,11 @@
 # target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --test
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/build.sh build-asan -DLEAFBOOKS_SANITIZE=ON
-ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+ctest --test-dir build-asan --output-on-failure -j "${JOBS:-$(nproc)}"
 
 seconds=${FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DLEAFBOOKS_FUZZ=ON -DLEAFBOOKS_SANITIZE=ON \

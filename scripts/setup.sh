@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing, benchmarking and fuzzing LeafBooks
-# needs. Safe to run again: it asks apt only for what is missing.
+# Installs the Debian packages LeafBooks needs: to build and run it, and with --test also to
+# test, benchmark, fuzz and package it (scripts/test.sh and CI ask for that). Safe to run
+# again: it asks apt only for what is missing.
+#   scripts/setup.sh [--test]
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  fonts-liberation xvfb xauth x11-utils xdotool imagemagick poppler-utils openbox
-  wine wine64
-  halibut
-  chromium chromium-driver python3-selenium tidy
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+  fonts-liberation
 )
+if [ "${1:-}" = "--test" ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xauth x11-utils xdotool imagemagick poppler-utils openbox
+    wine wine64
+    halibut
+    chromium chromium-driver python3-selenium tidy
+    # the install test: packaging, desktop entry, AppStream, file type, manual pages
+    dpkg-dev desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin groff-base
+  )
+elif [ $# -gt 0 ]; then
+  echo "usage: scripts/setup.sh [--test]" >&2
+  exit 2
+fi
 
 missing=()
 for p in "${packages[@]}"; do

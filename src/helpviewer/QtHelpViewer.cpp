@@ -37,8 +37,9 @@ void PlaceOnScreen(QWidget& window) {
 } // namespace
 
 QtHelpViewer::QtHelpViewer() {
-    folders_ = {QDir::currentPath().toStdString(),
-                QCoreApplication::applicationDirPath().toStdString()};
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    folders_ = {QDir::currentPath().toStdString(), programFolder.toStdString(),
+                QDir::cleanPath(programFolder + "/" LEAFBOOKS_DATA_FROM_PROGRAM).toStdString()};
 }
 
 QtHelpViewer::~QtHelpViewer() {
