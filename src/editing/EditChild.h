@@ -22,7 +22,7 @@ public:
 
     // The close query is the text's: may it be discarded?
     bool CanClose() override { return CanClear(); }
-    bool HandleCommand(int id) override { return TTextFileWindow::HandleCommand(id); }
+    bool HandleCommand(CommandId id) override { return TTextFileWindow::HandleCommand(id); }
     QWidget* Widget() override { return this; }
 
     // A new child's size: two thirds of the frame's client area across and down.

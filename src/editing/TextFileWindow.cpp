@@ -230,10 +230,10 @@ bool TTextFileWindow::CanClear() {
                                : std::string(LoadMessage(message::NamedFileChanged, fileName_));
     if (question.size() > std::size_t(kFileQuestionLimit))
         question.resize(kFileQuestionLimit);
-    const int answer = AskYesNoCancel(this, LoadMessage(message::FileChanged), question.c_str());
-    if (answer == static_cast<int>(Answer::Yes))
+    const Answer answer = AskYesNoCancel(this, LoadMessage(message::FileChanged), question.c_str());
+    if (answer == Answer::Yes)
         return Save();
-    return answer == static_cast<int>(Answer::No);
+    return answer == Answer::No;
 }
 
 void TTextFileWindow::PrintText() {
@@ -315,10 +315,10 @@ void TTextFileWindow::runSearch() {
             return;
         bool replace = true;
         if (search_.promptOnReplace) {
-            const int answer = AskYesNoCancel(this, kReplaceTitle, kReplaceQuestion);
-            if (answer == 0)
+            const Answer answer = AskYesNoCancel(this, kReplaceTitle, kReplaceQuestion);
+            if (answer == Answer::None)
                 return;
-            replace = answer == static_cast<int>(Answer::Yes);
+            replace = answer == Answer::Yes;
         }
         if (replace) {
             // A replacement that does not fit ends the command where it stands.
@@ -333,8 +333,8 @@ void TTextFileWindow::runSearch() {
 
 // --- Commands -----------------------------------------------------------------------------
 
-bool TTextFileWindow::HandleCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool TTextFileWindow::HandleCommand(CommandId id) {
+    switch (id) {
     case CommandId::SaveTopic:
         Save();
         return true;

@@ -4,6 +4,7 @@
 // a file it replaces), asks before discarding changes, prints the text, and searches and
 // replaces in it. The topic editor and the text viewer are built on it.
 #include "editing/ReplaceDialog.h"
+#include "resources/Commands.h"
 
 #include <QWidget>
 
@@ -56,7 +57,7 @@ public:
 
     // The commands of the window: Save, Save As Text File, Print and the edit commands.
     // False for any other command.
-    virtual bool HandleCommand(int id);
+    virtual bool HandleCommand(CommandId id);
 
     // The caption as program text.
     std::string Caption() const;

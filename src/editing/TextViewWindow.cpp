@@ -23,7 +23,7 @@ constexpr unsigned kViewDialogFlags = fileflag::FileMustExist | fileflag::HideRe
 TTextViewWindow::TTextViewWindow(TOrganizerFrame* frame, const std::string& path)
     : RVEditChild(frame, {}, path) {
     kind_ = KindTextViewer;
-    LoadKindMenu(kMenuName, kChildWindowPopup);
+    LoadKindMenu();
     setObjectName(QLatin1String(kWindowClass));
     setProperty("windowClass", QLatin1String(kWindowClass));
     setWindowIcon(LoadIcon(kIconName));
@@ -36,8 +36,8 @@ void TTextViewWindow::SetUp() {
     Editor()->SetViewOnly();
 }
 
-bool TTextViewWindow::HandleCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool TTextViewWindow::HandleCommand(CommandId id) {
+    switch (id) {
     case CommandId::CloseChild:
         CloseWindow();
         return true;

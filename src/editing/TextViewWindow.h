@@ -13,13 +13,12 @@ class TTextViewWindow : public RVEditChild {
 public:
     static constexpr const char* kWindowClass = "LeafView";
     static constexpr const char* kIconName = "TXTVIEW";
-    static constexpr const char* kMenuName = "TextViewMenu";
 
     // `path`: the file shown, also the caption.
     TTextViewWindow(TOrganizerFrame* frame, const std::string& path);
 
     // Close, Print, Copy, Find and Next; nothing that would change the text.
-    bool HandleCommand(int id) override;
+    bool HandleCommand(CommandId id) override;
     // The text is never modified: nothing to ask.
     bool CanClear() override { return true; }
 

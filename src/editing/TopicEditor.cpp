@@ -51,7 +51,7 @@ TTopicEditor::TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent,
     : RVEditChild(parent, caption, workPath), organizer_(organizer), caption_(caption),
       topicName_(topicName), workPath_(workPath), wordWrap_(wordWrap), autoIndent_(autoIndent) {
     kind_ = KindTopicEditor;
-    LoadKindMenu(kMenuName, kChildWindowPopup);
+    LoadKindMenu();
     setObjectName(QLatin1String(kWindowClass));
     setProperty("windowClass", QLatin1String(kWindowClass));
     setWindowIcon(LoadIcon(kIconName));
@@ -108,8 +108,8 @@ void TTopicEditor::SetUp() {
 
 // --- Commands -----------------------------------------------------------------------------
 
-bool TTopicEditor::HandleCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool TTopicEditor::HandleCommand(CommandId id) {
+    switch (id) {
     case CommandId::SaveTopic:
         SaveTopic();
         return true;
@@ -138,11 +138,11 @@ bool TTopicEditor::SaveTopic() {
 bool TTopicEditor::CanClear() {
     if (!Editor()->IsModified())
         return true;
-    const int answer = AskYesNoCancel(LoadMessage(message::TopicChangedTitle),
-                                      LoadMessage(message::TopicChanged), caption_);
-    if (answer == static_cast<int>(Answer::Yes))
+    const Answer answer = AskYesNoCancel(LoadMessage(message::TopicChangedTitle),
+                                         LoadMessage(message::TopicChanged), caption_);
+    if (answer == Answer::Yes)
         return SaveTopic();
-    return answer == static_cast<int>(Answer::No);
+    return answer == Answer::No;
 }
 
 void TTopicEditor::showCheckMarks() {

@@ -23,7 +23,6 @@ class TTopicEditor : public RVEditChild, public TopicDropTarget {
 public:
     static constexpr const char* kWindowClass = "LeafTopic";
     static constexpr const char* kIconName = "EditIcon";
-    static constexpr const char* kMenuName = "OrgeditMenu";
     static constexpr const char* kFontFace = "Fixedsys";
     static constexpr int kFontPoints = 15;
     static constexpr int kFontWeight = 500;
@@ -43,7 +42,7 @@ public:
     bool Failed() const { return failed_; }
     std::string RegistryName() const override { return failed_ ? std::string() : workPath_; }
 
-    bool HandleCommand(int id) override;
+    bool HandleCommand(CommandId id) override;
     // The close check: asks about a modified text; Yes saves the topic.
     bool CanClear() override;
     // A drag of topics from an Organizer's list ended on this editor.

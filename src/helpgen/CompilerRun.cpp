@@ -41,7 +41,7 @@ std::optional<ProcessRequest> PrepareHelpCompilerRun(QWidget* owner, const HelpP
     const std::string& program = lookup.command.front();
     if (program.front() != '/' &&
         AskYesNoCancel(owner, LoadMessage(helpmsg::Creator),
-                       LoadMessage(helpmsg::ProgramWithoutPath)) != static_cast<int>(Answer::Yes))
+                       LoadMessage(helpmsg::ProgramWithoutPath)) != Answer::Yes)
         return std::nullopt;
 
     const std::string project = Absolute(paths.project);
@@ -102,7 +102,7 @@ int FinishHelpCompilation(QWidget* owner, const HelpPaths& paths, HelpSettings& 
     if (settings.deleteTemporaryFiles)
         DeleteTemporaryHelpFiles(paths);
     if (AskYesNoCancel(owner, LoadMessage(helpmsg::Creator), LoadMessage(helpmsg::TestItNow),
-                       paths.help) == static_cast<int>(Answer::Yes))
+                       paths.help) == Answer::Yes)
         helpViewer().openFile(paths.help);
     return kResultOk;
 }

@@ -106,12 +106,13 @@ void InfoBox(QWidget* owner, const std::string& title, const char* format, const
     detail::showBox(owner, title, text.c_str(), box::Information);
 }
 
-// Yes/No/Cancel question owned by `owner`: 6 for Yes, 7 for No, 0 for anything else.
+// Yes/No/Cancel question owned by `owner`: Yes, No, or None for anything else (Cancel,
+// Escape, a box that could not be shown).
 template <class... Args>
-int AskYesNoCancel(QWidget* owner, const std::string& title, const char* format,
-                   const Args&... args) {
+Answer AskYesNoCancel(QWidget* owner, const std::string& title, const char* format,
+                      const Args&... args) {
     const std::string text = FormatCut(256, format, args...);
-    return static_cast<int>(detail::askBox(owner, title, text.c_str()));
+    return detail::askBox(owner, title, text.c_str());
 }
 
 // Hourglass cursor and disabled frame. No nesting count: one EndBusy ends it for everyone.

@@ -26,7 +26,7 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
     : RVMDIChild(frame, title), editorFactory_(std::move(editors)), notebookName_(name),
       untitled_(name == kUntitledName) {
     kind_ = KindOrganizer;
-    LoadKindMenu(kMenuName, kChildWindowPopup);
+    LoadKindMenu();
 
     book_.workDir = workDir;
     book_.owner = this;
@@ -135,25 +135,26 @@ bool TOrganizer::CanClose() {
     if (!book_.changed)
         return true;
     if (untitled_) {
-        const int answer =
+        const Answer answer =
             AskYesNoCancel(kBoxTitle, LoadMessage(message::NotSavedSave), notebookName_);
-        if (answer == static_cast<int>(Answer::Yes)) {
+        if (answer == Answer::Yes) {
             SaveAs();
             return !book_.changed;
         }
-        return answer == static_cast<int>(Answer::No);
+        return answer == Answer::No;
     }
-    const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ChangedSave), notebookName_);
-    if (answer == static_cast<int>(Answer::Yes))
+    const Answer answer =
+        AskYesNoCancel(kBoxTitle, LoadMessage(message::ChangedSave), notebookName_);
+    if (answer == Answer::Yes)
         return SaveUnderName();
-    return answer == static_cast<int>(Answer::No);
+    return answer == Answer::No;
 }
 
 // --- Commands -----------------------------------------------------------------------------
 
-bool TOrganizer::HandleCommand(int id) {
+bool TOrganizer::HandleCommand(CommandId id) {
     // clang-format off
-    switch (static_cast<CommandId>(id)) {
+    switch (id) {
     case CommandId::SaveLeafbook: Save(); return true;
     case CommandId::SaveLeafbookAs: SaveAs(); return true;
     case CommandId::CloseChild: CloseWindow(); return true;

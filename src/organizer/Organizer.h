@@ -25,7 +25,6 @@ class TOrganizer : public RVMDIChild, public TopicDropTarget {
 public:
     static constexpr const char* kWindowClass = "LeafShelf";
     static constexpr const char* kIconName = "DirIcon";
-    static constexpr const char* kMenuName = "OrgdirMenu";
     static constexpr int kLabelLimit = 28;
     static constexpr int kTopicNameLimit = 254;
     // While topics are dropped the list is shown again after every so many.
@@ -41,7 +40,7 @@ public:
 
     // --- For the frame ---------------------------------------------------------------------
     bool CanClose() override;
-    bool HandleCommand(int id) override;
+    bool HandleCommand(CommandId id) override;
     // The notebook file, once it is read and no other Organizer of the frame had it open.
     std::string RegistryName() const override { return registered_ ? notebookName_ : ""; }
     // Reads the notebook and fills the list, once; run by the first paint. A notebook that

@@ -70,7 +70,7 @@ bool TOrganizer::SaveAs() {
         return SaveUnderName();
     if (FileExists(*chosen) &&
         AskYesNoCancel(LoadMessage(message::SaveTitle), LoadMessage(message::OverwriteNotebook),
-                       *chosen) != static_cast<int>(Answer::Yes))
+                       *chosen) != Answer::Yes)
         return false;
 
     const std::string oldName = notebookName_;
@@ -97,7 +97,7 @@ void TOrganizer::Merge() {
         return;
     if (FileExists(*path) &&
         AskYesNoCancel(LoadMessage(message::MergeTitle), LoadMessage(message::OverwriteText),
-                       *path) != static_cast<int>(Answer::Yes))
+                       *path) != Answer::Yes)
         return;
     const std::optional<std::string> line =
         ui().inputLine(this, LoadMessage(message::MergeTitle),

@@ -91,11 +91,11 @@ void TOrganizer::DeleteTopic() {
     const std::vector<int> selected = topicList_->SelectedIndices();
     if (selected.empty())
         return;
-    const int answer = selected.size() == 1
-                           ? AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteOne),
-                                            ShortenedName(topicList_->NameAt(selected.front())))
-                           : AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteSelected));
-    if (answer != static_cast<int>(Answer::Yes))
+    const Answer answer = selected.size() == 1
+                              ? AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteOne),
+                                               ShortenedName(topicList_->NameAt(selected.front())))
+                              : AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteSelected));
+    if (answer != Answer::Yes)
         return;
 
     topicList_->SetRedraw(false);

@@ -91,14 +91,14 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
             if (book_.topics.Failed() || replaced)
                 break; // out of memory (reported): on with the next topic
             busy.pause();
-            const int answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ReplaceDropped),
-                                              notebookName_, ShortenedName(name));
-            if (answer == static_cast<int>(Answer::Yes) && ReplaceForDrop(name)) {
+            const Answer answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ReplaceDropped),
+                                                 notebookName_, ShortenedName(name));
+            if (answer == Answer::Yes && ReplaceForDrop(name)) {
                 replaced = true;
                 busy.resume();
                 continue;
             }
-            if (answer == static_cast<int>(Answer::No))
+            if (answer == Answer::No)
                 busy.resume();
             else
                 stop = true; // Cancel, or a replacement that failed

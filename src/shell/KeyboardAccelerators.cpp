@@ -120,7 +120,7 @@ bool KeyboardAccelerators::accelerator(const KeyStroke& stroke, bool run) {
     if (!command)
         return false;
     if (run)
-        frame_->DispatchCommand(ToInt(*command));
+        frame_->DispatchCommand(*command);
     return true;
 }
 

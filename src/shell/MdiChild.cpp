@@ -17,7 +17,7 @@ RVMDIChild::~RVMDIChild() = default;
 
 // --- ChildOfFrame ------------------------------------------------------------------------
 
-void ChildOfFrame::LoadKindMenu(const char* menuName, int windowPosition) {
+void ChildOfFrame::LoadKindMenu(std::string_view menuName, int windowPosition) {
     if (frame_)
         frame_->LoadKindMenu(kind_, menuName, windowPosition);
 }

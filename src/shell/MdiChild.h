@@ -3,12 +3,14 @@
 // its own menu bar, loaded once per kind and swapped in when a child of that kind becomes
 // active; commands reach the active child before the frame.
 #include "resources/Commands.h"
+#include "resources/Menus.h"
 #include "shell/CommandTarget.h"
 #include "messages/Messages.h"
 
 #include <QWidget>
 
 #include <string>
+#include <string_view>
 
 class QMdiSubWindow;
 
@@ -22,6 +24,25 @@ inline constexpr int kChildKinds = 16;
 // Position of the Window popup in every child kind's menu.
 inline constexpr int kChildWindowPopup = 3;
 
+// What a child of each kind shows while it is active: the menu and the accelerator table of
+// this resource name (a kind without a table keeps the frame's).
+struct KindResource {
+    ChildKind kind;
+    std::string_view resourceName;
+};
+inline constexpr KindResource kKindResources[] = {
+    {KindOrganizer, kOrganizerMenu},
+    {KindTopicEditor, kTopicEditorMenu},
+    {KindTextViewer, kTextViewerMenu},
+};
+// The kind's resource name; empty for a kind that has none.
+constexpr std::string_view KindResourceName(ChildKind kind) {
+    for (const KindResource& row : kKindResources)
+        if (row.kind == kind)
+            return row.resourceName;
+    return {};
+}
+
 // What the frame needs of every child, whatever its base class.
 class MdiChildInterface : public CommandTarget {
 public:
@@ -30,7 +51,7 @@ public:
     // The close query: may ask the user (save prompts); false keeps the child open.
     virtual bool CanClose() = 0;
     // Offered each menu or accelerator command before the frame; true when handled.
-    bool HandleCommand(int id) override = 0;
+    bool HandleCommand(CommandId id) override = 0;
     virtual QWidget* Widget() = 0;
     // The name the frame finds this child by among the open windows of its kind (an
     // Organizer's notebook file, a topic editor's work path); empty while it has none.
@@ -45,8 +66,11 @@ public:
 
     ChildKind Kind() const override { return kind_; }
     TOrganizerFrame* Frame() const { return frame_; }
-    // Loads the kind's menu (once per kind) with its Window popup at `windowPosition`.
-    void LoadKindMenu(const char* menuName, int windowPosition);
+    // Loads the menu and accelerator table named `menuName` for the kind (once per kind),
+    // with its Window popup at `windowPosition`.
+    void LoadKindMenu(std::string_view menuName, int windowPosition);
+    // The same with the kind's own resources from kKindResources.
+    void LoadKindMenu() { LoadKindMenu(KindResourceName(kind_), kChildWindowPopup); }
     // The menu loaded for this child's kind, or nullptr (e.g. to check an item).
     BuiltMenu* KindMenu() const;
     // Restores this child from iconised or maximized and activates it.
@@ -64,7 +88,7 @@ public:
         lfb::InfoBox(Widget(), title, format, args...);
     }
     template <class... Args>
-    int AskYesNoCancel(const std::string& title, const char* format, const Args&... args) {
+    Answer AskYesNoCancel(const std::string& title, const char* format, const Args&... args) {
         return lfb::AskYesNoCancel(Widget(), title, format, args...);
     }
 
@@ -84,7 +108,7 @@ public:
     ~RVMDIChild() override;
 
     bool CanClose() override { return true; }
-    bool HandleCommand(int) override { return false; }
+    bool HandleCommand(CommandId) override { return false; }
     QWidget* Widget() override { return this; }
 };
 

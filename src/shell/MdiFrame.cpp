@@ -126,7 +126,7 @@ RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int 
     mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea_);
 
-    auto onCommand = [this](int id) { DispatchCommand(id); };
+    auto onCommand = [this](CommandId id) { DispatchCommand(id); };
     if (const MenuLayout* layout = FindMenuLayout(menuName)) {
         MenuLayout withPosition = *layout;
         withPosition.windowPopup = windowPosition;
@@ -294,7 +294,7 @@ void RVMDIFrame::LoadKindMenu(ChildKind kind, std::string_view menuName, int win
             MenuLayout withPosition = *layout;
             withPosition.windowPopup = windowPosition;
             kindMenus_[kind] =
-                std::make_unique<BuiltMenu>(withPosition, [this](int id) { DispatchCommand(id); });
+                std::make_unique<BuiltMenu>(withPosition, [this](CommandId id) { DispatchCommand(id); });
             if (QMenu* popup = kindMenus_[kind]->WindowPopup())
                 connect(popup, &QMenu::aboutToShow, this, [this, popup] { fillWindowList(popup); });
         }
@@ -357,7 +357,7 @@ void RVMDIFrame::fillWindowList(QMenu* popup) {
 
 // --- Commands ---------------------------------------------------------------------------
 
-bool RVMDIFrame::DispatchCommand(int id) {
+bool RVMDIFrame::DispatchCommand(CommandId id) {
     MdiChildInterface* active = ActiveChild();
     bool activeOffered = false;
     QWidget* focus = QApplication::focusWidget();
@@ -377,8 +377,8 @@ bool RVMDIFrame::DispatchCommand(int id) {
     return HandleFrameCommand(id);
 }
 
-bool RVMDIFrame::HandleFrameCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool RVMDIFrame::HandleFrameCommand(CommandId id) {
+    switch (id) {
     case CommandId::Tile:
         Tile();
         return true;

@@ -96,7 +96,7 @@ public:
     // --- Commands -------------------------------------------------------------------------
     // Offers the command to the focused widget and its parents, then the active child, then
     // the frame; true when one of them handled it.
-    bool DispatchCommand(int id);
+    bool DispatchCommand(CommandId id);
 
     void Tile();
     void Cascade();
@@ -108,7 +108,7 @@ signals:
 
 protected:
     // The frame's own commands (Tile, Cascade, Arrange Icons); false when not handled.
-    virtual bool HandleFrameCommand(int id);
+    virtual bool HandleFrameCommand(CommandId id);
 
 private:
     void updateMenus();

@@ -188,8 +188,8 @@ void TOrganizerFrame::showAbout() {
     ui().runDialog(box.get());
 }
 
-bool TOrganizerFrame::HandleFrameCommand(int id) {
-    switch (static_cast<CommandId>(id)) {
+bool TOrganizerFrame::HandleFrameCommand(CommandId id) {
+    switch (id) {
     case CommandId::NewLeafbook:
         NewNotebook();
         return true;

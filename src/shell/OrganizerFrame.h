@@ -55,7 +55,7 @@ public:
     void RunStartup();
 
 protected:
-    bool HandleFrameCommand(int id) override;
+    bool HandleFrameCommand(CommandId id) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

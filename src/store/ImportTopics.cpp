@@ -176,8 +176,7 @@ Importer::Outcome Importer::importTopic() {
 // Asks whether to go on without this topic; Yes skips its text.
 Importer::Outcome Importer::skipTopic(const std::string& question) {
     busy_->pause();
-    if (AskYesNoCancel(book_.owner, kQuestionTitle, question.c_str()) !=
-        static_cast<int>(Answer::Yes))
+    if (AskYesNoCancel(book_.owner, kQuestionTitle, question.c_str()) != Answer::Yes)
         return Outcome::Stop;
     busy_->resume();
     while (next() && !atIdLine()) {

@@ -150,8 +150,7 @@ bool Load(Notebook& book, const std::string& path) {
     in.readWord(version);
     if (IsOldVersion(version)) {
         BusyPause pause;
-        if (AskYesNoCancel(book.owner, kQuestionTitle, LoadMessage(kMsgOldVersion)) !=
-            static_cast<int>(Answer::Yes))
+        if (AskYesNoCancel(book.owner, kQuestionTitle, LoadMessage(kMsgOldVersion)) != Answer::Yes)
             return false;
     } else if (version != kNotebookVersion) {
         Report(kMsgNotRecognized, path);

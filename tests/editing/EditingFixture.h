@@ -131,8 +131,7 @@ protected:
 
     TTopicEditor* ActiveEditor() const { return dynamic_cast<TTopicEditor*>(frame->ActiveChild()); }
 
-    bool Run(int id) { return frame->DispatchCommand(id); }
-    bool Run(CommandId id) { return Run(ToInt(id)); }
+    bool Run(CommandId id) { return frame->DispatchCommand(id); }
 
     // Puts the caret at byte `at` of the editor's text (a line end counts two).
     static void PutCaret(TTopicEdit* edit, int at) {

@@ -261,7 +261,7 @@ TEST_F(TextFileWindowTest, PrintUsesTheFirst31CharactersOfTheCaption) {
     TTextFileWindow window(nullptr, std::string(40, 'C'), "P.TXT");
     WriteBytes("P.TXT", "first\r\n\r\nthird\r\n");
     window.SetupWindow();
-    window.HandleCommand(ToInt(CommandId::PrintTopic));
+    window.HandleCommand(CommandId::PrintTopic);
     EXPECT_TRUE(printers.log.has("startDoc " + std::string(31, 'C')));
     EXPECT_EQ(printers.log.textsOnPage(1), (Texts{"first", "third", "1"}));
 }
@@ -303,14 +303,14 @@ protected:
 
 TEST_F(SearchTest, FindSelectsTheNextOccurrenceAndNextRepeatsIt) {
     FindAnswer("two");
-    window->HandleCommand(ToInt(CommandId::EditFind));
+    window->HandleCommand(CommandId::EditFind);
     EXPECT_EQ(Selected(), "two");
     EXPECT_EQ(SelectionStart(), 4u);
-    window->HandleCommand(ToInt(CommandId::EditFindNext));
+    window->HandleCommand(CommandId::EditFindNext);
     EXPECT_EQ(Selected(), "TWO") << "letter case does not count";
-    window->HandleCommand(ToInt(CommandId::EditFindNext));
+    window->HandleCommand(CommandId::EditFindNext);
     EXPECT_EQ(SelectionStart(), 21u) << "on the second line";
-    window->HandleCommand(ToInt(CommandId::EditFindNext));
+    window->HandleCommand(CommandId::EditFindNext);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].title, "Find error");
     EXPECT_EQ(ui.boxes[0].text, "\"two\" not found.");
@@ -339,7 +339,7 @@ TEST_F(SearchTest, NextWithNothingToRepeatAsksWhatToFind) {
 
 TEST_F(SearchTest, ReplaceAllWithoutPromptEndsSilently) {
     ReplaceAnswer("one", "1", true, false);
-    window->HandleCommand(ToInt(CommandId::EditReplace));
+    window->HandleCommand(CommandId::EditReplace);
     EXPECT_EQ(window->Editor()->Text(), "1 two 1 TWO\r\n1 two");
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(window->Editor()->IsModified());

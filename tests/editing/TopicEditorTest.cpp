@@ -86,7 +86,7 @@ TEST_F(TopicEditorTest, BytesE9And81SurviveEditSaveAndTheNotebook) {
     TTopicEditor* editor = Edit(organizer, "A");
     Type(editor, "more");
     ui.answers = {Answer::Yes};
-    organizer->HandleCommand(ToInt(CommandId::SaveLeafbook)); // closes the editor, asking
+    organizer->HandleCommand(CommandId::SaveLeafbook); // closes the editor, asking
     Settle();
     EXPECT_EQ(ui.texts(), Texts{"Topic \"A\" has changed.  Save?"});
     EXPECT_EQ(EditorCount(), 0u);

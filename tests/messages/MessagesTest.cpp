@@ -66,9 +66,9 @@ TEST(ShowError, WithoutArgumentsShowsTheTextLiterally) {
 TEST(AskYesNoCancel, MapsAnswers) {
     test::ScriptedUi ui;
     ui.answers = {Answer::Yes, Answer::No, Answer::Cancel};
-    EXPECT_EQ(AskYesNoCancel(nullptr, "LeafBooks", "%s?", "q"), 6);
-    EXPECT_EQ(AskYesNoCancel(nullptr, "LeafBooks", "q"), 7);
-    EXPECT_EQ(AskYesNoCancel(nullptr, "LeafBooks", "q"), 0);
+    EXPECT_EQ(AskYesNoCancel(nullptr, "LeafBooks", "%s?", "q"), Answer::Yes);
+    EXPECT_EQ(AskYesNoCancel(nullptr, "LeafBooks", "q"), Answer::No);
+    EXPECT_EQ(AskYesNoCancel(nullptr, "LeafBooks", "q"), Answer::None);
     EXPECT_EQ(ui.boxes[0].text, "q?");
     EXPECT_EQ(ui.boxes[0].style, box::YesNoCancel);
 }

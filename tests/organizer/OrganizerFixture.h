@@ -38,7 +38,7 @@ public:
         ++asked;
         return allowClose;
     }
-    bool HandleCommand(int) override { return false; }
+    bool HandleCommand(CommandId) override { return false; }
     QWidget* Widget() override { return this; }
 
     bool allowClose = true;
@@ -96,7 +96,7 @@ protected:
     }
 
     static bool Run(TOrganizer* organizer, CommandId id) {
-        return organizer->HandleCommand(ToInt(id));
+        return organizer->HandleCommand(id);
     }
 
     // Lets deferred deletions happen.

@@ -88,7 +88,7 @@ TEST_F(OrganizerInFrame, FrameAcceleratorCommandsReachTheActiveOrganizer) {
     ASSERT_EQ(ui.inputRequests.size(), 2u);
     EXPECT_EQ(ui.inputRequests[0].title, "Add A Topic");
     EXPECT_EQ(ui.inputRequests[1].title, "Rename A Topic");
-    EXPECT_TRUE(frame->DispatchCommand(ToInt(CommandId::EditFindNext)));
+    EXPECT_TRUE(frame->DispatchCommand(CommandId::EditFindNext));
     EXPECT_EQ(ui.dialogsRun, 1) << "Find Next without an earlier Find asks for the text";
 }
 
@@ -134,10 +134,10 @@ TEST_F(OrganizerInFrame, CloseLeafbookClosesTheSubwindowOnceAllowed) {
     ASSERT_NE(organizer, nullptr);
     organizer->MarkChanged();
     ui.answers = {Answer::Cancel, Answer::No};
-    frame->DispatchCommand(ToInt(CommandId::CloseChild));
+    frame->DispatchCommand(CommandId::CloseChild);
     Settle();
     EXPECT_EQ(frame->Children().size(), 1u);
-    frame->DispatchCommand(ToInt(CommandId::CloseChild));
+    frame->DispatchCommand(CommandId::CloseChild);
     Settle();
     EXPECT_TRUE(frame->Children().empty());
     EXPECT_EQ(frame->CurrentMenu()->Name(), "FrameMenu");

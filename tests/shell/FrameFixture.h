@@ -41,13 +41,13 @@ protected:
     }
 
     DummyChild* Add(ChildKind kind, const std::string& title = "Dummy") {
-        auto* child = new DummyChild(frame.get(), kind, MenuOfKind(kind), title);
+        auto* child = new DummyChild(frame.get(), kind, KindResourceName(kind), title);
         EXPECT_TRUE(frame->MakePendingChild(child));
         return child;
     }
     // Without a menu of its own, whatever its kind.
     DummyChild* AddWithoutMenu(ChildKind kind) {
-        auto* child = new DummyChild(frame.get(), kind, nullptr);
+        auto* child = new DummyChild(frame.get(), kind, {});
         EXPECT_TRUE(frame->MakePendingChild(child));
         return child;
     }

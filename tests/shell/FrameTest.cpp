@@ -128,11 +128,11 @@ TEST_F(FrameCommands, UnhandledCommandsReachTheFrame) {
 
 TEST_F(FrameCommands, FocusedWidgetIsOfferedTheCommandFirst) {
     struct FocusTarget : QWidget, CommandTarget {
-        bool HandleCommand(int id) override {
+        bool HandleCommand(CommandId id) override {
             seen.push_back(id);
-            return id == 103;
+            return id == CommandId::DeleteTopic;
         }
-        std::vector<int> seen;
+        std::vector<CommandId> seen;
     };
     DummyChild* organizer = Add(KindOrganizer);
     auto* inner = new FocusTarget;
@@ -141,9 +141,9 @@ TEST_F(FrameCommands, FocusedWidgetIsOfferedTheCommandFirst) {
     inner->show();
     inner->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), inner);
-    EXPECT_TRUE(frame->DispatchCommand(103)); // taken by the focused widget
-    EXPECT_TRUE(frame->DispatchCommand(101) == false);
-    EXPECT_EQ(inner->seen, (std::vector<int>{103, 101}));
+    EXPECT_TRUE(frame->DispatchCommand(CommandId::DeleteTopic)); // taken by the focused widget
+    EXPECT_FALSE(frame->DispatchCommand(CommandId::NewTopic));
+    EXPECT_EQ(inner->seen, (std::vector<CommandId>{CommandId::DeleteTopic, CommandId::NewTopic}));
     EXPECT_EQ(organizer->commands, (std::vector<int>{101})); // offered once, after the widget
 }
 
@@ -157,12 +157,12 @@ TEST_F(FrameCommands, MenuItemsDispatchTheirCommand) {
 TEST_F(FrameCommands, TileCascadeAndCtrlF4) {
     DummyChild* a = Add(KindOrganizer, "a");
     DummyChild* b = Add(KindTextViewer, "b");
-    frame->DispatchCommand(ToInt(CommandId::Tile));
+    frame->DispatchCommand(CommandId::Tile);
     const QRect ra = frame->SubWindowOf(a)->geometry();
     const QRect rb = frame->SubWindowOf(b)->geometry();
     EXPECT_FALSE(ra.intersects(rb));
     EXPECT_GE(ra.width() + rb.width(), frame->MdiArea()->viewport()->width() - 2);
-    frame->DispatchCommand(ToInt(CommandId::Cascade));
+    frame->DispatchCommand(CommandId::Cascade);
     EXPECT_NE(frame->SubWindowOf(a)->pos(), frame->SubWindowOf(b)->pos());
 
     b->setFocus();
@@ -177,7 +177,7 @@ TEST_F(FrameCommands, ArrangeIconsLinesUpIconisedChildrenAtTheBottom) {
     frame->SubWindowOf(a)->showMinimized();
     frame->SubWindowOf(b)->showMinimized();
     frame->SubWindowOf(a)->move(100, 10);
-    frame->DispatchCommand(ToInt(CommandId::ArrangeIcons));
+    frame->DispatchCommand(CommandId::ArrangeIcons);
     const QRect ra = frame->SubWindowOf(a)->geometry();
     const QRect rb = frame->SubWindowOf(b)->geometry();
     const int bottom = frame->MdiArea()->viewport()->height();
@@ -201,7 +201,7 @@ TEST_F(FrameCommands, AChildWithoutAWindowIsAnInternalError) {
     struct Windowless : MdiChildInterface {
         ChildKind Kind() const override { return KindOrganizer; }
         bool CanClose() override { return true; }
-        bool HandleCommand(int) override { return false; }
+        bool HandleCommand(CommandId) override { return false; }
         QWidget* Widget() override { return nullptr; }
     };
     MDIApp app("");
@@ -220,7 +220,7 @@ TEST_F(FrameClosing, CloseAllWindowsClosesNothingWhenOneRefuses) {
     DummyChild* e3 = Add(KindTopicEditor, "e3");
     DummyChild* organizer = Add(KindOrganizer, "o");
     e2->allowClose = false;
-    frame->DispatchCommand(ToInt(CommandId::CloseAllWindows));
+    frame->DispatchCommand(CommandId::CloseAllWindows);
     Flush();
     EXPECT_EQ(frame->Children().size(), 4u);
     EXPECT_EQ(e1->queries, 1);
@@ -233,7 +233,7 @@ TEST_F(FrameClosing, CloseAllWindowsLeavesTextViewersAndAsksEachChildOnce) {
     QPointer<DummyChild> editor = Add(KindTopicEditor, "e");
     QPointer<DummyChild> organizer = Add(KindOrganizer, "o");
     QPointer<DummyChild> viewer = Add(KindTextViewer, "v");
-    frame->DispatchCommand(ToInt(CommandId::CloseAllWindows));
+    frame->DispatchCommand(CommandId::CloseAllWindows);
     EXPECT_EQ(editor->queries, 1);
     EXPECT_EQ(organizer->queries, 1);
     Flush();
@@ -248,7 +248,7 @@ TEST_F(FrameClosing, CloseAllTopicsClosesOnlyEditors) {
     Add(KindTopicEditor, "e1");
     Add(KindTopicEditor, "e2");
     DummyChild* organizer = Add(KindOrganizer, "o");
-    frame->DispatchCommand(ToInt(CommandId::CloseAllTopics));
+    frame->DispatchCommand(CommandId::CloseAllTopics);
     Flush();
     EXPECT_EQ(frame->Children(), (std::vector<MdiChildInterface*>{organizer}));
 }

@@ -46,8 +46,8 @@ protected:
 };
 
 TEST_F(NotebookCommands, TwoNewCommandsGiveTwoUntitledOrganizersWithTheirOwnWorkDirectories) {
-    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
-    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    frame->DispatchCommand(CommandId::NewLeafbook);
+    frame->DispatchCommand(CommandId::NewLeafbook);
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0].name, "Untitled");
     EXPECT_EQ(made[1].name, "Untitled");
@@ -63,7 +63,7 @@ TEST_F(NotebookCommands, TwoNewCommandsGiveTwoUntitledOrganizersWithTheirOwnWork
 
 TEST_F(NotebookCommands, WithoutAnOrganizerFactoryNewShowsMessage5AndLeavesNoDirectory) {
     TOrganizerFrame bare("LeafBooks");
-    bare.DispatchCommand(ToInt(CommandId::NewLeafbook));
+    bare.DispatchCommand(CommandId::NewLeafbook);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text,
               "No more memory is available. Please stop other applications and retry.");
@@ -79,7 +79,7 @@ TEST_F(NotebookCommands, AWorkDirectoryThatCannotBeMadeGivesMessage3AndNoWindow)
     fs::create_directory(gone);
     fs::current_path(gone);
     fs::remove(gone);
-    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    frame->DispatchCommand(CommandId::NewLeafbook);
     fs::current_path(gone.parent_path());
     EXPECT_EQ(ui.texts(), (std::vector<std::string>{"Can not create temporary files !"}));
     EXPECT_TRUE(made.empty());
@@ -89,7 +89,7 @@ TEST_F(NotebookCommands, AWorkDirectoryThatCannotBeMadeGivesMessage3AndNoWindow)
 TEST_F(NotebookCommands, OpenAsksWithTheNotebookFilterAndKeepsTheDialogOpenOnOtherNames) {
     const std::string chosen = (fs::current_path() / "Notes.LFB").string();
     ui.files = {"letter.TXT", "notes.lfbx", "LFB", chosen};
-    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    frame->DispatchCommand(CommandId::OpenLeafbook);
     ASSERT_EQ(ui.fileRequests.size(), 1u);
     const FileRequest& r = ui.fileRequests[0];
     EXPECT_EQ(r.kind, FileRequest::Kind::Open);
@@ -107,7 +107,7 @@ TEST_F(NotebookCommands, OpenAsksWithTheNotebookFilterAndKeepsTheDialogOpenOnOth
 }
 
 TEST_F(NotebookCommands, CancelledOpenChangesNothing) {
-    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    frame->DispatchCommand(CommandId::OpenLeafbook);
     EXPECT_TRUE(made.empty());
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(WorkDirs().empty());
@@ -115,16 +115,16 @@ TEST_F(NotebookCommands, CancelledOpenChangesNothing) {
 
 TEST_F(NotebookCommands, OpeningAnOpenNotebookBringsItsOrganizerForward) {
     ui.files = {"/books/a.LFB"};
-    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    frame->DispatchCommand(CommandId::OpenLeafbook);
     ASSERT_EQ(made.size(), 1u);
     // The Organizer registers itself at its first paint.
     made[0].child->registryName = "/books/a.LFB";
-    frame->DispatchCommand(ToInt(CommandId::NewLeafbook));
+    frame->DispatchCommand(CommandId::NewLeafbook);
     frame->SubWindowOf(made[0].child)->showMinimized();
     ASSERT_EQ(WorkDirs().size(), 2u);
 
     ui.files = {"/books/a.LFB"};
-    frame->DispatchCommand(ToInt(CommandId::OpenLeafbook));
+    frame->DispatchCommand(CommandId::OpenLeafbook);
     EXPECT_EQ(made.size(), 2u); // no second window
     EXPECT_EQ(WorkDirs().size(), 2u);
     EXPECT_EQ(frame->ActiveChild(), made[0].child);
@@ -247,8 +247,8 @@ TEST_F(FrameStartup, FirstPaintRunsTheStartup) {
 
 TEST_F(FrameStartup, HelpAndAboutCommands) {
     RecordingHelpViewer help;
-    frame->DispatchCommand(ToInt(CommandId::HelpContents));
-    frame->DispatchCommand(ToInt(CommandId::HelpOnHelp));
+    frame->DispatchCommand(CommandId::HelpContents);
+    frame->DispatchCommand(CommandId::HelpOnHelp);
     EXPECT_EQ(help.requests,
               (std::vector<std::string>{"contents LEAFBOOK.HLP", "helponhelp LEAFBOOK.HLP"}));
 
@@ -257,12 +257,12 @@ TEST_F(FrameStartup, HelpAndAboutCommands) {
                                 modes.push_back(startup);
                                 return std::make_unique<QDialog>(parent);
                             }));
-    withBox.DispatchCommand(ToInt(CommandId::About));
+    withBox.DispatchCommand(CommandId::About);
     EXPECT_EQ(modes, (std::vector<bool>{false}));
     EXPECT_EQ(ui.dialogsRun, 1);
 
     TOrganizerFrame failing("LeafBooks", WithAboutBox([](QWidget*, bool) { return nullptr; }));
-    failing.DispatchCommand(ToInt(CommandId::About));
+    failing.DispatchCommand(CommandId::About);
     EXPECT_EQ(ui.texts().size(), 1u);
 }
 
@@ -271,19 +271,19 @@ TEST_F(FrameStartup, ExitRunsTheCloseQueryThenQuitsHelp) {
     DummyChild* editor = Add(KindTopicEditor);
     DummyChild* organizer = Add(KindOrganizer);
     organizer->allowClose = false;
-    frame->DispatchCommand(ToInt(CommandId::Exit));
+    frame->DispatchCommand(CommandId::Exit);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(editor->queries, 1);
     EXPECT_TRUE(help.requests.empty());
 
     organizer->allowClose = true;
     help.allowQuit = false; // the viewer refuses: the frame stays
-    frame->DispatchCommand(ToInt(CommandId::Exit));
+    frame->DispatchCommand(CommandId::Exit);
     EXPECT_TRUE(frame->isVisible());
     Flush();
 
     help.allowQuit = true;
-    frame->DispatchCommand(ToInt(CommandId::Exit));
+    frame->DispatchCommand(CommandId::Exit);
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(help.requests, (std::vector<std::string>{"quit LEAFBOOK.HLP", "quit LEAFBOOK.HLP"}));
 }

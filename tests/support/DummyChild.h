@@ -12,12 +12,12 @@ namespace lfb::test {
 
 class DummyChild : public RVMDIChild {
 public:
-    // `menuName` nullptr: the kind has no menu of its own.
-    DummyChild(TOrganizerFrame* frame, ChildKind kind, const char* menuName,
+    // `menuName` empty: the kind has no menu of its own.
+    DummyChild(TOrganizerFrame* frame, ChildKind kind, std::string_view menuName,
                const std::string& title = "Dummy")
         : RVMDIChild(frame, title) {
         kind_ = kind;
-        if (menuName)
+        if (!menuName.empty())
             LoadKindMenu(menuName, kChildWindowPopup);
         setFocusPolicy(Qt::StrongFocus);
         resize(200, 120);
@@ -27,31 +27,17 @@ public:
         ++queries;
         return allowClose;
     }
-    bool HandleCommand(int id) override {
-        commands.push_back(id);
-        return handles.count(id) > 0;
+    bool HandleCommand(CommandId id) override {
+        commands.push_back(ToInt(id));
+        return handles.count(ToInt(id)) > 0;
     }
     std::string RegistryName() const override { return registryName; }
 
     std::string registryName; // the name the frame's registry of its kind finds it by
     bool allowClose = true;
     int queries = 0;
-    std::vector<int> commands;
+    std::vector<int> commands; // by number
     std::set<int> handles;
 };
-
-// The kinds' menus by kind, as the real windows load them.
-inline const char* MenuOfKind(ChildKind kind) {
-    switch (kind) {
-    case KindOrganizer:
-        return "OrgdirMenu";
-    case KindTopicEditor:
-        return "OrgeditMenu";
-    case KindTextViewer:
-        return "TextViewMenu";
-    default:
-        return nullptr;
-    }
-}
 
 } // namespace lfb::test

@@ -65,9 +65,8 @@ int RunMerge(const CommandLine& line) {
     if (!session.open(line.args[0]))
         return kExitFailure;
     const std::string& output = line.args[1];
-    if (Exists(output) &&
-        AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle), LoadMessage(kMsgTextFileExists),
-                       output) != static_cast<int>(Answer::Yes))
+    if (Exists(output) && AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle),
+                                         LoadMessage(kMsgTextFileExists), output) != Answer::Yes)
         return kExitFailure;
     BusyScope busy;
     return MergeTopics(session.book(), output, idLine) ? kExitSuccess : kExitFailure;

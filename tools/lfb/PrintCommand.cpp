@@ -39,8 +39,7 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 bool MayWrite(const std::string& pdf) {
     std::error_code ec;
     return !std::filesystem::exists(pdf, ec) ||
-           AskYesNoCancel(nullptr, kOverwriteTitle, kPdfExists, pdf) ==
-               static_cast<int>(Answer::Yes);
+           AskYesNoCancel(nullptr, kOverwriteTitle, kPdfExists, pdf) == Answer::Yes;
 }
 
 } // namespace

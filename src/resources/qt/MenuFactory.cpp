@@ -36,9 +36,9 @@ BuiltMenu::BuiltMenu(const MenuLayout& layout, CommandHandler onCommand, QObject
                 menu->addSeparator();
                 continue;
             }
-            const int id = ToInt(*item.id);
+            const CommandId id = *item.id;
             QAction* action = menu->addAction(MenuItemText(item));
-            action->setProperty(kCommandProperty, id);
+            action->setProperty(kCommandProperty, ToInt(id));
             connect(action, &QAction::triggered, this, [onCommand, id] {
                 if (onCommand)
                     onCommand(id);

@@ -20,7 +20,7 @@ namespace lfb {
 class BuiltMenu : public QObject {
     Q_OBJECT
 public:
-    using CommandHandler = std::function<void(int id)>;
+    using CommandHandler = std::function<void(CommandId id)>;
 
     BuiltMenu(const MenuLayout& layout, CommandHandler onCommand, QObject* parent = nullptr);
     ~BuiltMenu() override;
