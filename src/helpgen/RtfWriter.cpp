@@ -123,10 +123,16 @@ bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
 
 HelpRtfWriter::HelpRtfWriter(TStringDict& topics, const HelpPaths& paths,
                              const HelpSettings& settings, HelpProgress& progress)
-    : topics_(topics), paths_(paths), settings_(settings), progress_(progress) {}
+    : topics_(topics), paths_(paths), settings_(settings), progress_(progress),
+      out_(paths.rtf, SafeReplace::Options{.keepBackup = false}) {}
+
+HelpRtfWriter::~HelpRtfWriter() {
+    if (IsOpen())
+        out_.commit();
+}
 
 bool HelpRtfWriter::CheckWritten() {
-    if (out_.flush())
+    if (out_.writer().flush())
         return true;
     ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
     return false;
@@ -135,7 +141,7 @@ bool HelpRtfWriter::CheckWritten() {
 bool HelpRtfWriter::Open() {
     names_ = topics_.SortedNames();
     automaticContents_ = std::none_of(names_.begin(), names_.end(), IsContentsTopic);
-    if (!out_.create(paths_.rtf)) {
+    if (!out_.begin()) {
         ShowError(LoadMessage(msg::OpenError), kRtfKind, paths_.rtf);
         return false;
     }
@@ -239,9 +245,9 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
 }
 
 bool HelpRtfWriter::Close() {
-    if (!out_.isOpen())
+    if (!IsOpen())
         return true;
-    if (!out_.close()) {
+    if (!out_.commit()) {
         ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
         return false;
     }

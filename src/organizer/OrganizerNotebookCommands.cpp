@@ -1,6 +1,7 @@
 // The commands on the notebook as a whole: Save, Save As, Merge, Import and Test Help.
 #include "organizer/Organizer.h"
 
+#include "fileio/SafeReplace.h"
 #include "helpgen/HelpRtfDialog.h"
 #include "helpgen/HelpSettings.h"
 #include "organizer/OrganizerTexts.h"
@@ -47,7 +48,12 @@ bool TOrganizer::SaveUnderName() {
 bool TOrganizer::Save() {
     if (untitled_)
         return SaveAs();
-    return CloseTopicEditors() && SaveUnderName();
+    if (!CloseTopicEditors())
+        return false;
+    if (SaveUnderName())
+        return true;
+    // A read-only notebook is refused (message 27); the changes can still go to another name.
+    return IsReadOnlyFile(ResolveLinks(notebookName_)) && SaveAs();
 }
 
 bool TOrganizer::SaveAs() {

@@ -84,8 +84,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
             if (book_.topics.AddTopic(name, workPath)) {
                 if (i % kDropRepaintEvery == 0)
                     ShowDropProgress();
-                stop = !ReceiveDroppedTopic(busy, name, sourcePath, workPath, wordWrap,
-                                            autoIndent);
+                stop = !ReceiveDroppedTopic(busy, name, sourcePath, workPath, wordWrap, autoIndent);
                 break;
             }
             if (book_.topics.Failed() || replaced)
@@ -109,8 +108,9 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
     topicList_->SetRedraw(true);
 }
 
-bool TOrganizer::ReceiveDroppedTopic(BusyScope& busy, const std::string& name, const std::string& sourcePath,
-                                     const std::string& workPath, int wordWrap, int autoIndent) {
+bool TOrganizer::ReceiveDroppedTopic(BusyScope& busy, const std::string& name,
+                                     const std::string& sourcePath, const std::string& workPath,
+                                     int wordWrap, int autoIndent) {
     book_.topics.SetTopicFlags(name, wordWrap, autoIndent);
     // A topic whose text did not arrive is not kept: an empty copy would pass for the real one.
     if (const CopyResult copied = CopyWorkFile(sourcePath, workPath);

@@ -169,7 +169,8 @@ bool Load(Notebook& book, const std::string& path) {
 }
 
 bool Save(Notebook& book, const std::string& path) {
-    SafeReplace file(path);
+    // A notebook the user linked somewhere is saved where the link points, and stays linked.
+    SafeReplace file(path, SafeReplace::Options{.followLink = true});
     if (!file.begin()) {
         Report(msg::CannotOpenForWriting, kNotebookFileKind, path);
         return false;
@@ -246,10 +247,13 @@ StoredTextStatus ReadStoredText(const std::string& workPath, char* buffer, std::
     }
     // Only a work file changed outside the program can be longer: keep what fits.
     n = std::min(n, kMaxTopicTextLength);
+    // A text without a final line end gets CR LF where the format leaves room for it; a text
+    // at the limit keeps every byte instead (it was stored that way and reads back the same).
     if (n > 0 && buffer[n - 1] != '\n') {
-        n = std::min(n, kMaxTopicTextLength - 2);
-        buffer[n++] = '\r';
-        buffer[n++] = '\n';
+        if (n + 2 <= kMaxTopicTextLength)
+            buffer[n++] = '\r';
+        if (n + 1 <= kMaxTopicTextLength)
+            buffer[n++] = '\n';
     }
     length = n;
     return StoredTextStatus::Read;
