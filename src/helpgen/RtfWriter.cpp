@@ -121,6 +121,14 @@ bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
     }
 }
 
+void ReportInvalidMarkup(const std::string& topic, const std::string& line) {
+    // The line start without its line end, so the message stays one line.
+    std::string kept = line.substr(0, rtf::kKeptLineStart);
+    if (!kept.empty() && kept.back() == '\n')
+        kept.pop_back();
+    ShowError(LoadMessage(rtf::kInvalidMarkupMessage), topic, kept);
+}
+
 HelpRtfWriter::HelpRtfWriter(TStringDict& topics, const HelpPaths& paths,
                              const HelpSettings& settings, HelpProgress& progress)
     : topics_(topics), paths_(paths), settings_(settings), progress_(progress),
@@ -227,15 +235,12 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
         "\n");
 
     while (in.readLine(line, rtf::kLinePiece)) {
-        // The line start for message 44, without its line end, so the message stays one line.
-        std::string kept = line.substr(0, rtf::kKeptLineStart);
-        if (!kept.empty() && kept.back() == '\n')
-            kept.pop_back();
+        const std::string read = line.substr(0, rtf::kKeptLineStart);
         Put("\\plain \\fs20 ");
         if (line.empty())
             continue;
         if (!TranslateHelpLine(line, false, topics_, prefix, replacement)) {
-            ShowError(LoadMessage(rtf::kInvalidMarkupMessage), name, kept);
+            ReportInvalidMarkup(name, read);
             return false;
         }
         Put(line);
