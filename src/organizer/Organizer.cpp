@@ -1,6 +1,6 @@
 #include "organizer/Organizer.h"
 
-#include "helpgen/HelpRtfDialog.h"
+#include "helpgen/qt/HelpRtfDialog.h"
 #include "organizer/OrganizerLayout.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicListBox.h"

@@ -1,9 +1,9 @@
-#include "helpgen/HelpRtfDialog.h"
+#include "helpgen/qt/HelpRtfDialog.h"
 
 #include "dialogs/TextDialog.h"
 #include "helpgen/CompilerRun.h"
 #include "helpgen/HelpGeneration.h"
-#include "helpgen/HelpProgressDialog.h"
+#include "helpgen/qt/HelpProgressDialog.h"
 #include "webhelp/WebHelpWriter.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/AnsiText.h"

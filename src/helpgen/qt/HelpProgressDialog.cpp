@@ -1,4 +1,4 @@
-#include "helpgen/HelpProgressDialog.h"
+#include "helpgen/qt/HelpProgressDialog.h"
 
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/DialogUnits.h"
