@@ -200,6 +200,7 @@ void THelpRtf::accept() {
         return;
     }
     SetButtonsEnabled(false);
+    FlushPaints(this); // the buttons show disabled while the sources are written
     busy_ = true;
     if (s.output == HelpOutput::WebHelp) {
         // Written at once: no compiler to wait for.
