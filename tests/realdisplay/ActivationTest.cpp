@@ -13,6 +13,11 @@ bool DialogInFront(const FocusState& s) {
            s.focus != QLatin1String("-");
 }
 
+// True while a message box of the program is in front with the keyboard.
+bool BoxInFront(const FocusState& s) {
+    return DialogInFront(s) && s.top == QLatin1String("StyledMessageBox");
+}
+
 // A command given in Organizer B: its keys, then for each dialog it opens in turn the keys
 // given there ("type:" followed by text types the text; "{dir}" in it is the test's folder).
 struct OrganizerCommand {
@@ -124,6 +129,9 @@ TEST_F(RealDisplay, AfterRenameTheListStillTakesKeys) {
     ASSERT_TRUE(program_->WaitForFocus(DialogInFront)) << Log();
     session_.Type("Aardvark");
     session_.Keys({"Return"});
+    // Topics link to the renamed one: the question whether their links should follow.
+    ASSERT_TRUE(program_->WaitForFocus(BoxInFront)) << Log();
+    session_.Keys({"Return"});
     ASSERT_TRUE(program_->WaitForChild(a, kListClass)) << Log();
     session_.Keys({"Down", "Return"});
     EXPECT_TRUE(program_->WaitForChild(kExampleTopics[1], kEditClass)) << Log();
@@ -161,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrganizerCommand{"DeleteTopic", {"Delete"}, {{"Return"}},
                          Without(kExampleTopics, {"Creating topics", "Importing and merging"})},
         // The renamed topic stays selected: the second Del takes it.
-        OrganizerCommand{"RenameTopic", {"ctrl+r"}, {{"type:Zebra", "Return"}},
+        // Topics link to it, so the rename asks whether their links should follow (Return: Yes).
+        OrganizerCommand{"RenameTopic", {"ctrl+r"}, {{"type:Zebra", "Return"}, {"Return"}},
                          Without(kExampleTopics, {"Creating topics"})},
         OrganizerCommand{"SaveLeafbook", {"alt+F12"}, {}, Without(kExampleTopics, {"Creating topics"})},
         // Print dialog: the output file field, then Print.
