@@ -1,6 +1,6 @@
 #include "store/NotebookRecords.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/NotebookFile.h"
 
 #include <algorithm>

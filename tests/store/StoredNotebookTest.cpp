@@ -5,7 +5,7 @@
 #include "NotebookBytes.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/NotebookFile.h"
 #include "store/WorkArea.h"
 

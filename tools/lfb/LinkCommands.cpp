@@ -6,7 +6,7 @@
 #include "links/LinkReport.h"
 #include "links/StoredTopicTexts.h"
 #include "links/TextSearch.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/TopicNameText.h"
 
 #include <cstdio>

@@ -42,6 +42,10 @@ FindInTopicsDialog::FindInTopicsDialog(QWidget* owner, TextsFactory texts, const
     row->addWidget(case_);
     row->addWidget(find_);
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, row);
+    // From the text, Tab goes to what it found.
+    setTabOrder(text_, List());
+    setTabOrder(List(), case_);
+    setTabOrder(case_, find_);
 
     slices_.setInterval(0);
     connect(&slices_, &QTimer::timeout, this, [this] {
@@ -91,8 +95,6 @@ bool FindInTopicsDialog::RunSlice() {
         results_.push_back(std::move(m));
     }
     AddRows(rows);
-    if (!List()->currentItem() && RowCount() > 0)
-        List()->setCurrentItem(List()->topLevelItem(0));
     showProgress();
     if (!more)
         emit finished();
@@ -106,6 +108,8 @@ void FindInTopicsDialog::showProgress() {
                        .arg(search_->Searched())
                        .arg(search_->Total())
                        .arg(lines));
+    else if (results_.size() == 1)
+        SetCaption(QStringLiteral("1 line found in %1 topics").arg(search_ ? search_->Total() : 0));
     else
         SetCaption(QStringLiteral("%1 lines found in %2 topics")
                        .arg(lines)
