@@ -96,8 +96,8 @@ void ShowInPlace(benchmark::State& state, std::size_t topics) {
     for (auto _ : state) {
         StoredNotebook book;
         std::string record;
-        const StoredNotebook::Topic* topic = book.Open(nb.notebook) ? book.Find(nb.middleName)
-                                                                    : nullptr;
+        const StoredNotebook::Topic* topic =
+            book.Open(nb.notebook) ? book.Find(nb.middleName) : nullptr;
         if (!topic || !book.ReadRecordText(*topic, record))
             std::abort();
         const std::string text = StoredTextOf(record);

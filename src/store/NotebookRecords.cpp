@@ -86,9 +86,9 @@ bool NotebookRecordReader::ReadBody(NotebookRecordBody& body, char* text) {
     body.textLength = 0;
     readWord(body.textLength);
     body.textOffset = bufferStart_ + pos_;
-    const bool whole = body.textLength <= kMaxTopicTextLength &&
-                       (text ? read(text, body.textLength) == body.textLength
-                             : skip(body.textLength));
+    const bool whole =
+        body.textLength <= kMaxTopicTextLength &&
+        (text ? read(text, body.textLength) == body.textLength : skip(body.textLength));
     if (!whole)
         reportDamaged();
     return whole;

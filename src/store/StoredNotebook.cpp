@@ -75,9 +75,9 @@ bool StoredNotebook::readRecords() {
 }
 
 const StoredNotebook::Topic* StoredNotebook::Find(std::string_view name) const {
-    const auto it = std::lower_bound(
-        topics_.begin(), topics_.end(), name,
-        [](const Topic& t, std::string_view n) { return NameLess(t.name, n); });
+    const auto it =
+        std::lower_bound(topics_.begin(), topics_.end(), name,
+                         [](const Topic& t, std::string_view n) { return NameLess(t.name, n); });
     return it != topics_.end() && EqualNames(it->name, name) ? &*it : nullptr;
 }
 

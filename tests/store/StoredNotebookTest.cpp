@@ -54,21 +54,20 @@ std::vector<Case> Cases() {
              .topic("delta", 0, 1, std::string("before") + kCtrlZChar + "after\n")
              .topic("Epsilon", 0, 1, "\n\n")
              .str()},
-        {"texts at and near the limit",
-         NotebookBytes(v)
-             .topic("a", 0, 1, Filled(40000))
-             .topic("b", 0, 1, Filled(39999))
-             .topic("c", 0, 1, Filled(39998))
-             .topic("d", 0, 1, Filled(40000, "\r\n"))
-             .str()},
-        {"names out of order, case and high bytes",
-         NotebookBytes(v)
-             .topic("zeta", 0, 1, "z\n")
-             .topic("\xe9t\xe9", 0, 1, "e\n")
-             .topic("Apple", 0, 1, "a\n")
-             .topic("apple pie", 0, 1, "p\n")
-             .str()},
-        {"version 9043 after a yes", NotebookBytes(kNotebookVersion9043).name("Old").word(2).raw("x\n").str()},
+        {"texts at and near the limit", NotebookBytes(v)
+                                            .topic("a", 0, 1, Filled(40000))
+                                            .topic("b", 0, 1, Filled(39999))
+                                            .topic("c", 0, 1, Filled(39998))
+                                            .topic("d", 0, 1, Filled(40000, "\r\n"))
+                                            .str()},
+        {"names out of order, case and high bytes", NotebookBytes(v)
+                                                        .topic("zeta", 0, 1, "z\n")
+                                                        .topic("\xe9t\xe9", 0, 1, "e\n")
+                                                        .topic("Apple", 0, 1, "a\n")
+                                                        .topic("apple pie", 0, 1, "p\n")
+                                                        .str()},
+        {"version 9043 after a yes",
+         NotebookBytes(kNotebookVersion9043).name("Old").word(2).raw("x\n").str()},
         {"version 9044 after a yes",
          NotebookBytes(kNotebookVersion9044).name("Old").word(1).word(2).raw("x\n").str()},
         {"version 9044 after a no",
@@ -79,7 +78,8 @@ std::vector<Case> Cases() {
         {"version 9046", NotebookBytes(9046).str()},
         {"name cut short", NotebookBytes(v).word(5).raw("abc").str()},
         {"NUL in a name", NotebookBytes(v).name(std::string("a\0b", 3)).str()},
-        {"text length 40001", NotebookBytes(v).name("T").word(0).word(1).word(40001).raw(Filled(40001)).str()},
+        {"text length 40001",
+         NotebookBytes(v).name("T").word(0).word(1).word(40001).raw(Filled(40001)).str()},
         {"text cut short", NotebookBytes(v).name("T").word(0).word(1).word(10).raw("abc").str()},
         // Past the reader's buffer, texts that are not read are passed over by seeking.
         {"texts beyond the read buffer", LongTopics(12).str()},
@@ -87,15 +87,17 @@ std::vector<Case> Cases() {
          LongTopics(12).name("Z").word(0).word(1).word(30000).raw("abc").str()},
         {"names differing in case",
          NotebookBytes(v).topic("Topic", 0, 1, "").topic("TOPIC", 0, 1, "").str()},
-        {"equal names apart, out of order",
-         NotebookBytes(v)
-             .topic("b", 0, 1, "")
-             .topic("zeta", 0, 1, "")
-             .topic("Apple", 0, 1, "")
-             .topic("ZETA", 0, 1, "")
-             .str()},
-        {"equal names apart, the second one out of order",
-         NotebookBytes(v).topic("Beta", 0, 1, "").topic("gamma", 0, 1, "").topic("BETA", 0, 1, "").str()},
+        {"equal names apart, out of order", NotebookBytes(v)
+                                                .topic("b", 0, 1, "")
+                                                .topic("zeta", 0, 1, "")
+                                                .topic("Apple", 0, 1, "")
+                                                .topic("ZETA", 0, 1, "")
+                                                .str()},
+        {"equal names apart, the second one out of order", NotebookBytes(v)
+                                                               .topic("Beta", 0, 1, "")
+                                                               .topic("gamma", 0, 1, "")
+                                                               .topic("BETA", 0, 1, "")
+                                                               .str()},
     };
 }
 
@@ -152,8 +154,8 @@ TEST(StoredNotebook, FindsANameAsTheDictionaryDoesAndMakesNoFile) {
     test::ScriptedUi ui;
     StoredNotebook book;
     ASSERT_TRUE(book.Open(tmp.file("X.LFB")));
-    for (const auto& [asked, found] : {std::pair{"apple", "Apple"}, std::pair{"APPLE", "Apple"},
-                                       std::pair{"B\xe9", "b\xe9"}}) {
+    for (const auto& [asked, found] :
+         {std::pair{"apple", "Apple"}, std::pair{"APPLE", "Apple"}, std::pair{"B\xe9", "b\xe9"}}) {
         const StoredNotebook::Topic* topic = book.Find(asked);
         ASSERT_NE(topic, nullptr) << asked;
         EXPECT_EQ(topic->name, found);
