@@ -9,12 +9,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/build.sh build-asan -DLEAFBOOKS_SANITIZE=ON
 ctest --test-dir build-asan --output-on-failure -j "${JOBS:-$(nproc)}"
 
-# The suite runs without leak reports (Qt's caches of the process's life would drown them);
-# the fuzz targets run only our own code, so every leak they find is ours and fails the run.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 seconds=${FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DLEAFBOOKS_FUZZ=ON -DLEAFBOOKS_SANITIZE=ON \
   -DLEAFBOOKS_GUI=OFF -DLEAFBOOKS_TESTS=OFF
+# The suite runs without leak reports (Qt's caches of the process's life would drown them);
+# the fuzz targets run only our own code, so every leak they find is ours and fails the run.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 for target in build-fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   corpus=$(mktemp -d)
