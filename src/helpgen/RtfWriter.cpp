@@ -3,6 +3,7 @@
 #include "shell/Messages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
@@ -121,6 +122,14 @@ bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
     }
 }
 
+void ReportInvalidMarkup(const std::string& topic, const std::string& line) {
+    // The line start without its line end, so the message stays one line.
+    std::string kept = line.substr(0, rtf::kKeptLineStart);
+    if (!kept.empty() && kept.back() == '\n')
+        kept.pop_back();
+    ShowError(LoadMessage(rtf::kInvalidMarkupMessage), topic, kept);
+}
+
 HelpRtfWriter::HelpRtfWriter(TStringDict& topics, const HelpPaths& paths,
                              const HelpSettings& settings, HelpProgress& progress)
     : topics_(topics), paths_(paths), settings_(settings), progress_(progress),
@@ -134,7 +143,7 @@ HelpRtfWriter::~HelpRtfWriter() {
 bool HelpRtfWriter::CheckWritten() {
     if (out_.writer().flush())
         return true;
-    ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
+    ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
     return false;
 }
 
@@ -142,7 +151,7 @@ bool HelpRtfWriter::Open() {
     names_ = topics_.SortedNames();
     automaticContents_ = std::none_of(names_.begin(), names_.end(), IsContentsTopic);
     if (!out_.begin()) {
-        ShowError(LoadMessage(msg::OpenError), kRtfKind, paths_.rtf);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kRtfKind, paths_.rtf);
         return false;
     }
     const char* font = settings_.Proportional() ? "swiss ms sans serif" : "modern courier new";
@@ -213,7 +222,8 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
     TextReader in;
     const char* workPath = topics_.WorkPathOf(name);
     if (!workPath || !in.open(workPath)) {
-        ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic), name);
+        ShowSystemError(workPath ? errno : 0, LoadMessage(msg::OpenError),
+                        LoadMessage(msg::KindTopic), name);
         return false;
     }
     const std::string& prefix = paths_.prefix;
@@ -227,15 +237,12 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
         "\n");
 
     while (in.readLine(line, rtf::kLinePiece)) {
-        // The line start for message 44, without its line end, so the message stays one line.
-        std::string kept = line.substr(0, rtf::kKeptLineStart);
-        if (!kept.empty() && kept.back() == '\n')
-            kept.pop_back();
+        const std::string read = line.substr(0, rtf::kKeptLineStart);
         Put("\\plain \\fs20 ");
         if (line.empty())
             continue;
         if (!TranslateHelpLine(line, false, topics_, prefix, replacement)) {
-            ShowError(LoadMessage(rtf::kInvalidMarkupMessage), name, kept);
+            ReportInvalidMarkup(name, read);
             return false;
         }
         Put(line);
@@ -248,7 +255,7 @@ bool HelpRtfWriter::Close() {
     if (!IsOpen())
         return true;
     if (!out_.commit()) {
-        ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
+        ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
         return false;
     }
     return true;

@@ -41,6 +41,9 @@ std::string ContextString(const std::string& prefix, int number);
 bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
                        const std::string& prefix, std::string& replacement);
 
+// Message 44 for `line` of `topic`, which holds markup that is not valid.
+void ReportInvalidMarkup(const std::string& topic, const std::string& line);
+
 class HelpRtfWriter {
 public:
     HelpRtfWriter(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,

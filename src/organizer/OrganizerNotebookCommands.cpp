@@ -2,6 +2,7 @@
 #include "organizer/Organizer.h"
 
 #include "fileio/SafeReplace.h"
+#include "helpgen/CompilerRun.h"
 #include "helpgen/HelpRtfDialog.h"
 #include "helpgen/HelpSettings.h"
 #include "organizer/OrganizerTexts.h"
@@ -153,8 +154,8 @@ void TOrganizer::TestHelp() {
         ShowError(kSaveBeforeHelp);
         return;
     }
-    // The file Create Help makes for this notebook.
-    const std::string helpFile = DeriveHelpPaths(notebookName_).help;
+    // What Create Help makes for this notebook.
+    const std::string helpFile = HelpToTest(DeriveHelpPaths(notebookName_), helpSettings());
     if (FileExists(helpFile))
         helpViewer().openFile(helpFile);
     else
