@@ -83,6 +83,7 @@ bool Load(Notebook& book, const std::string& path) {
     NotebookRecordReader in;
     if (!in.Open(path, book.owner))
         return false;
+    book.onDisk = IdentityOf(in.Descriptor());
     const std::unique_ptr<char[]> text(new (std::nothrow) char[kMaxTopicTextLength]);
     if (!text) {
         Report(msg::NoMemory);
@@ -157,6 +158,7 @@ bool Save(Notebook& book, const std::string& path) {
         }
         return false;
     }
+    book.onDisk = IdentityOf(file.path());
     return true;
 }
 
@@ -186,6 +188,14 @@ StoredTextStatus ReadStoredText(const std::string& workPath, char* buffer, std::
     }
     length = n;
     return StoredTextStatus::Read;
+}
+
+bool ChangedOnDisk(const Notebook& book, const std::string& path) {
+    if (!book.onDisk)
+        return false;
+    const std::optional<FileIdentity> now = IdentityOf(path);
+    // A notebook removed meanwhile loses nothing when it is saved again.
+    return now && *now != *book.onDisk;
 }
 
 bool LoadNotebook(Notebook& book, const std::string& path) {
