@@ -106,12 +106,12 @@ bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in, std
             return false;
         }
         // Settings cut off by the end of the file keep their defaults.
-        std::uint16_t wordWrap = 0, autoIndent = 1;
+        TopicFlags flags;
         if (version != kNotebookVersion9043) {
-            in.readWord(wordWrap);
+            in.readWord(flags.wordWrap);
             if (version == kNotebookVersion)
-                in.readWord(autoIndent);
-            book.topics.SetTopicFlags(topic, wordWrap, autoIndent);
+                in.readWord(flags.autoIndent);
+            book.topics.SetTopicFlags(topic, flags);
         }
 
         TextWriter work;
@@ -193,11 +193,10 @@ bool Save(Notebook& book, const std::string& path) {
             storable = false;
             break;
         }
-        int wordWrap = 0, autoIndent = 1;
-        book.topics.GetTopicFlags(name, wordWrap, autoIndent);
-        const char* workPath = book.topics.WorkPathOf(name);
+        const TopicFlags flags = book.topics.GetTopicFlags(name).value_or(TopicFlags{});
+        const std::optional<std::string> workPath = book.topics.WorkPathOf(name);
         std::size_t length = 0;
-        switch (workPath ? ReadStoredText(workPath, text.get(), length)
+        switch (workPath ? ReadStoredText(*workPath, text.get(), length)
                          : StoredTextStatus::Missing) {
         case StoredTextStatus::Read:
             break;
@@ -206,13 +205,13 @@ bool Save(Notebook& book, const std::string& path) {
             length = 0;
             break;
         case StoredTextStatus::ReadError:
-            Report(msg::UnableToRead, workPath);
+            Report(msg::UnableToRead, *workPath);
             return false;
         }
         PutWord(out, name.size());
         out.writeBinary(name.data(), name.size());
-        PutWord(out, static_cast<std::uint16_t>(wordWrap));
-        PutWord(out, static_cast<std::uint16_t>(autoIndent));
+        PutWord(out, flags.wordWrap);
+        PutWord(out, flags.autoIndent);
         PutWord(out, length);
         out.writeBinary(text.get(), length);
         if (out.failed())

@@ -69,21 +69,21 @@ int RunShow(const CommandLine& line) {
     if (!session.open(line.args[0]))
         return kExitFailure;
     const std::string& name = line.args[1];
-    const char* workPath = session.book().topics.WorkPathOf(name);
+    const std::optional<std::string> workPath = session.book().topics.WorkPathOf(name);
     if (!workPath) {
         ShowError(LoadMessage(kMsgCannotFind), ShortenedName(name));
         return kExitFailure;
     }
     std::vector<char> text(kStoredTextBufferSize);
     std::size_t length = 0;
-    switch (ReadStoredText(workPath, text.data(), length)) {
+    switch (ReadStoredText(*workPath, text.data(), length)) {
     case StoredTextStatus::Read:
         break;
     case StoredTextStatus::Missing:
         ShowError(LoadMessage(msg::TopicNotFoundWarning), ShortenedName(name));
         return kExitFailure;
     case StoredTextStatus::ReadError:
-        ShowError(LoadMessage(msg::UnableToRead), workPath);
+        ShowError(LoadMessage(msg::UnableToRead), *workPath);
         return kExitFailure;
     }
     return WriteOut(text.data(), length) && FinishOutput() ? kExitSuccess : kExitFailure;
