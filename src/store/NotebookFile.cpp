@@ -176,11 +176,6 @@ bool Save(Notebook& book, const std::string& path) {
     }
     TextWriter& out = file.writer();
     PutWord(out, kNotebookVersion);
-    const std::unique_ptr<char[]> text(new (std::nothrow) char[kStoredTextBufferSize]);
-    if (!text) {
-        Report(msg::NoMemory);
-        return false;
-    }
     const std::vector<std::string> names = book.topics.SortedNames();
     if (book.topics.Failed())
         return false;
@@ -195,14 +190,12 @@ bool Save(Notebook& book, const std::string& path) {
         }
         const TopicFlags flags = book.topics.GetTopicFlags(name).value_or(TopicFlags{});
         const std::optional<std::string> workPath = book.topics.WorkPathOf(name);
-        std::size_t length = 0;
-        switch (workPath ? ReadStoredText(*workPath, text.get(), length)
-                         : StoredTextStatus::Missing) {
+        const StoredText stored = workPath ? ReadStoredText(*workPath) : StoredText{};
+        switch (stored.status) {
         case StoredTextStatus::Read:
             break;
         case StoredTextStatus::Missing:
             Report(msg::TopicNotFoundWarning, ShortenedName(name));
-            length = 0;
             break;
         case StoredTextStatus::ReadError:
             Report(msg::UnableToRead, *workPath);
@@ -212,8 +205,8 @@ bool Save(Notebook& book, const std::string& path) {
         out.writeBinary(name.data(), name.size());
         PutWord(out, flags.wordWrap);
         PutWord(out, flags.autoIndent);
-        PutWord(out, length);
-        out.writeBinary(text.get(), length);
+        PutWord(out, stored.text.size());
+        out.writeBinary(stored.text.data(), stored.text.size());
         if (out.failed())
             break;
     }
@@ -231,27 +224,38 @@ bool Save(Notebook& book, const std::string& path) {
 
 } // namespace
 
-StoredTextStatus ReadStoredText(const std::string& workPath, char* buffer, std::size_t& length) {
-    length = 0;
+StoredText ReadStoredText(const std::string& workPath) {
+    StoredText stored;
     TextReader reader;
     if (!reader.open(workPath))
-        return StoredTextStatus::Missing;
-    std::size_t n = reader.read(buffer, kStoredTextBufferSize);
+        return stored;
+    // One byte more than fits tells a text that is too long.
+    std::string& text = stored.text;
+    char piece[4096];
+    while (text.size() <= kMaxTopicTextLength) {
+        const std::size_t want = std::min(sizeof piece, kMaxTopicTextLength + 1 - text.size());
+        const std::size_t got = reader.read(piece, want);
+        text.append(piece, got);
+        if (got < want)
+            break;
+    }
     if (reader.failed()) {
+        text.clear();
         // A work file replaced by something other than a file (a folder) counts as missing.
         struct stat st;
         const bool isFile = ::stat(workPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        return isFile ? StoredTextStatus::ReadError : StoredTextStatus::Missing;
+        stored.status = isFile ? StoredTextStatus::ReadError : StoredTextStatus::Missing;
+        return stored;
     }
     // Only a work file changed outside the program can be longer: keep what fits.
-    n = std::min(n, kMaxTopicTextLength);
-    if (n > 0 && buffer[n - 1] != '\n') {
-        n = std::min(n, kMaxTopicTextLength - 2);
-        buffer[n++] = '\r';
-        buffer[n++] = '\n';
+    if (text.size() > kMaxTopicTextLength)
+        text.resize(kMaxTopicTextLength);
+    if (!text.empty() && text.back() != '\n') {
+        text.resize(std::min(text.size(), kMaxTopicTextLength - 2));
+        text += "\r\n";
     }
-    length = n;
-    return StoredTextStatus::Read;
+    stored.status = StoredTextStatus::Read;
+    return stored;
 }
 
 bool LoadNotebook(Notebook& book, const std::string& path) {

@@ -34,8 +34,10 @@ bool SaveNotebook(Notebook& book, const std::string& path);
 // kMaxTopicTextLength bytes, ending with LF (CR LF is appended to a text without a final line
 // end). A longer text is cut to fit, line end included.
 enum class StoredTextStatus { Read, Missing, ReadError };
-inline constexpr std::size_t kStoredTextBufferSize = kMaxTopicTextLength + 1;
-// `buffer` holds kStoredTextBufferSize bytes; `length` receives the stored length.
-StoredTextStatus ReadStoredText(const std::string& workPath, char* buffer, std::size_t& length);
+struct StoredText {
+    StoredTextStatus status = StoredTextStatus::Missing;
+    std::string text; // empty unless Read
+};
+StoredText ReadStoredText(const std::string& workPath);
 
 } // namespace lfb

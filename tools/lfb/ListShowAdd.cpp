@@ -74,9 +74,8 @@ int RunShow(const CommandLine& line) {
         ShowError(LoadMessage(kMsgCannotFind), ShortenedName(name));
         return kExitFailure;
     }
-    std::vector<char> text(kStoredTextBufferSize);
-    std::size_t length = 0;
-    switch (ReadStoredText(*workPath, text.data(), length)) {
+    const StoredText stored = ReadStoredText(*workPath);
+    switch (stored.status) {
     case StoredTextStatus::Read:
         break;
     case StoredTextStatus::Missing:
@@ -86,7 +85,8 @@ int RunShow(const CommandLine& line) {
         ShowError(LoadMessage(msg::UnableToRead), *workPath);
         return kExitFailure;
     }
-    return WriteOut(text.data(), length) && FinishOutput() ? kExitSuccess : kExitFailure;
+    return WriteOut(stored.text.data(), stored.text.size()) && FinishOutput() ? kExitSuccess
+                                                                              : kExitFailure;
 }
 
 int RunAdd(const CommandLine& line) {
