@@ -18,6 +18,8 @@ if [ "${1:-}" = "--test" ]; then
     wine wine64
     halibut
     chromium chromium-driver python3-selenium tidy
+    # so that screenshots of web help show CJK text and emoji
+    fonts-droid-fallback fonts-symbola
     # the install test: packaging, desktop entry, AppStream, file type, manual pages
     dpkg-dev desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin groff-base
   )

@@ -94,7 +94,7 @@ std::string TTextFileWindow::Caption() const {
 
 void TTextFileWindow::readFailed() {
     editor_->SetText({});
-    FileErrorBox(this, LoadMessage(message::UnableToRead, fileName_));
+    FileErrorBox(this, LoadMessage(message::UnableToRead, NameInReadMessage()));
 }
 
 void TTextFileWindow::writeFailed(const std::string& name) {

@@ -70,6 +70,9 @@ protected:
     virtual void SetUp();
     // An empty file counts as an empty text instead of a read failure.
     virtual bool AcceptsEmptyFile() const { return false; }
+    // What the message of a failed read calls the file: its name, unless the window knows a
+    // better one for the user.
+    virtual std::string NameInReadMessage() const { return fileName_; }
     // Puts `editor` in place of the current control (which is deleted).
     void ReplaceEditor(TTopicEdit* editor);
 

@@ -68,6 +68,8 @@ public:
 protected:
     void SetUp() override;
     bool AcceptsEmptyFile() const override { return true; }
+    // The user knows the topic, not its numbered work file.
+    std::string NameInReadMessage() const override { return ShortenedName(topicName_); }
     void BecameActive() override;
 
 private:

@@ -3,10 +3,11 @@
 #include "fileio/PosixFile.h"
 
 #include <cerrno>
-#include <chrono>
+#include <climits>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,23 +16,45 @@ namespace lfb {
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr int kMaxLinkHops = 40; // as the kernel's own limit for a path
+constexpr std::size_t kRandomChars = 12;
+constexpr std::size_t kMaxNameBytes = NAME_MAX;
 
 bool Exists(const std::string& path, struct stat* st = nullptr) {
     struct stat local;
     return ::lstat(path.c_str(), st ? st : &local) == 0;
 }
 
-// A name in `folder` that does not exist yet, hidden and derived from the target's name.
-std::string FreshSibling(const std::string& folder, const std::string& fileName) {
-    static std::minstd_rand random(
-        static_cast<unsigned>(static_cast<unsigned long long>(
-                                  std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                              (static_cast<unsigned long long>(::getpid()) << 16)));
+// Twelve characters from the kernel's random source: another user who can see the folder
+// cannot guess a temporary name and plant something there first.
+std::string RandomPart() {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[kRandomChars];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+        else if (errno != EINTR)
+            break;
+    }
+    if (got < sizeof bytes) {
+        std::random_device device;
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(device());
+    }
+    std::string part;
+    for (const unsigned char b : bytes)
+        part.push_back(kChars[b % (sizeof kChars - 1)]);
+    return part;
+}
+
+// A hidden name in `folder` derived from the target's name, that does not exist yet. The
+// target's part is shortened so that the name stays within the file system's limit.
+std::string FreshSibling(const std::string& folder, const std::string& fileName) {
+    const std::size_t room = kMaxNameBytes - 2 - kRandomChars;
     for (;;) {
-        std::string name = folder + "/." + fileName + ".";
-        for (int i = 0; i < 6; ++i)
-            name.push_back(kChars[random() % (sizeof kChars - 1)]);
+        const std::string name = folder + "/." + fileName.substr(0, room) + "." + RandomPart();
         if (!Exists(name))
             return name;
     }
@@ -58,6 +81,32 @@ bool CopyFileSynced(const std::string& from, const std::string& to) {
 
 } // namespace
 
+std::string ResolveLinks(std::string path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+            return path;
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() != '/') {
+            const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+            target = (folder.empty() ? std::filesystem::path(target) : folder / target).string();
+        }
+        path = target;
+    }
+    return path;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat st;
+    // A file nobody may write counts as read-only for the superuser too, who may write any.
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
+}
+
 std::string BackupPathOf(const std::string& path) {
     constexpr std::size_t kReplaced = 3;
     const std::size_t slash = path.rfind('/');
@@ -69,7 +118,8 @@ std::string BackupPathOf(const std::string& path) {
 }
 
 SafeReplace::SafeReplace(std::string path, Options options)
-    : path_(std::move(path)), backupPath_(BackupPathOf(path_)), options_(options) {
+    : path_(options.followLink ? ResolveLinks(std::move(path)) : std::move(path)),
+      backupPath_(BackupPathOf(path_)), options_(options) {
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     folder_ = folder.empty() ? "." : folder.string();
 }
@@ -82,6 +132,10 @@ SafeReplace::~SafeReplace() {
 bool SafeReplace::begin() {
     abandon();
     committed_ = false;
+    if (IsReadOnlyFile(path_)) {
+        errno = EACCES;
+        return false;
+    }
     const std::string fileName = std::filesystem::path(path_).filename().string();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string candidate = FreshSibling(folder_, fileName);

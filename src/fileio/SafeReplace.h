@@ -23,6 +23,14 @@ namespace lfb {
 // stays in the same folder.
 std::string BackupPathOf(const std::string& path);
 
+// True when `path` names a regular file (not through a link) that this process may not write,
+// or that has no write permission for anyone: replacing it would silently undo its owner's
+// choice.
+bool IsReadOnlyFile(const std::string& path);
+
+// The file a chain of symbolic links at `path` ends at (`path` itself when it is no link).
+std::string ResolveLinks(std::string path);
+
 // The report when the backup stands in the way: its path, then the file that was not written.
 inline constexpr const char* kBackupNotReplacedMessage =
     "The backup %s cannot be replaced, so %s was not written.\n"
@@ -36,6 +44,10 @@ public:
         // Try a hard link for the backup before copying. Tests switch it off to exercise the
         // copy used on file systems that refuse links.
         bool tryHardLink = true;
+        // When the path is a symbolic link, replace the file it points to and leave the link
+        // (a notebook the user linked on purpose). Otherwise a link at the path is replaced
+        // by the new file and whatever it pointed to is never touched.
+        bool followLink = false;
     };
 
     explicit SafeReplace(std::string path) : SafeReplace(std::move(path), Options{}) {}
@@ -44,10 +56,13 @@ public:
     SafeReplace(const SafeReplace&) = delete;
     SafeReplace& operator=(const SafeReplace&) = delete;
 
-    // Creates the temporary file in the target's folder. False when it cannot be created.
+    // Creates the temporary file, with a name nobody can guess, in the target's folder.
+    // False when it cannot be created, or (errno EACCES) when the target is a file the
+    // process may not write.
     bool begin();
     // Where the new content goes; every write is checked by commit().
     TextWriter& writer() { return writer_; }
+    const TextWriter& writer() const { return writer_; }
     // Writes out and syncs the temporary file, keeps the current file as the backup, renames
     // the temporary file over the target and syncs the folder. False, with the target and
     // backup untouched and the temporary file removed, when any step fails.

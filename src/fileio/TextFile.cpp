@@ -32,7 +32,7 @@ TextReader::~TextReader() {
 }
 
 bool TextReader::open(const std::string& path) {
-    fd_ = OpenFile(path, O_RDONLY);
+    fd_ = OpenRegularFile(path);
     pos_ = end_ = 0;
     ctrlZ_ = kNoCtrlZ;
     eof_ = failed_ = false;
@@ -143,7 +143,7 @@ bool TextWriter::create(const std::string& path) {
 }
 
 bool TextWriter::createExclusive(const std::string& path) {
-    return openWith(path, O_CREAT | O_EXCL);
+    return openWith(path, O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
 void TextWriter::put(const char* data, std::size_t n) {

@@ -17,6 +17,7 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
+    // Opens only a regular file: a pipe or a device could block or never end.
     bool open(const std::string& path);
     bool isOpen() const { return fd_.valid(); }
     void close();
@@ -60,6 +61,9 @@ public:
     void writeBinary(const char* data, std::size_t n); // bytes as they are
     // Sends buffered bytes to the file; false once any write has failed.
     bool flush();
+    // The open descriptor, for a writer outside this class (another process's output); mix
+    // no buffered writes with it.
+    int descriptor() const { return fd_.get(); }
     // Flushes to the disk itself (fsync).
     bool sync();
     // Flushes and closes; false when any write or the close failed.

@@ -1,5 +1,6 @@
 #include "helpcompiler/HelpCompiler.h"
 
+#include "fileio/SafeReplace.h"
 #include "helpcompiler/Ascii.h"
 #include "helpcompiler/BrowseSequence.h"
 #include "helpcompiler/ContextHash.h"
@@ -94,23 +95,15 @@ std::vector<KeywordEntry> CollectKeywords(const HelpDocument& doc,
     return entries;
 }
 
+// The help file appears complete or not at all; a link planted at its name is replaced, and
+// the temporary file's name cannot be guessed in advance.
 bool WriteAtomically(const fs::path& target, const Bytes& bytes, Diagnostics& diag) {
-    fs::path temporary = target;
-    temporary += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (out.good()) {
-            std::error_code ec;
-            fs::rename(temporary, target, ec);
-            if (!ec)
-                return true;
-        }
+    SafeReplace out(target.string(), SafeReplace::Options{.keepBackup = false});
+    if (out.begin()) {
+        out.writer().writeBinary(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (out.commit())
+            return true;
     }
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
     diag.error(diag::CannotWriteFile, "Cannot write help file '" + target.string() + "'.");
     return false;
 }
@@ -124,8 +117,8 @@ bool IsEarlierHelpFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     unsigned char head[4] = {};
     in.read(reinterpret_cast<char*>(head), sizeof head);
-    const std::uint32_t magic = head[0] | head[1] << 8 | head[2] << 16 |
-                                static_cast<std::uint32_t>(head[3]) << 24;
+    const std::uint32_t magic =
+        head[0] | head[1] << 8 | head[2] << 16 | static_cast<std::uint32_t>(head[3]) << 24;
     return in.gcount() == sizeof head && magic == kHelpFileMagic;
 }
 

@@ -228,6 +228,7 @@ private:
     }
 
     void closeGroup() {
+        starred_ = false;
         if (cur_.dest == Destination::Footnote && stack_.size() == footnoteDepth_)
             finishFootnote();
         if (cur_.dest == Destination::FontTable && fontPending_)
@@ -241,9 +242,10 @@ private:
 
     bool controlWord(std::string_view w, bool hasParam, int param, std::size_t at) {
         const bool on = !hasParam || param != 0;
+        const bool starred = std::exchange(starred_, false);
         if (cur_.dest == Destination::Skip)
             return true;
-        if (std::exchange(starred_, false) && w != "footnote") {
+        if (starred && w != "footnote") {
             // "\*" marks a destination a reader may skip; the footnote is one help text needs.
             cur_.dest = Destination::Skip;
             return true;

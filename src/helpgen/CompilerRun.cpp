@@ -101,10 +101,21 @@ int FinishHelpCompilation(QWidget* owner, const HelpPaths& paths, HelpSettings& 
     }
     if (settings.deleteTemporaryFiles)
         DeleteTemporaryHelpFiles(paths);
-    if (AskYesNoCancel(owner, LoadMessage(helpmsg::Creator), LoadMessage(helpmsg::TestItNow),
-                       paths.help) == Answer::Yes)
-        helpViewer().openFile(paths.help);
+    OfferToTestHelp(owner, paths.help);
     return kResultOk;
+}
+
+void OfferToTestHelp(QWidget* owner, const std::string& help) {
+    if (AskYesNoCancel(owner, LoadMessage(helpmsg::Creator), LoadMessage(helpmsg::TestItNow),
+                       help) == Answer::Yes)
+        helpViewer().openFile(help);
+}
+
+std::string HelpToTest(const HelpPaths& paths, const HelpSettings& settings) {
+    const bool web = settings.output == HelpOutput::WebHelp;
+    const std::string& chosen = web ? paths.webIndex : paths.help;
+    const std::string& other = web ? paths.help : paths.webIndex;
+    return !Exists(chosen) && Exists(other) ? other : chosen;
 }
 
 } // namespace lfb

@@ -58,4 +58,12 @@ using ShowCompilerLog = std::function<bool(const std::string& caption, const std
 int FinishHelpCompilation(QWidget* owner, const HelpPaths& paths, HelpSettings& settings,
                           const ShowCompilerLog& showLog);
 
+// Message 34 on `owner` about the new help (a help file or web help's first page); on Yes
+// it opens in the help viewer.
+void OfferToTestHelp(QWidget* owner, const std::string& help);
+
+// What Test Help opens: the result of the chosen output, or the other output's when only that
+// one exists (help made earlier in another way). Either way the path, existing or not.
+std::string HelpToTest(const HelpPaths& paths, const HelpSettings& settings);
+
 } // namespace lfb

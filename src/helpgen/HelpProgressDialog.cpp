@@ -1,6 +1,7 @@
 #include "helpgen/HelpProgressDialog.h"
 
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/PaintNow.h"
 #include "printing/DialogUnits.h"
 #include "shell/Messages.h"
 
@@ -45,8 +46,7 @@ THelpProgressDialog::THelpProgressDialog(QWidget* owner)
 }
 
 bool THelpProgressDialog::Create() {
-    show();
-    FlushPaints(this);
+    ShowAndPaintNow(this);
     return isVisible();
 }
 

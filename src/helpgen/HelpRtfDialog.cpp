@@ -4,12 +4,14 @@
 #include "helpgen/CompilerRun.h"
 #include "helpgen/HelpGeneration.h"
 #include "helpgen/HelpProgressDialog.h"
+#include "webhelp/WebHelpWriter.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/AnsiText.h"
 #include "printing/DialogUnits.h"
 #include "shell/Messages.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -29,6 +31,9 @@ constexpr const char* kCaption = "LeafBooks Help Generation";
 constexpr int kLeft = 49; // dialog units from the owner's corner
 constexpr int kTop = 26;
 constexpr int kResultCancel = static_cast<int>(Answer::Cancel);
+constexpr int kResultOk = static_cast<int>(Answer::Ok);
+// The outputs in the order of HelpOutput.
+constexpr const char* kOutputNames[] = {"WinHelp file", "Web help (HTML)"};
 constexpr int kStatusByteMask = 0xFF;
 constexpr int kTextStretch = QFont::SemiCondensed;
 
@@ -86,7 +91,8 @@ THelpRtf::THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict&
     setWindowTitle(QString::fromLatin1(kCaption));
     setModal(true);
     const DialogUnits du(*this);
-    setFixedSize(du.size(211, 161));
+    // The template's dialog, 16 units taller for the output choice above the buttons.
+    setFixedSize(du.size(211, 177));
     // The template's places were made for a font narrower for its height than the sans fonts
     // here: the texts are set a little condensed so that they fit them.
     QFont condensed = font();
@@ -120,14 +126,20 @@ THelpRtf::THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict&
     header_ = Place(new QCheckBox(QStringLiteral("&Generate C header file"), this), kHeaderId,
                     du.rect(114, 108, 83, 10));
 
+    output_ = Place(new QComboBox(this), kOutputId, du.rect(60, 125, 142, 12));
+    for (const char* name : kOutputNames)
+        output_->addItem(QString::fromLatin1(name));
+    Label(this, "&Output:", output_, du.rect(16, 127, 40, 8));
+    connect(output_, &QComboBox::currentIndexChanged, this, &THelpRtf::ShowOutputOptions);
+
     auto* line = new QFrame(this);
     line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    line->setGeometry(du.rect(0, 129, 211, 3));
+    line->setGeometry(du.rect(0, 145, 211, 3));
 
-    ok_ = Button(this, "OK", kOkId, du.rect(37, 136, 32, 20));
+    ok_ = Button(this, "OK", kOkId, du.rect(37, 152, 32, 20));
     ok_->setDefault(true);
-    cancel_ = Button(this, "Cancel", kCancelId, du.rect(90, 136, 32, 20));
-    help_ = Button(this, "&Help", kHelpId, du.rect(141, 136, 32, 20));
+    cancel_ = Button(this, "Cancel", kCancelId, du.rect(90, 152, 32, 20));
+    help_ = Button(this, "&Help", kHelpId, du.rect(141, 152, 32, 20));
     connect(ok_, &QPushButton::clicked, this, &THelpRtf::accept);
     connect(cancel_, &QPushButton::clicked, this, &THelpRtf::reject);
     connect(help_, &QPushButton::clicked, this, &THelpRtf::ShowHelp);
@@ -151,6 +163,15 @@ void THelpRtf::SetUp() {
     compress_->setChecked(s.compress != 0);
     deleteTemp_->setChecked(s.deleteTemporaryFiles != 0);
     header_->setChecked(s.cHeader != 0);
+    output_->setCurrentIndex(static_cast<int>(s.output));
+    ShowOutputOptions();
+}
+
+void THelpRtf::ShowOutputOptions() {
+    // Compression, temporary files and the C header belong to the compiled help file.
+    const bool winHelp = output_->currentIndex() == static_cast<int>(HelpOutput::WinHelp);
+    for (QCheckBox* box : {compress_, deleteTemp_, header_})
+        box->setEnabled(winHelp);
 }
 
 void THelpRtf::TransferToSettings() {
@@ -162,6 +183,7 @@ void THelpRtf::TransferToSettings() {
     s.compress = compress_->isChecked() ? 1 : 0;
     s.deleteTemporaryFiles = deleteTemp_->isChecked() ? 1 : 0;
     s.cHeader = header_->isChecked() ? 1 : 0;
+    s.output = static_cast<HelpOutput>(output_->currentIndex());
 }
 
 void THelpRtf::accept() {
@@ -178,7 +200,18 @@ void THelpRtf::accept() {
         return;
     }
     SetButtonsEnabled(false);
+    FlushPaints(this); // the buttons show disabled while the sources are written
     busy_ = true;
+    if (s.output == HelpOutput::WebHelp) {
+        // Written at once: no compiler to wait for.
+        const bool made = GenerateWebHelp();
+        busy_ = false;
+        SetButtonsEnabled(true);
+        if (made)
+            OfferToTestHelp(owner_, paths_.webIndex);
+        done(made ? kResultOk : kResultCancel);
+        return;
+    }
     const bool started = Generate();
     busy_ = false;
     if (started)
@@ -208,6 +241,18 @@ bool THelpRtf::Generate() {
     if (!ok)
         DestroyProgress();
     return ok;
+}
+
+bool THelpRtf::GenerateWebHelp() {
+    progress_ = new (std::nothrow) THelpProgressDialog(this);
+    if (!progress_ || !progress_->Create()) {
+        DestroyProgress();
+        ShowError(LoadMessage(msg::NoMemory));
+        return false;
+    }
+    const bool made = webhelp::WriteWebHelp(topics_, paths_, helpSettings(), *progress_);
+    DestroyProgress();
+    return made;
 }
 
 bool THelpRtf::StartCompiler() {

@@ -1,8 +1,9 @@
 #pragma once
 // THelpRtf, the "LeafBooks Help Generation" dialog: the settings of help generation, and on
 // OK the whole generation — topic, header and project files, then the help compiler, whose
-// end arrives as message 1076 while the dialog waits with OK and Cancel disabled. The dialog
-// ends with OK when a help file was made and with Cancel otherwise.
+// end arrives as message 1076 while the dialog waits with OK and Cancel disabled; or, with the
+// web help output, the folder of pages. The dialog ends with OK when help was made and with
+// Cancel otherwise.
 #include "helpgen/HelpSettings.h"
 #include "platform/ProcessRunnerQt.h"
 #include "store/TopicDictionary.h"
@@ -13,6 +14,7 @@
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -36,6 +38,7 @@ public:
     static constexpr int kCompressId = 105;
     static constexpr int kDeleteTempId = 106;
     static constexpr int kHeaderId = 107;
+    static constexpr int kOutputId = 108;
     static constexpr int kHelpId = 998;
     // WM_USER + 52: the compiler has ended; the word parameter is its exit status's low byte.
     static constexpr int kCompilerFinishedMessage = 1076;
@@ -57,6 +60,8 @@ public:
     QCheckBox* CompressBox() const { return compress_; }
     QCheckBox* DeleteTempBox() const { return deleteTemp_; }
     QCheckBox* HeaderBox() const { return header_; }
+    // "WinHelp file" or "Web help (HTML)", in the order of HelpOutput.
+    QComboBox* OutputBox() const { return output_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* HelpButton() const { return help_; }
@@ -75,6 +80,8 @@ private:
     void SetUp();
     void TransferToSettings();
     bool Generate();
+    bool GenerateWebHelp();
+    void ShowOutputOptions();
     bool StartCompiler();
     void CompilerFinished(int statusByte);
     bool ShowLog(const std::string& caption, const std::string& logPath);
@@ -100,6 +107,7 @@ private:
     QCheckBox* compress_ = nullptr;
     QCheckBox* deleteTemp_ = nullptr;
     QCheckBox* header_ = nullptr;
+    QComboBox* output_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* help_ = nullptr;

@@ -52,6 +52,12 @@ HelpPaths DeriveHelpPaths(const std::string& notebookPath) {
     // The phrase file has the two-letter extension PH.
     p.phrase = ReplaceLastThree(p.log, "PH");
     p.prefix = HelpPrefix(notebookPath);
+    // The notebook's path without the extension of its file name.
+    const std::size_t slash = notebookPath.find_last_of("/\\");
+    const std::size_t dot = notebookPath.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    p.web = (hasExtension ? notebookPath.substr(0, dot) : notebookPath) + kWebHelpSuffix;
+    p.webIndex = p.web + "/" + kWebHelpIndex;
     return p;
 }
 

@@ -6,6 +6,10 @@
 
 namespace lfb {
 
+// What Create Help makes: the WinHelp project compiled into a help file, or a folder of web
+// pages that any browser opens.
+enum class HelpOutput { WinHelp, WebHelp };
+
 struct HelpSettings {
     // Field widths with the terminator: 32 and 50 characters can be typed.
     static constexpr std::size_t kTitleSize = 33;
@@ -18,6 +22,7 @@ struct HelpSettings {
     int compress = 1;
     int deleteTemporaryFiles = 1;
     int cHeader = 0;
+    HelpOutput output = HelpOutput::WinHelp;
 
     bool Proportional() const { return proportional != 0; }
 };
@@ -37,7 +42,12 @@ struct HelpPaths {
     std::string header;  // .INC
     std::string phrase;  // .PH, left by the compiler
     std::string prefix;  // the notebook's base name, at most 8 characters
+    std::string web;      // the web help folder, X-help beside X.LFB
+    std::string webIndex; // its first page
 };
+
+inline constexpr const char* kWebHelpSuffix = "-help";
+inline constexpr const char* kWebHelpIndex = "index.html";
 
 inline constexpr std::size_t kPrefixLimit = 8;
 // The prefix of a notebook whose name holds no character a context string may hold.
@@ -52,7 +62,8 @@ std::string ReplaceLastThree(const std::string& path, const char* extension);
 std::string HelpPrefix(const std::string& notebookPath);
 
 // The paths of one generation for the notebook at `notebookPath` (for C:\NOTES\MYBOOK.LFB:
-// MYBOOK.RTF, .HPJ, .HPO; from the log path .HLP, .BAT, .INC and .PH; prefix MYBOOK).
+// MYBOOK.RTF, .HPJ, .HPO; from the log path .HLP, .BAT, .INC and .PH; prefix MYBOOK; the
+// web help folder MYBOOK-help with MYBOOK-help/index.html).
 HelpPaths DeriveHelpPaths(const std::string& notebookPath);
 
 } // namespace lfb

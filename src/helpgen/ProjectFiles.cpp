@@ -11,6 +11,9 @@ namespace {
 
 constexpr const char* kHeaderKind = "INC";
 constexpr const char* kBatchKind = "BAT";
+// Files made from the notebook: no backup, and a link planted at the name is replaced, never
+// followed.
+constexpr SafeReplace::Options kGeneratedFile{.keepBackup = false};
 
 void Put(TextWriter& out, const std::string& text) {
     out.write(text);
@@ -29,8 +32,9 @@ bool IsPlainShellChar(unsigned char c) {
 
 bool WriteProjectFile(const HelpPaths& paths, const HelpSettings& settings) {
     const std::string kind = LoadMessage(msg::KindProject);
-    TextWriter out;
-    if (!out.create(paths.project)) {
+    SafeReplace file(paths.project, kGeneratedFile);
+    TextWriter& out = file.writer();
+    if (!file.begin()) {
         ShowError(LoadMessage(msg::OpenError), kind, paths.project);
         return false;
     }
@@ -49,16 +53,21 @@ bool WriteProjectFile(const HelpPaths& paths, const HelpSettings& settings) {
         Put(out, "[MAP]\n");
         Put(out, "#include <" + paths.header + ">\n\n");
     }
-    if (!out.close()) {
+    if (!file.commit()) {
         ShowError(LoadMessage(msg::WriteError), kind, paths.project);
         return false;
     }
     return true;
 }
 
+HelpHeaderFile::~HelpHeaderFile() {
+    if (IsOpen())
+        out_->commit();
+}
+
 bool HelpHeaderFile::Open(const std::string& path) {
-    path_ = path;
-    if (!out_.create(path)) {
+    out_.emplace(path, kGeneratedFile);
+    if (!out_->begin()) {
         ShowError(LoadMessage(msg::OpenError), kHeaderKind, path);
         return false;
     }
@@ -82,20 +91,21 @@ std::string CommentText(const std::string& name) {
 } // namespace
 
 void HelpHeaderFile::WriteTopic(const std::string& name, const std::string& prefix, int number) {
-    Put(out_, "/* " + CommentText(name) + " */\n");
+    Put(out_->writer(), "/* " + CommentText(name) + " */\n");
     char define[64];
     if (number > 0)
         std::snprintf(define, sizeof define, "%.4d 0x%x\n\n", number, number + kHeaderNumberBase);
     else
         std::snprintf(define, sizeof define, " 0x%x\n\n", kHeaderNumberBase);
-    Put(out_, std::string("#define ") + (number > 0 ? prefix : kContentsContext) + define);
+    Put(out_->writer(),
+        std::string("#define ") + (number > 0 ? prefix : kContentsContext) + define);
 }
 
 bool HelpHeaderFile::Close() {
-    if (!out_.isOpen())
+    if (!IsOpen())
         return true;
-    if (!out_.close()) {
-        ShowError(LoadMessage(msg::WriteError), kHeaderKind, path_);
+    if (!out_->commit()) {
+        ShowError(LoadMessage(msg::WriteError), kHeaderKind, out_->path());
         return false;
     }
     return true;
@@ -122,8 +132,9 @@ std::string ShellQuote(const std::string& word) {
 
 bool WriteBatchFile(const std::string& batchPath, const std::vector<std::string>& compiler,
                     const std::string& projectPath, const std::string& logPath) {
-    TextWriter out;
-    if (!out.create(batchPath)) {
+    SafeReplace file(batchPath, kGeneratedFile);
+    TextWriter& out = file.writer();
+    if (!file.begin()) {
         ShowError(LoadMessage(msg::CreateError), kBatchKind, batchPath);
         return false;
     }
@@ -134,7 +145,7 @@ bool WriteBatchFile(const std::string& batchPath, const std::vector<std::string>
     // The line ends in LF alone: it is for the user's shell, to which a CR would be part of
     // the log file's name.
     out.writeBinary(line.data(), line.size());
-    if (!out.close()) {
+    if (!file.commit()) {
         ShowError(LoadMessage(msg::CreateError), kBatchKind, batchPath);
         return false;
     }

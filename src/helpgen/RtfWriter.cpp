@@ -121,12 +121,26 @@ bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
     }
 }
 
+void ReportInvalidMarkup(const std::string& topic, const std::string& line) {
+    // The line start without its line end, so the message stays one line.
+    std::string kept = line.substr(0, rtf::kKeptLineStart);
+    if (!kept.empty() && kept.back() == '\n')
+        kept.pop_back();
+    ShowError(LoadMessage(rtf::kInvalidMarkupMessage), topic, kept);
+}
+
 HelpRtfWriter::HelpRtfWriter(TStringDict& topics, const HelpPaths& paths,
                              const HelpSettings& settings, HelpProgress& progress)
-    : topics_(topics), paths_(paths), settings_(settings), progress_(progress) {}
+    : topics_(topics), paths_(paths), settings_(settings), progress_(progress),
+      out_(paths.rtf, SafeReplace::Options{.keepBackup = false}) {}
+
+HelpRtfWriter::~HelpRtfWriter() {
+    if (IsOpen())
+        out_.commit();
+}
 
 bool HelpRtfWriter::CheckWritten() {
-    if (out_.flush())
+    if (out_.writer().flush())
         return true;
     ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
     return false;
@@ -135,7 +149,7 @@ bool HelpRtfWriter::CheckWritten() {
 bool HelpRtfWriter::Open() {
     names_ = topics_.SortedNames();
     automaticContents_ = std::none_of(names_.begin(), names_.end(), IsContentsTopic);
-    if (!out_.create(paths_.rtf)) {
+    if (!out_.begin()) {
         ShowError(LoadMessage(msg::OpenError), kRtfKind, paths_.rtf);
         return false;
     }
@@ -221,15 +235,12 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
         "\n");
 
     while (in.readLine(line, rtf::kLinePiece)) {
-        // The line start for message 44, without its line end, so the message stays one line.
-        std::string kept = line.substr(0, rtf::kKeptLineStart);
-        if (!kept.empty() && kept.back() == '\n')
-            kept.pop_back();
+        const std::string read = line.substr(0, rtf::kKeptLineStart);
         Put("\\plain \\fs20 ");
         if (line.empty())
             continue;
         if (!TranslateHelpLine(line, false, topics_, prefix, replacement)) {
-            ShowError(LoadMessage(rtf::kInvalidMarkupMessage), name, kept);
+            ReportInvalidMarkup(name, read);
             return false;
         }
         Put(line);
@@ -239,9 +250,9 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
 }
 
 bool HelpRtfWriter::Close() {
-    if (!out_.isOpen())
+    if (!IsOpen())
         return true;
-    if (!out_.close()) {
+    if (!out_.commit()) {
         ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
         return false;
     }

@@ -3,7 +3,7 @@
 // (unless the notebook has a topic named Contents), one help topic per notebook topic with its
 // title, keyword, context string and browse entry, and the notebook's jumps and references
 // turned into hotspots. The topics' work files are read, so only saved text is converted.
-#include "fileio/TextFile.h"
+#include "fileio/SafeReplace.h"
 #include "helpgen/HelpProgress.h"
 #include "helpgen/HelpSettings.h"
 #include "helpgen/ProjectFiles.h"
@@ -41,10 +41,17 @@ std::string ContextString(const std::string& prefix, int number);
 bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
                        const std::string& prefix, std::string& replacement);
 
+// Message 44 for `line` of `topic`, which holds markup that is not valid.
+void ReportInvalidMarkup(const std::string& topic, const std::string& line);
+
 class HelpRtfWriter {
 public:
     HelpRtfWriter(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
                   HelpProgress& progress);
+    // A generation that stopped early leaves what it wrote in the file, as a closed one does.
+    ~HelpRtfWriter();
+    HelpRtfWriter(const HelpRtfWriter&) = delete;
+    HelpRtfWriter& operator=(const HelpRtfWriter&) = delete;
 
     // Creates the file and writes the header (and the head of the automatic contents topic).
     bool Open();
@@ -54,13 +61,13 @@ public:
     bool WriteTopics();
     // Closes the file; false (reported) when any write failed.
     bool Close();
-    bool IsOpen() const { return out_.isOpen(); }
+    bool IsOpen() const { return out_.writer().isOpen(); }
 
 private:
     bool CheckWritten();
     bool WriteTopic(const std::string& name, int number, std::string& line,
                     std::string& replacement);
-    void Put(const std::string& text) { out_.write(text); }
+    void Put(const std::string& text) { out_.writer().write(text); }
 
     TStringDict& topics_;
     const HelpPaths& paths_;
@@ -68,7 +75,7 @@ private:
     HelpProgress& progress_;
     std::vector<std::string> names_;
     bool automaticContents_ = true;
-    TextWriter out_;
+    SafeReplace out_;
 };
 
 } // namespace lfb

@@ -1,5 +1,6 @@
 #include "helpviewer/QtHelpViewer.h"
 
+#include "helpfile/HelpFileReader.h"
 #include "helpviewer/HelpFileLocator.h"
 #include "helpviewer/HelpWindow.h"
 #include "helpviewer/ViewerTexts.h"
@@ -120,12 +121,16 @@ bool QtHelpViewer::quit(const std::string&) {
 }
 
 bool QtHelpViewer::openFile(const std::string& helpFile) {
-    const QString program = qEnvironmentVariable(kViewerVariable);
-    if (program.isEmpty())
-        return showContents(helpFile);
     const std::string path = locate(helpFile);
     if (path.empty())
         return false;
+    QString program = qEnvironmentVariable(kViewerVariable);
+    if (program.isEmpty()) {
+        if (help::isHelpFile(path))
+            return showContents(path);
+        // Anything else (the pages of web help) opens in the desktop's own program for it.
+        program = QLatin1String(kDesktopOpener);
+    }
     // The file is one argument of its own: no shell sees it.
     if (!QProcess::startDetached(program, {QString::fromStdString(path)})) {
         ShowError(kCannotStartViewer, program.toStdString());

@@ -1,8 +1,9 @@
 #pragma once
 // The help viewer of the program: one help window at a time, a top-level window of its own.
 // Relative help file names are looked for in the current folder, then in the program's
-// folder. When LEAFBOOKS_HELP_VIEWER names a program, openFile() starts that program on the
-// file instead.
+// folder. openFile() shows help files in the window and hands any other file (web help's
+// first page) to the desktop's opener; when LEAFBOOKS_HELP_VIEWER names a program, it starts
+// that program on every file instead.
 #include "helpviewer/HelpWindow.h"
 #include "platform/HelpViewer.h"
 
@@ -14,6 +15,8 @@
 namespace lfb::helpview {
 
 inline constexpr const char* kViewerVariable = "LEAFBOOKS_HELP_VIEWER";
+// Opens a file in the program the desktop associates with its type (a browser for pages).
+inline constexpr const char* kDesktopOpener = "xdg-open";
 // The file that "How to Use Help" opens when it is installed beside the help file.
 inline constexpr const char* kHelpOnHelpFile = "WINHELP.HLP";
 

@@ -1,6 +1,8 @@
 // The commands on the notebook as a whole: Save, Save As, Merge, Import and Test Help.
 #include "organizer/Organizer.h"
 
+#include "fileio/SafeReplace.h"
+#include "helpgen/CompilerRun.h"
 #include "helpgen/HelpRtfDialog.h"
 #include "helpgen/HelpSettings.h"
 #include "organizer/OrganizerTexts.h"
@@ -47,7 +49,12 @@ bool TOrganizer::SaveUnderName() {
 bool TOrganizer::Save() {
     if (untitled_)
         return SaveAs();
-    return CloseTopicEditors() && SaveUnderName();
+    if (!CloseTopicEditors())
+        return false;
+    if (SaveUnderName())
+        return true;
+    // A read-only notebook is refused (message 27); the changes can still go to another name.
+    return IsReadOnlyFile(ResolveLinks(notebookName_)) && SaveAs();
 }
 
 bool TOrganizer::SaveAs() {
@@ -132,8 +139,8 @@ void TOrganizer::TestHelp() {
         ShowError(kSaveBeforeHelp);
         return;
     }
-    // The file Create Help makes for this notebook.
-    const std::string helpFile = DeriveHelpPaths(notebookName_).help;
+    // What Create Help makes for this notebook.
+    const std::string helpFile = HelpToTest(DeriveHelpPaths(notebookName_), helpSettings());
     if (FileExists(helpFile))
         helpViewer().openFile(helpFile);
     else

@@ -5,6 +5,8 @@ namespace lfb::organizer {
 
 inline constexpr const char* kBoxTitle = "LeafBooks";
 inline constexpr const char* kUntitledName = "Untitled";
+// Shown when a typed topic name holds a line end (pasted text can bring one).
+inline constexpr const char* kNameWithLineEnd = "A topic name cannot hold a line end.";
 
 namespace message {
 inline constexpr int ListOfTopics = 45;

@@ -35,6 +35,10 @@ void TOrganizer::NewTopic() {
                        LoadMessage(message::AddTopicPrompt), {}, kTopicNameLimit);
     if (!name || TrimRight(*name).empty())
         return;
+    if (HasLineEnd(*name)) {
+        InfoBox(kBoxTitle, kNameWithLineEnd);
+        return;
+    }
     // The focus goes to the editor once the frame is enabled again.
     if (MdiChildInterface* editor = AddNewTopic(*name))
         editor->Widget()->setFocus();
@@ -53,7 +57,7 @@ MdiChildInterface* TOrganizer::AddNewTopic(const std::string& name) {
     book_.changed = true;
 
     TextWriter file;
-    if (!file.create(path)) {
+    if (!file.createExclusive(path)) {
         busy.pause();
         book_.topics.RemoveTopic(name);
         ShowError(LoadMessage(msg::CannotCreateTemp));
@@ -156,6 +160,10 @@ void TOrganizer::RenameTopic() {
                        oldName, kTopicNameLimit);
     if (!newName || TrimRight(*newName).empty())
         return;
+    if (HasLineEnd(*newName)) {
+        InfoBox(kBoxTitle, kNameWithLineEnd);
+        return;
+    }
     if (!book_.topics.RenameTopic(oldName, *newName)) {
         if (!book_.topics.Failed())
             InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShortenedName(*newName));

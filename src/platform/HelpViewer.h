@@ -12,7 +12,8 @@ public:
     virtual bool showKeyword(const std::string& helpFile, const std::string& keyword) = 0;
     virtual bool showHelpOnHelp(const std::string& helpFile) = 0;
     virtual bool quit(const std::string& helpFile) = 0;
-    // Opens a help file made by the user (Test Help, after a compilation).
+    // Opens help made by the user (Test Help, after a compilation): a help file, or the
+    // first page of web help.
     virtual bool openFile(const std::string& helpFile) = 0;
 };
 

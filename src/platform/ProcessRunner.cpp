@@ -58,6 +58,18 @@ int WaitFor(pid_t pid) {
 
 } // namespace
 
+bool BeginOutputFile(const ProcessRequest& request, std::unique_ptr<SafeReplace>& output) {
+    output.reset();
+    if (request.standardOutputFile.empty())
+        return true;
+    output = std::make_unique<SafeReplace>(request.standardOutputFile,
+                                           SafeReplace::Options{.keepBackup = false});
+    if (output->begin())
+        return true;
+    output.reset();
+    return false;
+}
+
 ProcessRunner* installedProcessRunner() {
     return installed;
 }
@@ -108,13 +120,17 @@ bool BlockingProcessRunner::start(const ProcessRequest& request,
         errorNumber = ENOENT;
         return false;
     }
-    FileActions actions;
-    // The output file is opened before the change of folder, so that a relative name means
+    // The output file is made before the change of folder, so that a relative name means
     // what it means to the caller.
-    if (!request.standardOutputFile.empty())
-        ::posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO,
-                                           request.standardOutputFile.c_str(),
-                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::unique_ptr<SafeReplace> output;
+    if (!BeginOutputFile(request, output)) {
+        errorNumber = errno;
+        return false;
+    }
+    FileActions actions;
+    if (output)
+        ::posix_spawn_file_actions_adddup2(actions.get(), output->writer().descriptor(),
+                                           STDOUT_FILENO);
     ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (!request.workingDirectory.empty())
         ::posix_spawn_file_actions_addchdir_np(actions.get(), request.workingDirectory.c_str());
@@ -127,6 +143,8 @@ bool BlockingProcessRunner::start(const ProcessRequest& request,
         return false;
     }
     const int status = WaitFor(pid);
+    if (output)
+        output->commit();
     if (onExit)
         onExit(status);
     return true;

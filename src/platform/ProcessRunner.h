@@ -2,7 +2,10 @@
 // The seam for starting outside programs. A request names the program, its arguments, the
 // folder it runs in and the file that receives its standard output; the runner reports the
 // program's end through a callback. No request ever passes through a shell.
+#include "fileio/SafeReplace.h"
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +16,9 @@ struct ProcessRequest {
     std::string program;                // absolute path, or a name looked up in PATH
     std::vector<std::string> arguments; // given to the program as they are
     std::string workingDirectory;       // empty: the current directory
-    std::string standardOutputFile;     // created or truncated; empty: inherited
+    // Receives the output through a new temporary file that replaces it when the program
+    // ends (a link planted at the name is replaced, not followed); empty: inherited.
+    std::string standardOutputFile;
 };
 
 class ProcessRunner {
@@ -27,6 +32,10 @@ public:
     // The caller goes away: `onExit` is not called any more.
     virtual void release() = 0;
 };
+
+// The temporary file that will become a request's output file; nothing when the request
+// names none. False (errno set) when it cannot be made.
+bool BeginOutputFile(const ProcessRequest& request, std::unique_ptr<SafeReplace>& output);
 
 // The installed runner, or nullptr when none is installed (users then pick their own).
 ProcessRunner* installedProcessRunner();

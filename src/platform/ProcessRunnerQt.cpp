@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace lfb {
 namespace {
@@ -43,18 +44,28 @@ bool QtProcessRunner::start(const ProcessRequest& request,
         errorNumber = problem;
         return false;
     }
+    if (!BeginOutputFile(request, output_)) {
+        errorNumber = errno;
+        return false;
+    }
     process_ = std::make_unique<QProcess>();
     process_->setProgram(Path(request.program));
     process_->setArguments(Arguments(request));
     if (!request.workingDirectory.empty())
         process_->setWorkingDirectory(Path(request.workingDirectory));
-    if (!request.standardOutputFile.empty())
-        process_->setStandardOutputFile(Path(request.standardOutputFile));
     process_->setStandardInputFile(QProcess::nullDevice());
-    // Standard error is not collected: unread, a full pipe would stop the program.
-    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Neither output is collected (unread, a full pipe would stop the program); standard
+    // output goes to the temporary output file, which QProcess cannot be given by descriptor.
+    process_->setProcessChannelMode(QProcess::ForwardedChannels);
+    if (output_) {
+        const int fd = output_->writer().descriptor();
+        process_->setChildProcessModifier([fd] { ::dup2(fd, STDOUT_FILENO); });
+    }
     QObject::connect(process_.get(), &QProcess::finished, process_.get(),
-                     [onExit = std::move(onExit)](int exitCode, QProcess::ExitStatus status) {
+                     [this, onExit = std::move(onExit)](int exitCode, QProcess::ExitStatus status) {
+                         if (output_)
+                             output_->commit();
+                         output_.reset();
                          if (onExit)
                              onExit(status == QProcess::NormalExit ? exitCode : kCrashStatus);
                      });
@@ -62,6 +73,7 @@ bool QtProcessRunner::start(const ProcessRequest& request,
     if (!process_->waitForStarted(-1)) {
         errorNumber = ENOEXEC;
         process_.reset();
+        output_.reset();
         return false;
     }
     return true;
@@ -76,6 +88,7 @@ void QtProcessRunner::release() {
         process_->waitForFinished();
     }
     process_.reset();
+    output_.reset();
 }
 
 bool StartDetachedProgram(const ProcessRequest& request, int& errorNumber) {

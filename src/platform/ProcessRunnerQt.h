@@ -23,6 +23,7 @@ public:
 
 private:
     std::unique_ptr<QProcess> process_;
+    std::unique_ptr<SafeReplace> output_;
 };
 
 // Starts the program on its own (it outlives this one and is never waited for). False, with

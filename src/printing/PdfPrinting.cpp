@@ -1,5 +1,6 @@
 #include "printing/PdfPrinting.h"
 
+#include "fileio/SafeReplace.h"
 #include "printing/PainterPrinterDevice.h"
 #include "printing/PrintServices.h"
 #include "shell/Messages.h"
@@ -11,32 +12,62 @@
 namespace lfb {
 namespace {
 
-constexpr int kPdfResolution = 1200;
 constexpr int kCannotOpenForWriting = 27; // "Can not open %s file '%s' for writing !"
 constexpr const char* kPdfKind = "PDF";
 
+// The PDF file as it is written: a temporary file beside the chosen one, which takes the
+// chosen name only when the whole document is in it.
+struct PdfOutput {
+    explicit PdfOutput(const std::string& path)
+        : file(path, SafeReplace::Options{.keepBackup = false}) {}
+    SafeReplace file;
+    QFile device;
+    std::unique_ptr<QPdfWriter> writer;
+};
+
 class PdfPrinter final : public PainterPrinterDevice {
 public:
-    PdfPrinter(std::unique_ptr<QPdfWriter> writer, const std::string& path)
-        : PainterPrinterDevice(*writer, kPdfDeviceName, path), writer_(std::move(writer)) {}
+    PdfPrinter(std::unique_ptr<PdfOutput> output, std::string deviceName)
+        : PainterPrinterDevice(*output->writer, std::move(deviceName), output->file.path()),
+          output_(std::move(output)) {}
+
+    int endDoc() override {
+        const int result = PainterPrinterDevice::endDoc();
+        if (result != spool::Ok)
+            return result;
+        // An abandoned or failed document leaves no file; the temporary one goes with this.
+        const bool written = output_->device.flush() && output_->file.commit();
+        return written ? spool::Ok : spool::GeneralError;
+    }
 
 protected:
     void nameDocument(const std::string& documentName) override {
-        writer_->setTitle(AnsiToQString(documentName));
-        writer_->setCreator(QStringLiteral("LeafBooks"));
+        output_->writer->setTitle(AnsiToQString(documentName));
+        output_->writer->setCreator(QStringLiteral("LeafBooks"));
     }
 
 private:
-    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<PdfOutput> output_;
 };
 
 } // namespace
 
-std::unique_ptr<PrinterDevice> MakePdfPrinter(const std::string& path) {
-    auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(path));
-    writer->setResolution(kPdfResolution);
-    writer->setPageSize(QPageSize(QPageSize::A4));
-    return std::make_unique<PdfPrinter>(std::move(writer), path);
+std::unique_ptr<PrinterDevice> MakePdfPrinter(const std::string& path,
+                                              const PdfPageSettings& page) {
+    auto output = std::make_unique<PdfOutput>(path);
+    if (!output->file.begin() ||
+        !output->device.open(output->file.writer().descriptor(), QIODevice::WriteOnly,
+                             QFileDevice::DontCloseHandle)) {
+        ShowError(LoadMessage(kCannotOpenForWriting), kPdfKind, path);
+        return nullptr;
+    }
+    output->writer = std::make_unique<QPdfWriter>(&output->device);
+    output->writer->setResolution(page.resolution);
+    if (page.layout)
+        output->writer->setPageLayout(*page.layout);
+    else
+        output->writer->setPageSize(QPageSize(QPageSize::A4));
+    return std::make_unique<PdfPrinter>(std::move(output), page.deviceName);
 }
 
 PdfPrinterProvider::PdfPrinterProvider(std::string path)
@@ -53,17 +84,13 @@ std::unique_ptr<PrinterDevice> PdfPrinterProvider::choosePrinter(QWidget*, const
 bool PrintTopicsToPdf(const std::string& pdfPath, const std::string& title,
                       const std::string& header, const TopicSource& topics,
                       const std::vector<std::string>& topicNames, bool withContents) {
-    QFile probe(QString::fromStdString(pdfPath));
-    if (!probe.open(QIODevice::WriteOnly)) {
+    // A file that cannot be made is reported before any printing starts.
+    if (SafeReplace probe(pdfPath, SafeReplace::Options{.keepBackup = false}); !probe.begin()) {
         ShowError(LoadMessage(kCannotOpenForWriting), kPdfKind, pdfPath);
         return false;
     }
-    probe.close();
     const PdfPrinterProvider pdf(pdfPath);
-    const bool printed = PrintTopicList(nullptr, title, header, topics, topicNames, withContents);
-    if (probe.size() == 0)
-        probe.remove(); // nothing was written: leave no empty file
-    return printed;
+    return PrintTopicList(nullptr, title, header, topics, topicNames, withContents);
 }
 
 } // namespace lfb

@@ -3,7 +3,10 @@
 // for anything else that must print where no printer is.
 #include "platform/PrinterDevice.h"
 
+#include <QPageLayout>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +17,17 @@ class TopicSource;
 // The name the printer line shows for a PDF file.
 inline constexpr const char* kPdfDeviceName = "PDF";
 
-// A printer that writes the PDF file `path` (A4, 1200 dots per inch).
-std::unique_ptr<PrinterDevice> MakePdfPrinter(const std::string& path);
+struct PdfPageSettings {
+    std::optional<QPageLayout> layout; // none: A4
+    int resolution = 1200;             // dots per inch
+    std::string deviceName = kPdfDeviceName;
+};
+
+// A printer that writes the PDF file `path` through a temporary file, which replaces `path`
+// only when the document is complete (a link planted at `path` is replaced, not followed).
+// Nothing, with message 27 shown, when the temporary file cannot be made.
+std::unique_ptr<PrinterDevice> MakePdfPrinter(const std::string& path,
+                                              const PdfPageSettings& page = {});
 
 // Hands out PDF printers for `path` while installed (for its lifetime).
 class PdfPrinterProvider final : public PrinterProvider {

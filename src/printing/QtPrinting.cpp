@@ -3,10 +3,12 @@
 #include "platform/Ui.h"
 #include "printing/DialogUnits.h"
 #include "printing/PainterPrinterDevice.h"
+#include "printing/PdfPrinting.h"
 #include "printing/PrintStatusDialog.h"
 #include "shell/Messages.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QPrintDialog>
@@ -90,6 +92,13 @@ private:
 } // namespace
 
 std::unique_ptr<PrinterDevice> MakeQPrinterDevice(std::unique_ptr<QPrinter> printer) {
+    // Qt's PDF printer would write the chosen file in place: the PDF device writes it as every
+    // other replaced file is written, on the page the dialog set.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        return MakePdfPrinter(QFile::encodeName(printer->outputFileName()).toStdString(),
+                              {.layout = printer->pageLayout(),
+                               .resolution = printer->resolution(),
+                               .deviceName = kPrintToFileName});
     auto [name, port] = NameAndPort(*printer);
     return std::make_unique<QPrinterDevice>(std::move(printer), std::move(name), std::move(port));
 }

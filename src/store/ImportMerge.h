@@ -14,7 +14,8 @@ inline constexpr std::size_t kIdLineBufferSize = 20;
 inline constexpr int kIdLineLimit = 18;
 // Lines are read in pieces of at most this many characters; a longer line counts as several.
 inline constexpr std::size_t kLinePiece = 254;
-// An imported topic's text must stay below this many bytes (a line end counts as one).
+// An imported topic's work file must stay below this many bytes (a line end takes two, CR LF),
+// so that the editor can open it.
 inline constexpr std::size_t kImportedTopicLimit = 32767;
 // The file kind named in the messages about the text file.
 inline constexpr const char* kTextFileKind = "TXT";

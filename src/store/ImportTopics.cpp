@@ -186,7 +186,7 @@ Importer::Outcome Importer::skipTopic(const std::string& question) {
 
 Importer::Outcome Importer::copyText(const std::string& name, const std::string& workPath) {
     TextWriter out;
-    if (!out.create(workPath)) {
+    if (!out.createExclusive(workPath)) {
         busy_->pause();
         ShowError(LoadMessage(msg::CannotCreateTemp));
         book_.topics.RemoveTopic(name);
@@ -196,7 +196,9 @@ Importer::Outcome Importer::copyText(const std::string& name, const std::string&
     bool more;
     while ((more = next()) && !atIdLine()) {
         out.write(line_);
-        size += line_.size();
+        // Counted as the work file holds it, a line end as CR LF, so that every imported
+        // topic stays small enough to open in the editor.
+        size += line_.size() + (line_.back() == '\n' ? 1 : 0);
         if (size >= kImportedTopicLimit) {
             busy_->pause();
             ShowError(LoadMessage(kTopicTooLargeMessage), name);

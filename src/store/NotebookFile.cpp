@@ -169,7 +169,8 @@ bool Load(Notebook& book, const std::string& path) {
 }
 
 bool Save(Notebook& book, const std::string& path) {
-    SafeReplace file(path);
+    // A notebook the user linked somewhere is saved where the link points, and stays linked.
+    SafeReplace file(path, SafeReplace::Options{.followLink = true});
     if (!file.begin()) {
         Report(msg::CannotOpenForWriting, kNotebookFileKind, path);
         return false;
@@ -250,9 +251,13 @@ StoredText ReadStoredText(const std::string& workPath) {
     // Only a work file changed outside the program can be longer: keep what fits.
     if (text.size() > kMaxTopicTextLength)
         text.resize(kMaxTopicTextLength);
+    // A text without a final line end gets CR LF where the format leaves room for it; a text
+    // at the limit keeps every byte instead (it was stored that way and reads back the same).
     if (!text.empty() && text.back() != '\n') {
-        text.resize(std::min(text.size(), kMaxTopicTextLength - 2));
-        text += "\r\n";
+        if (text.size() + 2 <= kMaxTopicTextLength)
+            text += '\r';
+        if (text.size() + 1 <= kMaxTopicTextLength)
+            text += '\n';
     }
     stored.status = StoredTextStatus::Read;
     return stored;

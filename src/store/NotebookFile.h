@@ -31,8 +31,9 @@ bool LoadNotebook(Notebook& book, const std::string& path);
 bool SaveNotebook(Notebook& book, const std::string& path);
 
 // A topic's text as the notebook file stores it: its work file read in text mode, at most
-// kMaxTopicTextLength bytes, ending with LF (CR LF is appended to a text without a final line
-// end). A longer text is cut to fit, line end included.
+// kMaxTopicTextLength bytes. CR LF is appended to a text without a final line end where the
+// limit leaves room (LF alone one byte short of it; nothing at it, so no byte is lost). A
+// longer text is cut to the limit.
 enum class StoredTextStatus { Read, Missing, ReadError };
 struct StoredText {
     StoredTextStatus status = StoredTextStatus::Missing;

@@ -5,10 +5,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace lfb {
+
+// A name with a CR or LF in it would break every line-based form a topic name takes (merged
+// text, lfb's output, the help project); the commands that take a name refuse it.
+inline bool HasLineEnd(std::string_view name) {
+    return name.find_first_of("\r\n") != std::string_view::npos;
+}
 
 class TStringDict {
 public:

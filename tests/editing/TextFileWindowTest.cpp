@@ -2,15 +2,14 @@
 // save and close questions, printing, and search and replace.
 #include "editing/TextFileWindow.h"
 #include "EditingFixture.h"
+#include "FileSizeLimit.h"
 #include "RecordingPrinter.h"
 #include "platform/qt/FindDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 namespace lfb::test {
 namespace {
@@ -150,17 +149,8 @@ TEST_F(TextFileWindowTest, AFailedExportLeavesTheReplacedFileWhole) {
     ui.files = {"OUT.TXT"};
     ui.answers = {Answer::Yes};
     {
-        // Files may grow to 1000 bytes only: the export cannot be written.
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit;
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        const rlim_t previous = limit.rlim_cur;
-        limit.rlim_cur = 1000;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const FileSizeLimit limit(1000); // the export cannot be written
         EXPECT_TRUE(window->SaveAsText());
-        limit.rlim_cur = previous;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_DFL);
     }
     EXPECT_EQ(ui.texts(), (Texts{"Replace Current \"OUT.TXT\"?",
                                  "Unable to write file \"OUT.TXT\" to disk"}));

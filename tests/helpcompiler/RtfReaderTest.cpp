@@ -181,9 +181,11 @@ TEST(RtfReader, TopicBoundaries) {
 }
 
 TEST(RtfReader, SkipsDestinationsItDoesNotShow) {
-    Read r = ReadText("{\\rtf1{\\*\\generator Writer 1;}{\\info{\\title T}}{\\stylesheet{\\s0 "
-                      "Normal;}}{\\header h}{\\pict 0102}{\\*\\unknown {nested} x}shown\\par}");
+    Read r = ReadText("{\\rtf1{\\*\\generator Writer 1;}{\\stylesheet{\\s0 Normal;}}{\\header h}"
+                      "{\\pict 0102}{\\*\\unknown {nested} x}{\\info{\\title T}{\\*\\company C}}"
+                      "\\b shown\\par}");
     ASSERT_EQ(r.result, RtfResult::Read);
+    ASSERT_EQ(r.doc.topics.size(), 1u);
     EXPECT_EQ(VisibleText(r, r.doc.topics[0].paragraphs[0]), "shown");
 }
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +109,65 @@ TEST_F(HelpDialog, OpensWithTheStartValuesAndItsHelpTopic) {
     QTest::mouseClick(dialog.HelpButton(), Qt::LeftButton);
     EXPECT_THAT(viewer.requests,
                 ElementsAre("keyword LEAFBOOK.HLP LeafBooks Help Generation Dialog Box"));
+}
+
+TEST_F(HelpDialog, TheOutputChoiceStartsAtWinHelpAndIsKeptForTheNextTime) {
+    {
+        THelpRtf dialog(&organizer, notebook, book.topics);
+        QComboBox* output = dialog.OutputBox();
+        ASSERT_EQ(output->count(), 2);
+        EXPECT_EQ(output->itemText(0), "WinHelp file");
+        EXPECT_EQ(output->itemText(1), "Web help (HTML)");
+        EXPECT_EQ(output->currentIndex(), 0);
+        EXPECT_EQ(output->objectName(), "108");
+        // Web help has no use for the compiled file's options.
+        output->setCurrentIndex(1);
+        EXPECT_FALSE(dialog.CompressBox()->isEnabled());
+        EXPECT_FALSE(dialog.DeleteTempBox()->isEnabled());
+        EXPECT_FALSE(dialog.HeaderBox()->isEnabled());
+        EXPECT_TRUE(dialog.FixedButton()->isEnabled());
+        // Below the options, above the buttons, inside the dialog.
+        EXPECT_GT(output->geometry().top(), dialog.CompressBox()->geometry().bottom());
+        EXPECT_LT(output->geometry().bottom(), dialog.OkButton()->geometry().top());
+        EXPECT_LE(dialog.OkButton()->geometry().bottom(), dialog.height());
+        dialog.TitleEdit()->setText(QStringLiteral("   "));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton); // refused, but transferred
+    }
+    EXPECT_EQ(helpSettings().output, HelpOutput::WebHelp);
+    THelpRtf again(&organizer, notebook, book.topics);
+    EXPECT_EQ(again.OutputBox()->currentIndex(), 1);
+    EXPECT_FALSE(again.CompressBox()->isEnabled());
+}
+
+TEST_F(HelpDialog, WebHelpIsWrittenAtOnceAndOfferedForATest) {
+    ui.answers = {Answer::Yes};
+    EXPECT_EQ(Run([](THelpRtf& d) {
+                  d.OutputBox()->setCurrentIndex(1);
+                  PressOk(d);
+                  EXPECT_EQ(d.Progress(), nullptr);
+              }),
+              kOk);
+    EXPECT_FALSE(waitedAfterOk);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "HELP file '" + paths.webIndex +
+                                    "' was successfully created. Do you want to test it now ?");
+    EXPECT_EQ(ui.boxes[0].owner, &organizer);
+    EXPECT_THAT(viewer.requests, ElementsAre("open " + paths.webIndex));
+    EXPECT_TRUE(FileThere(paths.web + "/MYBOOK0002.html"));
+    EXPECT_THAT(Remaining(), IsEmpty()); // none of the WinHelp files
+}
+
+TEST_F(HelpDialog, AFailedWebHelpEndsWithCancelAndWritesNoFolder) {
+    book.Add("Broken", "[~REF Nowhere]\n");
+    EXPECT_EQ(Run([](THelpRtf& d) {
+                  d.OutputBox()->setCurrentIndex(1);
+                  PressOk(d);
+              }),
+              kCancel);
+    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic 'Broken' in line "
+                                        "'[~REF Nowhere]'"));
+    EXPECT_FALSE(fs::exists(paths.web));
+    EXPECT_THAT(viewer.requests, IsEmpty());
 }
 
 TEST_F(HelpDialog, ABlankTitleIsRefusedAndTheDialogStays) {

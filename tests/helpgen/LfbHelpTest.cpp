@@ -83,5 +83,21 @@ TEST_F(LfbHelp, RefusesAMissingOrBlankTitle) {
     EXPECT_FALSE(FileThere(DeriveHelpPaths(notebook).rtf));
 }
 
+TEST_F(LfbHelp, WritesWebHelpWithFormatHtml) {
+    ASSERT_EQ(Lfb("help " + ShellQuote(notebook) + " --title 'My Help' --fixed --format html"), 0);
+    const HelpPaths paths = DeriveHelpPaths(notebook);
+    EXPECT_EQ(ReadFileBytes(dir.file("out")), paths.webIndex + "\n");
+    EXPECT_THAT(ReadFileBytes(paths.webIndex), HasSubstr("<title>Contents - My Help</title>"));
+    EXPECT_THAT(ReadFileBytes(paths.webIndex), HasSubstr("<body class=\"fixed\">"));
+    EXPECT_THAT(ReadFileBytes(paths.web + "/MYBOOK0001.html"),
+                HasSubstr("See <a class=\"jump\" href=\"MYBOOK0002.html\">Beta</a> now."));
+    EXPECT_FALSE(FileThere(paths.rtf));
+    EXPECT_FALSE(FileThere(paths.project));
+
+    EXPECT_EQ(Lfb("help " + ShellQuote(notebook) + " --title T --format pdf"), 2);
+    EXPECT_THAT(ReadFileBytes(dir.file("err")),
+                HasSubstr("unknown help format 'pdf' (winhelp or html)"));
+}
+
 } // namespace
 } // namespace lfb::test

@@ -11,6 +11,9 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace lfb::test {
 namespace {
 
@@ -82,6 +85,24 @@ TEST_F(OrganizerHelp, TestHelpOpensWhatCreateHelpMade) {
     EXPECT_THAT(viewer.requests, IsEmpty());
     EXPECT_TRUE(Run(organizer, CommandId::TestHelp));
     EXPECT_THAT(viewer.requests, ElementsAre("open " + dir.file("BOOK.HLP")));
+}
+
+TEST_F(OrganizerHelp, TestHelpOpensTheWebHelpWhenThatIsWhatWasMade) {
+    TOrganizer* organizer = Open(Saved());
+    const HelpPaths paths = DeriveHelpPaths(dir.file("BOOK.LFB"));
+    helpSettings().output = HelpOutput::WebHelp;
+    EXPECT_TRUE(Run(organizer, CommandId::TestHelp));
+    EXPECT_THAT(ui.texts(), ElementsAre("Help File '" + paths.webIndex +
+                                        "' not found !\nYou must create it first by Menu "
+                                        "Tools-Create Help."));
+    std::filesystem::create_directory(paths.web);
+    std::ofstream(paths.webIndex) << "<!DOCTYPE html>";
+    EXPECT_TRUE(Run(organizer, CommandId::TestHelp));
+    // Also when this run's choice is the help file but only web help was made.
+    helpSettings().output = HelpOutput::WinHelp;
+    EXPECT_TRUE(Run(organizer, CommandId::TestHelp));
+    EXPECT_THAT(viewer.requests,
+                ElementsAre("open " + paths.webIndex, "open " + paths.webIndex));
 }
 
 } // namespace

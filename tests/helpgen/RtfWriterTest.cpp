@@ -235,8 +235,15 @@ TEST(HelpGeneration, WritesTheFilesInOrderAndTellsEachStep) {
     RecordingProgress progress;
     bool windowMade = false;
     EXPECT_TRUE(WriteHelpSources(book.topics, paths, settings, progress, [&] {
-        // The window comes once the header is written, before any progress is shown.
-        EXPECT_TRUE(FileThere(paths.rtf));
+        // The window comes once the RTF file is begun, before any progress is shown; the
+        // file takes its name only when it is complete.
+        EXPECT_FALSE(FileThere(paths.rtf));
+        const std::string hidden = "." + std::filesystem::path(paths.rtf).filename().string();
+        EXPECT_TRUE(std::any_of(
+            std::filesystem::directory_iterator(std::filesystem::path(paths.rtf).parent_path()),
+            std::filesystem::directory_iterator(), [&](const auto& entry) {
+                return entry.path().filename().string().rfind(hidden, 0) == 0;
+            }));
         EXPECT_TRUE(progress.lines.empty());
         windowMade = true;
         return true;
@@ -247,6 +254,7 @@ TEST(HelpGeneration, WritesTheFilesInOrderAndTellsEachStep) {
                             "detail Alpha", "detail Beta", "step Compiling the project",
                             "detail " + paths.project));
     EXPECT_TRUE(FileThere(paths.project));
+    EXPECT_TRUE(FileThere(paths.rtf));
     EXPECT_THAT(ui.boxes, IsEmpty());
 }
 

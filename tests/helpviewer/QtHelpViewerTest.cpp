@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,31 +105,38 @@ TEST_F(Viewer, OpenFileShowsTheContentsInTheWindow) {
     EXPECT_EQ(viewer.window()->currentTopic()->title, "Contents");
 }
 
+// A program at `script` that writes its argument count and arguments, one a line, to `record`.
+void WriteRecordingProgram(const QString& script, const QString& record) {
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(
+                "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                .arg(record)
+                .toUtf8());
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// What the recording program was started with, once it has run.
+QString Recorded(const QString& record) {
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(record) && !deadline.hasExpired())
+        QTest::qWait(20);
+    QFile f(record);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 TEST_F(Viewer, OpenFileStartsTheNamedViewerWithTheFileAsOneArgument) {
     QTemporaryDir dir;
     const QString script = dir.filePath("viewer.sh");
     const QString record = dir.filePath("arguments.txt");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral(
-                    "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
-                    .arg(record)
-                    .toUtf8());
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    WriteRecordingProgram(script, record);
     // A name a shell would split and run: the viewer must get it untouched.
     const QString odd = dir.filePath("my notes; touch pwned.hlp");
     ASSERT_TRUE(QFile::copy(QString::fromStdString(halibutFile("guide.hlp")), odd));
     qputenv(kViewerVariable, script.toLocal8Bit());
 
     ASSERT_TRUE(viewer.openFile(odd.toStdString()));
-    QDeadlineTimer deadline(10000);
-    while (!QFile::exists(record) && !deadline.hasExpired())
-        QTest::qWait(20);
-    QFile f(record);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()), "1\n" + odd + "\n");
+    EXPECT_EQ(Recorded(record), "1\n" + odd + "\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("pwned.hlp")));
     EXPECT_EQ(viewer.window(), nullptr); // the built-in window stays closed
 
@@ -136,6 +144,24 @@ TEST_F(Viewer, OpenFileStartsTheNamedViewerWithTheFileAsOneArgument) {
     EXPECT_FALSE(viewer.openFile(odd.toStdString()));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_THAT(ui.boxes[0].text, HasSubstr("no-such-program"));
+}
+
+TEST_F(Viewer, WebHelpGoesToTheDesktopsOpener) {
+    QTemporaryDir dir;
+    const QString record = dir.filePath("arguments.txt");
+    WriteRecordingProgram(dir.filePath(kDesktopOpener), record);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.path().toLocal8Bit() + ":" + path);
+    const QString page = dir.filePath("my notes-help/index.html");
+    QDir().mkpath(dir.filePath("my notes-help"));
+    QFile(page).open(QIODevice::WriteOnly);
+
+    const bool opened = viewer.openFile(page.toStdString());
+    qputenv("PATH", path);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(Recorded(record), "1\n" + page + "\n");
+    EXPECT_EQ(viewer.window(), nullptr);
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 } // namespace

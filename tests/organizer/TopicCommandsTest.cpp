@@ -1,5 +1,6 @@
 // The commands on topics: New, Open, Delete, Rename, Find and Find Next, and the editor side
 // (OpenTopicByName, IsTopicOpen, CloseTopicEditors).
+#include "FileSizeLimit.h"
 #include "OrganizerFixture.h"
 
 #include "platform/qt/FindDialog.h"
@@ -104,11 +105,12 @@ TEST_F(OrganizerTest, NewTopicWhoseWorkFileCannotBeMadeLeavesNoTrace) {
 
 TEST_F(OrganizerTest, NewTopicWhoseWorkFileCannotBeWrittenLeavesNoTrace) {
     TOrganizer* organizer = Open("Untitled");
-    // The first work file name leads to a device that refuses every write.
     const std::string path = organizer->WorkDir() + "/N0000000";
-    fs::create_symlink("/dev/full", path);
     ui.inputs.push_back("full");
-    Run(organizer, CommandId::NewTopic);
+    {
+        const FileSizeLimit full(0); // no work file can take a byte
+        Run(organizer, CommandId::NewTopic);
+    }
 
     EXPECT_EQ(ui.texts(), Names{"Error occurred when writing to Temporary file : " + path});
     EXPECT_FALSE(organizer->Book().topics.Contains("full"));
@@ -385,7 +387,12 @@ INSTANTIATE_TEST_SUITE_P(
         RenameCase{"Blank", {0}, false, {"   "}, {}},
         RenameCase{"SameName", {0}, false, {"alpha"}, {"Topic 'alpha' already exists !"}},
         RenameCase{"OnlyCaseDiffers", {0}, false, {"ALPHA"}, {"Topic 'ALPHA' already exists !"}},
-        RenameCase{"OtherTopic", {0}, false, {"Beta"}, {"Topic 'Beta' already exists !"}}),
+        RenameCase{"OtherTopic", {0}, false, {"Beta"}, {"Topic 'Beta' already exists !"}},
+        // Pasted text can bring a line end into the input line.
+        RenameCase{
+            "LineFeed", {0}, false, {"two\nlines"}, {"A topic name cannot hold a line end."}},
+        RenameCase{
+            "CarriageReturn", {0}, false, {"a\rb"}, {"A topic name cannot hold a line end."}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // --- Find ----------------------------------------------------------------------------------

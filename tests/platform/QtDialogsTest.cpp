@@ -112,7 +112,7 @@ TEST(RequestFileDialog, ARejectedNameKeepsTheDialogOpen) {
 
     // A pattern confirmed in the name field filters the list; it names no file to check.
     nameField->setText(QStringLiteral("*.TXT"));
-    dialog.accept();
+    QTest::keyClick(nameField, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.nameFilters(), QStringList{"*.TXT"});
     EXPECT_TRUE(checked.empty());

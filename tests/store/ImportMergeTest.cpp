@@ -1,6 +1,7 @@
 #include "store/ImportMerge.h"
 
 #include "ChildProcess.h"
+#include "FileSizeLimit.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "fileio/SafeReplace.h"
@@ -429,13 +430,15 @@ TEST_F(ImportMergeTest, NonTextBytesAreRefusedOnlyBeforeTheFirstTopic) {
 }
 
 TEST_F(ImportMergeTest, ATopicOf32767BytesStopsTheImport) {
-    // Text lines of 100 bytes, each line end counted as one byte.
-    const std::string line = std::string(99, 't') + "\n";
-    auto textOf = [&](std::size_t bytes) {
+    // The size is the work file's, where each line end takes two bytes (CR LF): lines that
+    // take 100 bytes there are 98 letters and a line end.
+    const std::string line = std::string(98, 't') + "\n";
+    auto textOf = [&](std::size_t workFileBytes) {
         std::string t;
-        while (t.size() + line.size() <= bytes)
+        std::size_t size = 0;
+        for (; size + 100 <= workFileBytes; size += 100)
             t += line;
-        return t + std::string(bytes - t.size() - 1, 'u') + "\n";
+        return t + std::string(workFileBytes - size - 2, 'u') + "\n";
     };
     const std::string fits = textOf(kImportedTopicLimit - 1);
     const std::string in = Input("#T\nSmall\nsmall\n#T\nFits\n" + fits + "#T\nBig\n" +
@@ -537,10 +540,12 @@ TEST_F(ImportMergeTest, AWorkFileThatCannotBeMadeUndoesItsTopic) {
 
 TEST_F(ImportMergeTest, AWorkFileThatCannotBeWrittenUndoesItsTopic) {
     ASSERT_TRUE(ImportTopics(book, Input("#T\nFirst\nx\n"), "#T"));
-    // The next work file turns out to be a full disk.
     const std::string next = book.workDir + "/N0000001";
-    fs::create_symlink("/dev/full", next);
-    EXPECT_FALSE(ImportTopics(book, Input("#T\nSecond\ntext\n#T\nThird\n"), "#T"));
+    const std::string input = Input("#T\nSecond\ntext\n#T\nThird\n");
+    {
+        const test::FileSizeLimit full(4); // the next work file cannot take its text
+        EXPECT_FALSE(ImportTopics(book, input, "#T"));
+    }
     EXPECT_THAT(ui.texts(), ElementsAre("Error occurred when writing to Temporary file : " + next));
     EXPECT_THAT(watch.busy, ElementsAre(false));
     EXPECT_THAT(book.topics.SortedNames(), ElementsAre("First"));

@@ -318,11 +318,15 @@ TEST_F(NotebookFileTest, AnOverlongWorkFileIsCutToTheLimit) {
         std::string work;
         std::string stored;
     } cases[] = {
-        {"no line end", std::string(limit + 5, 'x'), std::string(limit - 2, 'x') + "\r\n"},
+        // Cut to the limit; no room is made for a line end by dropping text.
+        {"no line end", std::string(limit + 5, 'x'), std::string(limit, 'x')},
         {"line end at the limit", std::string(limit - 1, 'x') + "\n" + "rest",
          std::string(limit - 1, 'x') + "\n"},
         {"one byte short, no line end", std::string(limit - 1, 'x'),
+         std::string(limit - 1, 'x') + "\n"},
+        {"two bytes short, no line end", std::string(limit - 2, 'x'),
          std::string(limit - 2, 'x') + "\r\n"},
+        {"exactly the limit, no line end", std::string(limit, 'x'), std::string(limit, 'x')},
         {"exactly the limit with LF", std::string(limit - 1, 'x') + "\n",
          std::string(limit - 1, 'x') + "\n"},
     };
@@ -333,6 +337,17 @@ TEST_F(NotebookFileTest, AnOverlongWorkFileIsCutToTheLimit) {
         EXPECT_EQ(ReadBytes(file("X.LFB")),
                   NotebookBytes(kNotebookVersion).topic("T", 0, 1, c.stored).str())
             << c.what;
+    }
+}
+
+TEST_F(NotebookFileTest, AStoredTextAtTheLimitWithoutLineEndSurvivesLoadAndSave) {
+    const std::string stored = NotebookBytes(kNotebookVersion)
+                                   .topic("T", 0, 1, std::string(kMaxTopicTextLength, 'x'))
+                                   .str();
+    ASSERT_TRUE(load(stored));
+    for (int save = 0; save < 2; ++save) {
+        ASSERT_TRUE(SaveNotebook(book, file("X.LFB")));
+        EXPECT_TRUE(ReadBytes(file("X.LFB")) == stored) << "save " << save;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace lfb {
 namespace {
@@ -159,6 +160,31 @@ TEST_F(LfbImportMerge, MergeFailuresAreReported) {
     r = lfb({"merge", "Missing.LFB", "out.txt", "--id", "#T"});
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(fs::exists(tmp.file("out.txt")));
+}
+
+TEST_F(LfbImportMerge, ImportRefusesWhatIsNotARegularFile) {
+    // A pipe nobody writes would block and a device would feed the import without end.
+    const std::string fifo = tmp.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& input : {fifo, std::string("/dev/zero"), tmp.path().string()}) {
+        const Outcome r = lfb({"import", "X.LFB", input, "--id", "#T"});
+        EXPECT_EQ(r.status, 1) << input;
+        EXPECT_THAT(r.err, HasSubstr("Error occurred when opening TXT file : " + input));
+    }
+    EXPECT_FALSE(fs::exists(tmp.file("X.LFB")));
+}
+
+TEST_F(LfbImportMerge, MergeRefusesToReplaceTheNotebookItself) {
+    ASSERT_EQ(lfb({"import", "X.LFB", input("#T\nA\na\n"), "--id", "#T"}).status, 0);
+    const std::string notebook = Bytes(tmp.file("X.LFB"));
+    fs::create_symlink("X.LFB", tmp.file("link.TXT"));
+    for (const char* output : {"X.LFB", "./X.LFB", "link.TXT"}) {
+        const Outcome r = lfb({"--yes", "merge", "X.LFB", output, "--id", "#T"});
+        EXPECT_EQ(r.status, 2) << output;
+        EXPECT_THAT(r.err, HasSubstr("would replace the notebook")) << output;
+    }
+    EXPECT_EQ(Bytes(tmp.file("X.LFB")), notebook);
+    EXPECT_FALSE(fs::exists(tmp.file("X.BAK")));
 }
 
 } // namespace

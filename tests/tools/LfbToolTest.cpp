@@ -65,7 +65,9 @@ TEST_F(LfbTool, CommandLineMistakesExitWithStatus2) {
                                                {"list", "--bogus=1", "a.LFB"},
                                                {"help", "a.LFB", "--title"},
                                                {"help", "a.LFB", "--title=T", "--fixed=yes"},
-                                               {"add", "a.LFB", "   "}}) {
+                                               {"add", "a.LFB", "   "},
+                                               {"add", "a.LFB", "two\nlines"},
+                                               {"add", "a.LFB", "carriage\rreturn"}}) {
         const Result r = run(args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
         EXPECT_NE(r.err, "") << ::testing::PrintToString(args);

@@ -1,10 +1,11 @@
 // lfb help: the files of a help project written from a notebook, through the same writers as
-// the program's Create Help, without running a compiler.
+// the program's Create Help, without running a compiler; or the notebook's web help.
 #include "Commands.h"
 #include "NotebookSession.h"
 
 #include "helpgen/HelpGeneration.h"
 #include "shell/Messages.h"
+#include "webhelp/WebHelpWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,9 @@ constexpr const char* kCopyrightOption = "--copyright";
 constexpr const char* kFixedOption = "--fixed";
 constexpr const char* kNoCompressOption = "--no-compress";
 constexpr const char* kHeaderOption = "--header";
+constexpr const char* kFormatOption = "--format";
+constexpr const char* kWinHelpFormat = "winhelp";
+constexpr const char* kHtmlFormat = "html";
 
 // A value as the settings dialog would take it: cut to the field's width, trailing blanks gone.
 std::string FieldValue(const std::string* value, std::size_t fieldSize) {
@@ -41,6 +45,10 @@ int RunHelp(const CommandLine& line) {
     }
     settings.compress = line.flag(kNoCompressOption) ? 0 : 1;
     settings.cHeader = line.flag(kHeaderOption) ? 1 : 0;
+    const std::string* format = line.value(kFormatOption);
+    if (format && *format != kWinHelpFormat && *format != kHtmlFormat)
+        return UsageError("unknown help format '" + *format + "' (winhelp or html)");
+    settings.output = format && *format == kHtmlFormat ? HelpOutput::WebHelp : HelpOutput::WinHelp;
     if (settings.title.empty()) {
         ShowError(kMustEnterTitle);
         return kExitFailure;
@@ -52,11 +60,17 @@ int RunHelp(const CommandLine& line) {
     // The project names its topic file by a full path, as the program's own notebooks do.
     const HelpPaths paths = DeriveHelpPaths(Absolute(line.args[0]));
     SilentHelpProgress progress;
-    if (!WriteHelpSources(session.book().topics, paths, settings, progress))
-        return kExitFailure;
-    std::printf("%s\n%s\n", paths.rtf.c_str(), paths.project.c_str());
-    if (settings.cHeader)
-        std::printf("%s\n", paths.header.c_str());
+    if (settings.output == HelpOutput::WebHelp) {
+        if (!webhelp::WriteWebHelp(session.book().topics, paths, settings, progress))
+            return kExitFailure;
+        std::printf("%s\n", paths.webIndex.c_str());
+    } else {
+        if (!WriteHelpSources(session.book().topics, paths, settings, progress))
+            return kExitFailure;
+        std::printf("%s\n%s\n", paths.rtf.c_str(), paths.project.c_str());
+        if (settings.cHeader)
+            std::printf("%s\n", paths.header.c_str());
+    }
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitSuccess : kExitFailure;
 }
 
@@ -66,7 +80,7 @@ const Command kHelpCommand = {
     .name = "help",
     .operands = "NOTEBOOK",
     .summary = "write the help project's RTF, HPJ and (with --header) INC files beside the "
-               "notebook",
+               "notebook, or with --format html its web help",
     .minArgs = 1,
     .maxArgs = 1,
     .run = RunHelp,
@@ -82,6 +96,9 @@ const Command kHelpCommand = {
             {.name = kFixedOption, .help = "topics in a fixed-pitch font, not a proportional one"},
             {.name = kNoCompressOption, .help = "ask the compiler not to compress the help file"},
             {.name = kHeaderOption, .help = "also write the C header of the context numbers"},
+            {.name = kFormatOption,
+             .value = "FORMAT",
+             .help = "winhelp (the default) or html: web help, the folder NOTEBOOK-help"},
         },
 };
 

@@ -61,10 +61,12 @@ int RunMerge(const CommandLine& line) {
     const std::string& idLine = *line.value(kIdOption);
     if (!IdLineFits(idLine))
         return kExitUsage;
+    const std::string& output = line.args[1];
+    if (NamesTheSameFile(line.args[0], output))
+        return UsageError("the merged text would replace the notebook '" + line.args[0] + "'");
     NotebookSession session;
     if (!session.open(line.args[0]))
         return kExitFailure;
-    const std::string& output = line.args[1];
     if (Exists(output) && AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle),
                                          LoadMessage(kMsgTextFileExists), output) != Answer::Yes)
         return kExitFailure;

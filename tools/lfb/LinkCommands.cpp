@@ -89,6 +89,8 @@ int RunRename(const CommandLine& line) {
         return UsageError("the new topic name is empty");
     if (newName.size() > kMaxNewTopicName)
         return UsageError("a topic name has at most 254 characters");
+    if (HasLineEnd(newName))
+        return UsageError("a topic name cannot hold a line end");
 
     NotebookSession session;
     if (!session.open(line.args[0]))

@@ -9,6 +9,7 @@
 #include "store/TopicNameText.h"
 #include "store/WorkArea.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -39,15 +40,10 @@ bool ReadInput(const std::string& path, std::string& text) {
     return fd && ReadToEnd(fd.get(), text);
 }
 
-// The length of `text` as a work file holding it reads back: CRs dropped, ended by a Ctrl-Z.
-std::size_t TextModeLength(const std::string& text) {
-    std::size_t n = 0;
-    for (char c : text) {
-        if (c == kCtrlZ)
-            break;
-        n += c != '\r';
-    }
-    return n;
+// The size of the work file that holds `text`: each LF is written as CR LF. The editor opens
+// a work file only up to its limit, so this is the size that must stay below it.
+std::size_t WorkFileLength(const std::string& text) {
+    return text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 int RunList(const CommandLine& line) {
@@ -96,6 +92,8 @@ int RunAdd(const CommandLine& line) {
         return UsageError("the topic name is empty");
     if (name.size() > kMaxNewTopicName)
         return UsageError("a topic name has at most 254 characters");
+    if (HasLineEnd(name))
+        return UsageError("a topic name cannot hold a line end");
     // The text is read before the session begins, so that an interrupt while waiting for
     // standard input simply ends the program.
     const std::string source = line.args.size() > 2 ? line.args[2] : std::string();
@@ -104,7 +102,7 @@ int RunAdd(const CommandLine& line) {
         ShowError(LoadMessage(msg::UnableToRead), source.empty() ? "-" : source);
         return kExitFailure;
     }
-    if (TextModeLength(text) >= kMaxAddedText) {
+    if (WorkFileLength(text) >= kMaxAddedText) {
         ShowError(LoadMessage(kMsgTopicTooLarge), name);
         return kExitFailure;
     }

@@ -31,6 +31,11 @@ template <class F> bool Busy(F f) {
 
 } // namespace
 
+bool NamesTheSameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
 NotebookSession::NotebookSession() {
     const sigset_t held = CleanUpFirstSignals();
     sigprocmask(SIG_BLOCK, &held, &previousMask_);

@@ -10,6 +10,10 @@
 
 namespace lfb::tool {
 
+// True when both paths name one existing file (through links too): an output there would
+// replace the notebook it was made from.
+bool NamesTheSameFile(const std::string& a, const std::string& b);
+
 class NotebookSession {
 public:
     NotebookSession();

@@ -29,12 +29,6 @@ void ChooseQtPlatform() {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
-// The PDF would overwrite the notebook that is being printed.
-bool IsSameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec);
-}
-
 // As merge: an existing file is replaced only when the question is answered Yes.
 bool MayWrite(const std::string& pdf) {
     std::error_code ec;
@@ -54,7 +48,7 @@ int RunPrint(const CommandLine& line) {
     TrimRight(title);
     if (title.empty())
         return UsageError("the title is empty");
-    if (IsSameFile(notebook, pdf))
+    if (NamesTheSameFile(notebook, pdf))
         return UsageError("the PDF would replace the notebook '" + notebook + "'");
 
     NotebookSession session;

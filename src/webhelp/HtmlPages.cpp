@@ -1,0 +1,178 @@
+#include "webhelp/HtmlPages.h"
+
+#include <algorithm>
+
+namespace lfb::webhelp {
+namespace {
+
+constexpr const char* kPopupIdPrefix = "popup-";
+constexpr const char* kIndexHeading = "Index";
+constexpr const char* kAboutHeading = "About";
+constexpr const char* kFilterLabel = "Type a word to find it:";
+
+// Only the page's own folder may give it styles and scripts; nothing comes from the network.
+constexpr const char* kPolicy = "default-src 'none'; script-src 'self'; style-src 'self'; "
+                                "img-src 'self'; base-uri 'none'; form-action 'none'";
+
+void Escaped(std::string& out, std::string_view text) { AppendEscaped(out, text); }
+
+} // namespace
+
+void HtmlPages::head(std::string_view heading, std::string& out) const {
+    out += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"";
+    out += kPolicy;
+    out += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+           "<title>";
+    Escaped(out, heading);
+    if (!book_.title.empty()) {
+        out += " - ";
+        Escaped(out, book_.title);
+    }
+    out += "</title>\n<link rel=\"stylesheet\" href=\"";
+    out += kStyleSheetFile;
+    out += "\">\n<script src=\"";
+    out += kScriptFile;
+    out += "\" defer></script>\n</head>\n<body class=\"";
+    out += book_.fixedFont ? "fixed" : "proportional";
+    out += "\">\n";
+}
+
+void HtmlPages::browseButton(const char* rel, const char* label, const char* glyph, bool enabled,
+                             std::size_t target, std::string& out) const {
+    if (enabled) {
+        out += "<a class=\"button\" rel=\"";
+        out += rel;
+        out += "\" href=\"";
+        Escaped(out, book_.topics[target].page);
+        out += "\" title=\"";
+    } else {
+        out += "<span class=\"button\" aria-disabled=\"true\" title=\"";
+    }
+    out += label;
+    out += "\" aria-label=\"";
+    out += label;
+    out += "\">";
+    out += glyph;
+    out += enabled ? "</a>\n" : "</span>\n";
+}
+
+void HtmlPages::titleRegion(std::string_view heading, Place place, std::size_t topic,
+                            std::string& out) const {
+    out += "<header class=\"title-region\">\n<nav class=\"buttons\" aria-label=\"Help\">\n";
+    out += "<a class=\"button\" href=\"";
+    out += kWebHelpIndex;
+    out += "\" accesskey=\"c\">Contents</a>\n<a class=\"button\" href=\"";
+    out += kKeywordPage;
+    out += "\" accesskey=\"i\">Index</a>\n";
+    // The browse sequence runs in topic order; its ends leave the buttons disabled.
+    const bool inSequence = place == Place::Topic;
+    const bool previous = inSequence && topic > 0;
+    const bool next = inSequence && topic + 1 < book_.topics.size();
+    browseButton("prev", "Previous topic", "\xC2\xAB", previous, previous ? topic - 1 : 0, out);
+    browseButton("next", "Next topic", "\xC2\xBB", next, next ? topic + 1 : 0, out);
+    out += "<a class=\"button\" href=\"";
+    out += kAboutPage;
+    out += "\">About</a>\n</nav>\n<h1>";
+    Escaped(out, heading);
+    out += "</h1>\n";
+}
+
+void HtmlPages::link(const Piece& piece, bool inPopup, std::string& out) const {
+    const BookTopic& target = book_.topics[piece.target];
+    const bool popup = piece.kind == Piece::Kind::Reference && !inPopup;
+    out += popup ? "<a class=\"ref\" href=\"" : "<a class=\"jump\" href=\"";
+    Escaped(out, target.page);
+    if (popup) {
+        out += "\" data-popup=\"";
+        out += kPopupIdPrefix;
+        Escaped(out, target.context);
+    }
+    out += "\">";
+    Escaped(out, piece.text);
+    out += "</a>";
+}
+
+void HtmlPages::text(const BookTopic& topic, bool inPopup, std::string& out) const {
+    out += "<div class=\"text\">";
+    for (std::size_t i = 0; i < topic.lines.size(); ++i) {
+        if (i > 0)
+            out += '\n';
+        for (const Piece& piece : topic.lines[i]) {
+            if (piece.kind == Piece::Kind::Text)
+                Escaped(out, piece.text);
+            else
+                link(piece, inPopup, out);
+        }
+    }
+    out += "</div>";
+}
+
+void HtmlPages::popups(const BookTopic& topic, std::string& out) const {
+    // Each topic the page refers to, once: the script shows it in place.
+    std::vector<std::size_t> shown;
+    for (const Line& line : topic.lines)
+        for (const Piece& piece : line)
+            if (piece.kind == Piece::Kind::Reference &&
+                std::find(shown.begin(), shown.end(), piece.target) == shown.end())
+                shown.push_back(piece.target);
+    for (const std::size_t index : shown) {
+        const BookTopic& target = book_.topics[index];
+        out += "<template id=\"";
+        out += kPopupIdPrefix;
+        Escaped(out, target.context);
+        out += "\"><p class=\"popup-title\">";
+        Escaped(out, target.name);
+        out += "</p>";
+        text(target, true, out);
+        out += "</template>\n";
+    }
+}
+
+void HtmlPages::topicPage(std::size_t index, std::string& out) const {
+    const BookTopic& topic = book_.topics[index];
+    head(topic.name, out);
+    titleRegion(topic.name, Place::Topic, index, out);
+    out += "</header>\n<main>";
+    text(topic, false, out);
+    out += "</main>\n";
+    popups(topic, out);
+    out += "</body>\n</html>\n";
+}
+
+void HtmlPages::keywordPage(std::string& out) const {
+    head(kIndexHeading, out);
+    titleRegion(kIndexHeading, Place::Keywords, 0, out);
+    // Filtering needs the script, which shows the field.
+    out += "<p class=\"filter\" id=\"filter-row\" hidden><label for=\"filter\">";
+    out += kFilterLabel;
+    out += "</label> <input id=\"filter\" type=\"search\" autocomplete=\"off\" "
+           "spellcheck=\"false\"></p>\n</header>\n<main>\n<ul class=\"keywords\" id=\"keywords\">\n";
+    for (const std::size_t index : book_.keywords) {
+        const BookTopic& topic = book_.topics[index];
+        out += "<li><a href=\"";
+        Escaped(out, topic.page);
+        out += "\">";
+        Escaped(out, topic.name);
+        out += "</a></li>\n";
+    }
+    out += "</ul>\n</main>\n</body>\n</html>\n";
+}
+
+void HtmlPages::aboutPage(std::string& out) const {
+    head(kAboutHeading, out);
+    titleRegion(kAboutHeading, Place::About, 0, out);
+    out += "</header>\n<main class=\"about\">\n<p class=\"about-title\">";
+    Escaped(out, book_.title);
+    out += "</p>\n";
+    if (!book_.copyright.empty()) {
+        out += "<p>";
+        Escaped(out, book_.copyright);
+        out += "</p>\n";
+    }
+    out += "<p>";
+    out += kCitation;
+    out += "</p>\n</main>\n</body>\n</html>\n";
+}
+
+} // namespace lfb::webhelp

@@ -1,0 +1,102 @@
+#include "webhelp/HtmlText.h"
+
+#include "platform/Cp1252.h"
+
+namespace lfb::webhelp {
+namespace {
+
+constexpr unsigned kOneByteEnd = 0x80;
+constexpr unsigned kTwoByteEnd = 0x800;
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
+constexpr char16_t kControlPictures = 0x2400; // U+2400 + c pictures the control character c
+constexpr char16_t kDeletePicture = 0x2421;
+// U+0080 to U+009F in UTF-8: C2 80 to C2 9F.
+constexpr unsigned char kC1Lead = 0xC2;
+constexpr unsigned char kC1End = 0xA0;
+constexpr const char* kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+
+void AppendCodePoint(std::string& out, char16_t c) {
+    if (c < kOneByteEnd) {
+        out += static_cast<char>(c);
+    } else if (c < kTwoByteEnd) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+void AppendUtf8(std::string& out, std::string_view text, TopicEncoding encoding) {
+    if (encoding == TopicEncoding::Utf8) {
+        out += text;
+        return;
+    }
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < kOneByteEnd)
+            out += ch;
+        else
+            AppendCodePoint(out, AnsiToUnicode(byte));
+    }
+}
+
+std::string ToUtf8(std::string_view text, TopicEncoding encoding) {
+    std::string out;
+    out.reserve(text.size());
+    AppendUtf8(out, text, encoding);
+    return out;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    std::size_t plain = 0; // text before this is in `out`
+    auto replace = [&](std::size_t at, std::size_t length, std::string_view with) {
+        out.append(text, plain, at - plain);
+        out += with;
+        plain = at + length;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        switch (byte) {
+        case '&':
+            replace(i, 1, "&amp;");
+            continue;
+        case '<':
+            replace(i, 1, "&lt;");
+            continue;
+        case '>':
+            replace(i, 1, "&gt;");
+            continue;
+        case '"':
+            replace(i, 1, "&quot;");
+            continue;
+        case '\'':
+            replace(i, 1, "&#39;");
+            continue;
+        case '\t':
+        case '\n':
+            continue;
+        default:
+            break;
+        }
+        if (byte < kFirstPrintable || byte == kDelete) {
+            // Control characters have no place in a page: their pictures show them instead.
+            std::string picture;
+            AppendCodePoint(picture, byte == kDelete
+                                         ? kDeletePicture
+                                         : static_cast<char16_t>(kControlPictures + byte));
+            replace(i, 1, picture);
+        } else if (byte == kC1Lead && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) < kC1End) {
+            replace(i, 2, kReplacement); // U+0080 to U+009F, controls as well
+            ++i;
+        }
+    }
+    out.append(text, plain, std::string_view::npos);
+}
+
+} // namespace lfb::webhelp

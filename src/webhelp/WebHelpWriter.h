@@ -1,0 +1,19 @@
+#pragma once
+// Web help: the folder X-help beside the notebook X.LFB, with index.html showing the contents
+// topic, one page per topic, the keyword index, the About page, a style sheet and a script.
+// The folder is replaced as a whole: a failed run leaves the previous one as it was.
+#include "helpgen/HelpProgress.h"
+#include "helpgen/HelpSettings.h"
+#include "store/TopicDictionary.h"
+#include "webhelp/HtmlText.h"
+
+namespace lfb::webhelp {
+
+// The kind of file named in the messages of a failed write.
+inline constexpr const char* kWebHelpKind = "HTML";
+
+// Reports its own failures (messages 26, 29 and 44, as the WinHelp output does).
+bool WriteWebHelp(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
+                  HelpProgress& progress, TopicEncoding encoding = TopicEncoding::Windows1252);
+
+} // namespace lfb::webhelp
