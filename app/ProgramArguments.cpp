@@ -71,8 +71,10 @@ FileArgument ParseFileArgument(const QStringList& arguments) {
         named = true;
         const std::filesystem::path path(word.toLocal8Bit().toStdString());
         std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-        result.file = (ec ? path : absolute).string();
+        // Without "." and ".." (the caption shows it), and through links to the file itself,
+        // so that a save replaces the file rather than the link.
+        const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+        result.file = (ec ? path : full).string();
     }
     return result;
 }

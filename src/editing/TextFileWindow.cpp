@@ -263,6 +263,12 @@ void TTextFileWindow::Find() {
     runSearch();
 }
 
+void TTextFileWindow::SetSearchText(const std::string& text, bool caseSensitive) {
+    search_.text = text;
+    search_.caseSensitive = caseSensitive;
+    search_.replacing = false;
+}
+
 void TTextFileWindow::Replace() {
     ReplaceDialog dialog(this, search_);
     if (ui().runDialog(&dialog) != QDialog::Accepted)

@@ -1,6 +1,5 @@
 #include "organizer/Organizer.h"
 
-#include "helpgen/HelpRtfDialog.h"
 #include "organizer/OrganizerLayout.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicListBox.h"
@@ -164,13 +163,16 @@ bool TOrganizer::HandleCommand(CommandId id) {
     case CommandId::RenameTopic: RenameTopic(); return true;
     case CommandId::MergeTopics: Merge(); return true;
     case CommandId::ImportTopics: Import(); return true;
-    case CommandId::CreateHelp: CreateHelp(this, notebookName_, untitled_, book_.topics); return true;
+    case CommandId::CreateHelp: CreateHelpChecked(); return true;
     case CommandId::TestHelp: TestHelp(); return true;
     case CommandId::EditFind: Find(); return true;
     case CommandId::EditFindNext: FindNext(); return true;
     case CommandId::PrintTopic: PrintTopic(); return true;
     case CommandId::PrintAllTopics: PrintAllTopics(); return true;
     case CommandId::SelectTopic: SelectTopic(); return true;
+    case CommandId::FindInTopics: FindInTopics(); return true;
+    case CommandId::LinksToTopic: LinksToTopic(); return true;
+    case CommandId::CheckLinks: CheckLinks(); return true;
     default: return false;
     }
     // clang-format on

@@ -13,14 +13,20 @@ bool DialogInFront(const FocusState& s) {
            s.focus != QLatin1String("-");
 }
 
+// True while a message box of the program is in front with the keyboard.
+bool BoxInFront(const FocusState& s) {
+    return DialogInFront(s) && s.top == QLatin1String("StyledMessageBox");
+}
+
 // A command given in Organizer B: its keys, then (when it opens a dialog) the text typed
-// into it and the keys that end it.
+// into it and the keys that end it, then the keys that answer a question that follows.
 struct OrganizerCommand {
     const char* name;
     QStringList keys;
     QString typed;
     QStringList closing;
     QStringList topicsAfter; // B's topics once the command and one more Del were saved
+    QStringList answer = {};
 };
 
 void PrintTo(const OrganizerCommand& command, std::ostream* out) { *out << command.name; }
@@ -43,6 +49,10 @@ TEST_P(BusyCommandInB, LeavesBActiveWithItsListFocused) {
         if (!command.typed.isEmpty())
             session_.Type(command.typed);
         session_.Keys(command.closing);
+    }
+    if (!command.answer.isEmpty()) {
+        ASSERT_TRUE(program_->WaitForFocus(BoxInFront)) << Log();
+        session_.Keys(command.answer);
     }
     EXPECT_TRUE(program_->WaitForChild(b, kListClass)) << Shoot("after").toStdString() << Log();
 
@@ -77,6 +87,9 @@ TEST_F(RealDisplay, AfterRenameTheListStillTakesKeys) {
     session_.Keys({"ctrl+r"});
     ASSERT_TRUE(program_->WaitForFocus(DialogInFront)) << Log();
     session_.Type("Aardvark");
+    session_.Keys({"Return"});
+    // Topics link to the renamed one: the question whether their links should follow.
+    ASSERT_TRUE(program_->WaitForFocus(BoxInFront)) << Log();
     session_.Keys({"Return"});
     ASSERT_TRUE(program_->WaitForChild(a, kListClass)) << Log();
     session_.Keys({"Down", "Return"});
@@ -114,9 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OrganizerCommand{"DeleteTopic", {"Delete"}, {}, {"Return"},
                          Without(kExampleTopics, {"Creating topics", "Importing and merging"})},
-        // The renamed topic stays selected: the second Del takes it.
+        // The renamed topic stays selected: the second Del takes it. Topics link to it, so
+        // the rename asks whether their links should follow (Return: Yes).
         OrganizerCommand{"RenameTopic", {"ctrl+r"}, "Zebra", {"Return"},
-                         Without(kExampleTopics, {"Creating topics"})},
+                         Without(kExampleTopics, {"Creating topics"}), {"Return"}},
         OrganizerCommand{"SaveLeafbook", {"alt+F12"}, {}, {},
                          Without(kExampleTopics, {"Creating topics"})}),
     [](const auto& info) { return std::string(info.param.name); });
