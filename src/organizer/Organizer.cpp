@@ -54,6 +54,7 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
 }
 
 TOrganizer::~TOrganizer() {
+    CloseListsOfPlaces();
     BusyScope busy;
     RemoveWorkArea(book_);
 }

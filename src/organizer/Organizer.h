@@ -140,6 +140,9 @@ private:
     void OpenMatch(const TopicMatch& match, const std::string& pattern, bool caseSensitive);
     static std::vector<QStringList> BrokenLinkRows(const std::vector<BrokenLink>& broken);
     TopicPlacesDialog* BrokenLinksDialog(const std::vector<BrokenLink>& broken, bool beforeHelp);
+    // Shows a list of places as a window of its own that goes with this Organizer.
+    void ShowListOfPlaces(QWidget* list);
+    void CloseListsOfPlaces();
 
     // New Topic's work in the busy state: the entry, its work file, its line and its editor.
     MdiChildInterface* AddNewTopic(const std::string& name);
@@ -164,7 +167,11 @@ private:
 
     Notebook book_;
     TopicEditorFactory editorFactory_;
+    // The Find in Topics, Links To and Check Links windows of this notebook. They are windows
+    // of their own (not kept above the frame), so that the topic a row opens comes in front
+    // of them; they go with the Organizer.
     QPointer<FindInTopicsDialog> findInTopics_;
+    std::vector<QPointer<QWidget>> listsOfPlaces_;
     TTopicListBox* topicList_ = nullptr;
     QFrame* frameBox_ = nullptr;
     QLabel* listLabel_ = nullptr;

@@ -77,7 +77,24 @@ OpenTopicText* TOrganizer::OpenForPlace(const std::string& topic) {
     }
     const std::string& path = *stored;
     OpenTopicByName(topic);
+    // The place is shown in the frame, in front of the list it was chosen from.
+    window()->raise();
+    window()->activateWindow();
     return OpenTextOf(path);
+}
+
+void TOrganizer::ShowListOfPlaces(QWidget* list) {
+    std::erase_if(listsOfPlaces_, [](const QPointer<QWidget>& p) { return p.isNull(); });
+    listsOfPlaces_.emplace_back(list);
+    list->show();
+    list->raise();
+    list->activateWindow();
+}
+
+void TOrganizer::CloseListsOfPlaces() {
+    for (const QPointer<QWidget>& list : listsOfPlaces_)
+        delete list.data();
+    listsOfPlaces_.clear();
 }
 
 void TOrganizer::OpenPlace(const std::string& topic, std::size_t line, std::size_t column,
@@ -146,12 +163,13 @@ void TOrganizer::LinksToTopic() {
         BusyScope busy;
         linking = TopicsLinkingTo(*CurrentTexts(), topic);
     }
-    auto* dialog = new TopicPlacesDialog(
-        this, QStringLiteral("Links to '%1'").arg(AnsiToQString(ShortenedName(topic))),
-        QStringLiteral("%1 topics link to '%2'.")
-            .arg(linking.size())
-            .arg(AnsiToQString(ShortenedName(topic))),
-        {QStringLiteral("Topic"), QStringLiteral("Links")});
+    const QString name = AnsiToQString(ShortenedName(topic));
+    const QString caption =
+        linking.size() == 1
+            ? QStringLiteral("1 topic links to '%1'.").arg(name)
+            : QStringLiteral("%1 topics link to '%2'.").arg(QString::number(linking.size()), name);
+    auto* dialog = new TopicPlacesDialog(nullptr, QStringLiteral("Links to '%1'").arg(name),
+                                         caption, {QStringLiteral("Topic"), QStringLiteral("Links")});
     dialog->setObjectName(QStringLiteral("LinksToTopicDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     std::vector<QStringList> rows;
@@ -162,20 +180,18 @@ void TOrganizer::LinksToTopic() {
         const LinkingTopic& l = linking.at(static_cast<std::size_t>(row));
         OpenPlace(l.topic, l.first.line, l.first.column, l.first.length);
     });
-    dialog->show();
+    ShowListOfPlaces(dialog);
 }
 
 void TOrganizer::FindInTopics() {
     if (!findInTopics_) {
         findInTopics_ = new FindInTopicsDialog(
-            this, [this] { return CurrentTexts(); }, findText_, findCaseSensitive_,
+            nullptr, [this] { return CurrentTexts(); }, findText_, findCaseSensitive_,
             kFindTextLimit);
         connect(findInTopics_, &FindInTopicsDialog::matchChosen, this,
                 &TOrganizer::OpenMatch);
     }
-    findInTopics_->show();
-    findInTopics_->raise();
-    findInTopics_->activateWindow();
+    ShowListOfPlaces(findInTopics_);
     findInTopics_->TextField()->setFocus();
 }
 
@@ -188,10 +204,15 @@ std::vector<QStringList> TOrganizer::BrokenLinkRows(const std::vector<BrokenLink
 
 TopicPlacesDialog* TOrganizer::BrokenLinksDialog(const std::vector<BrokenLink>& broken,
                                                  bool beforeHelp) {
+    QString caption = broken.size() == 1
+                          ? QStringLiteral("1 jump or reference names no topic of this notebook.")
+                          : QStringLiteral("%1 jumps and references name no topic of this "
+                                           "notebook.")
+                                .arg(broken.size());
+    if (beforeHelp)
+        caption += QStringLiteral(" Create Help anyway?");
     auto* dialog = new TopicPlacesDialog(
-        this, QStringLiteral("Check Links"),
-        QStringLiteral("%1 jumps and references name no topic of this notebook.")
-            .arg(broken.size()),
+        beforeHelp ? this : nullptr, QStringLiteral("Check Links"), caption,
         {QStringLiteral("Topic"), QStringLiteral("Line"), QStringLiteral("Markup")},
         beforeHelp ? TopicPlacesDialog::Buttons::ContinueOrStop
                    : TopicPlacesDialog::Buttons::Close,
@@ -213,7 +234,7 @@ void TOrganizer::CheckLinks() {
         const BrokenLink& b = broken.at(static_cast<std::size_t>(row));
         OpenPlace(b.topic, b.place.line, b.place.column, b.place.length);
     });
-    dialog->show();
+    ShowListOfPlaces(dialog);
 }
 
 void TOrganizer::CreateHelpChecked() {

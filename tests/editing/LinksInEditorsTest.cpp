@@ -6,6 +6,7 @@
 #include "platform/qt/AnsiText.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -30,8 +31,12 @@ protected:
     static std::string Selected(TTopicEditor* editor) {
         return QStringToAnsi(editor->Editor()->textCursor().selectedText());
     }
-    template <class Dialog> Dialog* Find(TOrganizer* organizer, const char* name) {
-        return organizer->findChild<Dialog*>(QString::fromLatin1(name));
+    // The lists are windows of their own, not the Organizer's children.
+    template <class Dialog> Dialog* Find(TOrganizer*, const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<Dialog*>(w); d && d->objectName() == QLatin1String(name))
+                return d;
+        return nullptr;
     }
 };
 
@@ -88,6 +93,7 @@ TEST_F(LinksInEditors, LinksToThisTopicOpensTheFirstMarkupSelected) {
     auto* dialog = Find<TopicPlacesDialog>(organizer, "LinksToTopicDialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->RowCount(), 3);
+    EXPECT_EQ(dialog->Caption()->text(), QStringLiteral("3 topics link to 'Setup'."));
     EXPECT_EQ(dialog->List()->topLevelItem(0)->text(0), QStringLiteral("Guide"));
     EXPECT_EQ(dialog->List()->topLevelItem(1)->text(0), QStringLiteral("Index"));
     EXPECT_EQ(dialog->List()->topLevelItem(2)->text(0), QStringLiteral("Other"));
@@ -154,11 +160,27 @@ TEST_F(LinksInEditors, CheckLinksListsBrokenLinksAndOpensTheirPlace) {
     auto* dialog = Find<TopicPlacesDialog>(organizer, "CheckLinksDialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->RowCount(), 2);
+    EXPECT_EQ(dialog->Caption()->text(),
+              QStringLiteral("2 jumps and references name no topic of this notebook."));
     EXPECT_EQ(dialog->List()->topLevelItem(0)->text(2), QStringLiteral("[~JUMP Setup up]"));
     EXPECT_EQ(dialog->List()->topLevelItem(1)->text(0), QStringLiteral("Index"));
     emit dialog->placeChosen(1);
     ASSERT_NE(ActiveEditor(), nullptr);
     EXPECT_EQ(Selected(ActiveEditor()), "[~REF Nowhere]");
+}
+
+TEST_F(LinksInEditors, TheListsGoWithTheirOrganizer) {
+    TOrganizer* organizer = OpenLinkedBook();
+    Run(CommandId::FindInTopics);
+    Run(CommandId::CheckLinks);
+    QPointer<QWidget> find = Find<FindInTopicsDialog>(organizer, "FindInTopicsDialog");
+    QPointer<QWidget> check = Find<TopicPlacesDialog>(organizer, "CheckLinksDialog");
+    ASSERT_TRUE(find && check);
+    EXPECT_EQ(find->parentWidget(), nullptr);
+    Run(CommandId::CloseChild);
+    Settle();
+    EXPECT_TRUE(find.isNull());
+    EXPECT_TRUE(check.isNull());
 }
 
 TEST_F(LinksInEditors, CreateHelpWarnsOfBrokenLinksFirst) {

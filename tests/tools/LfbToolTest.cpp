@@ -99,6 +99,7 @@ TEST_F(LfbTool, NamesWithLineEndsAreListedOnOneLineAndNotMerged) {
     const Result list = run({"list", nb});
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.out, "a\\nb\nC:\\x\nd\\r\\n\\\\e\n");
+    EXPECT_EQ(run({"grep", nb, "e"}).out, "a\\nb:1:one\nd\\r\\n\\\\e:1:three\n");
     const Result merge = run({"merge", nb, file("out.txt"), "--id", "#T"});
     EXPECT_EQ(merge.status, 1);
     EXPECT_EQ(merge.err,

@@ -91,8 +91,6 @@ bool FindInTopicsDialog::RunSlice() {
         results_.push_back(std::move(m));
     }
     AddRows(rows);
-    if (!List()->currentItem() && RowCount() > 0)
-        List()->setCurrentItem(List()->topLevelItem(0));
     showProgress();
     if (!more)
         emit finished();
@@ -106,6 +104,8 @@ void FindInTopicsDialog::showProgress() {
                        .arg(search_->Searched())
                        .arg(search_->Total())
                        .arg(lines));
+    else if (results_.size() == 1)
+        SetCaption(QStringLiteral("1 line found in %1 topics").arg(search_ ? search_->Total() : 0));
     else
         SetCaption(QStringLiteral("%1 lines found in %2 topics")
                        .arg(lines)

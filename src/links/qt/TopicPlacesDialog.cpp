@@ -10,7 +10,7 @@
 namespace lfb {
 
 namespace {
-constexpr int kListWidthChars = 72;
+constexpr int kListWidthChars = 96;
 constexpr int kListLines = 14;
 } // namespace
 
@@ -38,7 +38,8 @@ TopicPlacesDialog::TopicPlacesDialog(QWidget* owner, const QString& title, const
         buttons_->addButton(QDialogButtonBox::Close);
         connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     } else {
-        buttons_->addButton(continueText, QDialogButtonBox::AcceptRole);
+        continue_ = buttons_->addButton(continueText, QDialogButtonBox::AcceptRole);
+        continue_->setDefault(true);
         buttons_->addButton(QDialogButtonBox::Cancel);
         connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -48,6 +49,12 @@ TopicPlacesDialog::TopicPlacesDialog(QWidget* owner, const QString& title, const
     layout->addWidget(caption_);
     layout->addWidget(list_, 1);
     layout->addWidget(buttons_);
+}
+
+void TopicPlacesDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (continue_)
+        continue_->setFocus();
 }
 
 void TopicPlacesDialog::SetCaption(const QString& caption) {
@@ -61,18 +68,26 @@ void TopicPlacesDialog::ClearRows() {
 void TopicPlacesDialog::SetRows(const std::vector<QStringList>& rows) {
     ClearRows();
     AddRows(rows);
-    if (list_->topLevelItemCount() > 0)
-        list_->setCurrentItem(list_->topLevelItem(0));
-    for (int c = 0; c + 1 < list_->columnCount(); ++c)
-        list_->resizeColumnToContents(c);
 }
 
+// Every column but the last as wide as what it shows; the last takes the rest. The first
+// row becomes the current one, so Enter chooses it.
 void TopicPlacesDialog::AddRows(const std::vector<QStringList>& rows) {
+    if (rows.empty())
+        return;
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const QStringList& cells : rows)
-        items.append(new QTreeWidgetItem(cells));
+    for (const QStringList& cells : rows) {
+        auto* item = new QTreeWidgetItem(cells);
+        for (int c = 1; c + 1 < cells.size(); ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        items.append(item);
+    }
     list_->addTopLevelItems(items);
+    for (int c = 0; c + 1 < list_->columnCount(); ++c)
+        list_->resizeColumnToContents(c);
+    if (!list_->currentItem())
+        list_->setCurrentItem(list_->topLevelItem(0));
 }
 
 int TopicPlacesDialog::RowCount() const {

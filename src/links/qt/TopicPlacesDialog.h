@@ -10,6 +10,7 @@
 class QLabel;
 class QTreeWidget;
 class QDialogButtonBox;
+class QPushButton;
 
 namespace lfb {
 
@@ -38,10 +39,16 @@ public:
 signals:
     void placeChosen(int row);
 
+protected:
+    // Before a command the keyboard starts on its button, so Enter goes on; on a row, Enter
+    // opens that place.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLabel* caption_;
     QTreeWidget* list_;
     QDialogButtonBox* buttons_;
+    QPushButton* continue_ = nullptr;
 };
 
 } // namespace lfb
