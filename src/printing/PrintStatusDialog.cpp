@@ -1,6 +1,6 @@
 #include "printing/PrintStatusDialog.h"
 
-#include "printing/DialogUnits.h"
+#include "platform/qt/DialogUnits.h"
 #include "printing/PrintStatus.h"
 
 #include <QCloseEvent>
@@ -27,7 +27,7 @@ TPrintStatusDialog::TPrintStatusDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(kPrintStatusResource);
     setWindowTitle(QString::fromLatin1(kPrintStatusCaption));
-    const DialogUnits du(*this);
+    const DialogUnits du = DialogUnits::ForTemplates(font());
     setFixedSize(du.size(213, 92));
 
     auto* frame = new QFrame(this);

@@ -42,6 +42,10 @@ FindInTopicsDialog::FindInTopicsDialog(QWidget* owner, TextsFactory texts, const
     row->addWidget(case_);
     row->addWidget(find_);
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, row);
+    // From the text, Tab goes to what it found.
+    setTabOrder(text_, List());
+    setTabOrder(List(), case_);
+    setTabOrder(case_, find_);
 
     slices_.setInterval(0);
     connect(&slices_, &QTimer::timeout, this, [this] {
