@@ -76,12 +76,11 @@ NotebookRecordReader::Next NotebookRecordReader::ReadName(std::string& name) {
 
 bool NotebookRecordReader::ReadBody(NotebookRecordBody& body, char* text) {
     // Settings cut off by the end of the file keep their defaults.
-    body.wordWrap = 0;
-    body.autoIndent = 1;
+    body.flags = TopicFlags{};
     if (HasSettings()) {
-        readWord(body.wordWrap);
+        readWord(body.flags.wordWrap);
         if (version_ == kNotebookVersion)
-            readWord(body.autoIndent);
+            readWord(body.flags.autoIndent);
     }
     body.textLength = 0;
     readWord(body.textLength);

@@ -4,6 +4,7 @@
 // and texts within the file. Opening a notebook into its work area and the commands that read
 // a notebook in place both read through it, so they accept and refuse the same files.
 #include "fileio/PosixFile.h"
+#include "store/JString.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,8 +16,7 @@ namespace lfb {
 
 // Where a topic's text lies in the file, and its editor settings.
 struct NotebookRecordBody {
-    std::uint16_t wordWrap = 0;
-    std::uint16_t autoIndent = 1;
+    TopicFlags flags;
     std::uint64_t textOffset = 0;
     std::uint16_t textLength = 0;
 };

@@ -127,17 +127,13 @@ TEST(StoredNotebook, ReadsAndRefusesWhatOpeningIntoAWorkAreaDoes) {
                 names.push_back(topic.name);
                 std::string record;
                 ASSERT_TRUE(stored.ReadRecordText(topic, record));
-                const char* workPath = book.topics.WorkPathOf(topic.name);
-                ASSERT_NE(workPath, nullptr) << topic.name;
-                EXPECT_EQ(WorkFileBytes(record), ReadBytes(workPath)) << topic.name;
-                std::vector<char> text(kStoredTextBufferSize);
-                std::size_t length = 0;
-                ASSERT_EQ(ReadStoredText(workPath, text.data(), length), StoredTextStatus::Read);
-                EXPECT_EQ(StoredTextOf(record), std::string(text.data(), length)) << topic.name;
-                int wordWrap = -1, autoIndent = -1;
-                book.topics.GetTopicFlags(topic.name, wordWrap, autoIndent);
-                EXPECT_EQ(topic.body.wordWrap, wordWrap) << topic.name;
-                EXPECT_EQ(topic.body.autoIndent, autoIndent) << topic.name;
+                const std::optional<std::string> workPath = book.topics.WorkPathOf(topic.name);
+                ASSERT_TRUE(workPath) << topic.name;
+                EXPECT_EQ(WorkFileBytes(record), ReadBytes(*workPath)) << topic.name;
+                const StoredText stored = ReadStoredText(*workPath);
+                ASSERT_EQ(stored.status, StoredTextStatus::Read);
+                EXPECT_EQ(StoredTextOf(record), stored.text) << topic.name;
+                EXPECT_EQ(topic.body.flags, book.topics.GetTopicFlags(topic.name)) << topic.name;
             }
             EXPECT_EQ(names, book.topics.SortedNames());
         }
