@@ -9,6 +9,7 @@
 #include "organizer/TopicEditorHook.h"
 #include "shell/MdiChild.h"
 #include "store/Notebook.h"
+#include "store/NotebookLock.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -90,6 +91,10 @@ public:
     bool IsLoaded() const { return loaded_; }
     bool DefaultWordWrap() const { return defaultWordWrap_; }
     bool DefaultAutoIndent() const { return defaultAutoIndent_; }
+    // The settings a topic gets when it has none of its own.
+    TopicFlags DefaultFlags() const {
+        return {.wordWrap = defaultWordWrap_, .autoIndent = defaultAutoIndent_};
+    }
     const std::string& FindText() const { return findText_; }
     bool FindCaseSensitive() const { return findCaseSensitive_; }
 
@@ -152,16 +157,20 @@ private:
     void ActivateEditor(MdiChildInterface* editor);
     void ShutDownEditor(MdiChildInterface* editor);
     void CloseAfterFailedLoad();
+    // Takes the lock of the notebook at `path` into `lock` (message when another program
+    // holds it: false). A folder where no lock can be made gives no lock, and true.
+    bool LockNotebook(const std::string& path, NotebookLock& lock);
     // Topic transfer: one received topic's flags, work file and line; the removal of the
     // topic a dropped one replaces. Both false when the drop must stop.
     bool ReceiveDroppedTopic(BusyScope& busy, const std::string& name,
                              const std::string& sourcePath, const std::string& workPath,
-                             int wordWrap, int autoIndent);
+                             TopicFlags flags);
     bool ReplaceForDrop(const std::string& name);
     void ShowDropProgress();
     void LayOut(QSize client);
 
     Notebook book_;
+    NotebookLock lock_; // held from the load (or the first save) until the window goes
     TopicEditorFactory editorFactory_;
     // The Find in Topics, Links To and Check Links windows of this notebook. They are windows
     // of their own (not kept above the frame), so that the topic a row opens comes in front
