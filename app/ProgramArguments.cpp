@@ -21,7 +21,9 @@ constexpr const char* kUsage =
     "Options:\n"
     "  -h, --help  show this help\n"
     "  --version   show the version\n"
-    "  --          take what follows as the file, even if it begins with '-'\n";
+    "  --          take what follows as the file, even if it begins with '-'\n"
+    "\n"
+    "The keys, files and environment variables are in the manual page leafbooks(1).\n";
 
 bool Flushed() {
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
@@ -71,8 +73,10 @@ FileArgument ParseFileArgument(const QStringList& arguments) {
         named = true;
         const std::filesystem::path path(word.toLocal8Bit().toStdString());
         std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-        result.file = (ec ? path : absolute).string();
+        // Without "." and ".." (the caption shows it), and through links to the file itself,
+        // so that a save replaces the file rather than the link.
+        const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+        result.file = (ec ? path : full).string();
     }
     return result;
 }

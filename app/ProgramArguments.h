@@ -15,12 +15,12 @@ inline constexpr int kExitUsage = 2;
 std::optional<int> AnswerInformationOptions(int argc, char** argv);
 
 struct FileArgument {
-    bool ok = true;       // false: a mistake, reported on standard error (exit kExitUsage)
+    bool ok = true;   // false: a mistake, reported on standard error (exit kExitUsage)
     std::string file; // absolute, or empty when none was named
 };
 // The file (a notebook or a help file) named by Qt's remaining arguments (the program's name
-// first), made absolute: the file dialogs change the current directory later, and a notebook
-// must still be saved where it was read from.
+// first), made absolute and canonical: the file dialogs change the current directory later, and a
+// notebook must still be saved where it was read from.
 FileArgument ParseFileArgument(const QStringList& arguments);
 
 } // namespace lfb::app

@@ -9,6 +9,7 @@
 #include "platform/qt/QtUi.h"
 #include "printing/QtPrinting.h"
 #include "shell/MdiApp.h"
+#include "version/Version.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
     if (!argument.ok)
         return lfb::app::kExitUsage;
     QApplication::setApplicationName(QStringLiteral("LeafBooks"));
+    QApplication::setApplicationVersion(QString::fromLatin1(lfb::kVersion));
+    // The installed desktop entry's name, by which the desktop finds the program's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.leafbooks.LeafBooks"));
     lfb::ApplyDialogLook(qapp);
 
     lfb::QtUi ui;

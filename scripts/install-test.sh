@@ -60,7 +60,23 @@ for page in "$usr"/share/man/man1/{leafbooks,lfb,lfbhc}.1*; do
   warnings=$(zcat -f "$page" | groff -man -ww -z 2>&1)
   [ -z "$warnings" ] || fail "$page: $warnings"
 done
-bash -n "$usr/share/bash-completion/completions/lfb"
+# lfb's completion, as bash offers it: command names, then the options of the command.
+completed=$(PATH="$usr/bin:$PATH" bash -c '
+  source /usr/share/bash-completion/bash_completion
+  source "$1"
+  offer() {
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    COMP_LINE="$*"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    _lfb lfb "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    echo "${COMPREPLY[*]}"
+  }
+  offer lfb im
+  offer lfb import x.LFB --
+' completion "$usr/share/bash-completion/completions/lfb")
+[[ $completed == $'import\n'*--id* ]] || fail "lfb completion offered: $completed"
 
 # The file type, in a data folder of its own (XDG_DATA_HOME) so that nothing else counts.
 data="$scratch/data"

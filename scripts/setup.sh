@@ -22,6 +22,7 @@ if [ "${1:-}" = "--test" ]; then
     fonts-droid-fallback fonts-symbola
     # the install test: packaging, desktop entry, AppStream, file type, manual pages
     dpkg-dev desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin groff-base
+    bash-completion
   )
 elif [ $# -gt 0 ]; then
   echo "usage: scripts/setup.sh [--test]" >&2

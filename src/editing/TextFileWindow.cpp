@@ -9,7 +9,7 @@
 #include "resources/Commands.h"
 #include "shell/ChildHelpers.h"
 #include "shell/MdiApp.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QEvent>
 #include <QTextDocument>
@@ -261,6 +261,12 @@ void TTextFileWindow::Find() {
     search_.replacing = false;
     FlushPaints(nullptr);
     runSearch();
+}
+
+void TTextFileWindow::SetSearchText(const std::string& text, bool caseSensitive) {
+    search_.text = text;
+    search_.caseSensitive = caseSensitive;
+    search_.replacing = false;
 }
 
 void TTextFileWindow::Replace() {

@@ -54,6 +54,8 @@ public:
     void Replace();
     void FindNext();
     const SearchSettings& Search() const { return search_; }
+    // Makes `text` what Find and Next look for (Next then finds, it does not replace).
+    void SetSearchText(const std::string& text, bool caseSensitive);
 
     // The commands of the window: Save, Save As Text File, Print and the edit commands.
     // False for any other command.

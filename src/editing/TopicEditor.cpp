@@ -2,23 +2,28 @@
 
 #include "editing/EditorTexts.h"
 #include "editing/InsertJumpDialog.h"
-#include "editing/Markup.h"
+#include "markup/Markup.h"
 #include "editing/TopicEdit.h"
 #include "organizer/Organizer.h"
 #include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
+#include "platform/qt/AnsiText.h"
 #include "resources/Images.h"
 #include "resources/qt/MenuFactory.h"
 #include "shell/ChildHelpers.h"
 #include "shell/InternalError.h"
 #include "shell/MdiApp.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "shell/OrganizerFrame.h"
 #include "store/TopicDictionary.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -278,6 +283,67 @@ MdiChildInterface* MakeTopicEditor(const TopicEditorRequest& request) {
     }
     editor->SetupWindow();
     return editor;
+}
+
+// --- For the Organizer's notebook-wide commands -----------------------------------------
+
+std::string TTopicEditor::CurrentText() const {
+    return Editor()->Text();
+}
+
+namespace {
+
+// The document position of byte `column` of line `line`, or -1 when there is no such place.
+int PositionOf(const QTextDocument* document, std::size_t line, std::size_t column) {
+    const QTextBlock block = document->findBlockByNumber(static_cast<int>(line));
+    if (!block.isValid() || column > static_cast<std::size_t>(block.length() - 1))
+        return -1;
+    return block.position() + static_cast<int>(column);
+}
+
+} // namespace
+
+bool TTopicEditor::ReplaceSpans(const std::vector<NameSpan>& spans, std::string_view text) {
+    TTopicEdit* edit = Editor();
+    if (edit->isReadOnly())
+        return false;
+    std::size_t length = edit->ByteLength();
+    for (const NameSpan& span : spans)
+        length = length - span.length + text.size();
+    if (length > edit->Limit())
+        return false;
+    QTextDocument* document = edit->document();
+    const QString replacement = AnsiToQString(text);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    // From the last to the first, so that each span is still where it was found.
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        const int from = PositionOf(document, it->line, it->column);
+        if (from < 0)
+            continue;
+        cursor.setPosition(from);
+        cursor.setPosition(from + static_cast<int>(it->length), QTextCursor::KeepAnchor);
+        cursor.insertText(replacement);
+    }
+    cursor.endEditBlock();
+    return true;
+}
+
+void TTopicEditor::SelectPlace(std::size_t line, std::size_t column, std::size_t length) {
+    TTopicEdit* edit = Editor();
+    const int from = PositionOf(edit->document(), line, column);
+    if (from < 0)
+        return;
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(from);
+    const int end = std::min(from + static_cast<int>(length), edit->document()->characterCount() - 1);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    edit->ensureCursorVisible();
+}
+
+void TTopicEditor::SetFindText(const std::string& text, bool caseSensitive) {
+    SetSearchText(text, caseSensitive);
 }
 
 } // namespace lfb

@@ -5,6 +5,7 @@
 // and Auto Indent settings, inserts a jump or reference when a topic of its own notebook is
 // dropped on it, and opens the topic a jump or reference names on a double click.
 #include "editing/EditChild.h"
+#include "organizer/OpenTopicText.h"
 #include "organizer/Organizer.h"
 #include "organizer/TopicDrop.h"
 
@@ -18,7 +19,7 @@ namespace lfb {
 class TOrganizer;
 struct TopicEditorRequest;
 
-class TTopicEditor : public RVEditChild, public TopicDropTarget {
+class TTopicEditor : public RVEditChild, public TopicDropTarget, public OpenTopicText {
     Q_OBJECT
 public:
     static constexpr const char* kWindowClass = "LeafTopic";
@@ -54,6 +55,12 @@ public:
     void ToggleAutoIndent();
     // Opens (or brings to the front) the topic named by the markup around the caret.
     void FollowMarkup();
+
+    // For the notebook-wide commands of the Organizer.
+    std::string CurrentText() const override;
+    bool ReplaceSpans(const std::vector<NameSpan>& spans, std::string_view text) override;
+    void SelectPlace(std::size_t line, std::size_t column, std::size_t length) override;
+    void SetFindText(const std::string& text, bool caseSensitive) override;
 
     TOrganizer* Organizer() const { return organizer_; }
     const std::string& TopicName() const { return topicName_; }

@@ -43,10 +43,10 @@ FileDescriptor OpenRegularFile(const std::string& path) {
     FileDescriptor fd = OpenFile(path, O_RDONLY | O_NONBLOCK);
     if (!fd)
         return fd;
-    struct stat st;
+    struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         fd.close();
-        errno = EINVAL;
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL; // the reason a user is told
         return fd;
     }
     // Regular files ignore O_NONBLOCK, but clear it for whoever else reads the descriptor.

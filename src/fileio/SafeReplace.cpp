@@ -150,11 +150,14 @@ bool SafeReplace::begin() {
 }
 
 void SafeReplace::abandon() {
+    // The caller may still report why the replacement failed (errno).
+    const int error = errno;
     if (writer_.isOpen())
         writer_.close();
     if (!tempPath_.empty())
         ::unlink(tempPath_.c_str());
     tempPath_.clear();
+    errno = error;
 }
 
 // Makes the backup a second name of the current target (or a copy of it), setting the backup it

@@ -1,8 +1,9 @@
 #include "helpgen/RtfWriter.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
@@ -142,7 +143,7 @@ HelpRtfWriter::~HelpRtfWriter() {
 bool HelpRtfWriter::CheckWritten() {
     if (out_.writer().flush())
         return true;
-    ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
+    ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
     return false;
 }
 
@@ -150,7 +151,7 @@ bool HelpRtfWriter::Open() {
     names_ = topics_.SortedNames();
     automaticContents_ = std::none_of(names_.begin(), names_.end(), IsContentsTopic);
     if (!out_.begin()) {
-        ShowError(LoadMessage(msg::OpenError), kRtfKind, paths_.rtf);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kRtfKind, paths_.rtf);
         return false;
     }
     const char* font = settings_.Proportional() ? "swiss ms sans serif" : "modern courier new";
@@ -221,7 +222,8 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
     TextReader in;
     const char* workPath = topics_.WorkPathOf(name);
     if (!workPath || !in.open(workPath)) {
-        ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic), name);
+        ShowSystemError(workPath ? errno : 0, LoadMessage(msg::OpenError),
+                        LoadMessage(msg::KindTopic), name);
         return false;
     }
     const std::string& prefix = paths_.prefix;
@@ -253,7 +255,7 @@ bool HelpRtfWriter::Close() {
     if (!IsOpen())
         return true;
     if (!out_.commit()) {
-        ShowError(LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
+        ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
         return false;
     }
     return true;

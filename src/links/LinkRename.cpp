@@ -1,8 +1,8 @@
 #include "links/LinkRename.h"
 
-#include "editing/TextRules.h"
+#include "markup/TextRules.h"
 #include "links/LinkReport.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "fileio/TextFile.h"
 #include "store/WorkArea.h"
 

@@ -1,6 +1,5 @@
 #include "organizer/Organizer.h"
 
-#include "helpgen/HelpRtfDialog.h"
 #include "organizer/OrganizerLayout.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicListBox.h"
@@ -36,7 +35,7 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
     setProperty("windowClass", kWindowClass);
     setWindowIcon(LoadIcon(kIconName));
 
-    const DialogUnits units = DialogBaseUnits(font());
+    const DialogUnits units = DialogUnits::ForAverageCharacter(font());
     const OrganizerGeometry g = OrganizerInitialLayout(units);
     frameBox_ = new QFrame(this);
     frameBox_->setObjectName(QStringLiteral("frameBox"));
@@ -55,6 +54,7 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
 }
 
 TOrganizer::~TOrganizer() {
+    CloseListsOfPlaces();
     BusyScope busy;
     RemoveWorkArea(book_);
 }
@@ -77,7 +77,7 @@ void TOrganizer::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         if (QMdiSubWindow* sub = SubWindow())
-            sub->resize(OrganizerInitialSize(DialogBaseUnits(font())));
+            sub->resize(OrganizerInitialSize(DialogUnits::ForAverageCharacter(font())));
     }
 }
 
@@ -90,7 +90,7 @@ void TOrganizer::resizeEvent(QResizeEvent* event) {
 }
 
 void TOrganizer::LayOut(QSize client) {
-    const OrganizerGeometry g = OrganizerLayoutFor(DialogBaseUnits(font()), client);
+    const OrganizerGeometry g = OrganizerLayoutFor(DialogUnits::ForAverageCharacter(font()), client);
     listLabel_->setGeometry(g.listLabel);
     frameBox_->setGeometry(g.frameBox);
     topicList_->PlaceIntegral(g.topicList);
@@ -164,13 +164,16 @@ bool TOrganizer::HandleCommand(CommandId id) {
     case CommandId::RenameTopic: RenameTopic(); return true;
     case CommandId::MergeTopics: Merge(); return true;
     case CommandId::ImportTopics: Import(); return true;
-    case CommandId::CreateHelp: CreateHelp(this, notebookName_, untitled_, book_.topics); return true;
+    case CommandId::CreateHelp: CreateHelpChecked(); return true;
     case CommandId::TestHelp: TestHelp(); return true;
     case CommandId::EditFind: Find(); return true;
     case CommandId::EditFindNext: FindNext(); return true;
     case CommandId::PrintTopic: PrintTopic(); return true;
     case CommandId::PrintAllTopics: PrintAllTopics(); return true;
     case CommandId::SelectTopic: SelectTopic(); return true;
+    case CommandId::FindInTopics: FindInTopics(); return true;
+    case CommandId::LinksToTopic: LinksToTopic(); return true;
+    case CommandId::CheckLinks: CheckLinks(); return true;
     default: return false;
     }
     // clang-format on

@@ -5,10 +5,15 @@
 // Topic editors are opened from it and report back to it. Topics dragged from another
 // Organizer's list and dropped on it are copied into its notebook.
 #include "organizer/TopicDrop.h"
+#include "links/LinkRename.h"
 #include "organizer/TopicEditorHook.h"
 #include "shell/MdiChild.h"
 #include "store/Notebook.h"
 
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +23,13 @@ class QLabel;
 namespace lfb {
 
 class BusyScope;
+class FindInTopicsDialog;
+class OpenTopicText;
 class TTopicListBox;
+class TopicPlacesDialog;
+class TopicTexts;
+struct BrokenLink;
+struct TopicMatch;
 
 class TOrganizer : public RVMDIChild, public TopicDropTarget {
     Q_OBJECT
@@ -105,6 +116,29 @@ private:
     void PrintTopic();
     void PrintAllTopics();
     void TestHelp();
+    void CreateHelpChecked();
+    // Links and texts of every topic (OrganizerLinkCommands.cpp).
+    void LinksToTopic();
+    void FindInTopics();
+    void CheckLinks();
+    bool CheckLinksBeforeHelp();
+    // After a rename: the topics linking to the old name (found while the rename is busy),
+    // then the question whether those links should name the new one.
+    LinkRenamePlan LinksToRename(const std::string& oldName, const std::string& newName);
+    void OfferLinkUpdate(const LinkRenamePlan& plan, const std::string& newName);
+    // The topic texts as they are now, open editors' unsaved texts included.
+    std::unique_ptr<TopicTexts> CurrentTexts();
+    OpenTopicText* OpenTextOf(const std::string& workPath) const;
+    // Opens the topic (or brings its editor forward); nullptr when it is gone (reported).
+    OpenTopicText* OpenForPlace(const std::string& topic);
+    void OpenPlace(const std::string& topic, std::size_t line, std::size_t column,
+                   std::size_t length);
+    void OpenMatch(const TopicMatch& match, const std::string& pattern, bool caseSensitive);
+    static std::vector<QStringList> BrokenLinkRows(const std::vector<BrokenLink>& broken);
+    TopicPlacesDialog* BrokenLinksDialog(const std::vector<BrokenLink>& broken, bool beforeHelp);
+    // Shows a list of places as a window of its own that goes with this Organizer.
+    void ShowListOfPlaces(QWidget* list);
+    void CloseListsOfPlaces();
 
     // New Topic's work in the busy state: the entry, its work file, its line and its editor.
     MdiChildInterface* AddNewTopic(const std::string& name);
@@ -129,6 +163,11 @@ private:
 
     Notebook book_;
     TopicEditorFactory editorFactory_;
+    // The Find in Topics, Links To and Check Links windows of this notebook. They are windows
+    // of their own (not kept above the frame), so that the topic a row opens comes in front
+    // of them; they go with the Organizer.
+    QPointer<FindInTopicsDialog> findInTopics_;
+    std::vector<QPointer<QWidget>> listsOfPlaces_;
     TTopicListBox* topicList_ = nullptr;
     QFrame* frameBox_ = nullptr;
     QLabel* listLabel_ = nullptr;

@@ -170,14 +170,19 @@ void TOrganizer::RenameTopic() {
         return;
     }
 
-    BusyScope busy;
-    book_.changed = true;
-    const int oldAt = topicList_->FindExact(oldName);
-    if (oldAt >= 0)
-        topicList_->RemoveAt(oldAt);
-    const int at = topicList_->AddName(*newName);
-    topicList_->ClearSelection();
-    topicList_->Select(at);
+    LinkRenamePlan links;
+    {
+        BusyScope busy;
+        book_.changed = true;
+        const int oldAt = topicList_->FindExact(oldName);
+        if (oldAt >= 0)
+            topicList_->RemoveAt(oldAt);
+        const int at = topicList_->AddName(*newName);
+        topicList_->ClearSelection();
+        topicList_->Select(at);
+        links = LinksToRename(oldName, *newName);
+    }
+    OfferLinkUpdate(links, *newName);
 }
 
 // --- Find ---------------------------------------------------------------------------------

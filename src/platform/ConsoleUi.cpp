@@ -23,4 +23,9 @@ Answer ConsoleUi::messageBox(QWidget*, const std::string& title, const std::stri
     return Answer::Cancel;
 }
 
+void ConsoleUi::systemErrorBox(QWidget* owner, const std::string& title, const std::string& text,
+                               const std::string& reason) {
+    messageBox(owner, title, reason.empty() ? text : text + "\n" + reason, box::Error);
+}
+
 } // namespace lfb

@@ -15,6 +15,9 @@ public:
 
     Answer messageBox(QWidget* owner, const std::string& title, const std::string& text,
                       unsigned style) override;
+    // The text, then the system's reason on a line of its own.
+    void systemErrorBox(QWidget* owner, const std::string& title, const std::string& text,
+                        const std::string& reason) override;
     std::optional<std::string> chooseFile(const FileRequest&) override { return std::nullopt; }
     std::optional<std::string> inputLine(QWidget*, const std::string&, const std::string&,
                                          const std::string&, int) override {

@@ -75,6 +75,14 @@ public:
     // A modal box; returns the button that closed it.
     virtual Answer messageBox(QWidget* owner, const std::string& title, const std::string& text,
                               unsigned style) = 0;
+    // An error box (style box::Error) for a failure the system reported, with the system's
+    // reason ("No such file or directory"; empty when it gave none). Boxes show the program's
+    // text alone; a console adds the reason.
+    virtual void systemErrorBox(QWidget* owner, const std::string& title, const std::string& text,
+                                const std::string& reason) {
+        (void)reason;
+        messageBox(owner, title, text, box::Error);
+    }
     // Open or Save dialog; the chosen path, or nothing on Cancel. The chosen file's folder
     // becomes the current directory.
     virtual std::optional<std::string> chooseFile(const FileRequest& request) = 0;

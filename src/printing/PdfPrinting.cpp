@@ -3,11 +3,12 @@
 #include "fileio/SafeReplace.h"
 #include "printing/PainterPrinterDevice.h"
 #include "printing/PrintServices.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QFile>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <cerrno>
 
 namespace lfb {
 namespace {
@@ -86,7 +87,7 @@ bool PrintTopicsToPdf(const std::string& pdfPath, const std::string& title,
                       const std::vector<std::string>& topicNames, bool withContents) {
     // A file that cannot be made is reported before any printing starts.
     if (SafeReplace probe(pdfPath, SafeReplace::Options{.keepBackup = false}); !probe.begin()) {
-        ShowError(LoadMessage(kCannotOpenForWriting), kPdfKind, pdfPath);
+        ShowSystemError(errno, LoadMessage(kCannotOpenForWriting), kPdfKind, pdfPath);
         return false;
     }
     const PdfPrinterProvider pdf(pdfPath);

@@ -91,6 +91,9 @@ constexpr MenuItem kOrgSearch[] = {
     {C::SelectTopic},
     {C::EditFind},
     {C::EditFindNext},
+    kSeparator,
+    {C::FindInTopics},
+    {C::LinksToTopic},
 };
 constexpr MenuItem kOrgTools[] = {
     {C::MergeTopics},
@@ -98,6 +101,8 @@ constexpr MenuItem kOrgTools[] = {
     kSeparator,
     {C::CreateHelp},
     {C::TestHelp},
+    kSeparator,
+    {C::CheckLinks},
 };
 constexpr MenuPopup kOrgPopups[] = {
     {"&File", kOrgFile},

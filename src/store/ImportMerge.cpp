@@ -5,9 +5,10 @@
 #include "fileio/PosixFile.h"
 #include "fileio/SafeReplace.h"
 #include "fileio/TextFile.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/TopicNameText.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -102,8 +103,9 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
     }
     SafeReplace file(outputPath);
     if (!file.begin()) {
+        const int error = errno;
         BusyPause pause;
-        ShowError(LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath);
+        ShowSystemError(error, LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath);
         return false;
     }
     TextWriter& out = file.writer();
@@ -132,12 +134,13 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
         }
     }
     if (out.failed() || !file.commit()) {
+        const int error = errno;
         file.abandon();
         BusyPause pause;
         if (file.backupInTheWay())
             ShowError(kBackupNotReplacedMessage, file.backupPath(), outputPath);
         else
-            ShowError(LoadMessage(msg::WriteError), kTextFileKind, outputPath);
+            ShowSystemError(error, LoadMessage(msg::WriteError), kTextFileKind, outputPath);
         return false;
     }
     return true;

@@ -3,10 +3,11 @@
 #include "store/ImportMerge.h"
 
 #include "fileio/TextFile.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/WorkArea.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <unistd.h>
@@ -110,19 +111,20 @@ private:
 bool Importer::endedCleanly() {
     if (!in_.failed())
         return true;
+    const int error = errno;
     busy_->pause();
-    ShowError(LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
+    ShowSystemError(error, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
     return false;
 }
 
 bool Importer::run() {
     if (!in_.open(inputPath_)) {
-        ShowError(LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
         return false;
     }
     if (!next()) {
         if (in_.failed())
-            ShowError(LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
+            ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
         else
             ShowError(LoadMessage(kNoTopicsMessage), inputPath_);
         return false;
@@ -187,8 +189,9 @@ Importer::Outcome Importer::skipTopic(const std::string& question) {
 Importer::Outcome Importer::copyText(const std::string& name, const std::string& workPath) {
     TextWriter out;
     if (!out.createExclusive(workPath)) {
+        const int error = errno;
         busy_->pause();
-        ShowError(LoadMessage(msg::CannotCreateTemp));
+        ShowSystemError(error, LoadMessage(msg::CannotCreateTemp));
         book_.topics.RemoveTopic(name);
         return Outcome::Stop;
     }
@@ -213,8 +216,10 @@ Importer::Outcome Importer::copyText(const std::string& name, const std::string&
         out.write(" ");
     // Buffered bytes reach the file only here, so the close is the write that can fail.
     if (!out.close()) {
+        const int error = errno;
         busy_->pause();
-        ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary), workPath);
+        ShowSystemError(error, LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary),
+                        workPath);
         return dropTopic(name, workPath, out);
     }
     if (book_.onTopicAdded)

@@ -3,7 +3,7 @@
 #include "fileio/PosixFile.h"
 #include "fileio/SafeReplace.h"
 #include "fileio/TextFile.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/WorkArea.h"
 
 #include <algorithm>
@@ -30,6 +30,13 @@ constexpr char kEmptyTopicText = ' ';
 template <class... Args> void Report(int message, const Args&... args) {
     BusyPause pause;
     ShowError(LoadMessage(message), args...);
+}
+
+// For a failure the system reported: its reason (errno, taken first) goes with the message.
+template <class... Args> void ReportSystem(int message, const Args&... args) {
+    const int error = errno;
+    BusyPause pause;
+    ShowSystemError(error, LoadMessage(message), args...);
 }
 
 // Buffered reads of the notebook file; each topic's text comes out in one read.
@@ -116,7 +123,7 @@ bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in, std
 
         TextWriter work;
         if (!work.createExclusive(workPath)) {
-            Report(msg::CannotCreateTemp);
+            ReportSystem(msg::CannotCreateTemp);
             return false;
         }
         std::uint16_t textLength = 0;
@@ -131,7 +138,7 @@ bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in, std
         else
             work.write(&kEmptyTopicText, 1);
         if (!work.close()) {
-            Report(msg::WriteError, LoadMessage(msg::KindTemporary), workPath);
+            ReportSystem(msg::WriteError, LoadMessage(msg::KindTemporary), workPath);
             return false;
         }
     }
@@ -142,7 +149,7 @@ bool Load(Notebook& book, const std::string& path) {
     // nor feed it without end.
     FileDescriptor fd = OpenRegularFile(path);
     if (!fd) {
-        Report(msg::OpenError, kNotebookFileKind, path);
+        ReportSystem(msg::OpenError, kNotebookFileKind, path);
         return false;
     }
     NotebookReader in(std::move(fd));
@@ -172,7 +179,7 @@ bool Save(Notebook& book, const std::string& path) {
     // A notebook the user linked somewhere is saved where the link points, and stays linked.
     SafeReplace file(path, SafeReplace::Options{.followLink = true});
     if (!file.begin()) {
-        Report(msg::CannotOpenForWriting, kNotebookFileKind, path);
+        ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, path);
         return false;
     }
     TextWriter& out = file.writer();
@@ -207,7 +214,7 @@ bool Save(Notebook& book, const std::string& path) {
             length = 0;
             break;
         case StoredTextStatus::ReadError:
-            Report(msg::UnableToRead, workPath);
+            ReportSystem(msg::UnableToRead, workPath);
             return false;
         }
         PutWord(out, name.size());
@@ -223,8 +230,10 @@ bool Save(Notebook& book, const std::string& path) {
         if (file.backupInTheWay()) {
             BusyPause pause;
             ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
-        } else {
+        } else if (!storable) {
             Report(msg::WriteError, kNotebookFileKind, path);
+        } else {
+            ReportSystem(msg::WriteError, kNotebookFileKind, path);
         }
         return false;
     }

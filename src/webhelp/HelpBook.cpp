@@ -1,10 +1,10 @@
 #include "webhelp/HelpBook.h"
 
-#include "editing/Markup.h"
 #include "fileio/InParallel.h"
 #include "fileio/TextFile.h"
 #include "helpgen/RtfWriter.h"
-#include "shell/Messages.h"
+#include "markup/Markup.h"
+#include "messages/Messages.h"
 #include "store/JString.h"
 
 #include <algorithm>

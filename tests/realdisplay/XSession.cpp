@@ -12,7 +12,9 @@ namespace lfb::realdisplay {
 namespace {
 
 constexpr int kServerStartMs = 10000;
-constexpr int kWmStartMs = 10000;
+constexpr int kWmStartMs = 20000;
+constexpr int kServerAttempts = 3;
+constexpr int kProbeMs = 2000; // one look at whether the display answers
 constexpr int kPollMs = 25;
 // Between two keys: a user's pace, so each key's effect is dispatched before the next.
 constexpr int kKeyDelayMs = 60;
@@ -61,11 +63,23 @@ XSession::~XSession() {
 }
 
 QString XSession::Start() {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             return QStringLiteral("%1 is not installed (scripts/setup.sh installs it)")
                 .arg(QString::fromLatin1(tool));
+    // A display number can be handed out while a server of someone else's is going away on
+    // it; a display nobody can connect to is given up for the next free one.
+    QString why;
+    for (int attempt = 0; attempt < kServerAttempts; ++attempt) {
+        why = startServer();
+        if (why.isEmpty())
+            return startWindowManager();
+        Stop(server_);
+    }
+    return why;
+}
 
+QString XSession::startServer() {
     // Xvfb writes the display number it chose to the descriptor named by -displayfd: here
     // its standard output.
     server_ = std::make_unique<QProcess>();
@@ -74,7 +88,10 @@ QString XSession::Start() {
     server_->start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                    // Without it the server starts over whenever its last client leaves: the
+                    // probe below would leave, and openbox could come in during the restart.
+                    QStringLiteral("-noreset")});
     if (!server_->waitForStarted(kServerStartMs))
         return QStringLiteral("Xvfb did not start");
     QByteArray number;
@@ -88,17 +105,37 @@ QString XSession::Start() {
     if (!told || number.trimmed().isEmpty())
         return QStringLiteral("Xvfb started no display");
     display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    const bool answers = WaitFor(
+        [this] {
+            return !RunTool(display_, QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                            kProbeMs)
+                        .isEmpty();
+        },
+        kServerStartMs);
+    return answers ? QString() : QStringLiteral("Xvfb's display %1 takes no clients").arg(display_);
+}
 
+QString XSession::startWindowManager() {
     windowManager_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     windowManager_->setProcessEnvironment(env);
-    windowManager_->setStandardOutputFile(QProcess::nullDevice());
-    windowManager_->setStandardErrorFile(QProcess::nullDevice());
+    windowManager_->setProcessChannelMode(QProcess::MergedChannels);
     windowManager_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!windowManager_->waitForStarted(kWmStartMs) ||
-        !WaitFor([this] { return wmRunning(); }, kWmStartMs))
-        return QStringLiteral("openbox did not take the display");
+        !WaitFor([this] { return wmRunning() || windowManager_->state() == QProcess::NotRunning; },
+                 kWmStartMs) ||
+        !wmRunning()) {
+        const bool ended = windowManager_->state() == QProcess::NotRunning;
+        Stop(windowManager_);
+        return QStringLiteral("openbox did not take the display %1 (%2): %3 / %4")
+            .arg(display_, ended ? QStringLiteral("it ended") : QStringLiteral("still running"),
+                 QString::fromLocal8Bit(windowManager_->readAll()).trimmed(),
+                 RunTool(display_, QStringLiteral("xprop"),
+                         {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                         kProbeMs));
+    }
     return {};
 }
 
@@ -144,6 +181,30 @@ QRect XSession::ActiveWindowGeometry() const {
         else if (key == QLatin1String("WIDTH"))
             w = value;
         else if (key == QLatin1String("HEIGHT"))
+            h = value;
+    }
+    return {x, y, w, h};
+}
+
+QRect XSession::WindowGeometry(const QString& title) const {
+    const QString id = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
+                           .section(QLatin1Char('\n'), 0, 0);
+    if (id.isEmpty())
+        return {};
+    // xwininfo tells where the window's own area lies on the screen, inside its decoration.
+    int x = 0, y = 0, w = 0, h = 0;
+    const QString info = RunTool(display_, QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    for (QString line : info.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        const int value = line.section(QLatin1Char(':'), 1).trimmed().toInt();
+        if (line.startsWith(QLatin1String("Absolute upper-left X")))
+            x = value;
+        else if (line.startsWith(QLatin1String("Absolute upper-left Y")))
+            y = value;
+        else if (line.startsWith(QLatin1String("Width")))
+            w = value;
+        else if (line.startsWith(QLatin1String("Height")))
             h = value;
     }
     return {x, y, w, h};

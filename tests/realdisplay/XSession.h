@@ -33,6 +33,8 @@ public:
     QString ActiveWindowTitle() const;
     // x, y, width, height of the active X window on the screen.
     QRect ActiveWindowGeometry() const;
+    // The screen area of the first mapped window titled `title`; empty when there is none.
+    QRect WindowGeometry(const QString& title) const;
     // Saves the whole screen as a PNG; false when it could not.
     bool Screenshot(const QString& path) const;
 
@@ -40,6 +42,8 @@ public:
     static constexpr int kHeight = 768;
 
 private:
+    QString startServer();
+    QString startWindowManager();
     bool wmRunning() const;
 
     std::unique_ptr<QProcess> server_;

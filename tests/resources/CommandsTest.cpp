@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace lfb {
@@ -18,6 +20,27 @@ TEST(CommandTable, EveryRowSitsAtItsIdAndUnknownNumbersHaveNone) {
     EXPECT_EQ(ToInt(CommandId::CloseAllWindows), 24338);
     EXPECT_EQ(ToInt(CommandId::Exit), 24340);
     EXPECT_EQ(ToInt(CommandId::HelpOnHelp), 905);
+}
+
+// Commands added to the specified ones take numbers no specified command has, and keys no
+// specified entry of the same table has.
+TEST(CommandTable, AddedCommandsClashWithNoSpecifiedOne) {
+    const int added[] = {ToInt(CommandId::CheckLinks), ToInt(CommandId::FindInTopics),
+                         ToInt(CommandId::LinksToTopic)};
+    const int specified[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 120, 121,
+                             122, 150, 201, 202, 203, 204, 205, 901, 905, 999};
+    for (int id : added) {
+        EXPECT_EQ(std::count(std::begin(specified), std::end(specified), id), 0) << id;
+        EXPECT_NE(FindCommand(id), nullptr) << id;
+    }
+    for (const AccelTable& table : AllAccelTables()) {
+        for (const AccelEntry& a : table.entries) {
+            for (const AccelEntry& b : table.entries) {
+                const bool same = a.type == b.type && a.key == b.key && a.modifiers == b.modifiers;
+                EXPECT_TRUE(&a == &b || !same) << table.name << ": " << a.keyText;
+            }
+        }
+    }
 }
 
 // The menu as one text: popups in brackets, items as "id text|shortcut", "-" for separators.
@@ -99,12 +122,17 @@ TEST(Menus, OrganizerMenuIsExact) {
                                   "150 &Select Topic Beginning with...\n"
                                   "24326 &Find...\n"
                                   "24328 &Next|F3\n"
+                                  "-\n"
+                                  "151 Find in &Topics...\n"
+                                  "152 &Links to This Topic...\n"
                                   "[&Tools]\n"
                                   "108 &Merge Topics To File...\n"
                                   "109 &Import Topics From File...\n"
                                   "-\n"
                                   "120 &Create Help...\n"
-                                  "121 &Test Help\n" +
+                                  "121 &Test Help\n"
+                                  "-\n"
+                                  "123 Check &Links...\n" +
                                       kWindowAndHelp);
 }
 

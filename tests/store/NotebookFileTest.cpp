@@ -4,7 +4,7 @@
 #include "NotebookBytes.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/WorkArea.h"
 
 #include <gtest/gtest.h>
@@ -195,11 +195,14 @@ TEST_F(NotebookFileTest, MalformedFilesGetTheirMessage) {
 
 TEST_F(NotebookFileTest, AFileThatCannotBeOpenedGivesMessage26) {
     fs::create_directory(file("Dir.LFB"));
-    for (const std::string& path : {file("Missing.LFB"), file("Dir.LFB")}) {
+    // The box keeps the message as it is; the system's reason goes beside it (lfb prints it).
+    for (const auto& [path, reason] : {std::pair{file("Missing.LFB"), "No such file or directory"},
+                                       std::pair{file("Dir.LFB"), "Is a directory"}}) {
         ui.boxes.clear();
         EXPECT_FALSE(LoadNotebook(book, path));
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text, FormatCut(256, LoadMessage(26), "LeafBooks", path));
+        EXPECT_EQ(ui.boxes[0].systemReason, reason);
     }
 }
 

@@ -4,7 +4,9 @@ namespace lfb::test {
 
 ScriptedUi::ScriptedUi() : previous_(installUi(this)) {}
 
-ScriptedUi::~ScriptedUi() { installUi(previous_); }
+ScriptedUi::~ScriptedUi() {
+    installUi(previous_);
+}
 
 std::vector<std::string> ScriptedUi::texts() const {
     std::vector<std::string> out;
@@ -21,6 +23,12 @@ Answer ScriptedUi::messageBox(QWidget* owner, const std::string& title, const st
     const Answer a = answers.front();
     answers.pop_front();
     return a;
+}
+
+void ScriptedUi::systemErrorBox(QWidget* owner, const std::string& title, const std::string& text,
+                                const std::string& reason) {
+    messageBox(owner, title, text, box::Error);
+    boxes.back().systemReason = reason;
 }
 
 std::optional<std::string> ScriptedUi::chooseFile(const FileRequest& request) {

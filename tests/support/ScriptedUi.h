@@ -15,6 +15,7 @@ struct RecordedBox {
     std::string title;
     std::string text;
     unsigned style;
+    std::string systemReason = {}; // for an error the system reported: its reason
 };
 
 struct RecordedInput {
@@ -26,7 +27,7 @@ struct RecordedInput {
 
 class ScriptedUi final : public Ui {
 public:
-    ScriptedUi();  // installs itself
+    ScriptedUi();           // installs itself
     ~ScriptedUi() override; // restores the Ui that was installed before
 
     // Answers, used in order.
@@ -51,6 +52,8 @@ public:
 
     Answer messageBox(QWidget* owner, const std::string& title, const std::string& text,
                       unsigned style) override;
+    void systemErrorBox(QWidget* owner, const std::string& title, const std::string& text,
+                        const std::string& reason) override;
     std::optional<std::string> chooseFile(const FileRequest& request) override;
     std::optional<std::string> inputLine(QWidget* owner, const std::string& title,
                                          const std::string& prompt, const std::string& initial,

@@ -1,6 +1,7 @@
 // The manual page lfb(1) and the tool's own help name the same commands and, for each
 // command and for the tool as a whole, the same options. A command added to the tool without
-// its section in the manual (or an option added to one side only) fails here.
+// its section in the manual (or an option added to one side only) fails here. The pages of
+// the other programs name the options of their --help.
 #include "RunProgram.h"
 
 #include <gmock/gmock.h>
@@ -35,8 +36,8 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string Help(const std::vector<std::string>& args) {
-    const test::ProgramResult r = test::RunProgram(LFB_BINARY, args);
+std::string Help(const std::vector<std::string>& args, const char* program = LFB_BINARY) {
+    const test::ProgramResult r = test::RunProgram(program, args);
     EXPECT_EQ(r.status, 0) << ::testing::PrintToString(args) << r.err;
     return r.out;
 }
@@ -101,7 +102,21 @@ OptionsByCommand FromTheManual(const std::string& path) {
 TEST(LfbManual, NamesTheCommandsAndOptionsOfTheHelp) {
     const OptionsByCommand help = FromTheHelp();
     ASSERT_GT(help.size(), 1u) << "no commands in lfb --help";
-    EXPECT_EQ(FromTheManual(LFB_MANUAL), help);
+    EXPECT_EQ(FromTheManual(MANUALS "/lfb.1"), help);
+}
+
+// The other programs have no commands: their OPTIONS and their --help.
+TEST(ProgramManuals, NameTheOptionsOfTheHelp) {
+    std::vector<std::pair<const char*, std::string>> programs = {
+        {LFBHC_BINARY, MANUALS "/lfbhc.1"}};
+#ifdef LEAFBOOKS_BINARY
+    programs.emplace_back(LEAFBOOKS_BINARY, MANUALS "/leafbooks.1");
+#endif
+    for (const auto& [program, page] : programs) {
+        const Options help = HelpOptions(Help({"--help"}, program));
+        EXPECT_FALSE(help.empty()) << program;
+        EXPECT_EQ(FromTheManual(page), (OptionsByCommand{{kWholeTool, help}})) << page;
+    }
 }
 
 } // namespace

@@ -99,10 +99,12 @@ TEST_F(LfbTool, NamesWithLineEndsAreListedOnOneLineAndNotMerged) {
     const Result list = run({"list", nb});
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.out, "a\\nb\nC:\\x\nd\\r\\n\\\\e\n");
+    EXPECT_EQ(run({"grep", nb, "e"}).out, "a\\nb:1:one\nd\\r\\n\\\\e:1:three\n");
     const Result merge = run({"merge", nb, file("out.txt"), "--id", "#T"});
     EXPECT_EQ(merge.status, 1);
-    EXPECT_EQ(merge.err, "LeafBooks Error: Topic 'a\\nb' has a line end in its name, which the merged file "
-                         "cannot hold.\nRename the topic, then merge again.\n");
+    EXPECT_EQ(merge.err,
+              "LeafBooks Error: Topic 'a\\nb' has a line end in its name, which the merged file "
+              "cannot hold.\nRename the topic, then merge again.\n");
     EXPECT_FALSE(fs::exists(file("out.txt")));
 }
 
@@ -161,8 +163,8 @@ TEST_F(LfbTool, AFailedCommandLeavesTheNotebookAsItWas) {
     // notebook does not.
     r = run({"add", nb, "Small"}, "s\n", 50000);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "LeafBooks Error: Error occurred when writing to LeafBooks file : " + nb + "\n");
+    EXPECT_EQ(r.err, "LeafBooks Error: Error occurred when writing to LeafBooks file : " + nb +
+                         "\nFile too large\n");
 
     r = run({"add", nb, "Huge"}, std::string(40000, 'h'));
     EXPECT_EQ(r.status, 1);
@@ -177,6 +179,36 @@ TEST_F(LfbTool, AFailedCommandLeavesTheNotebookAsItWas) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "LeafBooks Error: LeafBooks file '" + corrupt + "' seems corrupted.\n");
     EXPECT_EQ(ReadBytes(corrupt), NotebookBytes(kNotebookVersion).word(300).str());
+}
+
+TEST_F(LfbTool, ErrorsFromTheSystemAddItsReasonOnALineOfTheirOwn) {
+    const std::string nb = file("nb.LFB");
+    ASSERT_EQ(run({"add", nb, "Topic"}, "text\n").status, 0);
+    const std::string missing = file("missing.txt"), nowhere = file("no/such/out.txt");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"list", file("Missing.LFB")},
+         "LeafBooks Error: Error occurred when opening LeafBooks file : " + file("Missing.LFB") +
+             "\nNo such file or directory\n"},
+        {{"add", nb, "New", missing},
+         "LeafBooks Error: Unable to read file \"" + missing +
+             "\" from disk. Possibly too large a file.\nNo such file or directory\n"},
+        {{"import", nb, missing, "--id", "#T"},
+         "LeafBooks Error: Error occurred when opening TXT file : " + missing +
+             "\nNo such file or directory\n"},
+        {{"merge", nb, nowhere, "--id", "#T"},
+         "LeafBooks Error: Can not open TXT file '" + nowhere +
+             "' for writing !\nNo such file or directory\n"},
+        // Not the system's failure: no reason line.
+        {{"show", nb, "nope"}, "LeafBooks Error: Can not find 'nope' !\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 1) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
+    }
 }
 
 TEST_F(LfbTool, QuestionsNeedYesOrNo) {

@@ -5,7 +5,8 @@
 #include "links/LinkRename.h"
 #include "links/LinkReport.h"
 #include "links/TextSearch.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
+#include "store/TopicNameText.h"
 
 #include <cstdio>
 #include <string>
@@ -27,7 +28,7 @@ bool Finished() {
 
 // "TOPIC:LINE:TEXT", lines counted from 1, as grep prints a file's lines.
 std::string PlaceLine(const std::string& topic, std::size_t line, std::string_view text) {
-    std::string out = topic;
+    std::string out = OneLineName(topic);
     out += ':';
     out += std::to_string(line + 1);
     out += ':';
@@ -63,7 +64,7 @@ int RunLinks(const CommandLine& line) {
         return kExitFailure;
     TopicTexts texts(session.book());
     for (const LinkingTopic& linking : TopicsLinkingTo(texts, line.args[1]))
-        if (!Print(linking.topic + "\n"))
+        if (!Print(OneLineName(linking.topic) + "\n"))
             return kExitFailure;
     return Finished() ? kExitSuccess : kExitFailure;
 }

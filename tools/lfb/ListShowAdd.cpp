@@ -4,7 +4,7 @@
 
 #include "fileio/PosixFile.h"
 #include "fileio/TextFile.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/NotebookFile.h"
 #include "store/TopicNameText.h"
 #include "store/WorkArea.h"
@@ -79,7 +79,7 @@ int RunShow(const CommandLine& line) {
         ShowError(LoadMessage(msg::TopicNotFoundWarning), ShortenedName(name));
         return kExitFailure;
     case StoredTextStatus::ReadError:
-        ShowError(LoadMessage(msg::UnableToRead), workPath);
+        ShowSystemError(errno, LoadMessage(msg::UnableToRead), workPath);
         return kExitFailure;
     }
     return WriteOut(text.data(), length) && FinishOutput() ? kExitSuccess : kExitFailure;
@@ -99,7 +99,7 @@ int RunAdd(const CommandLine& line) {
     const std::string source = line.args.size() > 2 ? line.args[2] : std::string();
     std::string text;
     if (!ReadInput(source, text)) {
-        ShowError(LoadMessage(msg::UnableToRead), source.empty() ? "-" : source);
+        ShowSystemError(errno, LoadMessage(msg::UnableToRead), source.empty() ? "-" : source);
         return kExitFailure;
     }
     if (WorkFileLength(text) >= kMaxAddedText) {
@@ -119,12 +119,13 @@ int RunAdd(const CommandLine& line) {
     }
     TextWriter work;
     if (!work.createExclusive(workPath)) {
-        ShowError(LoadMessage(msg::CannotCreateTemp));
+        ShowSystemError(errno, LoadMessage(msg::CannotCreateTemp));
         return kExitFailure;
     }
     work.write(text.empty() ? std::string(" ") : text);
     if (!work.close()) {
-        ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary), workPath);
+        ShowSystemError(errno, LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary),
+                        workPath);
         return kExitFailure;
     }
     book.changed = true;

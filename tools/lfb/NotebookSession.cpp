@@ -1,6 +1,6 @@
 #include "NotebookSession.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/NotebookFile.h"
 #include "store/WorkArea.h"
 
@@ -52,14 +52,14 @@ bool NotebookSession::makeWorkArea() {
     std::string folder =
         (std::filesystem::temp_directory_path(ec) / kPrivateFolderTemplate).string();
     if (ec || !::mkdtemp(folder.data())) {
-        ShowError(LoadMessage(msg::CannotCreateTemp));
+        ShowSystemError(ec ? ec.value() : errno, LoadMessage(msg::CannotCreateTemp));
         return false;
     }
     privateFolder_ = folder;
     std::string workDir = folder + "/" + kWorkDirTemplate;
     ApplyUniqueName(workDir);
     if (::mkdir(workDir.c_str(), 0700) != 0) {
-        ShowError(LoadMessage(msg::CannotCreateTemp));
+        ShowSystemError(errno, LoadMessage(msg::CannotCreateTemp));
         return false;
     }
     book_.workDir = workDir;

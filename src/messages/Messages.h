@@ -42,11 +42,14 @@ bool AllocateScratchBuffer();
 void FreeScratchBuffer();
 
 namespace detail {
-inline const char* cArg(const std::string& s) { return s.c_str(); }
-inline const char* cArg(const char* s) { return s; }
+inline const char* cArg(const std::string& s) {
+    return s.c_str();
+}
+inline const char* cArg(const char* s) {
+    return s;
+}
 template <class T>
-    requires std::is_arithmetic_v<T>
-T cArg(T v) {
+requires std::is_arithmetic_v<T> T cArg(T v) {
     return v;
 }
 // printf into buf (size bytes, always terminated; longer output is cut).
@@ -54,6 +57,7 @@ void formatInto(char* buf, std::size_t size, const char* format, ...);
 const char* loadMessageRaw(int number);
 char* nextRingBuffer();
 void showBox(QWidget* owner, const std::string& title, const char* text, unsigned style);
+void showSystemErrorBox(QWidget* owner, const std::string& title, const char* text, int error);
 Answer askBox(QWidget* owner, const std::string& title, const char* text);
 } // namespace detail
 
@@ -61,8 +65,7 @@ Answer askBox(QWidget* owner, const std::string& title, const char* text);
 // Without arguments the text is copied as it is; with arguments it is formatted printf-style.
 const char* LoadMessage(int number);
 template <class... Args>
-    requires(sizeof...(Args) > 0)
-const char* LoadMessage(int number, const Args&... args) {
+requires(sizeof...(Args) > 0) const char* LoadMessage(int number, const Args&... args) {
     const char* text = detail::loadMessageRaw(number);
     char* out = detail::nextRingBuffer();
     if (!text) {
@@ -86,10 +89,17 @@ std::string FormatCut(std::size_t size, const char* format, const Args&... args)
 }
 
 // Error box (style 0x30) owned by ErrorOwner, titled with message 1; then flushes paints.
-template <class... Args>
-void ShowError(const char* format, const Args&... args) {
+template <class... Args> void ShowError(const char* format, const Args&... args) {
     const std::string text = FormatCut(256, format, args...);
     detail::showBox(ErrorOwner, LoadMessage(msg::ErrorTitle), text.c_str(), box::Error);
+}
+
+// As ShowError, for a failure the system reported with `error` (an errno value; 0 for none):
+// the same box, and where the Ui shows more than boxes (lfb), the system's reason as well.
+// Take errno right after the failing call, before anything else can change it.
+template <class... Args> void ShowSystemError(int error, const char* format, const Args&... args) {
+    const std::string text = FormatCut(256, format, args...);
+    detail::showSystemErrorBox(ErrorOwner, LoadMessage(msg::ErrorTitle), text.c_str(), error);
 }
 
 // Plain box (style 0) with the caller's title and up to 499 characters of text.

@@ -1,4 +1,4 @@
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include "resources/StringTable.h"
 
@@ -67,6 +67,11 @@ void showBox(QWidget* owner, const std::string& title, const char* text, unsigne
     FlushPaints(nullptr);
 }
 
+void showSystemErrorBox(QWidget* owner, const std::string& title, const char* text, int error) {
+    ui().systemErrorBox(owner, title, text, error != 0 ? std::strerror(error) : "");
+    FlushPaints(nullptr);
+}
+
 Answer askBox(QWidget* owner, const std::string& title, const char* text) {
     const Answer a = ui().messageBox(owner, title, text, box::YesNoCancel);
     if (a != Answer::Yes && a != Answer::No)
@@ -101,11 +106,17 @@ void EndBusy() {
     EnableFrame(true);
 }
 
-bool IsBusy() { return cursorSaved; }
+bool IsBusy() {
+    return cursorSaved;
+}
 
-void EnableFrame(bool enable) { ui().enableFrame(enable); }
+void EnableFrame(bool enable) {
+    ui().enableFrame(enable);
+}
 
-void FlushPaints(QWidget* window) { ui().flushPaints(window); }
+void FlushPaints(QWidget* window) {
+    ui().flushPaints(window);
+}
 
 char* TrimRight(char* text) {
     for (std::size_t n = std::strlen(text); n > 0 && text[n - 1] == ' '; --n)

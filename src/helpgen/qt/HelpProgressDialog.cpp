@@ -1,8 +1,9 @@
-#include "helpgen/HelpProgressDialog.h"
+#include "helpgen/qt/HelpProgressDialog.h"
 
 #include "platform/qt/AnsiText.h"
-#include "printing/DialogUnits.h"
-#include "shell/Messages.h"
+#include "platform/qt/PaintNow.h"
+#include "platform/qt/DialogUnits.h"
+#include "messages/Messages.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -31,7 +32,7 @@ THelpProgressDialog::THelpProgressDialog(QWidget* owner)
     setObjectName(kHelpProgressResource);
     setWindowTitle(QString::fromLatin1(kCaption));
     setModal(false);
-    const DialogUnits du(*this);
+    const DialogUnits du = DialogUnits::ForTemplates(font());
     setFixedSize(du.size(219, 61));
     if (owner)
         move(owner->mapToGlobal(QPoint(du.x(kLeft), du.y(kTop))));
@@ -45,8 +46,7 @@ THelpProgressDialog::THelpProgressDialog(QWidget* owner)
 }
 
 bool THelpProgressDialog::Create() {
-    show();
-    FlushPaints(this);
+    ShowAndPaintNow(this);
     return isVisible();
 }
 

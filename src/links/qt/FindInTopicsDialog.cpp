@@ -1,0 +1,119 @@
+#include "links/qt/FindInTopicsDialog.h"
+
+#include "platform/qt/AnsiText.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace lfb {
+
+namespace {
+
+QStringList Row(const TopicMatch& m) {
+    return {AnsiToQString(m.topic), QString::number(m.line + 1), AnsiToQString(m.lineText)};
+}
+
+} // namespace
+
+FindInTopicsDialog::FindInTopicsDialog(QWidget* owner, TextsFactory texts, const std::string& text,
+                                       bool caseSensitive, int limit)
+    : TopicPlacesDialog(owner, QStringLiteral("Find in Topics"), QString(),
+                        {QStringLiteral("Topic"), QStringLiteral("Line"), QStringLiteral("Text")}),
+      makeTexts_(std::move(texts)), text_(new QLineEdit(this)),
+      case_(new QCheckBox(QStringLiteral("Case &Sensitive"), this)),
+      find_(new QPushButton(QStringLiteral("&Find"), this)) {
+    setObjectName(QStringLiteral("FindInTopicsDialog"));
+    text_->setMaxLength(limit);
+    text_->setText(AnsiToQString(text));
+    text_->selectAll();
+    case_->setChecked(caseSensitive);
+    find_->setDefault(true);
+
+    auto* label = new QLabel(QStringLiteral("Search &for:"), this);
+    label->setBuddy(text_);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(text_, 1);
+    row->addWidget(case_);
+    row->addWidget(find_);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(0, row);
+    // From the text, Tab goes to what it found.
+    setTabOrder(text_, List());
+    setTabOrder(List(), case_);
+    setTabOrder(case_, find_);
+
+    slices_.setInterval(0);
+    connect(&slices_, &QTimer::timeout, this, [this] {
+        if (!RunSlice())
+            slices_.stop();
+    });
+    connect(find_, &QPushButton::clicked, this, &FindInTopicsDialog::Start);
+    connect(text_, &QLineEdit::returnPressed, this, &FindInTopicsDialog::Start);
+    connect(this, &TopicPlacesDialog::placeChosen, this, [this](int row) {
+        if (row >= 0 && static_cast<std::size_t>(row) < results_.size())
+            emit matchChosen(results_[static_cast<std::size_t>(row)], pattern_, caseSensitive_);
+    });
+}
+
+FindInTopicsDialog::~FindInTopicsDialog() = default;
+
+void FindInTopicsDialog::Start() {
+    slices_.stop();
+    search_.reset();
+    results_.clear();
+    ClearRows();
+    pattern_ = QStringToAnsi(text_->text());
+    caseSensitive_ = case_->isChecked();
+    if (pattern_.empty()) {
+        SetCaption({});
+        return;
+    }
+    texts_ = makeTexts_();
+    search_ = std::make_unique<TopicSearch>(*texts_, pattern_, caseSensitive_);
+    showProgress();
+    slices_.start();
+}
+
+bool FindInTopicsDialog::RunSlice() {
+    if (!search_)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<TopicMatch> found;
+    bool more = true;
+    while (more && clock.elapsed() < kSliceMs)
+        more = search_->Step(8, found);
+    std::vector<QStringList> rows;
+    rows.reserve(found.size());
+    for (TopicMatch& m : found) {
+        rows.push_back(Row(m));
+        results_.push_back(std::move(m));
+    }
+    AddRows(rows);
+    showProgress();
+    if (!more)
+        emit finished();
+    return more;
+}
+
+void FindInTopicsDialog::showProgress() {
+    const QString lines = QString::number(results_.size());
+    if (search_ && !search_->Done())
+        SetCaption(QStringLiteral("Searching: %1 of %2 topics, %3 lines found")
+                       .arg(search_->Searched())
+                       .arg(search_->Total())
+                       .arg(lines));
+    else if (results_.size() == 1)
+        SetCaption(QStringLiteral("1 line found in %1 topics").arg(search_ ? search_->Total() : 0));
+    else
+        SetCaption(QStringLiteral("%1 lines found in %2 topics")
+                       .arg(lines)
+                       .arg(search_ ? search_->Total() : 0));
+}
+
+} // namespace lfb

@@ -1,0 +1,204 @@
+// The Organizer's commands over every topic with editors open: the link rewrite a rename
+// offers, Links to This Topic, Find in Topics and Check Links (also before Create Help).
+#include "EditingFixture.h"
+#include "links/qt/FindInTopicsDialog.h"
+#include "links/qt/TopicPlacesDialog.h"
+#include "platform/qt/AnsiText.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace lfb::test {
+namespace {
+
+class LinksInEditors : public EditingTest {
+protected:
+    TOrganizer* OpenLinkedBook() {
+        return OpenBook({{"Setup", "how to set up\n"},
+                         {"Guide", "read [~JUMP setup] first\nthen [~JUMP Setup up]\n"},
+                         {"Index", "[~REF Setup] and [~REF Nowhere]\n"},
+                         {"Other", "no links, a budget\n"}});
+    }
+    // Brings the Organizer forward (its commands go to the active child) and selects `name`.
+    static void SelectTopic(TOrganizer* organizer, const std::string& name) {
+        organizer->ActivateChild();
+        TTopicListBox* list = organizer->TopicList();
+        list->ClearSelection();
+        list->Select(list->FindExact(name));
+    }
+    static std::string Selected(TTopicEditor* editor) {
+        return QStringToAnsi(editor->Editor()->textCursor().selectedText());
+    }
+    // The lists are windows of their own, not the Organizer's children.
+    template <class Dialog> Dialog* Find(TOrganizer*, const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<Dialog*>(w); d && d->objectName() == QLatin1String(name))
+                return d;
+        return nullptr;
+    }
+};
+
+TEST_F(LinksInEditors, RenameRewritesLinksInOpenEditorsAsAnEditThatCanBeUndone) {
+    TOrganizer* organizer = OpenLinkedBook();
+    ASSERT_NE(organizer, nullptr);
+    TTopicEditor* guide = Edit(organizer, "Guide");
+    ASSERT_NE(guide, nullptr);
+    const std::string guideFile = ReadBytes(WorkPath(organizer, "Guide"));
+    SelectTopic(organizer, "Setup");
+    ui.inputs.push_back("Install");
+    ui.answers.push_back(Answer::Yes);
+    Run(CommandId::RenameTopic);
+
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "2 topics link to 'Setup'. Change their links to 'Install'?");
+    EXPECT_EQ(ui.boxes[0].style, box::YesNo);
+    EXPECT_EQ(guide->Editor()->Text(), "read [~JUMP Install] first\r\nthen [~JUMP Setup up]\r\n");
+    EXPECT_TRUE(guide->Editor()->IsModified());
+    EXPECT_EQ(ReadBytes(WorkPath(organizer, "Guide")), guideFile); // saved only when the user saves
+    EXPECT_EQ(ReadBytes(WorkPath(organizer, "Index")), "[~REF Install] and [~REF Nowhere]\r\n");
+    EXPECT_TRUE(organizer->IsChanged());
+
+    guide->Editor()->undo();
+    EXPECT_EQ(guide->Editor()->Text(), "read [~JUMP setup] first\r\nthen [~JUMP Setup up]\r\n");
+}
+
+TEST_F(LinksInEditors, RenameAnsweredNoLeavesTheLinks) {
+    TOrganizer* organizer = OpenLinkedBook();
+    TTopicEditor* guide = Edit(organizer, "Guide");
+    const std::string index = ReadBytes(WorkPath(organizer, "Index"));
+    SelectTopic(organizer, "Setup");
+    ui.inputs.push_back("Install");
+    ui.answers.push_back(Answer::No);
+    Run(CommandId::RenameTopic);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_FALSE(guide->Editor()->IsModified());
+    EXPECT_EQ(ReadBytes(WorkPath(organizer, "Index")), index);
+    EXPECT_TRUE(organizer->Book().topics.Contains("Install"));
+
+    // A topic nothing links to is renamed without a question.
+    SelectTopic(organizer, "Other");
+    ui.inputs.push_back("Others");
+    Run(CommandId::RenameTopic);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+TEST_F(LinksInEditors, LinksToThisTopicOpensTheFirstMarkupSelected) {
+    TOrganizer* organizer = OpenLinkedBook();
+    TTopicEditor* other = Edit(organizer, "Other");
+    other->Editor()->SetText("unsaved\r\nhere [~jump SETUP]\r\n");
+    SelectTopic(organizer, "Setup");
+    Run(CommandId::LinksToTopic);
+    auto* dialog = Find<TopicPlacesDialog>(organizer, "LinksToTopicDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->RowCount(), 3);
+    EXPECT_EQ(dialog->Caption()->text(), QStringLiteral("3 topics link to 'Setup'."));
+    EXPECT_EQ(dialog->List()->topLevelItem(0)->text(0), QStringLiteral("Guide"));
+    EXPECT_EQ(dialog->List()->topLevelItem(1)->text(0), QStringLiteral("Index"));
+    EXPECT_EQ(dialog->List()->topLevelItem(2)->text(0), QStringLiteral("Other"));
+    emit dialog->placeChosen(0);
+    TTopicEditor* guide = ActiveEditor();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->TopicName(), "Guide");
+    EXPECT_EQ(Selected(guide), "[~JUMP setup]");
+    emit dialog->placeChosen(2);
+    EXPECT_EQ(Selected(other), "[~jump SETUP]");
+}
+
+TEST_F(LinksInEditors, FindInTopicsCoversUnsavedTextsAndFindNextGoesOn) {
+    TOrganizer* organizer = OpenLinkedBook();
+    TTopicEditor* other = Edit(organizer, "Other");
+    other->Editor()->SetText("a BUDGET\r\nnone\r\nbudget again\r\n");
+    organizer->ActivateChild();
+    Run(CommandId::FindInTopics);
+    auto* dialog = Find<FindInTopicsDialog>(organizer, "FindInTopicsDialog");
+    ASSERT_NE(dialog, nullptr);
+    dialog->TextField()->setText(QStringLiteral("budget"));
+    dialog->Start();
+    while (dialog->RunSlice()) {
+    }
+    ASSERT_EQ(dialog->Results().size(), 2u);
+    EXPECT_EQ(dialog->List()->topLevelItem(1)->text(1), QStringLiteral("3"));
+    EXPECT_EQ(dialog->List()->topLevelItem(1)->text(2), QStringLiteral("budget again"));
+
+    emit dialog->placeChosen(0);
+    EXPECT_EQ(ActiveEditor(), other);
+    EXPECT_EQ(Selected(other), "BUDGET");
+    EXPECT_EQ(other->Editor()->CaretByte(), 2u);
+    Run(CommandId::EditFindNext);
+    EXPECT_EQ(Selected(other), "budget");
+    EXPECT_EQ(other->Editor()->CaretByte(), std::string("a BUDGET\r\nnone\r\n").size());
+}
+
+// The list says where a line was when it was searched; choosing it after the text changed
+// selects the match where it is now, and a topic deleted since is reported.
+TEST_F(LinksInEditors, ResultsOfTextsThatChangedSince) {
+    TOrganizer* organizer = OpenLinkedBook();
+    Run(CommandId::FindInTopics);
+    auto* dialog = Find<FindInTopicsDialog>(organizer, "FindInTopicsDialog");
+    ASSERT_NE(dialog, nullptr);
+    dialog->TextField()->setText(QStringLiteral("first"));
+    dialog->Start();
+    while (dialog->RunSlice()) {
+    }
+    ASSERT_EQ(dialog->Results().size(), 1u);
+    TTopicEditor* guide = Edit(organizer, "Guide");
+    guide->Editor()->SetText("new line\r\nread it first\r\n");
+    emit dialog->placeChosen(0);
+    EXPECT_EQ(Selected(guide), "first");
+    EXPECT_EQ(guide->Editor()->CaretByte(), std::string("new line\r\nread it ").size());
+
+    guide->Editor()->SetText("gone\r\n");
+    emit dialog->placeChosen(0);
+    EXPECT_EQ(ui.texts(), Texts{"Can not find 'first' !"});
+}
+
+TEST_F(LinksInEditors, CheckLinksListsBrokenLinksAndOpensTheirPlace) {
+    TOrganizer* organizer = OpenLinkedBook();
+    Run(CommandId::CheckLinks);
+    auto* dialog = Find<TopicPlacesDialog>(organizer, "CheckLinksDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->RowCount(), 2);
+    EXPECT_EQ(dialog->Caption()->text(),
+              QStringLiteral("2 jumps and references name no topic of this notebook."));
+    EXPECT_EQ(dialog->List()->topLevelItem(0)->text(2), QStringLiteral("[~JUMP Setup up]"));
+    EXPECT_EQ(dialog->List()->topLevelItem(1)->text(0), QStringLiteral("Index"));
+    emit dialog->placeChosen(1);
+    ASSERT_NE(ActiveEditor(), nullptr);
+    EXPECT_EQ(Selected(ActiveEditor()), "[~REF Nowhere]");
+}
+
+TEST_F(LinksInEditors, TheListsGoWithTheirOrganizer) {
+    TOrganizer* organizer = OpenLinkedBook();
+    Run(CommandId::FindInTopics);
+    Run(CommandId::CheckLinks);
+    QPointer<QWidget> find = Find<FindInTopicsDialog>(organizer, "FindInTopicsDialog");
+    QPointer<QWidget> check = Find<TopicPlacesDialog>(organizer, "CheckLinksDialog");
+    ASSERT_TRUE(find && check);
+    EXPECT_EQ(find->parentWidget(), nullptr);
+    Run(CommandId::CloseChild);
+    Settle();
+    EXPECT_TRUE(find.isNull());
+    EXPECT_TRUE(check.isNull());
+}
+
+TEST_F(LinksInEditors, CreateHelpWarnsOfBrokenLinksFirst) {
+    TOrganizer* organizer = OpenLinkedBook();
+    int listed = 0;
+    ui.dialogs.push_back([&](QDialog* d) {
+        listed = static_cast<TopicPlacesDialog*>(d)->RowCount();
+        return int(QDialog::Rejected);
+    });
+    Run(CommandId::CreateHelp);
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(ui.dialogsRun, 1); // stopped: the help dialog did not run
+
+    ui.dialogs.push_back([](QDialog*) { return int(QDialog::Accepted); });
+    Run(CommandId::CreateHelp);
+    EXPECT_EQ(ui.dialogsRun, 3); // the warning, then the help dialog
+    (void)organizer;
+}
+
+} // namespace
+} // namespace lfb::test

@@ -1,0 +1,36 @@
+// The lists of places on a real display: a row chosen in Find in Topics or Links to This
+// Topic brings the frame in front of the list, with the topic's editor taking the keys.
+#include "RealDisplayFixture.h"
+
+namespace lfb::realdisplay {
+namespace {
+
+TEST_F(RealDisplay, AChosenSearchResultOpensItsEditorInFront) {
+    const QString a = Example("A.LFB");
+    ASSERT_TRUE(Launch(a)) << Log();
+    session_.Keys({"alt+s", "t"}); // Search > Find in Topics
+    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == "Find in Topics"; }, 10000))
+        << Log();
+    session_.Type("Rename a topic");
+    session_.Keys({"Return", "Tab", "Return"}); // search, to the results, choose the first
+    EXPECT_TRUE(program_->WaitForChild(kExampleTopics[0], kEditClass))
+        << Shoot("chosen").toStdString() << Log();
+    EXPECT_EQ(session_.ActiveWindowTitle().startsWith(kFrameTitle), true)
+        << session_.ActiveWindowTitle().toStdString();
+}
+
+TEST_F(RealDisplay, AChosenLinkOpensItsEditorInFront) {
+    const QString a = Example("A.LFB");
+    ASSERT_TRUE(Launch(a)) << Log();
+    session_.Keys({"Down", "Down", "Down"}); // Linking topics
+    session_.Keys({"alt+s", "l"});           // Search > Links to This Topic
+    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle().startsWith("Links to"); },
+                        10000))
+        << Log();
+    session_.Keys({"Down", "Return"}); // the second topic linking to it: Welcome
+    EXPECT_TRUE(program_->WaitForChild(kExampleTopics[6], kEditClass))
+        << Shoot("chosen").toStdString() << Log();
+}
+
+} // namespace
+} // namespace lfb::realdisplay
