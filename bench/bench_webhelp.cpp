@@ -52,7 +52,7 @@ struct Data {
             std::abort();
         const std::vector<std::string> names = book.topics.SortedNames();
         for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string path = book.topics.WorkPathOf(names[i]);
+            const std::string path = book.topics.WorkPathOf(names[i]).value_or(std::string());
             std::string links = "\r\nNext: [~JUMP " + names[(i + 1) % names.size()] +
                                 "], before: [~REF " + names[(i + names.size() - 1) % names.size()] +
                                 "].\r\n";

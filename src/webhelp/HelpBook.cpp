@@ -173,8 +173,7 @@ std::optional<HelpBook> ReadHelpBook(TStringDict& topics, const HelpPaths& paths
     std::vector<std::string> workPaths(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         index.emplace(names[i], sortedIndex[i]);
-        if (const char* path = topics.WorkPathOf(names[i]))
-            workPaths[i] = path;
+        workPaths[i] = topics.WorkPathOf(names[i]).value_or(std::string());
     }
     const MarkupReader reader(index, encoding);
     const std::size_t parts = WorkerThreads();
