@@ -1,7 +1,7 @@
 #include "dialogs/AboutDialog.h"
 
 #include "resources/Images.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QFrame>
 #include <QLabel>

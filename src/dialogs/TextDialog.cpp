@@ -1,9 +1,9 @@
 #include "dialogs/TextDialog.h"
 
-#include "printing/DialogUnits.h"
+#include "platform/qt/DialogUnits.h"
 #include "printing/PainterPrinterDevice.h"
 #include "printing/PrintServices.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -58,7 +58,7 @@ TTextDialog::TTextDialog(QWidget* parent, const std::string& caption, const std:
         fileSize_ = size > 0 ? static_cast<std::size_t>(size) : 0;
     }
 
-    const DialogUnits du(*this);
+    const DialogUnits du = DialogUnits::ForTemplates(font());
     setFixedSize(du.size(238, 187));
     if (parent)
         move(parent->mapToGlobal(QPoint(du.x(kLeft), du.y(kTop))));

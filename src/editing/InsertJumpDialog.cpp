@@ -1,7 +1,7 @@
 #include "editing/InsertJumpDialog.h"
 
 #include "platform/HelpViewer.h"
-#include "printing/DialogUnits.h"
+#include "platform/qt/DialogUnits.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -34,7 +34,7 @@ TInsertJumpDialog::TInsertJumpDialog(QWidget* parent)
       help_(new QPushButton(QStringLiteral("&Help"), this)) {
     setObjectName(QLatin1String(kResourceName));
     setWindowTitle(QStringLiteral("Insert a Jump or Reference"));
-    const DialogUnits u(*this);
+    const DialogUnits u = DialogUnits::ForTemplates(font());
 
     auto* shade = new QFrame(this);
     shade->setFrameStyle(QFrame::Panel | QFrame::Sunken);

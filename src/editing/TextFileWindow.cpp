@@ -9,7 +9,7 @@
 #include "resources/Commands.h"
 #include "shell/ChildHelpers.h"
 #include "shell/MdiApp.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QEvent>
 #include <QTextDocument>

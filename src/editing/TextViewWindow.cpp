@@ -5,7 +5,7 @@
 #include "platform/qt/AnsiText.h"
 #include "resources/Commands.h"
 #include "resources/Images.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "shell/OrganizerFrame.h"
 
 #include <new>

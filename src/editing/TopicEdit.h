@@ -4,7 +4,7 @@
 // written, and at most kMaxEditBytes bytes. With auto indent on, Enter repeats the current
 // line's leading blanks and tabs. A double click can be given another meaning (the topic
 // editor follows markup with it) in place of selecting a word.
-#include "editing/TextRules.h"
+#include "markup/TextRules.h"
 
 #include <QPlainTextEdit>
 

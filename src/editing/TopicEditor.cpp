@@ -2,7 +2,7 @@
 
 #include "editing/EditorTexts.h"
 #include "editing/InsertJumpDialog.h"
-#include "editing/Markup.h"
+#include "markup/Markup.h"
 #include "editing/TopicEdit.h"
 #include "organizer/Organizer.h"
 #include "organizer/TopicEditorHook.h"
@@ -13,7 +13,7 @@
 #include "shell/ChildHelpers.h"
 #include "shell/InternalError.h"
 #include "shell/MdiApp.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "shell/OrganizerFrame.h"
 #include "store/TopicDictionary.h"
 

@@ -4,7 +4,7 @@
 #include "helpgen/CompilerAssociation.h"
 #include "helpgen/ProjectFiles.h"
 #include "platform/HelpViewer.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "helpgen/ProjectFiles.h"
 #include "helpgen/RtfWriter.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 namespace lfb {
 

@@ -1,6 +1,6 @@
 #include "helpgen/ProjectFiles.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <cctype>
 #include <cerrno>

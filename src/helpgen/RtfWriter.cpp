@@ -1,6 +1,6 @@
 #include "helpgen/RtfWriter.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -11,7 +11,7 @@
 #include "helpviewer/TopicDocument.h"
 #include "helpviewer/ViewerTexts.h"
 #include "platform/Ui.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QCursor>
 #include <QFrame>

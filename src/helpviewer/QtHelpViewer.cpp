@@ -4,7 +4,7 @@
 #include "helpviewer/HelpFileLocator.h"
 #include "helpviewer/HelpWindow.h"
 #include "helpviewer/ViewerTexts.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>

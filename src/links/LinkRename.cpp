@@ -1,9 +1,9 @@
 #include "links/LinkRename.h"
 
-#include "editing/TextRules.h"
 #include "fileio/TextFile.h"
 #include "links/LinkReport.h"
-#include "shell/Messages.h"
+#include "markup/TextRules.h"
+#include "messages/Messages.h"
 #include "store/WorkArea.h"
 
 #include <cstdio>

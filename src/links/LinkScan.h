@@ -4,7 +4,7 @@
 // first "]" on the same line and is shorter than kMarkupNameLimit. An opening inside such a
 // name starts a markup of its own, as a double click on that inner name follows it; markup
 // split across lines, or broken in its "[~", keyword or blank, is no markup at all.
-#include "editing/Markup.h"
+#include "markup/Markup.h"
 
 #include <cstddef>
 #include <string_view>

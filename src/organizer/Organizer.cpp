@@ -35,7 +35,7 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
     setProperty("windowClass", kWindowClass);
     setWindowIcon(LoadIcon(kIconName));
 
-    const DialogUnits units = DialogBaseUnits(font());
+    const DialogUnits units = DialogUnits::ForAverageCharacter(font());
     const OrganizerGeometry g = OrganizerInitialLayout(units);
     frameBox_ = new QFrame(this);
     frameBox_->setObjectName(QStringLiteral("frameBox"));
@@ -77,7 +77,7 @@ void TOrganizer::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         if (QMdiSubWindow* sub = SubWindow())
-            sub->resize(OrganizerInitialSize(DialogBaseUnits(font())));
+            sub->resize(OrganizerInitialSize(DialogUnits::ForAverageCharacter(font())));
     }
 }
 
@@ -90,7 +90,7 @@ void TOrganizer::resizeEvent(QResizeEvent* event) {
 }
 
 void TOrganizer::LayOut(QSize client) {
-    const OrganizerGeometry g = OrganizerLayoutFor(DialogBaseUnits(font()), client);
+    const OrganizerGeometry g = OrganizerLayoutFor(DialogUnits::ForAverageCharacter(font()), client);
     listLabel_->setGeometry(g.listLabel);
     frameBox_->setGeometry(g.frameBox);
     topicList_->PlaceIntegral(g.topicList);

@@ -1,21 +1,12 @@
 #pragma once
-// Where the Organizer's controls go, in pixels computed from the dialog base units: bx is the
-// average character width of the dialog font, by its height. Positions are written as the
-// fractions of bx and by they are defined in (x/4 of bx, y/8 of by).
+// Where the Organizer's controls go, in pixels computed from the dialog units of the font's
+// average character (DialogUnits::ForAverageCharacter).
+#include "platform/qt/DialogUnits.h"
+
 #include <QRect>
 #include <QSize>
 
-class QFont;
-
 namespace lfb {
-
-struct DialogUnits {
-    int bx = 8;
-    int by = 16;
-};
-
-// The base units of `font`.
-DialogUnits DialogBaseUnits(const QFont& font);
 
 struct OrganizerGeometry {
     QRect frameBox;

@@ -1,11 +1,10 @@
 #include "organizer/SelectTopicDialog.h"
 
-#include "organizer/OrganizerLayout.h"
 #include "organizer/TopicListBox.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/DialogUnits.h"
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,17 +29,8 @@ constexpr Place kCancelPlace{74, 73, 36, 24};
 constexpr Place kHelpPlace{120, 73, 32, 20};
 constexpr Place kLinePlace{2, 65, 177, 3};
 
-// The dialog font's base units as dialog templates use them: the average width of the 52
-// letters, which fits a template's texts better than the font's own average character width.
-DialogUnits TemplateUnits(const QFont& font) {
-    const QFontMetrics metrics(font);
-    static const QString kLetters =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return {(metrics.horizontalAdvance(kLetters) / 26 + 1) / 2, metrics.height()};
-}
-
 QRect ToPixels(DialogUnits u, Place p) {
-    return {p.x * u.bx / 4, p.y * u.by / 8, p.w * u.bx / 4, p.h * u.by / 8};
+    return u.rect(p.x, p.y, p.w, p.h);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* text, DialogUnits u, Place place, int id) {
@@ -56,7 +46,7 @@ TSelectTopicDialog::TSelectTopicDialog(QWidget* parent, TTopicListBox* list)
     : QDialog(parent), list_(list) {
     setObjectName(QString::fromLatin1(kResourceName));
     setWindowTitle(QString::fromLatin1(kCaption));
-    const DialogUnits u = TemplateUnits(font());
+    const DialogUnits u = DialogUnits::ForTemplates(font());
     const QRect origin = ToPixels(u, kDialogOrigin);
     setFixedSize(origin.size());
     // Placed as the template places it, against the owner's client area.

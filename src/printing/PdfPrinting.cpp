@@ -3,7 +3,7 @@
 #include "fileio/SafeReplace.h"
 #include "printing/PainterPrinterDevice.h"
 #include "printing/PrintServices.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QFile>
 #include <QPageSize>

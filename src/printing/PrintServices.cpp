@@ -3,7 +3,7 @@
 #include "printing/PrintStatus.h"
 #include "printing/Printout.h"
 #include "printing/TopicSource.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <memory>
 #include <new>

@@ -1,7 +1,7 @@
 #include "printing/PrintStatus.h"
 
 #include "printing/PrintMessages.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 namespace lfb {
 

@@ -2,7 +2,7 @@
 
 #include "printing/PrintMessages.h"
 #include "printing/PrintStatus.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <array>
 #include <new>

@@ -1,11 +1,11 @@
 #include "printing/QtPrinting.h"
 
 #include "platform/Ui.h"
-#include "printing/DialogUnits.h"
+#include "platform/qt/DialogUnits.h"
 #include "printing/PainterPrinterDevice.h"
 #include "printing/PdfPrinting.h"
 #include "printing/PrintStatusDialog.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -77,7 +77,7 @@ public:
 private:
     void place(QWidget* parent) {
         if (parent) {
-            const DialogUnits du(*parent);
+            const DialogUnits du = DialogUnits::ForTemplates(parent->font());
             dialog_->move(parent->mapToGlobal(QPoint(du.x(kStatusLeft), du.y(kStatusTop))));
         } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = dialog_->frameGeometry();

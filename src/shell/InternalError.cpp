@@ -1,6 +1,6 @@
 #include "shell/InternalError.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 namespace lfb {
 

@@ -5,7 +5,7 @@
 #include "resources/Commands.h"
 #include "resources/Menus.h"
 #include "shell/CommandTarget.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QWidget>
 

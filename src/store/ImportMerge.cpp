@@ -5,7 +5,7 @@
 #include "fileio/PosixFile.h"
 #include "fileio/SafeReplace.h"
 #include "fileio/TextFile.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/TopicNameText.h"
 
 #include <cerrno>

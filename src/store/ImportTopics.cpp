@@ -3,7 +3,7 @@
 #include "store/ImportMerge.h"
 
 #include "fileio/TextFile.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/WorkArea.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "store/TopicDictionary.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <algorithm>
 #include <new>

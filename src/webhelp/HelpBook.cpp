@@ -1,9 +1,9 @@
 #include "webhelp/HelpBook.h"
 
-#include "editing/Markup.h"
+#include "markup/Markup.h"
 #include "fileio/TextFile.h"
 #include "helpgen/RtfWriter.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/JString.h"
 
 #include <algorithm>

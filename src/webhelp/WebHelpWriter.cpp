@@ -2,7 +2,7 @@
 
 #include "fileio/FolderReplace.h"
 #include "helpgen/HelpGeneration.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "webhelp/HelpBook.h"
 #include "webhelp/HtmlPages.h"
 

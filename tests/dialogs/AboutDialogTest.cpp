@@ -2,7 +2,7 @@
 
 #include "ScriptedUi.h"
 #include "resources/Images.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

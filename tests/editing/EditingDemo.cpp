@@ -11,7 +11,7 @@
 #include "organizer/TopicListBox.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "shell/OrganizerFrame.h"
 #include "store/NotebookFile.h"
 #include "store/WorkArea.h"

@@ -11,7 +11,7 @@
 #include "organizer/TopicListBox.h"
 #include "resources/Commands.h"
 #include "resources/qt/MenuFactory.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "shell/OrganizerFrame.h"
 #include "store/NotebookFile.h"
 #include "store/TempDir.h"

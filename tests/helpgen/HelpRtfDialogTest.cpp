@@ -1,12 +1,12 @@
 // The settings dialog and a whole generation, with fake compilers run as real processes.
-#include "helpgen/HelpRtfDialog.h"
+#include "helpgen/qt/HelpRtfDialog.h"
 #include "EnvGuard.h"
 #include "HelpFixture.h"
 #include "RecordingHelpViewer.h"
 #include "ScriptedUi.h"
 #include "dialogs/TextDialog.h"
 #include "helpgen/CompilerAssociation.h"
-#include "helpgen/HelpProgressDialog.h"
+#include "helpgen/qt/HelpProgressDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -324,7 +324,7 @@ TEST_F(OrganizerTest, LaterCommandsAreTakenAndDoNothing) {
 
 TEST_F(OrganizerTest, ControlsFollowTheClientSize) {
     TOrganizer* organizer = Open("Untitled");
-    const DialogUnits u = DialogBaseUnits(organizer->font());
+    const DialogUnits u = DialogUnits::ForAverageCharacter(organizer->font());
     EXPECT_EQ(OrganizerInitialSize({8, 16}), QSize(486, 378));
 
     organizer->resize(500, 400);

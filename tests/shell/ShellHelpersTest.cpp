@@ -3,7 +3,7 @@
 #include "shell/InternalError.h"
 #include "shell/KeyboardAccelerators.h"
 #include "shell/MdiApp.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include "ScriptedUi.h"
 

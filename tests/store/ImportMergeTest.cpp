@@ -6,7 +6,7 @@
 #include "TempDir.h"
 #include "fileio/SafeReplace.h"
 #include "fileio/TextFile.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/WorkArea.h"
 
 #include <gmock/gmock.h>

@@ -4,7 +4,7 @@
 #include "NotebookBytes.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/WorkArea.h"
 
 #include <gtest/gtest.h>

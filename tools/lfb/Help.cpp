@@ -4,7 +4,7 @@
 #include "NotebookSession.h"
 
 #include "helpgen/HelpGeneration.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "webhelp/WebHelpWriter.h"
 
 #include <cstdio>

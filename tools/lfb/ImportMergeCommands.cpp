@@ -2,7 +2,7 @@
 #include "Commands.h"
 #include "NotebookSession.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/ImportMerge.h"
 
 #include <cstdio>

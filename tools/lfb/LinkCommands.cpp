@@ -5,7 +5,7 @@
 #include "links/LinkRename.h"
 #include "links/LinkReport.h"
 #include "links/TextSearch.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/TopicNameText.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "fileio/PosixFile.h"
 #include "fileio/TextFile.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/NotebookFile.h"
 #include "store/TopicNameText.h"
 #include "store/WorkArea.h"

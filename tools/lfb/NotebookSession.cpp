@@ -1,6 +1,6 @@
 #include "NotebookSession.h"
 
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 #include "store/NotebookFile.h"
 #include "store/WorkArea.h"
 

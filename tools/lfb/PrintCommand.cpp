@@ -5,7 +5,7 @@
 
 #include "printing/PdfPrinting.h"
 #include "printing/TopicSource.h"
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "platform/ProcessRunnerQt.h"
+#include "platform/qt/QtProcessRunner.h"
 
 #include <QFile>
 #include <QProcess>

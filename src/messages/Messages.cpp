@@ -1,4 +1,4 @@
-#include "shell/Messages.h"
+#include "messages/Messages.h"
 
 #include "resources/StringTable.h"
 

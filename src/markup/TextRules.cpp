@@ -1,4 +1,4 @@
-#include "editing/TextRules.h"
+#include "markup/TextRules.h"
 
 namespace lfb {
 

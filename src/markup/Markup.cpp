@@ -1,4 +1,4 @@
-#include "editing/Markup.h"
+#include "markup/Markup.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "helpgen/HelpProgressDialog.h"
+#include "helpgen/qt/HelpProgressDialog.h"
 
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/PaintNow.h"
-#include "printing/DialogUnits.h"
-#include "shell/Messages.h"
+#include "platform/qt/DialogUnits.h"
+#include "messages/Messages.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -32,7 +32,7 @@ THelpProgressDialog::THelpProgressDialog(QWidget* owner)
     setObjectName(kHelpProgressResource);
     setWindowTitle(QString::fromLatin1(kCaption));
     setModal(false);
-    const DialogUnits du(*this);
+    const DialogUnits du = DialogUnits::ForTemplates(font());
     setFixedSize(du.size(219, 61));
     if (owner)
         move(owner->mapToGlobal(QPoint(du.x(kLeft), du.y(kTop))));

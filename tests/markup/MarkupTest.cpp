@@ -1,7 +1,7 @@
 // The markup scan a double click runs, the markup forms, and the edit control's line and
 // indentation rules.
-#include "editing/Markup.h"
-#include "editing/TextRules.h"
+#include "markup/Markup.h"
+#include "markup/TextRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "helpgen/HelpRtfDialog.h"
+#include "helpgen/qt/HelpRtfDialog.h"
 
 #include "dialogs/TextDialog.h"
 #include "helpgen/CompilerRun.h"
 #include "helpgen/HelpGeneration.h"
-#include "helpgen/HelpProgressDialog.h"
+#include "helpgen/qt/HelpProgressDialog.h"
 #include "webhelp/WebHelpWriter.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/AnsiText.h"
-#include "printing/DialogUnits.h"
-#include "shell/Messages.h"
+#include "platform/qt/DialogUnits.h"
+#include "messages/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,7 +90,7 @@ THelpRtf::THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict&
     setObjectName(kHelpGenResource);
     setWindowTitle(QString::fromLatin1(kCaption));
     setModal(true);
-    const DialogUnits du(*this);
+    const DialogUnits du = DialogUnits::ForTemplates(font());
     // The template's dialog, 16 units taller for the output choice above the buttons.
     setFixedSize(du.size(211, 177));
     // The template's places were made for a font narrower for its height than the sans fonts

@@ -5,7 +5,7 @@
 // web help output, the folder of pages. The dialog ends with OK when help was made and with
 // Cancel otherwise.
 #include "helpgen/HelpSettings.h"
-#include "platform/ProcessRunnerQt.h"
+#include "platform/qt/QtProcessRunner.h"
 #include "store/TopicDictionary.h"
 
 #include <QDialog>
