@@ -94,7 +94,7 @@ int RunRename(const CommandLine& line) {
         return UsageError("a topic name cannot hold a line end");
 
     NotebookSession session;
-    if (!session.open(line.args[0]))
+    if (!session.open(line.args[0], NotebookSession::Access::Change))
         return kExitFailure;
     Notebook& book = session.book();
     const std::optional<std::string> oldName = book.topics.StoredName(line.args[1]);
