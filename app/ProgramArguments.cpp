@@ -21,7 +21,9 @@ constexpr const char* kUsage =
     "Options:\n"
     "  -h, --help  show this help\n"
     "  --version   show the version\n"
-    "  --          take what follows as the file, even if it begins with '-'\n";
+    "  --          take what follows as the file, even if it begins with '-'\n"
+    "\n"
+    "The keys, files and environment variables are in the manual page leafbooks(1).\n";
 
 bool Flushed() {
     return std::fflush(stdout) == 0 && !std::ferror(stdout);

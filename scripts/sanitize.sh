@@ -12,6 +12,9 @@ ctest --test-dir build-asan --output-on-failure -j "${JOBS:-$(nproc)}"
 seconds=${FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DLEAFBOOKS_FUZZ=ON -DLEAFBOOKS_SANITIZE=ON \
   -DLEAFBOOKS_GUI=OFF -DLEAFBOOKS_TESTS=OFF
+# The suite runs without leak reports (Qt's caches of the process's life would drown them);
+# the fuzz targets run only our own code, so every leak they find is ours and fails the run.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 for target in build-fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   corpus=$(mktemp -d)
@@ -20,6 +23,6 @@ for target in build-fuzz/fuzz/fuzz_*; do
     if [ -d "$seeds" ]; then cp -r "$seeds"/. "$corpus"/; fi
   done
   echo "fuzzing $(basename "$target") for ${seconds}s"
-  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -detect_leaks=1 "$corpus" 2>&1 | tail -n 3
   rm -rf "$corpus"
 done

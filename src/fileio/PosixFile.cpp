@@ -119,6 +119,29 @@ CopyOutcome CopyAll(int from, int to) {
     }
 }
 
+namespace {
+
+FileIdentity IdentityFrom(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+            st.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+std::optional<FileIdentity> IdentityOf(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return IdentityFrom(st);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return IdentityFrom(st);
+}
+
 void SyncFolder(const std::string& folder) {
     const FileDescriptor fd = OpenFile(folder, O_RDONLY | O_DIRECTORY);
     if (fd)

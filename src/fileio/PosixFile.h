@@ -3,6 +3,7 @@
 // and reads and writes that carry on after an interrupted system call (EINTR) and after short
 // transfers. Nothing here reports to the user; callers choose the messages.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -50,6 +51,20 @@ bool WriteAll(int fd, const void* data, std::size_t size);
 // Copies the rest of `from` to `to`.
 enum class CopyOutcome { Copied, ReadFailed, WriteFailed };
 CopyOutcome CopyAll(int from, int to);
+
+// Which file a path named, and in which state: another program that replaced or changed it
+// changes at least one of these.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// Of the open file, or of the file at `path` (through links); nothing when there is none.
+std::optional<FileIdentity> IdentityOf(int fd);
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // fsync(2) on the folder itself, so that a rename in it is on the disk too.
 void SyncFolder(const std::string& folder);

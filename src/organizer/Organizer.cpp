@@ -106,6 +106,11 @@ void TOrganizer::LoadOnFirstPaint() {
     BusyScope busy;
     if (untitled_)
         return;
+    if (!LockNotebook(notebookName_, lock_)) {
+        busy.pause();
+        CloseAfterFailedLoad();
+        return;
+    }
     if (!LoadNotebook(book_, notebookName_)) {
         DeleteAllWorkFiles(book_);
         busy.pause();
@@ -121,6 +126,14 @@ void TOrganizer::LoadOnFirstPaint() {
     }
     topicList_->AddNames(std::move(names));
     topicList_->Select(0);
+}
+
+bool TOrganizer::LockNotebook(const std::string& path, NotebookLock& lock) {
+    if (lock.acquire(path, kProgramName) != NotebookLock::Result::Busy)
+        return true;
+    BusyPause pause;
+    ShowError(kNotebookInUseMessage, path, lock.holder());
+    return false;
 }
 
 void TOrganizer::CloseAfterFailedLoad() {

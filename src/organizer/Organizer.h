@@ -9,6 +9,7 @@
 #include "organizer/TopicEditorHook.h"
 #include "shell/MdiChild.h"
 #include "store/Notebook.h"
+#include "store/NotebookLock.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -152,6 +153,9 @@ private:
     void ActivateEditor(MdiChildInterface* editor);
     void ShutDownEditor(MdiChildInterface* editor);
     void CloseAfterFailedLoad();
+    // Takes the lock of the notebook at `path` into `lock` (message when another program
+    // holds it: false). A folder where no lock can be made gives no lock, and true.
+    bool LockNotebook(const std::string& path, NotebookLock& lock);
     // Topic transfer: one received topic's flags, work file and line; the removal of the
     // topic a dropped one replaces. Both false when the drop must stop.
     bool ReceiveDroppedTopic(BusyScope& busy, const std::string& name,
@@ -162,6 +166,7 @@ private:
     void LayOut(QSize client);
 
     Notebook book_;
+    NotebookLock lock_; // held from the load (or the first save) until the window goes
     TopicEditorFactory editorFactory_;
     // The Find in Topics, Links To and Check Links windows of this notebook. They are windows
     // of their own (not kept above the frame), so that the topic a row opens comes in front

@@ -51,6 +51,16 @@ bool TOrganizer::Save() {
         return SaveAs();
     if (!CloseTopicEditors())
         return false;
+    if (ChangedOnDisk(book_, notebookName_)) {
+        switch (AskYesNoCancel(kBoxTitle, kChangedOnDiskQuestion, notebookName_)) {
+        case Answer::Yes:
+            break;
+        case Answer::No:
+            return SaveAs();
+        default:
+            return false;
+        }
+    }
     if (SaveUnderName())
         return true;
     // A read-only notebook is refused (message 27); the changes can still go to another name.
@@ -80,12 +90,17 @@ bool TOrganizer::SaveAs() {
                        *chosen) != Answer::Yes)
         return false;
 
+    // The new name is locked before it is written, and the old one let go after.
+    NotebookLock newLock;
+    if (!LockNotebook(*chosen, newLock))
+        return false;
     const std::string oldName = notebookName_;
     notebookName_ = *chosen;
     if (!SaveUnderName()) {
         notebookName_ = oldName;
         return false;
     }
+    lock_ = std::move(newLock);
     untitled_ = false;
     RegisterNotebook();
     SetCaption(notebookName_);

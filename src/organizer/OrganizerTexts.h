@@ -5,6 +5,13 @@ namespace lfb::organizer {
 
 inline constexpr const char* kBoxTitle = "LeafBooks";
 inline constexpr const char* kUntitledName = "Untitled";
+// The program's name in the lock of a notebook it has open.
+inline constexpr const char* kProgramName = "LeafBooks";
+// Asked before a save over a notebook that another program changed since it was read.
+inline constexpr const char* kChangedOnDiskQuestion =
+    "Leafbook '%s' has been changed on disk by another program since it was read.\n\n"
+    "Yes: overwrite it with this window's topics\nNo: save under another name\n"
+    "Cancel: do not save";
 // Shown when a typed topic name holds a line end (pasted text can bring one).
 inline constexpr const char* kNameWithLineEnd = "A topic name cannot hold a line end.";
 

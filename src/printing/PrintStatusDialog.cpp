@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace lfb {
 namespace {
@@ -30,9 +33,9 @@ TPrintStatusDialog::TPrintStatusDialog(QWidget* parent)
     const DialogUnits du = DialogUnits::ForTemplates(font());
     setFixedSize(du.size(213, 92));
 
-    auto* frame = new QFrame(this);
-    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    frame->setGeometry(du.rect(6, 7, 202, 56));
+    frame_ = new QFrame(this);
+    frame_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    frame_->setGeometry(du.rect(6, 7, 202, 56));
 
     pageLine_ = AddStatic(this, du.rect(54, 13, 104, 8), "Now printing page 1", Qt::AlignHCenter);
     pageLine_->setObjectName("pageLine");
@@ -52,12 +55,30 @@ void TPrintStatusDialog::setPageLine(const QString& text) {
     pageLine_->setText(text);
 }
 void TPrintStatusDialog::setPrinterLine(const QString& text) {
-    // A long printer or file name loses its middle rather than both ends.
+    // The dialog grows to show the whole line where the screen has room; a longer printer
+    // or file name loses its middle rather than both ends.
     printerText_ = text;
+    const int missing = printerLine_->fontMetrics().horizontalAdvance(text) - printerLine_->width();
+    if (missing > 0) {
+        const QScreen* screen = this->screen();
+        const int room = screen ? screen->availableGeometry().width() - width() : 0;
+        widen(std::min(missing, std::max(0, room)));
+    }
     printerLine_->setText(
         printerLine_->fontMetrics().elidedText(text, Qt::ElideMiddle, printerLine_->width()));
     printerLine_->setToolTip(text);
 }
+void TPrintStatusDialog::widen(int extra) {
+    if (extra <= 0)
+        return;
+    setFixedWidth(width() + extra);
+    for (QWidget* child : {static_cast<QWidget*>(frame_), static_cast<QWidget*>(printerLine_)})
+        child->resize(child->width() + extra, child->height());
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != frame_ && child != printerLine_)
+            child->move(child->x() + extra / 2, child->y());
+}
+
 QString TPrintStatusDialog::pageLine() const {
     return pageLine_->text();
 }

@@ -3,6 +3,7 @@
 // be closed by the user; the job closes it when it ends.
 #include <QDialog>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -38,6 +39,10 @@ protected:
 private:
     void cancelPrinting();
 
+    // Widens the dialog by `extra` pixels, keeping its lines and button centred.
+    void widen(int extra);
+
+    QFrame* frame_;
     QLabel* pageLine_;
     QLabel* printerLine_;
     QString printerText_; // whole; the label may show it shortened

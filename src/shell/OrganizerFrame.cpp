@@ -3,10 +3,12 @@
 #include "platform/HelpViewer.h"
 #include "store/WorkArea.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTimer>
 
 #include <filesystem>
 #include <new>
@@ -14,6 +16,9 @@
 
 namespace lfb {
 namespace {
+
+// How often notebooks handed over while the frame was busy are tried again.
+constexpr int kHandOverRetryMs = 200;
 
 bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
     if (text.size() < suffix.size())
@@ -98,15 +103,31 @@ void TOrganizerFrame::RunStartup() {
     if (!commandLine_.empty())
         OpenNotebookFile(commandLine_);
     startupFinished_ = true;
-    for (const std::string& path : std::exchange(handedOver_, {}))
-        openOrActivate(path);
+    openHandedOver();
 }
 
 void TOrganizerFrame::OpenHandedOver(const std::string& path) {
-    if (startupFinished_)
+    handedOver_.push_back(path);
+    openHandedOver();
+}
+
+void TOrganizerFrame::openHandedOver() {
+    if (!startupFinished_ || handedOver_.empty())
+        return; // the end of the start-up comes back here
+    // Not inside a modal dialog or a long operation (a print job lets events in while it
+    // runs): the notebooks wait until it is over.
+    if (IsBusy() || !isEnabled() || QApplication::activeModalWidget()) {
+        if (!handOverRetryPending_) {
+            handOverRetryPending_ = true;
+            QTimer::singleShot(kHandOverRetryMs, this, [this] {
+                handOverRetryPending_ = false;
+                openHandedOver();
+            });
+        }
+        return;
+    }
+    for (const std::string& path : std::exchange(handedOver_, {}))
         openOrActivate(path);
-    else
-        handedOver_.push_back(path);
 }
 
 // --- Notebook commands --------------------------------------------------------------------

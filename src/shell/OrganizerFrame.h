@@ -46,8 +46,8 @@ public:
     bool OpenNotebookFile(const std::string& path);
 
     // A notebook that a later start of the program handed over: opened as the command line's
-    // is, once the start-up box has gone; when it is open already, its Organizer comes to the
-    // front instead of a second one.
+    // is, once the start-up box, any modal dialog and any long operation have gone; when it is
+    // open already, its Organizer comes to the front instead of a second one.
     void OpenHandedOver(const std::string& path);
 
     bool StartupDone() const { return startupDone_; }
@@ -63,13 +63,15 @@ private:
     bool openOrganizer(const std::string& name, const std::string& workDir);
     void showAbout();
     bool openOrActivate(const std::string& path);
+    void openHandedOver();
 
     FrameWindows windows_;
     std::string commandLine_;
     bool startupDone_ = false; // set by the first paint
     bool startupRan_ = false;
     bool startupFinished_ = false;
-    std::vector<std::string> handedOver_; // arrived while the start-up box was up
+    std::vector<std::string> handedOver_; // arrived while the frame could not open them
+    bool handOverRetryPending_ = false;
 };
 
 } // namespace lfb

@@ -1,8 +1,12 @@
 #include "shell/SingleInstance.h"
 
+#include "fileio/UserFolders.h"
+
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace lfb {
@@ -31,13 +35,33 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent), server_(new Q
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::CanonicalDisplay(const QString& display) {
+    // [host]:number[.screen], where the host "unix" is the local one: ":147", ":147.0" and
+    // "unix:147" all name the same display.
+    const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return display; // a Wayland socket name
+    QString host = display.left(colon);
+    if (host == QLatin1String("unix"))
+        host.clear();
+    QString number = display.mid(colon + 1);
+    if (const qsizetype dot = number.indexOf(QLatin1Char('.')); dot >= 0)
+        number.truncate(dot);
+    return host + QLatin1Char(':') + number;
+}
+
 QString SingleInstance::ServerName(const std::string& windowClass, const std::string& caption) {
     // A window search finds windows of one desktop only: frames on other displays (or of
     // other users) are not the running instance.
     const QString display =
-        qEnvironmentVariable("WAYLAND_DISPLAY", qEnvironmentVariable("DISPLAY"));
-    return Sanitized(windowClass) + QLatin1Char('-') + Sanitized(caption) + QLatin1Char('-') +
-           QString::number(::getuid()) + QLatin1Char('-') + Sanitized(display.toStdString());
+        CanonicalDisplay(qEnvironmentVariable("WAYLAND_DISPLAY", qEnvironmentVariable("DISPLAY")));
+    const QString name = Sanitized(windowClass) + QLatin1Char('-') + Sanitized(caption) +
+                         QLatin1Char('-') + QString::number(::getuid()) + QLatin1Char('-') +
+                         Sanitized(display.toStdString());
+    // In the user's own runtime folder nobody else can put a socket of that name first.
+    if (const std::optional<std::string> folder = RuntimeFolder())
+        return QFile::decodeName(QByteArray::fromStdString(*folder)) + QLatin1Char('/') + name;
+    return name;
 }
 
 bool SingleInstance::AskRunningInstance(const QString& name, const std::string& notebook) {
@@ -45,6 +69,14 @@ bool SingleInstance::AskRunningInstance(const QString& name, const std::string& 
     socket.connectToServer(name);
     if (!socket.waitForConnected(kConnectMs))
         return false; // nobody, or a socket left by a crashed start
+    // Only a program of this user is the running instance: another user's socket at the
+    // name (possible where the name is in a shared folder) must not stop this start.
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
+                     &size) != 0 ||
+        peer.uid != ::getuid())
+        return false;
     if (notebook.empty())
         socket.write(kRestoreRequest);
     else

@@ -21,8 +21,12 @@ public:
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // "LeafFrame-<caption>-<user id>", with every character but letters and digits as '_'.
+    // "LeafFrame-<caption>-<user id>-<display>", every character but letters and digits as
+    // '_', in the user's runtime folder (a plain name, in the shared temporary folder, only
+    // when there is no such folder).
     static QString ServerName(const std::string& windowClass, const std::string& caption);
+    // One spelling per display: ":147.0" and "unix:147" are ":147".
+    static QString CanonicalDisplay(const QString& display);
     // Asks the instance listening on `name` to restore its frame and, when `notebook` is not
     // empty, to open that notebook (an absolute path); true when one was there.
     static bool AskRunningInstance(const QString& name, const std::string& notebook = {});

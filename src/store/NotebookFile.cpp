@@ -152,6 +152,7 @@ bool Load(Notebook& book, const std::string& path) {
         ReportSystem(msg::OpenError, kNotebookFileKind, path);
         return false;
     }
+    book.onDisk = IdentityOf(fd.get());
     NotebookReader in(std::move(fd));
     std::uint16_t version = 0;
     in.readWord(version);
@@ -237,6 +238,7 @@ bool Save(Notebook& book, const std::string& path) {
         }
         return false;
     }
+    book.onDisk = IdentityOf(file.path());
     return true;
 }
 
@@ -266,6 +268,14 @@ StoredTextStatus ReadStoredText(const std::string& workPath, char* buffer, std::
     }
     length = n;
     return StoredTextStatus::Read;
+}
+
+bool ChangedOnDisk(const Notebook& book, const std::string& path) {
+    if (!book.onDisk)
+        return false;
+    const std::optional<FileIdentity> now = IdentityOf(path);
+    // A notebook removed meanwhile loses nothing when it is saved again.
+    return now && *now != *book.onDisk;
 }
 
 bool LoadNotebook(Notebook& book, const std::string& path) {

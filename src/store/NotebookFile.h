@@ -30,6 +30,10 @@ bool LoadNotebook(Notebook& book, const std::string& path);
 // on false (reported) the file and its backup are as they were.
 bool SaveNotebook(Notebook& book, const std::string& path);
 
+// True when the file at `path` is no longer the one `book` was last read from or saved to
+// (another program replaced or changed it): saving now would lose what that program wrote.
+bool ChangedOnDisk(const Notebook& book, const std::string& path);
+
 // A topic's text as the notebook file stores it: its work file read in text mode, at most
 // kMaxTopicTextLength bytes. CR LF is appended to a text without a final line end where the
 // limit leaves room (LF alone one byte short of it; nothing at it, so no byte is lost). A

@@ -5,12 +5,17 @@
 #include "RecordingHelpViewer.h"
 #include "fileio/TextFile.h"
 #include "organizer/OrganizerLayout.h"
+#include "store/NotebookLock.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
 
+#include <csignal>
 #include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lfb::test {
 namespace {
@@ -291,6 +296,109 @@ INSTANTIATE_TEST_SUITE_P(
         SaveAsCase{"OverwriteNo", "B.LFB", true, {Answer::No}, true, "sub/A.LFB"},
         SaveAsCase{"FailedSaveKeepsName", "nowhere/B.LFB", false, {}, false, "sub/A.LFB"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// --- Another program at the same notebook ----------------------------------------------------
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+struct ChangedOnDiskCase {
+    const char* label;
+    Answer answer;
+    std::vector<std::string> saveAs; // the Save As dialog's choice, when it comes
+    std::vector<std::string> inFile; // A.LFB's topics afterwards
+};
+void PrintTo(const ChangedOnDiskCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ChangedOnDisk : public OrganizerTest,
+                      public ::testing::WithParamInterface<ChangedOnDiskCase> {};
+
+TEST_P(ChangedOnDisk, SaveAsksBeforeWritingOverIt) {
+    const ChangedOnDiskCase& c = GetParam();
+    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"mine", "x"}}));
+    organizer->MarkChanged();
+    // Another program saves its own version meanwhile (a new file at the name).
+    WriteNotebook("A.LFB.new", {{"theirs", "y"}});
+    fs::rename("A.LFB.new", "A.LFB");
+    ui.answers = {c.answer};
+    ui.files.assign(c.saveAs.begin(), c.saveAs.end());
+    Run(organizer, CommandId::SaveLeafbook);
+
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.front().style, box::YesNoCancel);
+    EXPECT_EQ(ui.boxes.front().text,
+              "Leafbook 'A.LFB' has been changed on disk by another program since it was "
+              "read.\n\nYes: overwrite it with this window's topics\nNo: save under another "
+              "name\nCancel: do not save");
+    EXPECT_EQ(ui.fileRequests.size(), c.saveAs.size());
+    EXPECT_EQ(NamesInFile("A.LFB"), c.inFile);
+    EXPECT_EQ(organizer->IsChanged(), c.answer == Answer::Cancel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ChangedOnDisk,
+    ::testing::Values(ChangedOnDiskCase{"YesOverwrites", Answer::Yes, {}, {"mine"}},
+                      ChangedOnDiskCase{
+                          "NoSavesUnderAnotherName", Answer::No, {"B.LFB"}, {"theirs"}},
+                      ChangedOnDiskCase{"CancelKeepsBoth", Answer::Cancel, {}, {"theirs"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(OrganizerTest, ANotebookSavedByThisWindowIsNotTakenForAChangedOne) {
+    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"t", "x"}}));
+    for (int save = 0; save < 2; ++save) {
+        organizer->MarkChanged();
+        Run(organizer, CommandId::SaveLeafbook);
+        EXPECT_FALSE(organizer->IsChanged()) << save;
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(OrganizerTest, AReadOnlyNotebookIsRefusedAndSaveOffersAnotherName) {
+    TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"t", "x"}}));
+    const std::string before = FileBytes("A.LFB");
+    fs::permissions("A.LFB", fs::perms(0444));
+    organizer->MarkChanged();
+    ui.files = {"B.LFB"};
+    Run(organizer, CommandId::SaveLeafbook);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Can not open LeafBooks file 'A.LFB' for writing !"});
+    EXPECT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(FileBytes("A.LFB"), before);
+    EXPECT_EQ(organizer->NotebookName(), "B.LFB");
+    EXPECT_FALSE(organizer->IsChanged());
+}
+
+TEST_F(OrganizerTest, ANotebookLockedByAnotherProgramDoesNotOpen) {
+    const std::string path = WriteNotebook("A.LFB", {{"t", "x"}});
+    // Another process holds the lock (a child, so that this process's own lock is not it).
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        NotebookLock lock;
+        const char ok = lock.acquire(path, "lfb") == NotebookLock::Result::Locked ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    const QPointer<TOrganizer> organizer = Open(path);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"The notebook 'A.LFB' is in use by lfb (process " +
+                                std::to_string(holder) + ").\nTry again when it is closed there."});
+    EXPECT_TRUE(organizer.isNull() || organizer->Book().topics.Count() == 0)
+        << "nothing of the notebook is loaded";
+}
 
 // --- Test Help -----------------------------------------------------------------------------
 

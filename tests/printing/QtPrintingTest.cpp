@@ -189,5 +189,27 @@ TEST_F(QtPrintingTest, StatusDialogLayoutAndClosing) {
     PrintAborted = false;
 }
 
+// A printer line longer than the template widens the dialog instead of losing its middle;
+// the lines and the button stay centred.
+TEST_F(QtPrintingTest, StatusDialogGrowsForALongPrinterLine) {
+    TPrintStatusDialog dialog;
+    const int before = dialog.width();
+    const QString line = QStringLiteral("Print to File (PDF), Connected to /home/someone/Documents/"
+                                        "Creating topics.pdf");
+    dialog.setPrinterLine(line);
+    const auto* shown = dialog.findChild<QLabel*>(QStringLiteral("printerLine"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), line);
+    EXPECT_GT(dialog.width(), before);
+    EXPECT_LE(shown->geometry().right(), dialog.width());
+    const QRect cancel = dialog.cancelButton()->geometry();
+    EXPECT_NEAR(cancel.center().x(), dialog.width() / 2, 2);
+    const auto* page = dialog.findChild<QLabel*>(QStringLiteral("pageLine"));
+    EXPECT_NEAR(page->geometry().center().x(), dialog.width() / 2, 2);
+
+    dialog.setPrinterLine("Short, Connected to LPT1:");
+    EXPECT_EQ(shown->text(), "Short, Connected to LPT1:");
+}
+
 } // namespace
 } // namespace lfb::test

@@ -18,20 +18,33 @@ bool BoxInFront(const FocusState& s) {
     return DialogInFront(s) && s.top == QLatin1String("StyledMessageBox");
 }
 
-// A command given in Organizer B: its keys, then (when it opens a dialog) the text typed
-// into it and the keys that end it, then the keys that answer a question that follows.
+// A command given in Organizer B: its keys, then for each dialog it opens in turn the keys
+// given there ("type:" followed by text types the text; "{dir}" in it is the test's folder).
 struct OrganizerCommand {
     const char* name;
     QStringList keys;
-    QString typed;
-    QStringList closing;
+    std::vector<QStringList> dialogs;
     QStringList topicsAfter; // B's topics once the command and one more Del were saved
-    QStringList answer = {};
+    QString writes = {};     // a file the command writes in the test's folder
 };
 
 void PrintTo(const OrganizerCommand& command, std::ostream* out) { *out << command.name; }
 
-class BusyCommandInB : public RealDisplay, public ::testing::WithParamInterface<OrganizerCommand> {};
+class BusyCommandInB : public RealDisplay, public ::testing::WithParamInterface<OrganizerCommand> {
+protected:
+    // The keys of each dialog, given once it is in front.
+    void GiveDialogKeys(const std::vector<QStringList>& dialogs) {
+        for (const QStringList& keys : dialogs) {
+            ASSERT_TRUE(program_->WaitForFocus(DialogInFront)) << Log();
+            for (const QString& key : keys) {
+                if (key.startsWith(QLatin1String("type:")))
+                    session_.Type(key.mid(5).replace(QLatin1String("{dir}"), dir_.path()));
+                else
+                    session_.Keys({key});
+            }
+        }
+    }
+};
 
 TEST_P(BusyCommandInB, LeavesBActiveWithItsListFocused) {
     const OrganizerCommand& command = GetParam();
@@ -44,17 +57,11 @@ TEST_P(BusyCommandInB, LeavesBActiveWithItsListFocused) {
     ASSERT_TRUE(program_->WaitForChild(b, kListClass)) << Log();
 
     session_.Keys(command.keys);
-    if (!command.closing.isEmpty()) {
-        ASSERT_TRUE(program_->WaitForFocus(DialogInFront)) << Log();
-        if (!command.typed.isEmpty())
-            session_.Type(command.typed);
-        session_.Keys(command.closing);
-    }
-    if (!command.answer.isEmpty()) {
-        ASSERT_TRUE(program_->WaitForFocus(BoxInFront)) << Log();
-        session_.Keys(command.answer);
-    }
+    GiveDialogKeys(command.dialogs);
     EXPECT_TRUE(program_->WaitForChild(b, kListClass)) << Shoot("after").toStdString() << Log();
+    if (!command.writes.isEmpty()) {
+        EXPECT_TRUE(QFile::exists(dir_.filePath(command.writes))) << command.writes.toStdString();
+    }
 
     // The next Del and save still go to B.
     session_.Keys({"Delete"});
@@ -67,6 +74,40 @@ TEST_P(BusyCommandInB, LeavesBActiveWithItsListFocused) {
         << Topics(b).join(", ").toStdString();
     EXPECT_EQ(Topics(a), kExampleTopics);
 }
+
+// The same in a topic editor in front of its Organizer: the editor keeps the keyboard, and
+// the next keys still edit the topic.
+using BusyCommandInEditor = BusyCommandInB;
+
+TEST_P(BusyCommandInEditor, LeavesTheEditorActiveWithTheKeyboard) {
+    const OrganizerCommand& command = GetParam();
+    const QString a = Example("A.LFB");
+    ASSERT_TRUE(Launch(a)) << Log();
+    session_.Keys({"Return"});
+    ASSERT_TRUE(program_->WaitForChild(kExampleTopics[0], kEditClass)) << Log();
+
+    session_.Keys(command.keys);
+    GiveDialogKeys(command.dialogs);
+    EXPECT_TRUE(program_->WaitForChild(kExampleTopics[0], kEditClass))
+        << Shoot("after").toStdString() << Log();
+    EXPECT_TRUE(QFile::exists(dir_.filePath(command.writes))) << command.writes.toStdString();
+    session_.Type("typed after ");
+    session_.Keys({"shift+F12", "ctrl+F4"});
+    ASSERT_TRUE(program_->WaitForChild(a, kListClass)) << Log();
+    session_.Keys({"alt+F12"});
+    EXPECT_TRUE(WaitFor([&] { return TopicText(a, kExampleTopics[0]).startsWith("typed after "); },
+                        5000))
+        << TopicText(a, kExampleTopics[0]).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TopicEditor, BusyCommandInEditor,
+    ::testing::Values(
+        OrganizerCommand{"SaveAsTextFile", {"alt+f", "a"}, {{"type:{dir}/topic.txt", "Return"}}, {},
+                         "topic.txt"},
+        OrganizerCommand{"Print", {"ctrl+p"}, {{"alt+f", "ctrl+a", "type:{dir}/topic.pdf", "Return"}},
+                         {}, "topic.pdf"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Down and Enter in a notebook's list open the second topic, however the notebook came.
 TEST_F(RealDisplay, AFreshlyOpenedListTakesDownAndEnter) {
@@ -125,14 +166,19 @@ QStringList Without(QStringList topics, const QStringList& gone) {
 INSTANTIATE_TEST_SUITE_P(
     TwoTiledOrganizers, BusyCommandInB,
     ::testing::Values(
-        OrganizerCommand{"DeleteTopic", {"Delete"}, {}, {"Return"},
+        OrganizerCommand{"DeleteTopic", {"Delete"}, {{"Return"}},
                          Without(kExampleTopics, {"Creating topics", "Importing and merging"})},
-        // The renamed topic stays selected: the second Del takes it. Topics link to it, so
-        // the rename asks whether their links should follow (Return: Yes).
-        OrganizerCommand{"RenameTopic", {"ctrl+r"}, "Zebra", {"Return"},
-                         Without(kExampleTopics, {"Creating topics"}), {"Return"}},
-        OrganizerCommand{"SaveLeafbook", {"alt+F12"}, {}, {},
-                         Without(kExampleTopics, {"Creating topics"})}),
+        // The renamed topic stays selected: the second Del takes it.
+        // Topics link to it, so the rename asks whether their links should follow (Return: Yes).
+        OrganizerCommand{"RenameTopic", {"ctrl+r"}, {{"type:Zebra", "Return"}, {"Return"}},
+                         Without(kExampleTopics, {"Creating topics"})},
+        OrganizerCommand{"SaveLeafbook", {"alt+F12"}, {}, Without(kExampleTopics, {"Creating topics"})},
+        // Print dialog: the output file field, then Print.
+        OrganizerCommand{"PrintTopic", {"ctrl+p"}, {{"alt+f", "ctrl+a", "type:{dir}/B.pdf", "Return"}},
+                         Without(kExampleTopics, {"Creating topics"}), "B.pdf"},
+        // The text file, then the identifying line as offered.
+        OrganizerCommand{"MergeTopics", {"alt+t", "m"}, {{"type:B.TXT", "Return"}, {"Return"}},
+                         Without(kExampleTopics, {"Creating topics"}), "B.TXT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -55,13 +55,15 @@ Program::~Program() {
 }
 
 bool Program::Start(const QStringList& arguments) {
-    for (const char* sub : {"tmp", "runtime", "state"})
+    for (const char* sub : {"home", "tmp", "runtime", "state"})
         QDir(folder_).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(folder_ + "/runtime", QFile::ReadOwner | QFile::WriteOwner |
                                                     QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), session_.Display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Files the program writes by default (a PDF's name, settings) stay in the test's folder.
+    env.insert(QStringLiteral("HOME"), folder_ + "/home");
     env.insert(QStringLiteral("TMPDIR"), folder_ + "/tmp");
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_ + "/runtime");
     env.insert(QStringLiteral("XDG_STATE_HOME"), folder_ + "/state");

@@ -1,6 +1,6 @@
 #pragma once
 // The real leafbooks program on a test's X display, in a private folder (its own current
-// directory, temporary files and runtime folder, so it meets no other LeafBooks), with its
+// directory, home, temporary files and runtime folder, so it meets no other LeafBooks), with its
 // focus log switched on. What the log says is read back as FocusState.
 #include "XSession.h"
 

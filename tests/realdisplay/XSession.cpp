@@ -88,7 +88,10 @@ QString XSession::startServer() {
     server_->start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                    // Without it the server starts over whenever its last client leaves: the
+                    // probe below would leave, and openbox could come in during the restart.
+                    QStringLiteral("-noreset")});
     if (!server_->waitForStarted(kServerStartMs))
         return QStringLiteral("Xvfb did not start");
     QByteArray number;
@@ -123,9 +126,16 @@ QString XSession::startWindowManager() {
     if (!windowManager_->waitForStarted(kWmStartMs) ||
         !WaitFor([this] { return wmRunning() || windowManager_->state() == QProcess::NotRunning; },
                  kWmStartMs) ||
-        !wmRunning())
-        return QStringLiteral("openbox did not take the display: ") +
-               QString::fromLocal8Bit(windowManager_->readAll()).trimmed();
+        !wmRunning()) {
+        const bool ended = windowManager_->state() == QProcess::NotRunning;
+        Stop(windowManager_);
+        return QStringLiteral("openbox did not take the display %1 (%2): %3 / %4")
+            .arg(display_, ended ? QStringLiteral("it ended") : QStringLiteral("still running"),
+                 QString::fromLocal8Bit(windowManager_->readAll()).trimmed(),
+                 RunTool(display_, QStringLiteral("xprop"),
+                         {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                         kProbeMs));
+    }
     return {};
 }
 

@@ -205,6 +205,18 @@ TEST_F(FrameStartup, NotebooksHandedOverByLaterStartsOpenAfterTheStartupBox) {
     EXPECT_EQ(made[3].name, "/books/d.LFB");
 }
 
+TEST_F(FrameStartup, ANotebookHandedOverDuringALongOperationOpensWhenItIsOver) {
+    // The fixture's frame has run its start-up. A print job, say, lets the request in.
+    BeginBusy();
+    frame->OpenHandedOver("/books/later.LFB");
+    QTest::qWait(500);
+    EXPECT_TRUE(made.empty());
+    EndBusy();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return made.size() == 1; }, 5000));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].name, "/books/later.LFB");
+}
+
 TEST_F(FrameStartup, EscapeOnTheStartupBoxEndsTheProgram) {
     ui.dialogs.push_back([](QDialog*) { return int(QDialog::Rejected); });
     TOrganizerFrame starting("LeafBooks", WithAboutBox([](QWidget* parent, bool) {

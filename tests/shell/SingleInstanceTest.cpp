@@ -8,13 +8,21 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lfb {
 namespace {
@@ -30,7 +38,12 @@ protected:
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("QT_QPA_PLATFORM", "offscreen");
         env_.insert("TMPDIR", tmp_.path());
-        socket_ = tmp_.path() + "/" + SingleInstance::ServerName("LeafFrame", "LeafBooks");
+        env_.insert("XDG_RUNTIME_DIR", tmp_.path());
+        // The socket's name as the started programs find it.
+        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", tmp_.path().toLocal8Bit());
+        socket_ = SingleInstance::ServerName("LeafFrame", "LeafBooks");
+        qputenv("XDG_RUNTIME_DIR", previous);
     }
     void TearDown() override {
         for (auto& p : started_)
@@ -134,6 +147,97 @@ TEST_F(SecondStart, HandsItsNotebookToTheFirstWhichOpensIt) {
         [&] { return SomeFileHolds(tmp_.path(), QString::fromStdString(notebook), text); },
         kStartMs));
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(SecondStart, TheSocketIsInTheUsersRuntimeFolder) {
+    EXPECT_EQ(QFileInfo(socket_).absolutePath(), tmp_.path() + "/leafbooks");
+    Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket_); }, kStartMs));
+    EXPECT_EQ(QFileInfo(tmp_.path() + "/leafbooks").permissions() & 0x0077, 0);
+}
+
+// Another user's program, listening on `path`: it accepts and answers nothing. Ends with
+// the object.
+class Squatter {
+public:
+    Squatter(const QString& privateFolder, const QString& path) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(1);
+            // First at the private folder's name too, so that it cannot be used.
+            ::mkdir(privateFolder.toLocal8Bit().constData(), 0777);
+            ::chmod(privateFolder.toLocal8Bit().constData(), 0777);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.toLocal8Bit().constData(),
+                         sizeof address.sun_path - 1);
+            const bool listening =
+                ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                ::listen(fd, 8) == 0;
+            (void)!::write(ready[1], listening ? "y" : "n", 1);
+            for (;;)
+                ::close(::accept(fd, nullptr, nullptr));
+        }
+        char answer = 0;
+        listening_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~Squatter() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool listening() const { return listening_; }
+
+private:
+    pid_t pid_ = -1;
+    bool listening_ = false;
+};
+
+TEST_F(SecondStart, AnotherUsersSocketDoesNotStopTheStart) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "playing another user needs root";
+    // No runtime folder: the name is in a folder everybody may write, where another user
+    // was first, with the private folder and with a socket of that name.
+    const QString shared = tmp_.path() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ::chmod(shared.toLocal8Bit().constData(), 01777);
+    ::chmod(tmp_.path().toLocal8Bit().constData(), 0755);
+    env_.remove("XDG_RUNTIME_DIR");
+    env_.insert("TMPDIR", shared);
+    const Squatter squatter(shared + "/leafbooks-" + QString::number(::geteuid()),
+                            shared + "/" + QFileInfo(socket_).fileName());
+    ASSERT_TRUE(squatter.listening());
+
+    QProcess* first = Start();
+    QTest::qWait(1500);
+    EXPECT_EQ(first->state(), QProcess::Running) << "it started although the name was taken";
+}
+
+TEST(SingleInstanceName, OneDisplayHasOneSpelling) {
+    const struct {
+        const char* display;
+        const char* canonical;
+    } cases[] = {
+        {":147", ":147"},           {":147.0", ":147"},
+        {"unix:147.1", ":147"},     {"localhost:10.0", "localhost:10"},
+        {"wayland-0", "wayland-0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SingleInstance::CanonicalDisplay(QString::fromLatin1(c.display)),
+                  QString::fromLatin1(c.canonical))
+            << c.display;
+    qputenv("DISPLAY", ":147");
+    const QString plain = SingleInstance::ServerName("LeafFrame", "LeafBooks");
+    qputenv("DISPLAY", ":147.0");
+    EXPECT_EQ(SingleInstance::ServerName("LeafFrame", "LeafBooks"), plain);
 }
 
 TEST(SingleInstanceName, FramesOnAnotherDisplayAreNotTheRunningInstance) {

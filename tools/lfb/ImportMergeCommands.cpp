@@ -39,7 +39,7 @@ int RunImport(const CommandLine& line) {
         return kExitUsage;
     const std::string& notebook = line.args[0];
     NotebookSession session;
-    if (!session.open(notebook, true))
+    if (!session.open(notebook, NotebookSession::Access::ChangeOrCreate))
         return kExitFailure;
     Notebook& book = session.book();
     std::size_t imported = 0;

@@ -94,7 +94,7 @@ int RunRename(const CommandLine& line) {
         return UsageError("a topic name cannot hold a line end");
 
     NotebookSession session;
-    if (!session.open(line.args[0]))
+    if (!session.open(line.args[0], NotebookSession::Access::Change))
         return kExitFailure;
     Notebook& book = session.book();
     const std::optional<std::string> oldName = book.topics.StoredName(line.args[1]);
@@ -112,16 +112,18 @@ int RunRename(const CommandLine& line) {
     TopicTexts texts(book);
     const LinkRenamePlan plan = PlanLinkRename(texts, *oldName);
     if (plan.Count() > 0 && !line.flag(kUpdateLinks)) {
-        std::fprintf(stderr, "lfb: %zu topics link to '%s'; their links are left as they are "
-                             "(%s changes them)\n",
+        std::fprintf(stderr,
+                     "lfb: %zu topics link to '%s'; their links are left as they are "
+                     "(%s changes them)\n",
                      plan.Count(), oldName->c_str(), kUpdateLinks);
     } else if (plan.Count() > 0) {
         const LinkRenameResult result = ApplyLinkRename(book, plan, newName, {});
         if (result.failed)
             return kExitFailure;
         for (const std::string& topic : result.tooLong)
-            std::fprintf(stderr, "lfb: the links in '%s' are left: its text would grow too "
-                                 "long\n",
+            std::fprintf(stderr,
+                         "lfb: the links in '%s' are left: its text would grow too "
+                         "long\n",
                          topic.c_str());
     }
     return session.save() ? kExitSuccess : kExitFailure;

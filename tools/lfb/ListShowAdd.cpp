@@ -108,7 +108,7 @@ int RunAdd(const CommandLine& line) {
     }
 
     NotebookSession session;
-    if (!session.open(line.args[0], true))
+    if (!session.open(line.args[0], NotebookSession::Access::ChangeOrCreate))
         return kExitFailure;
     Notebook& book = session.book();
     const std::string workPath = NextWorkFileName(book);

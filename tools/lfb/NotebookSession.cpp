@@ -14,6 +14,10 @@ namespace lfb::tool {
 namespace {
 
 constexpr const char* kPrivateFolderTemplate = "lfb-XXXXXX";
+constexpr const char* kProgramName = "lfb";
+constexpr const char* kChangedMeanwhileMessage =
+    "The notebook '%s' was changed by another program while this command ran; nothing was "
+    "saved.";
 
 sigset_t CleanUpFirstSignals() {
     sigset_t set;
@@ -77,18 +81,26 @@ void NotebookSession::removeWorkArea() {
     }
 }
 
-bool NotebookSession::open(const std::string& path, bool createIfMissing) {
+bool NotebookSession::open(const std::string& path, Access access) {
     path_ = path;
+    if (access != Access::Read && lock_.acquire(path, kProgramName) == NotebookLock::Result::Busy) {
+        ShowError(kNotebookInUseMessage, path, lock_.holder());
+        return false;
+    }
     if (!makeWorkArea())
         return false;
     struct stat st;
-    isNew_ = createIfMissing && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+    isNew_ = access == Access::ChangeOrCreate && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
     if (isNew_)
         return true;
     return Busy([&] { return LoadNotebook(book_, path_); });
 }
 
 bool NotebookSession::save() {
+    if (ChangedOnDisk(book_, path_)) {
+        ShowError(kChangedMeanwhileMessage, path_);
+        return false;
+    }
     if (!Busy([&] { return SaveNotebook(book_, path_); }))
         return false;
     book_.changed = false;

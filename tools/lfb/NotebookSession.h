@@ -4,6 +4,7 @@
 // While a session lives, interrupt and termination signals are held back, so that they end
 // the program only after the clean-up.
 #include "store/Notebook.h"
+#include "store/NotebookLock.h"
 
 #include <csignal>
 #include <string>
@@ -21,12 +22,19 @@ public:
     NotebookSession(const NotebookSession&) = delete;
     NotebookSession& operator=(const NotebookSession&) = delete;
 
-    // Makes the work area and reads the notebook at `path` into it. With `createIfMissing`, a
-    // path where no file exists yet gives an empty notebook that save() creates. False when
-    // it failed (reported).
-    bool open(const std::string& path, bool createIfMissing = false);
+    enum class Access {
+        Read,          // list, show, merge, ...: no lock, the file must exist
+        Change,        // the command saves: the notebook's lock is held from load to save
+        ChangeOrCreate // as Change; a path where no file exists gives an empty notebook
+    };
+
+    // Makes the work area and reads the notebook at `path` into it. A command that changes
+    // the notebook first takes its lock, waiting briefly while another program holds it, so
+    // that nobody saves over the changes in between. False when it failed (reported).
+    bool open(const std::string& path, Access access = Access::Read);
     // Writes the notebook back to its path (the previous file becomes the .BAK). False when
-    // it failed (reported); the file is then as it was.
+    // it failed (reported) or the file changed on disk since it was read; the file is then
+    // as it was.
     bool save();
 
     Notebook& book() { return book_; }
@@ -42,6 +50,7 @@ private:
     std::string privateFolder_;
     std::string path_;
     Notebook book_;
+    NotebookLock lock_;
     bool isNew_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <QColor>
 
 class QApplication;
+class QPushButton;
 
 namespace lfb {
 
@@ -11,5 +12,11 @@ inline const QColor kDialogGrey{0xD4, 0xD0, 0xC8};
 inline const QColor kWorkspaceGrey{0x80, 0x80, 0x80};
 
 void ApplyDialogLook(QApplication& app);
+
+// The pictures the style gives a dialog's standard buttons (a check mark on OK, a cross on
+// Cancel, a question mark on Help), for buttons a dialog places itself; a button too narrow
+// for the picture beside its text keeps its text alone.
+enum class ButtonPicture { Ok, Cancel, Help };
+void SetButtonPicture(QPushButton* button, ButtonPicture picture);
 
 } // namespace lfb

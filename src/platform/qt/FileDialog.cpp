@@ -3,13 +3,33 @@
 #include "platform/qt/AnsiText.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QListView>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace lfb {
 namespace {
 
 bool HasWildcard(const QString& name) {
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// Qt's dialog gives its columns and places list fixed widths, which cut "Date Modified" and
+// "Computer": the detail columns fit their contents and the name takes the rest.
+void FitColumns(QFileDialog& dialog) {
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+        constexpr int kPlacesMargin = 12;
+        places->setMinimumWidth(places->sizeHintForColumn(0) + places->frameWidth() * 2 +
+                                kPlacesMargin);
+    }
 }
 
 } // namespace
@@ -46,6 +66,7 @@ RequestFileDialog::RequestFileDialog(const FileRequest& request)
     // The name field starts with the request's name, a pattern such as "*.LFB" included.
     if (!request.initialName.empty())
         selectFile(PathToQString(request.initialName));
+    FitColumns(*this);
 }
 
 void RequestFileDialog::accept() {

@@ -1,6 +1,7 @@
 #include "platform/qt/QtUi.h"
 
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/FileDialog.h"
 #include "platform/qt/InputLineDialog.h"
 #include "platform/qt/MessageBox.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace lfb {
 namespace {
@@ -17,6 +19,12 @@ namespace {
 void ModalToItsWindow(QWidget* dialog) {
     if (dialog->parentWidget())
         dialog->setWindowModality(Qt::WindowModal);
+}
+
+template <class Dialog>
+void PrepareToRun(Dialog& dialog) {
+    ModalToItsWindow(&dialog);
+    FitCaption(dialog);
 }
 
 } // namespace
@@ -30,7 +38,7 @@ QtUi::~QtUi() {
 Answer QtUi::messageBox(QWidget* owner, const std::string& title, const std::string& text,
                         unsigned style) {
     StyledMessageBox box(owner, AnsiToQString(title), AnsiToQString(text), style);
-    ModalToItsWindow(&box);
+    PrepareToRun(static_cast<QMessageBox&>(box));
     box.exec();
     return box.Result();
 }
@@ -53,7 +61,7 @@ std::optional<std::string> QtUi::inputLine(QWidget* owner, const std::string& ti
                                            int limit) {
     InputLineDialog dialog(owner, AnsiToQString(title), AnsiToQString(prompt),
                            AnsiToQString(initial), limit);
-    ModalToItsWindow(&dialog);
+    PrepareToRun(static_cast<QWidget&>(dialog));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return QStringToAnsi(dialog.Text());
@@ -62,7 +70,10 @@ std::optional<std::string> QtUi::inputLine(QWidget* owner, const std::string& ti
 int QtUi::runDialog(QDialog* dialog) {
     if (!dialog)
         return -1;
-    ModalToItsWindow(dialog);
+    if (auto* box = qobject_cast<QMessageBox*>(dialog))
+        PrepareToRun(*box);
+    else
+        PrepareToRun(static_cast<QWidget&>(*dialog));
     return dialog->exec();
 }
 
