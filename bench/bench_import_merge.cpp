@@ -45,7 +45,7 @@ struct Data {
             std::abort();
         mergedBytes = ReadAll(merged);
         for (const std::string& name : book.topics.SortedNames())
-            workFiles.push_back(book.topics.WorkPathOf(name));
+            workFiles.push_back(book.topics.WorkPathOf(name).value());
         for (std::size_t i = 0; i < kBenchTopics; ++i)
             workBytes.push_back(BenchWorkFileBytes(i));
     }

@@ -181,7 +181,7 @@ void BM_FloorDeleteFiles(benchmark::State& state) {
         auto book = LoadedNotebook(data().folder);
         std::vector<std::string> paths;
         for (const std::string& name : book->topics.SortedNames())
-            paths.push_back(book->topics.WorkPathOf(name));
+            paths.push_back(book->topics.WorkPathOf(name).value());
         state.ResumeTiming();
         for (const std::string& path : paths)
             ::unlink(path.c_str());

@@ -59,7 +59,7 @@ struct Data {
             std::abort();
         source->TopicList()->selectAll();
         for (const std::string& name : source->TopicList()->SelectedNames())
-            sourcePaths.push_back(source->Book().topics.WorkPathOf(name));
+            sourcePaths.push_back(source->Book().topics.WorkPathOf(name).value());
     }
 
     std::string NewWorkDir() const {

@@ -17,10 +17,10 @@ bool TopicTexts::ReadExact(const std::string& name, std::string& bytes, Text* wh
 }
 
 bool TopicTexts::read(const std::string& name, std::string& text, Text* where, bool wholeFile) {
-    const char* stored = book_.topics.WorkPathOf(name);
+    const std::optional<std::string> stored = book_.topics.WorkPathOf(name);
     if (!stored)
         return false;
-    Text found{stored, Source::WorkFile};
+    Text found{*stored, Source::WorkFile};
     bool ok = false;
     if (std::optional<std::string> open =
             openText_ ? openText_(found.workPath) : std::optional<std::string>()) {

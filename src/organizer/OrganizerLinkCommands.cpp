@@ -70,12 +70,12 @@ std::unique_ptr<TopicTexts> TOrganizer::CurrentTexts() {
 }
 
 OpenTopicText* TOrganizer::OpenForPlace(const std::string& topic) {
-    const char* stored = book_.topics.WorkPathOf(topic);
+    const std::optional<std::string> stored = book_.topics.WorkPathOf(topic);
     if (!stored) {
         InfoBox(kBoxTitle, LoadMessage(message::CannotFind), ShortenedName(topic));
         return nullptr;
     }
-    const std::string path = stored;
+    const std::string& path = *stored;
     OpenTopicByName(topic);
     // The place is shown in the frame, in front of the list it was chosen from.
     window()->raise();

@@ -58,10 +58,10 @@ private:
     std::string name_;
 };
 
-bool ReadTopicText(const std::string& name, const char* workPath, LineReader& reader,
-                   BookTopic& topic) {
+bool ReadTopicText(const std::string& name, const std::optional<std::string>& workPath,
+                   LineReader& reader, BookTopic& topic) {
     TextReader in;
-    if (!workPath || !in.open(workPath)) {
+    if (!workPath || !in.open(*workPath)) {
         ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic), name);
         return false;
     }

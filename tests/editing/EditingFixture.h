@@ -114,8 +114,7 @@ protected:
     }
 
     static std::string WorkPath(TOrganizer* organizer, const std::string& topic) {
-        const char* path = organizer->Book().topics.WorkPathOf(topic);
-        return path ? path : "";
+        return organizer->Book().topics.WorkPathOf(topic).value_or("");
     }
 
     // The open topic editor of the work file.

@@ -212,9 +212,8 @@ TEST_F(TopicEditorTest, WordWrapRebuildsTheControlKeepingTextAndModifiedState) {
     EXPECT_EQ(after->geometry(), editor->rect());
     EXPECT_EQ(QApplication::focusWidget(), after);
     EXPECT_TRUE(Checked(CommandId::WordWrap));
-    int wordWrap = 0, autoIndent = 0;
-    organizer->Book().topics.GetTopicFlags("A", wordWrap, autoIndent);
-    EXPECT_EQ(wordWrap, 1);
+    const TopicFlags flags = organizer->Book().topics.GetTopicFlags("A").value();
+    EXPECT_EQ(flags.wordWrap, 1);
     EXPECT_TRUE(organizer->DefaultWordWrap());
 
     Run(CommandId::WordWrap);
@@ -230,9 +229,8 @@ TEST_F(TopicEditorTest, AutoIndentSwitchReachesControlTopicAndNotebook) {
     Run(CommandId::AutoIndent);
     EXPECT_FALSE(editor->Editor()->AutoIndent());
     EXPECT_FALSE(Checked(CommandId::AutoIndent));
-    int wordWrap = 1, autoIndent = 1;
-    organizer->Book().topics.GetTopicFlags("A", wordWrap, autoIndent);
-    EXPECT_EQ(autoIndent, 0);
+    const TopicFlags flags = organizer->Book().topics.GetTopicFlags("A").value();
+    EXPECT_EQ(flags.autoIndent, 0);
     EXPECT_FALSE(organizer->DefaultAutoIndent());
     editor->Editor()->moveCursor(QTextCursor::EndOfLine);
     QTest::keyClick(editor->Editor(), Qt::Key_Return);

@@ -184,12 +184,10 @@ TEST(TextMode, CarriageReturnsDroppedControlZEnds) {
     const auto path = dir.path() / "TEXTMODE.TXT";
     std::ofstream(path, std::ios::binary) << "a\r\nb\rc\x1A"
                                              "d";
-    char buffer[16];
-    EXPECT_EQ(ReadTextMode(path.string(), buffer, sizeof buffer), 4u);
-    EXPECT_EQ(std::string(buffer, 4), "a\nbc");
-    EXPECT_EQ(ReadTextMode(path.string(), buffer, 2), 2u);
+    EXPECT_EQ(ReadTextMode(path.string(), 16), "a\nbc");
+    EXPECT_EQ(ReadTextMode(path.string(), 2), "a\n");
     fs::remove(path);
-    EXPECT_FALSE(ReadTextMode(path.string(), buffer, sizeof buffer));
+    EXPECT_EQ(ReadTextMode(path.string(), 16), std::nullopt);
 }
 
 } // namespace
