@@ -1,5 +1,6 @@
 // The markup a notebook-wide scan finds: exactly what a double click in the editor follows.
 #include "links/LinkScan.h"
+#include "CaseName.h"
 #include "links/LinkReport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Finding a text in one topic and in every topic of a notebook.
 #include "links/TextSearch.h"
+#include "CaseName.h"
 #include "LinksFixture.h"
 
 #include <gtest/gtest.h>
