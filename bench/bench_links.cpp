@@ -115,10 +115,18 @@ void Grep(benchmark::State& state, bool caseSensitive) {
     }
 }
 
-void BM_FindInTopics(benchmark::State& state) { FindInTopics(state, true); }
-void BM_FindInTopicsAnyCase(benchmark::State& state) { FindInTopics(state, false); }
-void BM_GrepF(benchmark::State& state) { Grep(state, true); }
-void BM_GrepFi(benchmark::State& state) { Grep(state, false); }
+void BM_FindInTopics(benchmark::State& state) {
+    FindInTopics(state, true);
+}
+void BM_FindInTopicsAnyCase(benchmark::State& state) {
+    FindInTopics(state, false);
+}
+void BM_GrepF(benchmark::State& state) {
+    Grep(state, true);
+}
+void BM_GrepFi(benchmark::State& state) {
+    Grep(state, false);
+}
 
 void BM_LinksToTopic(benchmark::State& state) {
     std::size_t linking = 0;

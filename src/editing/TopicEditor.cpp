@@ -328,7 +328,8 @@ void TTopicEditor::SelectPlace(std::size_t line, std::size_t column, std::size_t
         return;
     QTextCursor cursor(edit->document());
     cursor.setPosition(from);
-    const int end = std::min(from + static_cast<int>(length), edit->document()->characterCount() - 1);
+    const int end =
+        std::min(from + static_cast<int>(length), edit->document()->characterCount() - 1);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     edit->setTextCursor(cursor);
     edit->ensureCursorVisible();

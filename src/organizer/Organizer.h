@@ -4,8 +4,8 @@
 // (save, close, print, import, merge) and on selected topics (new, open, delete, rename, find).
 // Topic editors are opened from it and report back to it. Topics dragged from another
 // Organizer's list and dropped on it are copied into its notebook.
-#include "organizer/TopicDrop.h"
 #include "links/LinkRename.h"
+#include "organizer/TopicDrop.h"
 #include "organizer/TopicEditorHook.h"
 #include "shell/MdiChild.h"
 #include "store/Notebook.h"

@@ -1,6 +1,6 @@
 // The markup a notebook-wide scan finds: exactly what a double click in the editor follows.
-#include "links/LinkReport.h"
 #include "links/LinkScan.h"
+#include "links/LinkReport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"an opening inside a long name starts again",
                  "[~JUMP " + kName255 + "[~REF b]",
                  {{R, "b"}}},
-        ScanCase{"an opening inside a name",
-                 "[~JUMP a [~REF b]",
-                 {{J, "a [~REF b"}, {R, "b"}}},
+        ScanCase{"an opening inside a name", "[~JUMP a [~REF b]", {{J, "a [~REF b"}, {R, "b"}}},
         ScanCase{"a closing bracket ends the name", "[~JUMP a]b]", {{J, "a"}}},
         ScanCase{"bytes above 127 are name bytes", "[~REF Caf\xe9]", {{R, "Caf\xe9"}}}));
 

@@ -3,8 +3,8 @@
 // (text mode, CR LF line ends), for the notebook-wide searches and rewrites.
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "links/TopicTexts.h"
 #include "fileio/TextFile.h"
+#include "links/TopicTexts.h"
 #include "store/WorkArea.h"
 
 #include <gtest/gtest.h>

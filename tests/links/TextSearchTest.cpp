@@ -1,6 +1,6 @@
 // Finding a text in one topic and in every topic of a notebook.
-#include "LinksFixture.h"
 #include "links/TextSearch.h"
+#include "LinksFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ TEST_P(TextFinderTable, FindsEachMatchingLineOnceAtItsFirstMatch) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TextFinderTable,
     ::testing::Values(
-        FindCase{"case ignored", "budget", false, "The BUDGET\nbudget and Budget\n",
-                 {{0, 4}, {1, 0}}},
+        FindCase{
+            "case ignored", "budget", false, "The BUDGET\nbudget and Budget\n", {{0, 4}, {1, 0}}},
         FindCase{"case counts", "Budget", true, "The BUDGET\nbudget and Budget\n", {{1, 11}}},
         FindCase{"only a-z fold", "caf\xe9", false, "CAF\xc9\nCAF\xe9\n", {{1, 0}}},
         FindCase{"empty pattern", "", false, "anything", {}},
