@@ -24,6 +24,7 @@ TFileSpec* TStringDict::find(const std::string& name) {
 }
 
 bool TStringDict::AddTopic(const std::string& name, const std::string& workPath) {
+    ++generation_;
     lastFailed_ = false;
     try {
         TFileSpec spec;
@@ -57,11 +58,13 @@ std::vector<std::string> TStringDict::SortedNames() {
 }
 
 void TStringDict::RemoveTopic(const std::string& name) {
+    ++generation_;
     lastFailed_ = false;
     map_.erase(JString(name));
 }
 
 bool TStringDict::RenameTopic(const std::string& oldName, const std::string& newName) {
+    ++generation_;
     lastFailed_ = false;
     const TFileSpec* old = find(oldName);
     if (!old || find(newName))
@@ -78,6 +81,7 @@ bool TStringDict::RenameTopic(const std::string& oldName, const std::string& new
 }
 
 void TStringDict::SetWorkPath(const std::string& name, const std::string& workPath) {
+    ++generation_;
     lastFailed_ = false;
     try {
         if (TFileSpec* spec = find(name))
@@ -88,6 +92,7 @@ void TStringDict::SetWorkPath(const std::string& name, const std::string& workPa
 }
 
 void TStringDict::SetTopicFlags(const std::string& name, int wordWrap, int autoIndent) {
+    ++generation_;
     lastFailed_ = false;
     if (TFileSpec* spec = find(name)) {
         spec->wordWrap = static_cast<std::uint16_t>(wordWrap);

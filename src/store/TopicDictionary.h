@@ -3,6 +3,7 @@
 // in the topic's work file. Names are unique without regard to the case of a-z.
 #include "store/JString.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ public:
     bool Contains(const std::string& name) { return find(name) != nullptr; }
     std::size_t Count() const { return map_.size(); }
     bool Failed() const { return lastFailed_; }
+    // Counts the calls that may have changed a name, a work file or the flags, so that a
+    // watcher can tell cheaply whether anything changed since it last looked.
+    std::uint64_t Generation() const { return generation_; }
 
 private:
     TFileSpec* find(const std::string& name);
@@ -55,6 +59,7 @@ private:
 
     std::unordered_map<JString, TFileSpec, JStringHash> map_;
     bool lastFailed_ = false;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace lfb
