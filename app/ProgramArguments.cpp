@@ -75,8 +75,12 @@ FileArgument ParseFileArgument(const QStringList& arguments) {
         std::error_code ec;
         // Without "." and ".." (the caption shows it), and through links to the file itself,
         // so that a save replaces the file rather than the link.
-        const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
-        result.file = (ec ? path : full).string();
+        std::filesystem::path full = std::filesystem::absolute(path, ec);
+        if (ec)
+            full = path;
+        else if (const auto canonical = std::filesystem::weakly_canonical(full, ec); !ec)
+            full = canonical;
+        result.file = full.string();
     }
     return result;
 }

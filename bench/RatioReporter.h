@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -57,5 +58,23 @@ private:
     std::vector<std::pair<std::string, std::string>> pairs_;
     std::map<std::string, Times> medians_, single_;
 };
+
+// Runs the benchmarks with the repetitions of the operations and their floors interleaved in
+// random order, so that a change in the machine's load falls on both alike, then prints the
+// ratios of `pairs`. `prepare` runs after the options are read, before any measurement.
+inline void RunWithRatios(int argc, char** argv,
+                          std::vector<std::pair<std::string, std::string>> pairs,
+                          const std::function<void()>& prepare = {}) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (prepare)
+        prepare();
+    RatioReporter reporter(std::move(pairs));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
 
 } // namespace lfb::bench

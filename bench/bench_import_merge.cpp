@@ -45,7 +45,7 @@ struct Data {
             std::abort();
         mergedBytes = ReadAll(merged);
         for (const std::string& name : book.topics.SortedNames())
-            workFiles.push_back(book.topics.WorkPathOf(name));
+            workFiles.push_back(book.topics.WorkPathOf(name).value());
         for (std::size_t i = 0; i < kBenchTopics; ++i)
             workBytes.push_back(BenchWorkFileBytes(i));
     }
@@ -131,18 +131,10 @@ BENCHMARK(BM_FloorReadMergedWriteFiles)->Apply(TimedOnce);
 } // namespace lfb::bench
 
 int main(int argc, char** argv) {
-    // Repetitions of the operations and their floors run interleaved in random order, so that
-    // a change in the machine's load falls on both alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    lfb::bench::RatioReporter reporter({
-        {"BM_MergeTopics", "BM_FloorReadFilesWriteOneSynced"},
-        {"BM_ImportTopics", "BM_FloorReadMergedWriteFiles"},
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    lfb::bench::RunWithRatios(argc, argv,
+                              {
+                                  {"BM_MergeTopics", "BM_FloorReadFilesWriteOneSynced"},
+                                  {"BM_ImportTopics", "BM_FloorReadMergedWriteFiles"},
+                              });
     return 0;
 }

@@ -115,10 +115,18 @@ void Grep(benchmark::State& state, bool caseSensitive) {
     }
 }
 
-void BM_FindInTopics(benchmark::State& state) { FindInTopics(state, true); }
-void BM_FindInTopicsAnyCase(benchmark::State& state) { FindInTopics(state, false); }
-void BM_GrepF(benchmark::State& state) { Grep(state, true); }
-void BM_GrepFi(benchmark::State& state) { Grep(state, false); }
+void BM_FindInTopics(benchmark::State& state) {
+    FindInTopics(state, true);
+}
+void BM_FindInTopicsAnyCase(benchmark::State& state) {
+    FindInTopics(state, false);
+}
+void BM_GrepF(benchmark::State& state) {
+    Grep(state, true);
+}
+void BM_GrepFi(benchmark::State& state) {
+    Grep(state, false);
+}
 
 void BM_LinksToTopic(benchmark::State& state) {
     std::size_t linking = 0;
@@ -203,21 +211,13 @@ BENCHMARK(BM_WriteLinkingFiles)->Apply(TimedOnce);
 } // namespace lfb::bench
 
 int main(int argc, char** argv) {
-    // Repetitions of the operations and their floors run interleaved in random order, so that
-    // a change in the machine's load falls on both alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    lfb::bench::RatioReporter reporter({
-        {"BM_FindInTopics", "BM_GrepF"},
-        {"BM_FindInTopicsAnyCase", "BM_GrepFi"},
-        {"BM_LinksToTopic", "BM_ReadEveryText"},
-        {"BM_CheckLinks", "BM_ReadEveryText"},
-        {"BM_RenameRewrite", "BM_WriteLinkingFiles"},
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    lfb::bench::RunWithRatios(argc, argv,
+                              {
+                                  {"BM_FindInTopics", "BM_GrepF"},
+                                  {"BM_FindInTopicsAnyCase", "BM_GrepFi"},
+                                  {"BM_LinksToTopic", "BM_ReadEveryText"},
+                                  {"BM_CheckLinks", "BM_ReadEveryText"},
+                                  {"BM_RenameRewrite", "BM_WriteLinkingFiles"},
+                              });
     return 0;
 }

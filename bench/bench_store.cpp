@@ -181,7 +181,7 @@ void BM_FloorDeleteFiles(benchmark::State& state) {
         auto book = LoadedNotebook(data().folder);
         std::vector<std::string> paths;
         for (const std::string& name : book->topics.SortedNames())
-            paths.push_back(book->topics.WorkPathOf(name));
+            paths.push_back(book->topics.WorkPathOf(name).value());
         state.ResumeTiming();
         for (const std::string& path : paths)
             ::unlink(path.c_str());
@@ -227,22 +227,15 @@ BENCHMARK(BM_DictionaryMemory)
 } // namespace lfb::bench
 
 int main(int argc, char** argv) {
-    // Repetitions of the operations and their floors run interleaved in random order, so that
-    // a change in the machine's load falls on both alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    lfb::bench::data(); // generated before any measurement, heap counts included
-    lfb::bench::RatioReporter reporter({
-        {"BM_LoadNotebook", "BM_FloorWriteFiles"},
-        {"BM_LoadNotebook", "BM_FloorReadNotebookWriteFiles"},
-        {"BM_SaveNotebook", "BM_FloorReadFiles"},
-        {"BM_SaveNotebook", "BM_FloorReadFilesWriteOneSynced"},
-        {"BM_DeleteAllWorkFiles", "BM_FloorDeleteFiles"},
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    // The notebook is generated before any measurement, heap counts included.
+    lfb::bench::RunWithRatios(argc, argv,
+                              {
+                                  {"BM_LoadNotebook", "BM_FloorWriteFiles"},
+                                  {"BM_LoadNotebook", "BM_FloorReadNotebookWriteFiles"},
+                                  {"BM_SaveNotebook", "BM_FloorReadFiles"},
+                                  {"BM_SaveNotebook", "BM_FloorReadFilesWriteOneSynced"},
+                                  {"BM_DeleteAllWorkFiles", "BM_FloorDeleteFiles"},
+                              },
+                              [] { lfb::bench::data(); });
     return 0;
 }

@@ -59,7 +59,7 @@ struct Data {
             std::abort();
         source->TopicList()->selectAll();
         for (const std::string& name : source->TopicList()->SelectedNames())
-            sourcePaths.push_back(source->Book().topics.WorkPathOf(name));
+            sourcePaths.push_back(source->Book().topics.WorkPathOf(name).value());
     }
 
     std::string NewWorkDir() const {
@@ -229,21 +229,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     lfb::ApplyDialogLook(app); // the program's style and colours
     lfb::QtUi ui;              // pending paints are flushed as in the program
-    // Repetitions of the operations and their floors run interleaved in random order, so that
-    // a change in the machine's load falls on both alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    lfb::bench::data();
-    lfb::bench::RatioReporter reporter({
-        {"BM_FillTopicList", "BM_FloorFillListView"},
-        {"BM_ScrollTopicList", "BM_FloorScrollListView"},
-        {"BM_DropTopics", "BM_FloorCopyFiles"},
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    lfb::bench::RunWithRatios(argc, argv,
+                              {
+                                  {"BM_FillTopicList", "BM_FloorFillListView"},
+                                  {"BM_ScrollTopicList", "BM_FloorScrollListView"},
+                                  {"BM_DropTopics", "BM_FloorCopyFiles"},
+                              },
+                              [] { lfb::bench::data(); });
     lfb::bench::data().source.reset(); // while the application still exists
     return 0;
 }

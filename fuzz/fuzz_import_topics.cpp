@@ -81,7 +81,8 @@ struct Book {
 
 std::string TextOf(lfb::Notebook& book, const std::string& name) {
     std::string text;
-    Check(lfb::ReadTextFile(book.topics.WorkPathOf(name), text), "a topic's work file is readable");
+    Check(lfb::ReadTextFile(book.topics.WorkPathOf(name).value(), text),
+          "a topic's work file is readable");
     return text;
 }
 

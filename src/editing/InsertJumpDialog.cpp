@@ -1,6 +1,7 @@
 #include "editing/InsertJumpDialog.h"
 
 #include "platform/HelpViewer.h"
+#include "platform/qt/DialogLook.h"
 #include "platform/qt/DialogUnits.h"
 
 #include <QFrame>
@@ -57,6 +58,9 @@ TInsertJumpDialog::TInsertJumpDialog(QWidget* parent)
     help_->setGeometry(u.rect(kHelpX, kButtonsY, kButtonWidth, kButtonHeight));
     help_->setProperty("controlId", kHelpId);
     help_->setAutoDefault(false);
+    SetButtonPictures({{ok_, ButtonPicture::Ok},
+                       {cancel_, ButtonPicture::Cancel},
+                       {help_, ButtonPicture::Help}});
 
     setFixedSize(u.size(kWidth, kHeight));
     connect(ok_, &QPushButton::clicked, this, &TInsertJumpDialog::ok);

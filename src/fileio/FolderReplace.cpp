@@ -1,5 +1,7 @@
 #include "fileio/FolderReplace.h"
 
+#include "fileio/InParallel.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,6 +14,8 @@
 namespace lfb {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kTemporarySuffix = ".tmpXXXXXX";
 
 bool Exists(const std::string& path, struct stat& st) {
@@ -21,6 +25,23 @@ bool Exists(const std::string& path, struct stat& st) {
 void RemoveTree(const std::string& path) {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
+}
+
+// Removes a replaced folder: a folder of many generated files, which a few threads unlink
+// faster than one.
+void RemoveFolder(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    const FileDescriptor folder = OpenFile(path, O_RDONLY | O_DIRECTORY);
+    if (folder)
+        InParallel(names.size(), WorkerThreads(),
+                   [&](std::size_t, std::size_t first, std::size_t last) {
+                       for (std::size_t i = first; i < last; ++i)
+                           ::unlinkat(folder.get(), names[i].c_str(), 0);
+                   });
+    RemoveTree(path); // what is left: subfolders, and the folder itself
 }
 
 // Swaps the two paths in one step; false (errno EINVAL or ENOSYS) where the file system or
@@ -81,10 +102,17 @@ bool FolderReplace::writeFile(std::string_view name, std::string_view content) {
     while (fd < 0 && errno == EINTR);
     FileDescriptor out(fd);
     if (!out || !WriteAll(out.get(), content.data(), content.size()) || !out.close()) {
-        failed_ = temporary_ + "/" + file;
+        std::lock_guard lock(failedMutex_);
+        if (failed_.empty())
+            failed_ = temporary_ + "/" + file;
         return false;
     }
     return true;
+}
+
+std::string FolderReplace::failedPath() const {
+    std::lock_guard lock(failedMutex_);
+    return failed_;
 }
 
 bool FolderReplace::commit() {
@@ -132,7 +160,7 @@ bool FolderReplace::commit() {
         }
     }
     if (!previous.empty())
-        RemoveTree(previous);
+        RemoveFolder(previous);
     temporary_.clear();
     committed_ = true;
     return true;

@@ -13,6 +13,7 @@
 // exists but is no folder (a file, a symbolic link) is never replaced.
 #include "fileio/PosixFile.h"
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,8 @@ public:
     // Makes the temporary folder; false (errno set) when it cannot be made, or when the
     // target exists and is no folder (ENOTDIR).
     bool begin();
-    // Writes one new file of the folder (a plain name, no slash).
+    // Writes one new file of the folder (a plain name, no slash). Several threads may write
+    // files at once.
     bool writeFile(std::string_view name, std::string_view content);
     // Puts the complete folder in the target's place and removes the previous one.
     bool commit();
@@ -43,8 +45,8 @@ public:
     const std::string& target() const { return target_; }
     // Where the files go until the commit.
     const std::string& temporaryFolder() const { return temporary_; }
-    // The file of the last failed writeFile, for the message.
-    const std::string& failedPath() const { return failed_; }
+    // The file of the first failed writeFile, for the message.
+    std::string failedPath() const;
 
 private:
     void abandon();
@@ -52,6 +54,7 @@ private:
     std::string target_;
     std::string temporary_;
     Options options_;
+    mutable std::mutex failedMutex_;
     std::string failed_;
     FileDescriptor folder_;
     bool committed_ = false;

@@ -220,8 +220,8 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
     TranslateHelpLine(key, true, topics_, paths_.prefix, replacement);
 
     TextReader in;
-    const char* workPath = topics_.WorkPathOf(name);
-    if (!workPath || !in.open(workPath)) {
+    const std::optional<std::string> workPath = topics_.WorkPathOf(name);
+    if (!workPath || !in.open(*workPath)) {
         ShowSystemError(workPath ? errno : 0, LoadMessage(msg::OpenError),
                         LoadMessage(msg::KindTopic), name);
         return false;

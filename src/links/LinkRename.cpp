@@ -1,9 +1,9 @@
 #include "links/LinkRename.h"
 
-#include "markup/TextRules.h"
-#include "links/LinkReport.h"
-#include "messages/Messages.h"
 #include "fileio/TextFile.h"
+#include "links/LinkReport.h"
+#include "markup/TextRules.h"
+#include "messages/Messages.h"
 #include "store/WorkArea.h"
 
 #include <cstdio>
@@ -52,8 +52,8 @@ LinkRenamePlan PlanLinkRename(TopicTexts& texts, std::string_view oldName) {
         topic.names.clear();
         ForEachLink(topic.text, [&](const TopicLink& link) {
             if (LinkNames(topic.text, link, oldName))
-                topic.names.push_back({link.nameBegin, link.nameEnd - link.nameBegin, link.line,
-                                       link.NameColumn()});
+                topic.names.push_back(
+                    {link.nameBegin, link.nameEnd - link.nameBegin, link.line, link.NameColumn()});
         });
         if (topic.names.empty())
             continue;

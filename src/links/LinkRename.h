@@ -42,8 +42,8 @@ std::string WithNamesReplaced(std::string_view text, const std::vector<NameSpan>
 
 // Changes an open editor's text: each span by the new name, as one edit. False when the
 // editor cannot take it (its text would grow past its limit); the text is then as it was.
-using EditorRewrite = std::function<bool(const LinkRenamePlan::Topic& topic,
-                                         std::string_view newName)>;
+using EditorRewrite =
+    std::function<bool(const LinkRenamePlan::Topic& topic, std::string_view newName)>;
 
 struct LinkRenameResult {
     std::size_t rewritten = 0;

@@ -32,9 +32,8 @@ bool LineBlock::Blocks(std::string_view text, std::size_t at) {
 
 void LineCounter::advanceTo(std::string_view text, std::size_t at) {
     const char* base = text.data();
-    for (const char* p = base + counted; (p = static_cast<const char*>(
-                                              std::memchr(p, '\n', at - (p - base)))) != nullptr;
-         ++p) {
+    for (const char* p = base + counted;
+         (p = static_cast<const char*>(std::memchr(p, '\n', at - (p - base)))) != nullptr; ++p) {
         ++line;
         lineBegin = static_cast<std::size_t>(p - base) + 1;
     }

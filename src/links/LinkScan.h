@@ -73,8 +73,8 @@ template <class Found> void ForEachLink(std::string_view text, Found&& found) {
         if (end.how != detail::NameEnd::Close)
             continue;
         lines.advanceTo(text, at);
-        const MarkupKind kind = opening == kJumpOpening.size() ? MarkupKind::Jump
-                                                               : MarkupKind::Reference;
+        const MarkupKind kind =
+            opening == kJumpOpening.size() ? MarkupKind::Jump : MarkupKind::Reference;
         found(TopicLink{kind, at, at + opening, end.at, lines.line, at - lines.lineBegin});
     }
 }

@@ -28,8 +28,8 @@ std::string Folded(std::string text) {
 std::size_t Search(std::string_view haystack, std::size_t from, std::string_view needle) {
     if (from > haystack.size())
         return std::string_view::npos;
-    const void* hit = ::memmem(haystack.data() + from, haystack.size() - from, needle.data(),
-                               needle.size());
+    const void* hit =
+        ::memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data())
                : std::string_view::npos;
 }

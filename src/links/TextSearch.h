@@ -13,8 +13,8 @@ namespace lfb {
 
 // A line of one text that holds the pattern.
 struct LineMatch {
-    std::size_t line;   // counted from 0
-    std::size_t column; // of the first match, in bytes from the start of the line
+    std::size_t line;      // counted from 0
+    std::size_t column;    // of the first match, in bytes from the start of the line
     std::string_view text; // the line, without its line end (LF or CR LF)
 };
 

@@ -17,26 +17,28 @@ bool TopicTexts::ReadExact(const std::string& name, std::string& bytes, Text* wh
 }
 
 bool TopicTexts::read(const std::string& name, std::string& text, Text* where, bool wholeFile) {
-    const char* stored = book_.topics.WorkPathOf(name);
+    const std::optional<std::string> stored = book_.topics.WorkPathOf(name);
     if (!stored)
         return false;
-    Text found{stored, Source::WorkFile};
+    Source source = Source::WorkFile;
     bool ok = false;
-    if (std::optional<std::string> open =
-            openText_ ? openText_(found.workPath) : std::optional<std::string>()) {
+    std::optional<std::string> open;
+    if (openText_)
+        open = openText_(*stored);
+    if (open) {
         text = std::move(*open);
-        found.source = Source::Editor;
+        source = Source::Editor;
         ok = true;
     } else {
         text.clear();
-        const FileDescriptor fd = OpenFile(found.workPath, O_RDONLY);
+        const FileDescriptor fd = OpenFile(*stored, O_RDONLY);
         ok = fd && ReadToEnd(fd.get(), text);
         if (ok && !wholeFile)
             if (const void* z = std::memchr(text.data(), kCtrlZ, text.size()))
                 text.resize(static_cast<std::size_t>(static_cast<const char*>(z) - text.data()));
     }
     if (where)
-        *where = std::move(found);
+        *where = Text{*stored, source};
     return ok;
 }
 

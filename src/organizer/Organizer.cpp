@@ -240,40 +240,41 @@ bool TOrganizer::HandleCommand(CommandId id) {
 // --- Topics and editors -------------------------------------------------------------------
 
 void TOrganizer::SetTopicWordWrap(const std::string& topic, bool on) {
-    int wordWrap = 0, autoIndent = 1;
-    book_.topics.GetTopicFlags(topic, wordWrap, autoIndent);
-    book_.topics.SetTopicFlags(topic, on, autoIndent);
+    if (std::optional<TopicFlags> flags = book_.topics.GetTopicFlags(topic)) {
+        flags->wordWrap = on;
+        book_.topics.SetTopicFlags(topic, *flags);
+    }
 }
 
 void TOrganizer::SetTopicAutoIndent(const std::string& topic, bool on) {
-    int wordWrap = 0, autoIndent = 1;
-    book_.topics.GetTopicFlags(topic, wordWrap, autoIndent);
-    book_.topics.SetTopicFlags(topic, wordWrap, on);
+    if (std::optional<TopicFlags> flags = book_.topics.GetTopicFlags(topic)) {
+        flags->autoIndent = on;
+        book_.topics.SetTopicFlags(topic, *flags);
+    }
 }
 
 void TOrganizer::OpenTopicByName(const std::string& topic) {
-    const char* stored = book_.topics.WorkPathOf(topic);
+    const std::optional<std::string> stored = book_.topics.WorkPathOf(topic);
     if (!stored)
         return;
-    const std::string path = stored;
+    const std::string& path = *stored;
     if (MdiChildInterface* editor = TopicEditorAt(path)) {
         ActivateEditor(editor);
         return;
     }
-    int wordWrap = defaultWordWrap_, autoIndent = defaultAutoIndent_;
-    book_.topics.GetTopicFlags(topic, wordWrap, autoIndent);
+    const TopicFlags flags = book_.topics.GetTopicFlags(topic).value_or(DefaultFlags());
     MdiChildInterface* editor = nullptr;
     {
         BusyScope busy;
-        editor = OpenEditor(topic, path, wordWrap != 0, autoIndent != 0);
+        editor = OpenEditor(topic, path, flags.wordWrap != 0, flags.autoIndent != 0);
     }
     if (editor)
         editor->Widget()->setFocus();
 }
 
 bool TOrganizer::IsTopicOpen(const std::string& topic) {
-    const char* path = book_.topics.WorkPathOf(topic);
-    return path && TopicEditorAt(path);
+    const std::optional<std::string> path = book_.topics.WorkPathOf(topic);
+    return path && TopicEditorAt(*path);
 }
 
 void TOrganizer::RefreshTopicList() {
@@ -285,10 +286,10 @@ bool TOrganizer::CloseTopicEditors() {
     if (book_.topics.Failed())
         return false;
     for (const auto& topic : names) {
-        const char* stored = book_.topics.WorkPathOf(topic);
+        const std::optional<std::string> stored = book_.topics.WorkPathOf(topic);
         if (!stored)
             continue;
-        const std::string path = stored;
+        const std::string& path = *stored;
         MdiChildInterface* editor = TopicEditorAt(path);
         if (!editor)
             continue;

@@ -94,6 +94,10 @@ public:
     bool IsLoaded() const { return loaded_; }
     bool DefaultWordWrap() const { return defaultWordWrap_; }
     bool DefaultAutoIndent() const { return defaultAutoIndent_; }
+    // The settings a topic gets when it has none of its own.
+    TopicFlags DefaultFlags() const {
+        return {.wordWrap = defaultWordWrap_, .autoIndent = defaultAutoIndent_};
+    }
     const std::string& FindText() const { return findText_; }
     bool FindCaseSensitive() const { return findCaseSensitive_; }
 
@@ -165,7 +169,7 @@ private:
     // topic a dropped one replaces. Both false when the drop must stop.
     bool ReceiveDroppedTopic(BusyScope& busy, const std::string& name,
                              const std::string& sourcePath, const std::string& workPath,
-                             int wordWrap, int autoIndent);
+                             TopicFlags flags);
     bool ReplaceForDrop(const std::string& name);
     void ShowDropProgress();
     void LayOut(QSize client);

@@ -25,8 +25,7 @@ using namespace organizer;
 
 namespace {
 
-constexpr const char* kLinkUpdateQuestion =
-    "%u topics link to '%s'. Change their links to '%s'?";
+constexpr const char* kLinkUpdateQuestion = "%u topics link to '%s'. Change their links to '%s'?";
 constexpr const char* kLinksLeft =
     "The links in %u topics were left as they were: their texts would grow too long.";
 
@@ -70,12 +69,12 @@ std::unique_ptr<TopicTexts> TOrganizer::CurrentTexts() {
 }
 
 OpenTopicText* TOrganizer::OpenForPlace(const std::string& topic) {
-    const char* stored = book_.topics.WorkPathOf(topic);
+    const std::optional<std::string> stored = book_.topics.WorkPathOf(topic);
     if (!stored) {
         InfoBox(kBoxTitle, LoadMessage(message::CannotFind), ShortenedName(topic));
         return nullptr;
     }
-    const std::string path = stored;
+    const std::string& path = *stored;
     OpenTopicByName(topic);
     // The place is shown in the frame, in front of the list it was chosen from.
     window()->raise();
@@ -143,12 +142,11 @@ void TOrganizer::OfferLinkUpdate(const LinkRenamePlan& plan, const std::string& 
     LinkRenameResult result;
     {
         BusyScope busy;
-        result = ApplyLinkRename(
-            book_, plan, newName,
-            [this](const LinkRenamePlan::Topic& topic, std::string_view name) {
-                OpenTopicText* editor = OpenTextOf(topic.where.workPath);
-                return editor && editor->ReplaceSpans(topic.names, name);
-            });
+        result = ApplyLinkRename(book_, plan, newName,
+                                 [this](const LinkRenamePlan::Topic& topic, std::string_view name) {
+                                     OpenTopicText* editor = OpenTextOf(topic.where.workPath);
+                                     return editor && editor->ReplaceSpans(topic.names, name);
+                                 });
     }
     if (!result.tooLong.empty())
         InfoBox(kBoxTitle, kLinksLeft, static_cast<unsigned>(result.tooLong.size()));
@@ -168,8 +166,9 @@ void TOrganizer::LinksToTopic() {
         linking.size() == 1
             ? QStringLiteral("1 topic links to '%1'.").arg(name)
             : QStringLiteral("%1 topics link to '%2'.").arg(QString::number(linking.size()), name);
-    auto* dialog = new TopicPlacesDialog(nullptr, QStringLiteral("Links to '%1'").arg(name),
-                                         caption, {QStringLiteral("Topic"), QStringLiteral("Links")});
+    auto* dialog =
+        new TopicPlacesDialog(nullptr, QStringLiteral("Links to '%1'").arg(name), caption,
+                              {QStringLiteral("Topic"), QStringLiteral("Links")});
     dialog->setObjectName(QStringLiteral("LinksToTopicDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     std::vector<QStringList> rows;
@@ -188,8 +187,7 @@ void TOrganizer::FindInTopics() {
         findInTopics_ = new FindInTopicsDialog(
             nullptr, [this] { return CurrentTexts(); }, findText_, findCaseSensitive_,
             kFindTextLimit);
-        connect(findInTopics_, &FindInTopicsDialog::matchChosen, this,
-                &TOrganizer::OpenMatch);
+        connect(findInTopics_, &FindInTopicsDialog::matchChosen, this, &TOrganizer::OpenMatch);
     }
     ShowListOfPlaces(findInTopics_);
     findInTopics_->TextField()->setFocus();
@@ -214,8 +212,7 @@ TopicPlacesDialog* TOrganizer::BrokenLinksDialog(const std::vector<BrokenLink>& 
     auto* dialog = new TopicPlacesDialog(
         beforeHelp ? this : nullptr, QStringLiteral("Check Links"), caption,
         {QStringLiteral("Topic"), QStringLiteral("Line"), QStringLiteral("Markup")},
-        beforeHelp ? TopicPlacesDialog::Buttons::ContinueOrStop
-                   : TopicPlacesDialog::Buttons::Close,
+        beforeHelp ? TopicPlacesDialog::Buttons::ContinueOrStop : TopicPlacesDialog::Buttons::Close,
         QStringLiteral("&Create Help"));
     dialog->setObjectName(QStringLiteral("CheckLinksDialog"));
     dialog->SetRows(BrokenLinkRows(broken));

@@ -16,14 +16,13 @@ namespace {
 // The notebook's topics as the printing services read them.
 class NotebookTopics final : public TopicSource {
 public:
-    explicit NotebookTopics(TStringDict& topics) : topics_(topics) {}
+    explicit NotebookTopics(const TStringDict& topics) : topics_(topics) {}
     std::optional<std::string> WorkPathOf(const std::string& topicName) const override {
-        const char* path = topics_.WorkPathOf(topicName);
-        return path ? std::optional<std::string>(path) : std::nullopt;
+        return topics_.WorkPathOf(topicName);
     }
 
 private:
-    TStringDict& topics_;
+    const TStringDict& topics_;
 };
 
 // An empty title becomes the notebook's name, as far as it fits.

@@ -53,7 +53,7 @@ MdiChildInterface* TOrganizer::AddNewTopic(const std::string& name) {
             InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShortenedName(name));
         return nullptr;
     }
-    book_.topics.SetTopicFlags(name, defaultWordWrap_, defaultAutoIndent_);
+    book_.topics.SetTopicFlags(name, DefaultFlags());
     book_.changed = true;
 
     TextWriter file;
@@ -110,9 +110,9 @@ void TOrganizer::DeleteTopic() {
     };
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         const std::string topic = topicList_->NameAt(*it);
-        const char* stored = book_.topics.WorkPathOf(topic);
+        const std::optional<std::string> stored = book_.topics.WorkPathOf(topic);
         if (stored) {
-            const std::string path = stored;
+            const std::string& path = *stored;
             if (TopicEditorAt(path)) {
                 stop();
                 InfoBox(kBoxTitle, LoadMessage(message::EditedNoDelete), ShortenedName(topic));
@@ -146,10 +146,10 @@ void TOrganizer::RenameTopic() {
         return;
     }
     const std::string oldName = topicList_->SelectedNames().front();
-    const char* stored = book_.topics.WorkPathOf(oldName);
+    const std::optional<std::string> stored = book_.topics.WorkPathOf(oldName);
     if (!stored)
         return;
-    const std::string path = stored;
+    const std::string& path = *stored;
     if (TopicEditorAt(path)) {
         InfoBox(kBoxTitle, LoadMessage(message::EditedNoRename), ShortenedName(oldName));
         return;

@@ -3,6 +3,7 @@
 #include "organizer/TopicListBox.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/DialogLook.h"
 #include "platform/qt/DialogUnits.h"
 
 #include <QFrame>
@@ -74,6 +75,9 @@ TSelectTopicDialog::TSelectTopicDialog(QWidget* parent, TTopicListBox* list)
     ok_->setDefault(true);
     cancel_ = MakeButton(this, "&Cancel", u, kCancelPlace, 2);
     help_ = MakeButton(this, "&Help", u, kHelpPlace, kHelpId);
+    SetButtonPictures({{ok_, ButtonPicture::Ok},
+                       {cancel_, ButtonPicture::Cancel},
+                       {help_, ButtonPicture::Help}});
     setTabOrder(entry_, ok_);
     setTabOrder(ok_, cancel_);
     setTabOrder(cancel_, help_);

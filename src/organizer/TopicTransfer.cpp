@@ -71,12 +71,11 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
     bool stop = false;
     for (std::size_t i = 0; i < selected.size() && !stop; ++i) {
         const std::string name = source.NameAt(selected[i]);
-        const char* stored = from->book_.topics.WorkPathOf(name);
+        const std::optional<std::string> stored = from->book_.topics.WorkPathOf(name);
         if (!stored)
             continue;
-        const std::string sourcePath = stored;
-        int wordWrap = 0, autoIndent = 1;
-        from->book_.topics.GetTopicFlags(name, wordWrap, autoIndent);
+        const std::string& sourcePath = *stored;
+        const TopicFlags flags = from->book_.topics.GetTopicFlags(name).value_or(TopicFlags{});
         const std::string workPath = NextWorkFileName(book_);
 
         // A name this notebook has already is asked about; once replaced, it is added again.
@@ -84,7 +83,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
             if (book_.topics.AddTopic(name, workPath)) {
                 if (i % kDropRepaintEvery == 0)
                     ShowDropProgress();
-                stop = !ReceiveDroppedTopic(busy, name, sourcePath, workPath, wordWrap, autoIndent);
+                stop = !ReceiveDroppedTopic(busy, name, sourcePath, workPath, flags);
                 break;
             }
             if (book_.topics.Failed() || replaced)
@@ -110,8 +109,8 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
 
 bool TOrganizer::ReceiveDroppedTopic(BusyScope& busy, const std::string& name,
                                      const std::string& sourcePath, const std::string& workPath,
-                                     int wordWrap, int autoIndent) {
-    book_.topics.SetTopicFlags(name, wordWrap, autoIndent);
+                                     TopicFlags flags) {
+    book_.topics.SetTopicFlags(name, flags);
     // A topic whose text did not arrive is not kept: an empty copy would pass for the real one.
     if (const CopyResult copied = CopyWorkFile(sourcePath, workPath);
         copied != CopyResult::Copied) {
@@ -129,10 +128,10 @@ bool TOrganizer::ReceiveDroppedTopic(BusyScope& busy, const std::string& name,
 }
 
 bool TOrganizer::ReplaceForDrop(const std::string& name) {
-    const char* stored = book_.topics.WorkPathOf(name);
+    const std::optional<std::string> stored = book_.topics.WorkPathOf(name);
     if (!stored)
         return false;
-    const std::string path = stored;
+    const std::string& path = *stored;
     if (TopicEditorAt(path)) {
         InfoBox(kBoxTitle, LoadMessage(message::EditedNoReplace), ShortenedName(name));
         return false;

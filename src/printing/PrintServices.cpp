@@ -47,12 +47,17 @@ bool PrintTextBuffer(QWidget* owner, const std::string& title, std::string_view 
     return job.End();
 }
 
-bool PrintTopic(TPrintout& job, const TopicSource& topics, const std::string& topicName,
-                char* buffer, std::size_t bufferSize) {
+bool PrintTopic(TPrintout& job, const TopicSource& topics, const std::string& topicName) {
     const std::optional<std::string> path = topics.WorkPathOf(topicName);
-    if (!path || bufferSize == 0)
+    if (!path)
         return false;
-    const std::optional<std::size_t> read = ReadTextMode(*path, buffer, bufferSize - 1);
+    std::optional<std::string> read;
+    try {
+        read = ReadTextMode(*path, kTopicPrintBufferSize - 1);
+    } catch (const std::bad_alloc&) {
+        ShowError(LoadMessage(msg::NoMemory));
+        return false;
+    }
     if (!read)
         return false; // stops the list without a message
     job.SetFooter(ShortenedName(topicName));
@@ -61,8 +66,7 @@ bool PrintTopic(TPrintout& job, const TopicSource& topics, const std::string& to
         return false;
     job.AddContentsEntry(topicName);
 
-    buffer[*read] = '\0';
-    std::string_view text = UpToNul(std::string_view(buffer, *read));
+    std::string_view text = UpToNul(*read);
     // Lines separated by line feeds; a final line feed ends the last line and adds nothing.
     while (!text.empty()) {
         const std::size_t lf = text.find('\n');
@@ -85,16 +89,9 @@ bool PrintTopicList(QWidget* owner, const std::string& title, const std::string&
     job.SetFooter("");
     if (!job.Start())
         return false;
-    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kTopicPrintBufferSize]);
-    if (!buffer) {
-        job.End();
-        ShowError(LoadMessage(msg::NoMemory));
-        return false;
-    }
     bool complete = true;
     for (const std::string& name : topicNames) {
-        if (!job.EnsureRoom(kTopicStartLines) ||
-            !PrintTopic(job, topics, name, buffer.get(), kTopicPrintBufferSize)) {
+        if (!job.EnsureRoom(kTopicStartLines) || !PrintTopic(job, topics, name)) {
             complete = false;
             break;
         }

@@ -22,10 +22,10 @@ inline constexpr int kTopicStartLines = 6;
 // for the spooler. True when the whole text was printed.
 bool PrintTextBuffer(QWidget* owner, const std::string& title, std::string_view text);
 
-// Prints one topic of `topics` on `job`: its name in bold, then its text. False when the job
-// must stop (also, silently, when the topic's work file cannot be opened).
-bool PrintTopic(TPrintout& job, const TopicSource& topics, const std::string& topicName,
-                char* buffer, std::size_t bufferSize);
+// Prints one topic of `topics` on `job`: its name in bold, then its text (cut to what the
+// print buffer holds). False when the job must stop (also, silently, when the topic's work
+// file cannot be opened).
+bool PrintTopic(TPrintout& job, const TopicSource& topics, const std::string& topicName);
 
 // Prints the named topics in order under `title`, with `header` at the top of each page,
 // then, when asked, the table of contents. True when everything asked for was printed.

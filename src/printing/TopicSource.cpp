@@ -24,26 +24,25 @@ std::vector<std::string> TopicFileList::names() const {
     return out;
 }
 
-std::optional<std::size_t> ReadTextMode(const std::string& path, char* buffer,
-                                        std::size_t capacity) {
+std::optional<std::string> ReadTextMode(const std::string& path, std::size_t capacity) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                                &std::fclose);
     if (!file)
         return std::nullopt;
-    std::size_t stored = 0;
+    std::string text;
     std::array<char, 4096> chunk;
-    while (stored < capacity) {
+    while (text.size() < capacity) {
         const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
-        for (std::size_t i = 0; i < got && stored < capacity; ++i) {
+        for (std::size_t i = 0; i < got && text.size() < capacity; ++i) {
             if (chunk[i] == kTextEndByte)
-                return stored;
+                return text;
             if (chunk[i] != '\r')
-                buffer[stored++] = chunk[i];
+                text += chunk[i];
         }
         if (got < chunk.size())
             break;
     }
-    return stored;
+    return text;
 }
 
 } // namespace lfb

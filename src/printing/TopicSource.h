@@ -33,10 +33,8 @@ private:
 // Control-Z: in a text file it ends the text.
 inline constexpr char kTextEndByte = 26;
 
-// Reads at most `capacity` bytes of text from the file at `path` in text mode: carriage
-// returns are dropped and a Control-Z ends the text. The number of bytes stored, or nothing
-// when the file cannot be opened.
-std::optional<std::size_t> ReadTextMode(const std::string& path, char* buffer,
-                                        std::size_t capacity);
+// At most `capacity` bytes of text from the file at `path`, read in text mode: carriage
+// returns are dropped and a Control-Z ends the text. Nothing when the file cannot be opened.
+std::optional<std::string> ReadTextMode(const std::string& path, std::size_t capacity);
 
 } // namespace lfb

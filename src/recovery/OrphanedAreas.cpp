@@ -95,7 +95,9 @@ bool AdoptArea(const OrphanedArea& area, Notebook& book) {
             continue; // a topic whose file is gone cannot come back
         if (!book.topics.AddTopic(topic.name, work))
             return false;
-        book.topics.SetTopicFlags(topic.name, topic.wordWrap, topic.autoIndent);
+        book.topics.SetTopicFlags(topic.name,
+                                  {.wordWrap = static_cast<std::uint16_t>(topic.wordWrap),
+                                   .autoIndent = static_cast<std::uint16_t>(topic.autoIndent)});
     }
     book.changed = true;
     return true;

@@ -69,13 +69,13 @@ bool WriteWorkAreaRecord(Notebook& book, const std::string& notebookPath) {
     text += std::string("changed ") + (book.changed ? "1" : "0") + "\n";
     TStringDict& topics = book.topics;
     for (const std::string& name : topics.SortedNames()) {
-        const char* work = topics.WorkPathOf(name);
+        const std::optional<std::string> work = topics.WorkPathOf(name);
         if (!work)
             continue;
-        int wordWrap = 0, autoIndent = 1;
-        topics.GetTopicFlags(name, wordWrap, autoIndent);
-        text += "topic " + std::to_string(wordWrap) + " " + std::to_string(autoIndent) + " " +
-                Encoded(std::filesystem::path(work).filename().string()) + " " + Encoded(name) +
+        const TopicFlags flags = topics.GetTopicFlags(name).value_or(TopicFlags{});
+        text += "topic " + std::to_string(flags.wordWrap) + " " +
+                std::to_string(flags.autoIndent) + " " +
+                Encoded(std::filesystem::path(*work).filename().string()) + " " + Encoded(name) +
                 "\n";
     }
     SafeReplace file(RecordPath(book.workDir), SafeReplace::Options{.keepBackup = false});

@@ -118,10 +118,10 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
     for (const auto& name : names) {
         if (out.failed())
             break;
-        const char* path = book.topics.WorkPathOf(name);
+        const std::optional<std::string> path = book.topics.WorkPathOf(name);
         if (!path)
             continue;
-        const std::string workPath = path;
+        const std::string& workPath = *path;
         out.write(idLine);
         out.write("\n", 1);
         out.write(name);

@@ -38,14 +38,20 @@ bool EqualNames(std::string_view a, std::string_view b);
 bool NameLess(std::string_view a, std::string_view b);
 std::uint16_t NameHash(std::string_view name);
 
+// A topic's editor settings as the notebook file keeps them: any value but 0 is on.
+struct TopicFlags {
+    std::uint16_t wordWrap = 0;
+    std::uint16_t autoIndent = 1;
+    friend bool operator==(const TopicFlags&, const TopicFlags&) = default;
+};
+
 // The record of one topic: its work file and its editor settings.
 struct TFileSpec {
     static constexpr int kClassNumber = 256;
     static constexpr const char* kClassName = "TFileSpec";
 
     std::string workPath;
-    std::uint16_t wordWrap = 0;
-    std::uint16_t autoIndent = 1;
+    TopicFlags flags;
     std::uint16_t helpNumber = 0; // set during help generation only; never stored
 };
 

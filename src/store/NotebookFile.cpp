@@ -113,12 +113,12 @@ bool LoadTopics(Notebook& book, const std::string& path, NotebookReader& in, std
             return false;
         }
         // Settings cut off by the end of the file keep their defaults.
-        std::uint16_t wordWrap = 0, autoIndent = 1;
+        TopicFlags flags;
         if (version != kNotebookVersion9043) {
-            in.readWord(wordWrap);
+            in.readWord(flags.wordWrap);
             if (version == kNotebookVersion)
-                in.readWord(autoIndent);
-            book.topics.SetTopicFlags(topic, wordWrap, autoIndent);
+                in.readWord(flags.autoIndent);
+            book.topics.SetTopicFlags(topic, flags);
         }
 
         TextWriter work;
@@ -185,11 +185,6 @@ bool Save(Notebook& book, const std::string& path) {
     }
     TextWriter& out = file.writer();
     PutWord(out, kNotebookVersion);
-    const std::unique_ptr<char[]> text(new (std::nothrow) char[kStoredTextBufferSize]);
-    if (!text) {
-        Report(msg::NoMemory);
-        return false;
-    }
     const std::vector<std::string> names = book.topics.SortedNames();
     if (book.topics.Failed())
         return false;
@@ -202,28 +197,25 @@ bool Save(Notebook& book, const std::string& path) {
             storable = false;
             break;
         }
-        int wordWrap = 0, autoIndent = 1;
-        book.topics.GetTopicFlags(name, wordWrap, autoIndent);
-        const char* workPath = book.topics.WorkPathOf(name);
-        std::size_t length = 0;
-        switch (workPath ? ReadStoredText(workPath, text.get(), length)
-                         : StoredTextStatus::Missing) {
+        const TopicFlags flags = book.topics.GetTopicFlags(name).value_or(TopicFlags{});
+        const std::optional<std::string> workPath = book.topics.WorkPathOf(name);
+        const StoredText stored = workPath ? ReadStoredText(*workPath) : StoredText{};
+        switch (stored.status) {
         case StoredTextStatus::Read:
             break;
         case StoredTextStatus::Missing:
             Report(msg::TopicNotFoundWarning, ShortenedName(name));
-            length = 0;
             break;
         case StoredTextStatus::ReadError:
-            ReportSystem(msg::UnableToRead, workPath);
+            ReportSystem(msg::UnableToRead, *workPath);
             return false;
         }
         PutWord(out, name.size());
         out.writeBinary(name.data(), name.size());
-        PutWord(out, static_cast<std::uint16_t>(wordWrap));
-        PutWord(out, static_cast<std::uint16_t>(autoIndent));
-        PutWord(out, length);
-        out.writeBinary(text.get(), length);
+        PutWord(out, flags.wordWrap);
+        PutWord(out, flags.autoIndent);
+        PutWord(out, stored.text.size());
+        out.writeBinary(stored.text.data(), stored.text.size());
         if (out.failed())
             break;
     }
@@ -244,30 +236,42 @@ bool Save(Notebook& book, const std::string& path) {
 
 } // namespace
 
-StoredTextStatus ReadStoredText(const std::string& workPath, char* buffer, std::size_t& length) {
-    length = 0;
+StoredText ReadStoredText(const std::string& workPath) {
+    StoredText stored;
     TextReader reader;
     if (!reader.open(workPath))
-        return StoredTextStatus::Missing;
-    std::size_t n = reader.read(buffer, kStoredTextBufferSize);
+        return stored;
+    // One byte more than fits tells a text that is too long.
+    std::string& text = stored.text;
+    char piece[4096];
+    while (text.size() <= kMaxTopicTextLength) {
+        const std::size_t want = std::min(sizeof piece, kMaxTopicTextLength + 1 - text.size());
+        const std::size_t got = reader.read(piece, want);
+        text.append(piece, got);
+        if (got < want)
+            break;
+    }
     if (reader.failed()) {
+        text.clear();
         // A work file replaced by something other than a file (a folder) counts as missing.
         struct stat st;
         const bool isFile = ::stat(workPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        return isFile ? StoredTextStatus::ReadError : StoredTextStatus::Missing;
+        stored.status = isFile ? StoredTextStatus::ReadError : StoredTextStatus::Missing;
+        return stored;
     }
     // Only a work file changed outside the program can be longer: keep what fits.
-    n = std::min(n, kMaxTopicTextLength);
+    if (text.size() > kMaxTopicTextLength)
+        text.resize(kMaxTopicTextLength);
     // A text without a final line end gets CR LF where the format leaves room for it; a text
     // at the limit keeps every byte instead (it was stored that way and reads back the same).
-    if (n > 0 && buffer[n - 1] != '\n') {
-        if (n + 2 <= kMaxTopicTextLength)
-            buffer[n++] = '\r';
-        if (n + 1 <= kMaxTopicTextLength)
-            buffer[n++] = '\n';
+    if (!text.empty() && text.back() != '\n') {
+        if (text.size() + 2 <= kMaxTopicTextLength)
+            text += '\r';
+        if (text.size() + 1 <= kMaxTopicTextLength)
+            text += '\n';
     }
-    length = n;
-    return StoredTextStatus::Read;
+    stored.status = StoredTextStatus::Read;
+    return stored;
 }
 
 bool ChangedOnDisk(const Notebook& book, const std::string& path) {

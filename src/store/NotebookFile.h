@@ -39,8 +39,10 @@ bool ChangedOnDisk(const Notebook& book, const std::string& path);
 // limit leaves room (LF alone one byte short of it; nothing at it, so no byte is lost). A
 // longer text is cut to the limit.
 enum class StoredTextStatus { Read, Missing, ReadError };
-inline constexpr std::size_t kStoredTextBufferSize = kMaxTopicTextLength + 1;
-// `buffer` holds kStoredTextBufferSize bytes; `length` receives the stored length.
-StoredTextStatus ReadStoredText(const std::string& workPath, char* buffer, std::size_t& length);
+struct StoredText {
+    StoredTextStatus status = StoredTextStatus::Missing;
+    std::string text; // empty unless Read
+};
+StoredText ReadStoredText(const std::string& workPath);
 
 } // namespace lfb

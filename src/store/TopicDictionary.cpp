@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace lfb {
 
@@ -16,11 +17,17 @@ void ReportNoMemory(bool& flag) {
 
 } // namespace
 
-void TStringDict::outOfMemory() { ReportNoMemory(lastFailed_); }
+void TStringDict::outOfMemory() const {
+    ReportNoMemory(lastFailed_);
+}
 
-TFileSpec* TStringDict::find(const std::string& name) {
+const TFileSpec* TStringDict::find(const std::string& name) const {
     auto it = map_.find(JString(name));
     return it == map_.end() ? nullptr : &it->second;
+}
+
+TFileSpec* TStringDict::find(const std::string& name) {
+    return const_cast<TFileSpec*>(std::as_const(*this).find(name));
 }
 
 bool TStringDict::AddTopic(const std::string& name, const std::string& workPath) {
@@ -36,13 +43,20 @@ bool TStringDict::AddTopic(const std::string& name, const std::string& workPath)
     }
 }
 
-const char* TStringDict::WorkPathOf(const std::string& name) {
+std::optional<std::string> TStringDict::WorkPathOf(const std::string& name) const {
     lastFailed_ = false;
     const TFileSpec* spec = find(name);
-    return spec ? spec->workPath.c_str() : nullptr;
+    if (!spec)
+        return std::nullopt;
+    try {
+        return spec->workPath;
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return std::nullopt;
+    }
 }
 
-std::vector<std::string> TStringDict::SortedNames() {
+std::vector<std::string> TStringDict::SortedNames() const {
     lastFailed_ = false;
     try {
         std::vector<std::string> names;
@@ -91,21 +105,17 @@ void TStringDict::SetWorkPath(const std::string& name, const std::string& workPa
     }
 }
 
-void TStringDict::SetTopicFlags(const std::string& name, int wordWrap, int autoIndent) {
+void TStringDict::SetTopicFlags(const std::string& name, TopicFlags flags) {
     ++generation_;
     lastFailed_ = false;
-    if (TFileSpec* spec = find(name)) {
-        spec->wordWrap = static_cast<std::uint16_t>(wordWrap);
-        spec->autoIndent = static_cast<std::uint16_t>(autoIndent);
-    }
+    if (TFileSpec* spec = find(name))
+        spec->flags = flags;
 }
 
-void TStringDict::GetTopicFlags(const std::string& name, int& wordWrap, int& autoIndent) {
+std::optional<TopicFlags> TStringDict::GetTopicFlags(const std::string& name) const {
     lastFailed_ = false;
-    if (const TFileSpec* spec = find(name)) {
-        wordWrap = spec->wordWrap;
-        autoIndent = spec->autoIndent;
-    }
+    const TFileSpec* spec = find(name);
+    return spec ? std::optional(spec->flags) : std::nullopt;
 }
 
 void TStringDict::SetHelpNumber(const std::string& name, int number) {
@@ -114,13 +124,13 @@ void TStringDict::SetHelpNumber(const std::string& name, int number) {
         spec->helpNumber = static_cast<std::uint16_t>(number);
 }
 
-int TStringDict::HelpNumberOf(const std::string& name) {
+int TStringDict::HelpNumberOf(const std::string& name) const {
     lastFailed_ = false;
     const TFileSpec* spec = find(name);
     return spec ? spec->helpNumber : -1;
 }
 
-std::optional<std::string> TStringDict::StoredName(const std::string& name) {
+std::optional<std::string> TStringDict::StoredName(const std::string& name) const {
     lastFailed_ = false;
     auto it = map_.find(JString(name));
     if (it == map_.end())

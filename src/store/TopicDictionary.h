@@ -3,8 +3,8 @@
 // in the topic's work file. Names are unique without regard to the case of a-z.
 #include "store/JString.h"
 
-#include <cstdint>
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,10 +27,11 @@ public:
     // False, leaving the dictionary as it was, when an equal name exists (Failed() clear)
     // or memory runs out (message 5 shown, Failed() set).
     bool AddTopic(const std::string& name, const std::string& workPath);
-    // The topic's work file, or nullptr. Valid until the topic is removed.
-    const char* WorkPathOf(const std::string& name);
+    // The topic's work file; nothing when there is no such topic (or, with message 5, no
+    // memory for the copy).
+    std::optional<std::string> WorkPathOf(const std::string& name) const;
     // The names in ascending order without regard to letter case, as first entered.
-    std::vector<std::string> SortedNames();
+    std::vector<std::string> SortedNames() const;
     void RemoveTopic(const std::string& name);
     // Gives the topic `oldName` the name `newName`, keeping its work file and settings. False,
     // leaving the dictionary as it was, when there is no topic `oldName`, when a topic of a
@@ -39,14 +40,14 @@ public:
     bool RenameTopic(const std::string& oldName, const std::string& newName);
     // Gives the topic another work file (the caller moves the text); nothing when absent.
     void SetWorkPath(const std::string& name, const std::string& workPath);
-    void SetTopicFlags(const std::string& name, int wordWrap, int autoIndent);
-    // Leaves the outputs untouched when there is no such topic.
-    void GetTopicFlags(const std::string& name, int& wordWrap, int& autoIndent);
+    void SetTopicFlags(const std::string& name, TopicFlags flags);
+    // Nothing when there is no such topic.
+    std::optional<TopicFlags> GetTopicFlags(const std::string& name) const;
     void SetHelpNumber(const std::string& name, int number);
-    int HelpNumberOf(const std::string& name); // -1 when absent
+    int HelpNumberOf(const std::string& name) const; // -1 when absent
     // The stored spelling of a name, when a topic of an equal name exists.
-    std::optional<std::string> StoredName(const std::string& name);
-    bool Contains(const std::string& name) { return find(name) != nullptr; }
+    std::optional<std::string> StoredName(const std::string& name) const;
+    bool Contains(const std::string& name) const { return find(name) != nullptr; }
     std::size_t Count() const { return map_.size(); }
     bool Failed() const { return lastFailed_; }
     // Counts the calls that may have changed a name, a work file or the flags, so that a
@@ -55,10 +56,12 @@ public:
 
 private:
     TFileSpec* find(const std::string& name);
-    void outOfMemory();
+    const TFileSpec* find(const std::string& name) const;
+    void outOfMemory() const;
 
     std::unordered_map<JString, TFileSpec, JStringHash> map_;
-    bool lastFailed_ = false;
+    // The outcome of the last operation, queries included: bookkeeping, not contents.
+    mutable bool lastFailed_ = false;
     std::uint64_t generation_ = 0;
 };
 

@@ -93,10 +93,10 @@ void DeleteAllWorkFiles(Notebook& book) {
     if (book.topics.Failed())
         return;
     for (const auto& name : names) {
-        const char* path = book.topics.WorkPathOf(name);
+        const std::optional<std::string> path = book.topics.WorkPathOf(name);
         if (!path)
             continue;
-        const std::string file = path;
+        const std::string& file = *path;
         book.topics.RemoveTopic(name);
         ::unlink(file.c_str());
     }

@@ -1,79 +1,120 @@
 #include "webhelp/HelpBook.h"
 
-#include "markup/Markup.h"
+#include "fileio/InParallel.h"
 #include "fileio/TextFile.h"
 #include "helpgen/RtfWriter.h"
+#include "markup/Markup.h"
 #include "messages/Messages.h"
 #include "store/JString.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace lfb::webhelp {
 namespace {
 
-// The jumps and references of one line of topic text, by the rules the WinHelp output keeps:
-// every "[~" must open a jump or reference, closed on the line, to a topic of the notebook.
-class LineReader {
-public:
-    LineReader(TStringDict& topics, const std::vector<std::size_t>& indexOfNumber,
-               TopicEncoding encoding)
-        : topics_(topics), indexOfNumber_(indexOfNumber), encoding_(encoding) {}
+// The jumps and references of a topic's text, by the rules the WinHelp output keeps: every
+// "[~" must open a jump or reference, closed on its line, to a topic of the notebook.
+// The book's topics by name (letter case of a-z ignored), for look-ups from several threads at
+// once (the dictionary's own look-ups note their outcome, so they are for one thread only).
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return FoldedNameHash(name); }
+};
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return EqualNames(a, b); }
+};
+using TopicIndex = std::unordered_map<std::string, std::size_t, NameHash, NameEqual>;
 
-    bool read(std::string_view text, Line& line) {
-        line.clear();
+class MarkupReader {
+public:
+    MarkupReader(const TopicIndex& index, TopicEncoding encoding)
+        : index_(index), encoding_(encoding) {}
+
+    // Splits `text` (the work file's, in its own encoding) into the pieces of `topic`; false
+    // with `bad` set to the line that holds invalid markup.
+    bool read(std::string_view text, BookTopic& topic, std::string_view& bad) const {
+        topic.text.reserve(text.size());
         std::size_t from = 0;
         for (;;) {
             const std::size_t open = text.find("[~", from);
             if (open == std::string_view::npos) {
-                addText(line, text.substr(from));
+                add(topic, Piece::Kind::Text, text.substr(from), 0);
                 return true;
             }
+            const std::size_t lineStart = text.rfind('\n', open) + 1; // 0 when none
+            const std::size_t lineEnd = std::min(text.find('\n', open), text.size());
+            bad = text.substr(lineStart, lineEnd - lineStart);
             const std::size_t close = text.find(kMarkupClose, open + 2);
             const std::size_t opening = MarkupOpeningAt(text, open);
-            if (close == std::string_view::npos || opening == 0 ||
-                close - open > rtf::kMarkupSpanLimit)
+            if (close >= lineEnd || opening == 0 || close - open > rtf::kMarkupSpanLimit)
                 return false;
-            name_.assign(text.substr(open + opening, close - open - opening));
-            const int number = topics_.HelpNumberOf(name_);
-            if (number < 0)
+            const std::string_view name = text.substr(open + opening, close - open - opening);
+            const auto target = index_.find(name);
+            if (target == index_.end())
                 return false;
-            addText(line, text.substr(from, open - from));
-            const bool jump = opening == kJumpOpening.size();
-            line.push_back(Piece{jump ? Piece::Kind::Jump : Piece::Kind::Reference,
-                                 ToUtf8(name_, encoding_),
-                                 indexOfNumber_[static_cast<std::size_t>(number)]});
+            add(topic, Piece::Kind::Text, text.substr(from, open - from), 0);
+            add(topic, opening == kJumpOpening.size() ? Piece::Kind::Jump : Piece::Kind::Reference,
+                name, target->second);
             from = close + 1;
         }
     }
 
 private:
-    void addText(Line& line, std::string_view text) {
-        if (!text.empty())
-            line.push_back(Piece{Piece::Kind::Text, ToUtf8(text, encoding_), 0});
+    void add(BookTopic& topic, Piece::Kind kind, std::string_view text, std::size_t target) const {
+        if (kind == Piece::Kind::Text && text.empty())
+            return;
+        const std::size_t begin = topic.text.size();
+        AppendUtf8(topic.text, text, encoding_);
+        topic.pieces.push_back(Piece{kind, begin, topic.text.size() - begin, target});
     }
 
-    TStringDict& topics_;
-    const std::vector<std::size_t>& indexOfNumber_;
+    const TopicIndex& index_;
     TopicEncoding encoding_;
-    std::string name_;
 };
 
-bool ReadTopicText(const std::string& name, const char* workPath, LineReader& reader,
-                   BookTopic& topic) {
+// The whole text of a work file as text mode reads it (CRs dropped, up to a Ctrl-Z), without
+// its last line end.
+bool ReadWorkText(const char* workPath, std::string& text) {
+    constexpr std::size_t kChunk = 16384;
     TextReader in;
-    if (!workPath || !in.open(workPath)) {
-        ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic), name);
+    if (!workPath || !in.open(workPath))
+        return false;
+    std::size_t used = 0;
+    for (;;) {
+        if (text.size() < used + kChunk)
+            text.resize(used + kChunk);
+        const std::size_t n = in.read(text.data() + used, text.size() - used);
+        if (n == 0)
+            break;
+        used += n;
+    }
+    if (used > 0 && text[used - 1] == '\n')
+        --used;
+    text.resize(used);
+    return true;
+}
+
+// Why a topic could not be read: its work file did not open, or a line of it (`line`) holds
+// invalid markup.
+struct ReadFailure {
+    std::size_t topic = kNoFailure; // sorted position
+    bool unopened = false;
+    std::string line;
+    static constexpr std::size_t kNoFailure = ~std::size_t{0};
+};
+
+bool ReadTopicText(const std::string& workPath, const MarkupReader& reader, std::string& text,
+                   BookTopic& topic, ReadFailure& failure) {
+    if (!ReadWorkText(workPath.empty() ? nullptr : workPath.c_str(), text)) {
+        failure.unopened = true;
         return false;
     }
-    std::string piece;
-    while (in.readLine(piece, rtf::kLinePiece)) {
-        if (!piece.empty() && piece.back() == '\n')
-            piece.pop_back();
-        topic.lines.emplace_back();
-        if (!reader.read(piece, topic.lines.back())) {
-            ReportInvalidMarkup(name, piece);
-            return false;
-        }
+    std::string_view bad;
+    if (!reader.read(text, topic, bad)) {
+        failure.line = bad;
+        return false;
     }
     return true;
 }
@@ -92,7 +133,6 @@ std::optional<HelpBook> ReadHelpBook(TStringDict& topics, const HelpPaths& paths
     book.fixedFont = !settings.Proportional();
     // Browse order: the contents topic (number 0), then the numbers 1, 2, ... of the others.
     book.topics.resize(names.size() + (added ? 1 : 0));
-    std::vector<std::size_t> indexOfNumber(names.size() + 1, 0);
     std::vector<std::size_t> sortedIndex(names.size());
     std::size_t next = 1;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -104,7 +144,6 @@ std::optional<HelpBook> ReadHelpBook(TStringDict& topics, const HelpPaths& paths
         t.number = number;
         t.context = ContextString(paths.prefix, number);
         t.page = number == 0 ? kWebHelpIndex : t.context + kPageExtension;
-        indexOfNumber[static_cast<std::size_t>(number)] = at;
         sortedIndex[i] = at;
     }
 
@@ -114,18 +153,52 @@ std::optional<HelpBook> ReadHelpBook(TStringDict& topics, const HelpPaths& paths
         contents.context = ContextString(paths.prefix, 0);
         contents.page = kWebHelpIndex;
         contents.added = true;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            contents.lines.push_back(
-                {Piece{Piece::Kind::Jump, book.topics[sortedIndex[i]].name, sortedIndex[i]}});
+        // One jump a line.
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i > 0) {
+                contents.pieces.push_back(Piece{Piece::Kind::Text, contents.text.size(), 1, 0});
+                contents.text += '\n';
+            }
+            const std::string& name = book.topics[sortedIndex[i]].name;
+            contents.pieces.push_back(
+                Piece{Piece::Kind::Jump, contents.text.size(), name.size(), sortedIndex[i]});
+            contents.text += name;
+        }
     }
 
     progress.SetStep(LoadMessage(rtf::kWritingTopicsMessage));
-    LineReader reader(topics, indexOfNumber, encoding);
+    // The work files are read by a few threads at once; only the calling one, which takes the
+    // first part, shows its progress.
+    TopicIndex index;
+    std::vector<std::string> workPaths(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        progress.SetDetail(names[i]);
-        if (!ReadTopicText(names[i], topics.WorkPathOf(names[i]), reader,
-                           book.topics[sortedIndex[i]]))
-            return std::nullopt;
+        index.emplace(names[i], sortedIndex[i]);
+        workPaths[i] = topics.WorkPathOf(names[i]).value_or(std::string());
+    }
+    const MarkupReader reader(index, encoding);
+    const std::size_t parts = WorkerThreads();
+    std::vector<ReadFailure> failures(parts);
+    InParallel(names.size(), parts, [&](std::size_t part, std::size_t first, std::size_t last) {
+        std::string text; // one buffer for every topic's text
+        for (std::size_t i = first; i < last; ++i) {
+            if (part == 0)
+                progress.SetDetail(names[i]);
+            if (!ReadTopicText(workPaths[i], reader, text, book.topics[sortedIndex[i]],
+                               failures[part])) {
+                failures[part].topic = i;
+                return;
+            }
+        }
+    });
+    // The first failure in name order, as one thread reading them in turn would meet it.
+    for (const ReadFailure& f : failures) {
+        if (f.topic == ReadFailure::kNoFailure)
+            continue;
+        if (f.unopened)
+            ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic), names[f.topic]);
+        else
+            ReportInvalidMarkup(names[f.topic], f.line);
+        return std::nullopt;
     }
 
     // The keyword index: every topic under its name, the added contents topic at its place.

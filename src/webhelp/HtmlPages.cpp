@@ -14,7 +14,9 @@ constexpr const char* kFilterLabel = "Type a word to find it:";
 constexpr const char* kPolicy = "default-src 'none'; script-src 'self'; style-src 'self'; "
                                 "img-src 'self'; base-uri 'none'; form-action 'none'";
 
-void Escaped(std::string& out, std::string_view text) { AppendEscaped(out, text); }
+void Escaped(std::string& out, std::string_view text) {
+    AppendEscaped(out, text);
+}
 
 } // namespace
 
@@ -78,7 +80,8 @@ void HtmlPages::titleRegion(std::string_view heading, Place place, std::size_t t
     out += "</h1>\n";
 }
 
-void HtmlPages::link(const Piece& piece, bool inPopup, std::string& out) const {
+void HtmlPages::link(const BookTopic& topic, const Piece& piece, bool inPopup,
+                     std::string& out) const {
     const BookTopic& target = book_.topics[piece.target];
     const bool popup = piece.kind == Piece::Kind::Reference && !inPopup;
     out += popup ? "<a class=\"ref\" href=\"" : "<a class=\"jump\" href=\"";
@@ -89,21 +92,17 @@ void HtmlPages::link(const Piece& piece, bool inPopup, std::string& out) const {
         Escaped(out, target.context);
     }
     out += "\">";
-    Escaped(out, piece.text);
+    Escaped(out, topic.textOf(piece));
     out += "</a>";
 }
 
 void HtmlPages::text(const BookTopic& topic, bool inPopup, std::string& out) const {
     out += "<div class=\"text\">";
-    for (std::size_t i = 0; i < topic.lines.size(); ++i) {
-        if (i > 0)
-            out += '\n';
-        for (const Piece& piece : topic.lines[i]) {
-            if (piece.kind == Piece::Kind::Text)
-                Escaped(out, piece.text);
-            else
-                link(piece, inPopup, out);
-        }
+    for (const Piece& piece : topic.pieces) {
+        if (piece.kind == Piece::Kind::Text)
+            Escaped(out, topic.textOf(piece));
+        else
+            link(topic, piece, inPopup, out);
     }
     out += "</div>";
 }
@@ -111,11 +110,10 @@ void HtmlPages::text(const BookTopic& topic, bool inPopup, std::string& out) con
 void HtmlPages::popups(const BookTopic& topic, std::string& out) const {
     // Each topic the page refers to, once: the script shows it in place.
     std::vector<std::size_t> shown;
-    for (const Line& line : topic.lines)
-        for (const Piece& piece : line)
-            if (piece.kind == Piece::Kind::Reference &&
-                std::find(shown.begin(), shown.end(), piece.target) == shown.end())
-                shown.push_back(piece.target);
+    for (const Piece& piece : topic.pieces)
+        if (piece.kind == Piece::Kind::Reference &&
+            std::find(shown.begin(), shown.end(), piece.target) == shown.end())
+            shown.push_back(piece.target);
     for (const std::size_t index : shown) {
         const BookTopic& target = book_.topics[index];
         out += "<template id=\"";
@@ -146,8 +144,9 @@ void HtmlPages::keywordPage(std::string& out) const {
     // Filtering needs the script, which shows the field.
     out += "<p class=\"filter\" id=\"filter-row\" hidden><label for=\"filter\">";
     out += kFilterLabel;
-    out += "</label> <input id=\"filter\" type=\"search\" autocomplete=\"off\" "
-           "spellcheck=\"false\"></p>\n</header>\n<main>\n<ul class=\"keywords\" id=\"keywords\">\n";
+    out +=
+        "</label> <input id=\"filter\" type=\"search\" autocomplete=\"off\" "
+        "spellcheck=\"false\"></p>\n</header>\n<main>\n<ul class=\"keywords\" id=\"keywords\">\n";
     for (const std::size_t index : book_.keywords) {
         const BookTopic& topic = book_.topics[index];
         out += "<li><a href=\"";

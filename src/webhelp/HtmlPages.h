@@ -38,7 +38,7 @@ private:
                       std::size_t target, std::string& out) const;
     // The topic's lines; in a popup (`inPopup`) references lead to their page like jumps.
     void text(const BookTopic& topic, bool inPopup, std::string& out) const;
-    void link(const Piece& piece, bool inPopup, std::string& out) const;
+    void link(const BookTopic& topic, const Piece& piece, bool inPopup, std::string& out) const;
     void popups(const BookTopic& topic, std::string& out) const;
 
     const HelpBook& book_;

@@ -1,23 +1,15 @@
 #include "webhelp/WebHelpWriter.h"
 
 #include "fileio/FolderReplace.h"
+#include "fileio/InParallel.h"
 #include "helpgen/HelpGeneration.h"
 #include "messages/Messages.h"
 #include "webhelp/HelpBook.h"
 #include "webhelp/HtmlPages.h"
 
+#include <atomic>
+
 namespace lfb::webhelp {
-namespace {
-
-// Writes one page; reports the file that could not be made.
-bool Write(FolderReplace& folder, std::string_view name, std::string_view content) {
-    if (folder.writeFile(name, content))
-        return true;
-    ShowError(LoadMessage(msg::CreateError), kWebHelpKind, folder.failedPath());
-    return false;
-}
-
-} // namespace
 
 bool WriteWebHelp(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
                   HelpProgress& progress, TopicEncoding encoding) {
@@ -33,25 +25,30 @@ bool WriteWebHelp(TStringDict& topics, const HelpPaths& paths, const HelpSetting
     progress.SetStep(LoadMessage(helpmsg::WritingContents));
     progress.SetDetail(paths.web);
     const HtmlPages pages(*book);
-    if (!Write(folder, kStyleSheetFile, HtmlPages::styleSheet()) ||
-        !Write(folder, kScriptFile, HtmlPages::script()))
-        return false;
-    // One buffer for every page: its memory is reused from page to page.
+    auto write = [&folder](std::string_view name, std::string_view page) {
+        return folder.writeFile(name, page);
+    };
     std::string page;
-    for (std::size_t i = 0; i < book->topics.size(); ++i) {
-        page.clear();
-        pages.topicPage(i, page);
-        if (!Write(folder, book->topics[i].page, page))
-            return false;
+    bool written = write(kStyleSheetFile, HtmlPages::styleSheet()) &&
+                   write(kScriptFile, HtmlPages::script()) &&
+                   write(kKeywordPage, (pages.keywordPage(page), page)) &&
+                   write(kAboutPage, (page.clear(), pages.aboutPage(page), page));
+    // The topics' pages are made and written by a few threads at once, each its share.
+    std::atomic<bool> failed = !written;
+    InParallel(book->topics.size(), WorkerThreads(),
+               [&](std::size_t, std::size_t first, std::size_t last) {
+                   std::string topicPage; // one buffer for every page of this share
+                   for (std::size_t i = first; i < last && !failed; ++i) {
+                       topicPage.clear();
+                       pages.topicPage(i, topicPage);
+                       if (!write(book->topics[i].page, topicPage))
+                           failed = true;
+                   }
+               });
+    if (failed) {
+        ShowError(LoadMessage(msg::CreateError), kWebHelpKind, folder.failedPath());
+        return false;
     }
-    page.clear();
-    pages.keywordPage(page);
-    if (!Write(folder, kKeywordPage, page))
-        return false;
-    page.clear();
-    pages.aboutPage(page);
-    if (!Write(folder, kAboutPage, page))
-        return false;
     if (!folder.commit()) {
         ShowError(LoadMessage(msg::CreateError), kWebHelpKind, paths.web);
         return false;

@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
         organizer->LoadOnFirstPaint();
         organizer->OpenTopicByName("Setup");
         organizer->OpenTopicByName("Main page");
-        auto* main = dynamic_cast<lfb::TTopicEditor*>(
-            frame.OpenTopicRegistry().Lookup(organizer->Book().topics.WorkPathOf("Main page")));
+        auto* main = dynamic_cast<lfb::TTopicEditor*>(frame.OpenTopicRegistry().Lookup(
+            organizer->Book().topics.WorkPathOf("Main page").value()));
         auto* viewer = new lfb::TTextViewWindow(
             &frame, QDir::current().absoluteFilePath("README.TXT").toStdString());
         viewer->SetupWindow();

@@ -3,18 +3,18 @@
 // frame that makes real Organizers, topic editors and text viewers, and helpers to write
 // notebooks and files and to reach the windows.
 #include "ScriptedUi.h"
+#include "TempDir.h"
 #include "editing/TextViewWindow.h"
 #include "editing/TopicEdit.h"
 #include "editing/TopicEditor.h"
+#include "messages/Messages.h"
 #include "organizer/Organizer.h"
 #include "organizer/OrganizerFactory.h"
 #include "organizer/TopicListBox.h"
 #include "resources/Commands.h"
 #include "resources/qt/MenuFactory.h"
-#include "messages/Messages.h"
 #include "shell/OrganizerFrame.h"
 #include "store/NotebookFile.h"
-#include "store/TempDir.h"
 #include "store/WorkArea.h"
 
 #include <QApplication>
@@ -114,8 +114,7 @@ protected:
     }
 
     static std::string WorkPath(TOrganizer* organizer, const std::string& topic) {
-        const char* path = organizer->Book().topics.WorkPathOf(topic);
-        return path ? path : "";
+        return organizer->Book().topics.WorkPathOf(topic).value_or("");
     }
 
     // The open topic editor of the work file.

@@ -77,11 +77,16 @@ TEST_F(LinksInEditors, RenameAnsweredNoLeavesTheLinks) {
     EXPECT_EQ(ReadBytes(WorkPath(organizer, "Index")), index);
     EXPECT_TRUE(organizer->Book().topics.Contains("Install"));
 
-    // A topic nothing links to is renamed without a question.
+    // No question for a topic nothing links to, nor for a name markup cannot hold.
     SelectTopic(organizer, "Other");
     ui.inputs.push_back("Others");
     Run(CommandId::RenameTopic);
+    SelectTopic(organizer, "Install");
+    ui.inputs.push_back("Set]up");
+    Run(CommandId::RenameTopic);
     EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(organizer->Book().topics.Contains("Set]up"));
+    EXPECT_EQ(ReadBytes(WorkPath(organizer, "Index")), index);
 }
 
 TEST_F(LinksInEditors, LinksToThisTopicOpensTheFirstMarkupSelected) {

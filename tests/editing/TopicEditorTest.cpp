@@ -1,6 +1,7 @@
 // Topic editors made by a real Organizer inside a shown frame: opening and registration, the
 // caption, the kind's menu and check marks, saving, the close check, Word Wrap and Auto
 // Indent, the shared font, and the frame's and the Organizer's commands on editors.
+#include "CaseName.h"
 #include "EditingFixture.h"
 #include "RecordingPrinter.h"
 #include "resources/qt/MenuFactory.h"
@@ -132,7 +133,8 @@ TEST_P(CloseCheck, ModifiedTopic) {
 INSTANTIATE_TEST_SUITE_P(Answers, CloseCheck,
                          ::testing::Values(CloseCase{Answer::Yes, true, true},
                                            CloseCase{Answer::No, true, false},
-                                           CloseCase{Answer::Cancel, false, false}));
+                                           CloseCase{Answer::Cancel, false, false}),
+                         [](const auto& info) { return test::AnswerName(info.param.answer); });
 
 TEST_F(TopicEditorTest, UnmodifiedTopicClosesWithoutAQuestion) {
     TOrganizer* organizer = OpenBook({{"A", "text"}});
@@ -210,9 +212,8 @@ TEST_F(TopicEditorTest, WordWrapRebuildsTheControlKeepingTextAndModifiedState) {
     EXPECT_EQ(after->geometry(), editor->rect());
     EXPECT_EQ(QApplication::focusWidget(), after);
     EXPECT_TRUE(Checked(CommandId::WordWrap));
-    int wordWrap = 0, autoIndent = 0;
-    organizer->Book().topics.GetTopicFlags("A", wordWrap, autoIndent);
-    EXPECT_EQ(wordWrap, 1);
+    const TopicFlags flags = organizer->Book().topics.GetTopicFlags("A").value();
+    EXPECT_EQ(flags.wordWrap, 1);
     EXPECT_TRUE(organizer->DefaultWordWrap());
 
     Run(CommandId::WordWrap);
@@ -228,9 +229,8 @@ TEST_F(TopicEditorTest, AutoIndentSwitchReachesControlTopicAndNotebook) {
     Run(CommandId::AutoIndent);
     EXPECT_FALSE(editor->Editor()->AutoIndent());
     EXPECT_FALSE(Checked(CommandId::AutoIndent));
-    int wordWrap = 1, autoIndent = 1;
-    organizer->Book().topics.GetTopicFlags("A", wordWrap, autoIndent);
-    EXPECT_EQ(autoIndent, 0);
+    const TopicFlags flags = organizer->Book().topics.GetTopicFlags("A").value();
+    EXPECT_EQ(flags.autoIndent, 0);
     EXPECT_FALSE(organizer->DefaultAutoIndent());
     editor->Editor()->moveCursor(QTextCursor::EndOfLine);
     QTest::keyClick(editor->Editor(), Qt::Key_Return);

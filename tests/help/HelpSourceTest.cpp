@@ -93,12 +93,13 @@ protected:
         imported = ImportTopics(book, kHelpSource, kIdLine);
         for (const std::string& name : book.topics.SortedNames()) {
             std::string text;
-            if (const char* path = book.topics.WorkPathOf(name); path && ReadTextFile(path, text))
+            if (const std::optional<std::string> path = book.topics.WorkPathOf(name);
+                path && ReadTextFile(*path, text))
                 texts[name] = text;
         }
     }
 
-    bool IsTopic(const std::string& name) { return book.topics.WorkPathOf(name) != nullptr; }
+    bool IsTopic(const std::string& name) { return book.topics.WorkPathOf(name).has_value(); }
 
     // Every markup of `text`; a fault found on the way is added to `faults`.
     std::vector<Markup> MarkupOf(const std::string& topic, const std::string& text,
@@ -178,7 +179,7 @@ TEST_F(HelpSourceTest, TopicsStayWithinWhatTheProgramTakes) {
         // Keywords end at ';', markup names at ']', and the help writer escapes \ { }.
         EXPECT_EQ(name.find_first_of(";]\\{}"), std::string::npos) << name;
         EXPECT_LT(text.size(), kImportedTopicLimit) << name;
-        EXPECT_LE(fs::file_size(book.topics.WorkPathOf(name)), kEditorFileLimit) << name;
+        EXPECT_LE(fs::file_size(book.topics.WorkPathOf(name).value()), kEditorFileLimit) << name;
         for (const char c : text)
             if (c != '\n' && (c < ' ' || c > '~')) {
                 ADD_FAILURE() << name << ": a byte that is not printable ASCII: "

@@ -3,8 +3,8 @@
 // (text mode, CR LF line ends), for the notebook-wide searches and rewrites.
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "links/TopicTexts.h"
 #include "fileio/TextFile.h"
+#include "links/TopicTexts.h"
 #include "store/WorkArea.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,9 @@ protected:
         ASSERT_TRUE(book.topics.AddTopic(name, path));
         ASSERT_TRUE(WriteTextFile(path, text));
     }
-    std::string pathOf(const std::string& name) { return book.topics.WorkPathOf(name); }
+    std::string pathOf(const std::string& name) {
+        return book.topics.WorkPathOf(name).value_or("");
+    }
     // The work file's bytes as they are on the disk.
     std::string bytesOf(const std::string& name) {
         std::ifstream in(pathOf(name), std::ios::binary);

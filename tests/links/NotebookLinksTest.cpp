@@ -70,9 +70,8 @@ TEST_F(NotebookLinks, RenameGivesOpenEditorsTheirOwnRewrite) {
     TopicTexts t = texts();
     const LinkRenamePlan plan = PlanLinkRename(t, "Old");
     std::vector<std::string> toEditor;
-    const LinkRenameResult result =
-        ApplyLinkRename(book, plan, "Fresh", [&](const LinkRenamePlan::Topic& topic,
-                                                 std::string_view newName) {
+    const LinkRenameResult result = ApplyLinkRename(
+        book, plan, "Fresh", [&](const LinkRenamePlan::Topic& topic, std::string_view newName) {
             toEditor.push_back(WithNamesReplaced(topic.text, topic.names, newName));
             EXPECT_EQ(topic.names.size(), 2u);
             EXPECT_EQ(topic.names[1].line, 1u);

@@ -1,6 +1,7 @@
 // Finding a text in one topic and in every topic of a notebook.
-#include "LinksFixture.h"
 #include "links/TextSearch.h"
+#include "CaseName.h"
+#include "LinksFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,16 @@ TEST_P(TextFinderTable, FindsEachMatchingLineOnceAtItsFirstMatch) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TextFinderTable,
     ::testing::Values(
-        FindCase{"case ignored", "budget", false, "The BUDGET\nbudget and Budget\n",
-                 {{0, 4}, {1, 0}}},
+        FindCase{
+            "case ignored", "budget", false, "The BUDGET\nbudget and Budget\n", {{0, 4}, {1, 0}}},
         FindCase{"case counts", "Budget", true, "The BUDGET\nbudget and Budget\n", {{1, 11}}},
         FindCase{"only a-z fold", "caf\xe9", false, "CAF\xc9\nCAF\xe9\n", {{1, 0}}},
         FindCase{"empty pattern", "", false, "anything", {}},
         FindCase{"no match", "zz", false, "a\nb\n", {}},
         FindCase{"last line without LF", "end", false, "a\nb\nthe end", {{2, 4}}},
         FindCase{"match at the very start", "a", true, "a\n\na", {{0, 0}, {2, 0}}},
-        FindCase{"pattern over a line end", "a\nb", true, "a\nb", {}}));
+        FindCase{"pattern over a line end", "a\nb", true, "a\nb", {}}),
+    test::NamedBy(&FindCase::what));
 
 TEST(TextFinder, GivesTheLineWithoutItsLineEnd) {
     const TextFinder finder("two", false);

@@ -45,10 +45,9 @@ TEST_F(OrganizerTest, NewTopicMakesAWorkFileSelectsTheTopicAndOpensIt) {
     EXPECT_TRUE(organizer->IsChanged());
     const std::string path = WorkPath(organizer, "c");
     EXPECT_EQ(ReadBytes(path), " ");
-    int wordWrap = -1, autoIndent = -1;
-    organizer->Book().topics.GetTopicFlags("c", wordWrap, autoIndent);
-    EXPECT_EQ(wordWrap, 1);
-    EXPECT_EQ(autoIndent, 0);
+    const TopicFlags flags = organizer->Book().topics.GetTopicFlags("c").value();
+    EXPECT_EQ(flags.wordWrap, 1);
+    EXPECT_EQ(flags.autoIndent, 0);
     ASSERT_EQ(editorRequests.size(), 1u);
     EXPECT_EQ(editorRequests[0].organizer, organizer);
     EXPECT_EQ(editorRequests[0].topicName, "c");
@@ -124,7 +123,7 @@ TEST_F(OrganizerTest, NewTopicWhoseWorkFileCannotBeWrittenLeavesNoTrace) {
 
 TEST_F(OrganizerTest, OpenTopicOpensOneEditorPerTopic) {
     TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"a", "x"}, {"b", "y"}}));
-    organizer->Book().topics.SetTopicFlags("b", 1, 0);
+    organizer->Book().topics.SetTopicFlags("b", {.wordWrap = 1, .autoIndent = 0});
     SelectOnly(organizer, {});
     Run(organizer, CommandId::OpenTopic);
     EXPECT_TRUE(editorRequests.empty());
@@ -209,10 +208,9 @@ TEST_F(OrganizerTest, FlagSettersChangeTheTopicButNotTheNotebookState) {
     TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"a", "x"}}));
     organizer->SetTopicWordWrap("a", true);
     organizer->SetTopicAutoIndent("a", false);
-    int wordWrap = -1, autoIndent = -1;
-    organizer->Book().topics.GetTopicFlags("a", wordWrap, autoIndent);
-    EXPECT_EQ(wordWrap, 1);
-    EXPECT_EQ(autoIndent, 0);
+    const TopicFlags flags = organizer->Book().topics.GetTopicFlags("a").value();
+    EXPECT_EQ(flags.wordWrap, 1);
+    EXPECT_EQ(flags.autoIndent, 0);
     EXPECT_FALSE(organizer->IsChanged());
     organizer->MarkChanged();
     EXPECT_TRUE(organizer->IsChanged());
@@ -326,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OrganizerTest, RenameKeepsTheWorkFileAndTheFlags) {
     TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"a", "1"}, {"m", "2"}}));
-    organizer->Book().topics.SetTopicFlags("a", 1, 0);
+    organizer->Book().topics.SetTopicFlags("a", {.wordWrap = 1, .autoIndent = 0});
     const std::string path = WorkPath(organizer, "a");
     SelectOnly(organizer, {0});
     ui.inputs.push_back("z ");
@@ -340,10 +338,9 @@ TEST_F(OrganizerTest, RenameKeepsTheWorkFileAndTheFlags) {
     EXPECT_EQ(organizer->TopicList()->SelectedNames(), Names{"z"});
     EXPECT_FALSE(organizer->Book().topics.Contains("a"));
     EXPECT_EQ(WorkPath(organizer, "z"), path);
-    int wordWrap = -1, autoIndent = -1;
-    organizer->Book().topics.GetTopicFlags("z", wordWrap, autoIndent);
-    EXPECT_EQ(wordWrap, 1);
-    EXPECT_EQ(autoIndent, 0);
+    const TopicFlags flags = organizer->Book().topics.GetTopicFlags("z").value();
+    EXPECT_EQ(flags.wordWrap, 1);
+    EXPECT_EQ(flags.autoIndent, 0);
     EXPECT_TRUE(organizer->IsChanged());
     EXPECT_FALSE(ui.busyCursor);
 }

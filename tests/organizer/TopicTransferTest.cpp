@@ -69,13 +69,10 @@ TEST_F(TopicTransferTest, CopiesNameSettingsAndTextIntoTheNextNumberedWorkFiles)
     EXPECT_EQ(fs::path(WorkPath(target, "a")).parent_path(), fs::path(target->WorkDir()));
     EXPECT_EQ(ReadBytes(WorkPath(target, "a")), ReadBytes(WorkPath(source, "a")));
     EXPECT_EQ(ReadBytes(WorkPath(target, "c")), ReadBytes(WorkPath(source, "c")));
-    int wordWrap = -1, autoIndent = -1;
-    target->Book().topics.GetTopicFlags("a", wordWrap, autoIndent);
-    EXPECT_EQ(wordWrap, 1);
-    EXPECT_EQ(autoIndent, 0);
-    target->Book().topics.GetTopicFlags("c", wordWrap, autoIndent);
-    EXPECT_EQ(wordWrap, 0);
-    EXPECT_EQ(autoIndent, 1);
+    const TopicFlags flags = target->Book().topics.GetTopicFlags("a").value();
+    EXPECT_EQ(flags.wordWrap, 1);
+    EXPECT_EQ(flags.autoIndent, 0);
+    EXPECT_EQ(target->Book().topics.GetTopicFlags("c"), TopicFlags{});
 
     EXPECT_TRUE(target->IsChanged());
     EXPECT_EQ(Take(source), before) << "the source notebook is not changed";

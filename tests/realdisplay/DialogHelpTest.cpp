@@ -52,5 +52,30 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogWithHelp{"CreateHelp", {"alt+t", "c"}, "LeafBooks Help Generation"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Boxes raised while the settings dialog waits for the compiler belong over that dialog and
+// take the keyboard: Return answers each, down to the question whether to test the help.
+TEST_F(RealDisplay, BoxesOverTheHelpSettingsTakeTheKeyboard) {
+    QProcessEnvironment compiler;
+    compiler.insert(QStringLiteral("LEAFBOOKS_HELP_COMPILER"), QStringLiteral(WARNING_COMPILER));
+    const QString a = Example("A.LFB");
+    ASSERT_TRUE(Launch(a, compiler)) << Log();
+    session_.Keys({"alt+t", "c"});
+    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == "LeafBooks Help Generation"; },
+                        10000));
+    session_.Type("Title");
+    session_.Keys({"Return"});
+    // "Warnings occurred", then the compiler's log, then the offer to test the help.
+    for (const char* title : {"LeafBooks Error", "Help Compilation Results", "LeafBooks Help Creator"}) {
+        EXPECT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle().startsWith(title); }, 15000))
+            << title << " / " << session_.ActiveWindowTitle().toStdString() << "\n"
+            << Shoot("box").toStdString();
+        EXPECT_TRUE(program_->WaitForFocus([&](const FocusState& s) {
+            return s.window.startsWith(QLatin1String(title)) && s.focus != QLatin1String("-");
+        })) << Log();
+        session_.Keys({title == std::string("LeafBooks Help Creator") ? "Escape" : "Return"});
+    }
+    EXPECT_TRUE(program_->WaitForChild(a, kListClass)) << Log();
+}
+
 } // namespace
 } // namespace lfb::realdisplay

@@ -11,8 +11,8 @@ TEST_F(HelpFileStart, AHelpFileOfAnyNameOpensInTheViewerAlone) {
     const QString file = dir_.filePath(QStringLiteral("garden.dat"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(LEAFBOOKS_HELP_TEST_DATA "/guide.hlp"), file));
     ASSERT_TRUE(program_->Start({file}));
-    EXPECT_TRUE(WaitFor([this] { return session_.ActiveWindowTitle() == "Garden Planner Help"; },
-                        15000))
+    EXPECT_TRUE(
+        WaitFor([this] { return session_.ActiveWindowTitle() == "Garden Planner Help"; }, 15000))
         << Shoot("viewer").toStdString();
     const QString frames = session_.XDoTool(
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),

@@ -24,8 +24,7 @@ TEST_F(RealDisplay, AChosenLinkOpensItsEditorInFront) {
     ASSERT_TRUE(Launch(a)) << Log();
     session_.Keys({"Down", "Down", "Down"}); // Linking topics
     session_.Keys({"alt+s", "l"});           // Search > Links to This Topic
-    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle().startsWith("Links to"); },
-                        10000))
+    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle().startsWith("Links to"); }, 10000))
         << Log();
     session_.Keys({"Down", "Return"}); // the second topic linking to it: Welcome
     EXPECT_TRUE(program_->WaitForChild(kExampleTopics[6], kEditClass))

@@ -54,7 +54,7 @@ Program::~Program() {
     }
 }
 
-bool Program::Start(const QStringList& arguments) {
+bool Program::Start(const QStringList& arguments, const QProcessEnvironment& extra) {
     for (const char* sub : {"home", "tmp", "runtime", "state"})
         QDir(folder_).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(folder_ + "/runtime", QFile::ReadOwner | QFile::WriteOwner |
@@ -70,6 +70,8 @@ bool Program::Start(const QStringList& arguments) {
     env.insert(QStringLiteral("LEAFBOOKS_FOCUS_LOG"), logPath_);
     env.remove(QStringLiteral("LEAFBOOKS_HELP_VIEWER"));
     env.remove(QStringLiteral("LEAFBOOKS_HELP_COMPILER"));
+    for (const QString& name : extra.keys())
+        env.insert(name, extra.value(name));
     process_ = std::make_unique<QProcess>();
     process_->setProcessEnvironment(env);
     process_->setWorkingDirectory(folder_);

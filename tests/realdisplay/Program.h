@@ -33,8 +33,9 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Starts leafbooks with `arguments`; false when it did not start.
-    bool Start(const QStringList& arguments = {});
+    // Starts leafbooks with `arguments` and, besides its private folders, the environment
+    // variables `extra`; false when it did not start.
+    bool Start(const QStringList& arguments = {}, const QProcessEnvironment& extra = {});
     bool IsRunning() const;
     // Waits (bounded) for the program to end; its exit code, or -1.
     int WaitForExit(int timeoutMs);

@@ -48,8 +48,8 @@ protected:
     }
     // Starts the program on `notebook` (or on none) and waits until the start-up box has gone
     // and the frame or the notebook's list has the keyboard.
-    bool Launch(const QString& notebook = {}) {
-        if (!program_->Start(notebook.isEmpty() ? QStringList{} : QStringList{notebook}))
+    bool Launch(const QString& notebook = {}, const QProcessEnvironment& extra = {}) {
+        if (!program_->Start(notebook.isEmpty() ? QStringList{} : QStringList{notebook}, extra))
             return false;
         if (notebook.isEmpty())
             return program_->WaitForFocus([](const FocusState& s) {

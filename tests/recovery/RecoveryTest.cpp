@@ -61,7 +61,7 @@ protected:
             ASSERT_TRUE(WriteWorkFile(work, text));
             ASSERT_TRUE(book.topics.AddTopic(name, work));
         }
-        book.topics.SetTopicFlags("Plain", 1, 0);
+        book.topics.SetTopicFlags("Plain", {.wordWrap = 1, .autoIndent = 0});
         book.changed = true;
         ASSERT_TRUE(WriteWorkAreaRecord(book, tmp.file("My Notes.LFB")));
     }
@@ -95,7 +95,7 @@ TEST_F(Recovery, OnlyAnAreaWhoseOwnerIsGoneIsFound) {
 }
 
 TEST_F(Recovery, AdoptionBringsBackTopicsFlagsAndUnsavedText) {
-    const char* plain = book.topics.WorkPathOf("Plain");
+    const std::string plain = *book.topics.WorkPathOf("Plain");
     WriteBytes(UnsavedPathOf(plain), "typed, never saved\r\n");
     SetOwner(book.workDir, GoneOwner());
     const std::vector<OrphanedArea> found = FindOrphanedAreas();
@@ -105,12 +105,9 @@ TEST_F(Recovery, AdoptionBringsBackTopicsFlagsAndUnsavedText) {
     Notebook adopted;
     ASSERT_TRUE(AdoptArea(found[0], adopted));
     EXPECT_EQ(adopted.topics.SortedNames(), book.topics.SortedNames());
-    EXPECT_EQ(ReadBytes(adopted.topics.WorkPathOf("Plain")), "typed, never saved\r\n");
+    EXPECT_EQ(ReadBytes(*adopted.topics.WorkPathOf("Plain")), "typed, never saved\r\n");
     EXPECT_FALSE(fs::exists(UnsavedPathOf(plain)));
-    int wordWrap = -1, autoIndent = -1;
-    adopted.topics.GetTopicFlags("Plain", wordWrap, autoIndent);
-    EXPECT_EQ(wordWrap, 1);
-    EXPECT_EQ(autoIndent, 0);
+    EXPECT_EQ(adopted.topics.GetTopicFlags("Plain"), (TopicFlags{.wordWrap = 1, .autoIndent = 0}));
     EXPECT_TRUE(adopted.changed);
     EXPECT_EQ(NextWorkFileName(adopted), book.workDir + "/N0000002") << "no recorded file reused";
 }
@@ -130,7 +127,7 @@ TEST_F(Recovery, ARecordReplacedAtAnyMomentStaysReadable) {
 }
 
 TEST_F(Recovery, DiscardRemovesTheWholeArea) {
-    WriteBytes(UnsavedPathOf(book.topics.WorkPathOf("Plain")), "x");
+    WriteBytes(UnsavedPathOf(*book.topics.WorkPathOf("Plain")), "x");
     DiscardArea(book.workDir);
     EXPECT_FALSE(fs::exists(book.workDir));
     book.workDir.clear();

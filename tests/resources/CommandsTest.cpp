@@ -27,8 +27,8 @@ TEST(CommandTable, EveryRowSitsAtItsIdAndUnknownNumbersHaveNone) {
 TEST(CommandTable, AddedCommandsClashWithNoSpecifiedOne) {
     const int added[] = {ToInt(CommandId::CheckLinks), ToInt(CommandId::FindInTopics),
                          ToInt(CommandId::LinksToTopic)};
-    const int specified[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 120, 121,
-                             122, 150, 201, 202, 203, 204, 205, 901, 905, 999};
+    const int specified[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 120,
+                             121, 122, 150, 201, 202, 203, 204, 205, 901, 905, 999};
     for (int id : added) {
         EXPECT_EQ(std::count(std::begin(specified), std::end(specified), id), 0) << id;
         EXPECT_NE(FindCommand(id), nullptr) << id;

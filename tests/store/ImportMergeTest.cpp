@@ -51,9 +51,9 @@ void AddTopic(Notebook& b, const std::string& name, const std::string& text) {
 }
 
 std::string TextOf(Notebook& b, const std::string& name) {
-    const char* path = b.topics.WorkPathOf(name);
+    const std::optional<std::string> path = b.topics.WorkPathOf(name);
     std::string text;
-    if (!path || !ReadTextFile(path, text))
+    if (!path || !ReadTextFile(*path, text))
         return "<no topic " + name + ">";
     return text;
 }
@@ -163,7 +163,7 @@ TEST_F(ImportMergeTest, MergeCopiesWorkFilesAsTextModeReadsThem) {
         Notebook b;
         Prepare(b, "w" + std::to_string(&c - cases));
         AddTopic(b, "T", "");
-        Put(b.topics.WorkPathOf("T"), c.workFile);
+        Put(b.topics.WorkPathOf("T").value(), c.workFile);
         const std::string out = tmp.file("out.txt");
         ASSERT_TRUE(MergeTopics(b, out, "#T"));
         EXPECT_EQ(Bytes(out), "#T\r\nT\r\n" + c.merged);
@@ -219,8 +219,8 @@ TEST_F(ImportMergeTest, MissingWorkFileIsReportedInTheBoxAndInTheFile) {
     AddTopic(book, "Gone", "never read\n");
     AddTopic(book, longName, "x\n");
     AddTopic(book, "Kept", "kept\n");
-    fs::remove(book.topics.WorkPathOf("Gone"));
-    fs::remove(book.topics.WorkPathOf(longName));
+    fs::remove(book.topics.WorkPathOf("Gone").value());
+    fs::remove(book.topics.WorkPathOf(longName).value());
     const std::string out = tmp.file("out.txt");
     BeginBusy(); // as the merge command calls it
     ASSERT_TRUE(MergeTopics(book, out, "#T"));
@@ -331,7 +331,7 @@ TEST_F(ImportMergeTest, MergeThenImportRecreatesTheTopics) {
     EXPECT_EQ(TextOf(fresh, " Leading blank"), "no line end\n");
     EXPECT_EQ(TextOf(fresh, "Accents \xC9\xE9"), "caf\xE9\n\n\nblank lines kept\n");
     EXPECT_EQ(TextOf(fresh, "Long"), longLine + "after\n");
-    EXPECT_EQ(Bytes(fresh.topics.WorkPathOf("Plain")), "one\r\ntwo\r\n");
+    EXPECT_EQ(Bytes(fresh.topics.WorkPathOf("Plain").value()), "one\r\ntwo\r\n");
     EXPECT_THAT(added, ElementsAre(" Leading blank", "Accents \xC9\xE9", "empty", "Long", "Plain"));
     EXPECT_TRUE(fresh.changed);
     EXPECT_THAT(ui.boxes, IsEmpty());
@@ -359,7 +359,7 @@ TEST_F(ImportMergeTest, LinesAreReadInPiecesOf254) {
 TEST_F(ImportMergeTest, TheLastNameWithoutLineEndIsTakenWhole) {
     ASSERT_TRUE(ImportTopics(book, Input("#T\nFirst\nx\n#T\nLast"), "#T"));
     EXPECT_THAT(book.topics.SortedNames(), ElementsAre("First", "Last"));
-    EXPECT_EQ(Bytes(book.topics.WorkPathOf("Last")), " ");
+    EXPECT_EQ(Bytes(book.topics.WorkPathOf("Last").value()), " ");
 }
 
 TEST_F(ImportMergeTest, AnIdentifyingLineAtTheEndEndsTheImportNormally) {

@@ -45,17 +45,16 @@ protected:
     }
 
     // Adds a topic whose work file holds exactly `workBytes`.
-    void addTopic(const std::string& name, const std::string& workBytes, int wordWrap = 0,
-                  int autoIndent = 1) {
+    void addTopic(const std::string& name, const std::string& workBytes, TopicFlags flags = {}) {
         const std::string path = NextWorkFileName(book);
         ASSERT_TRUE(book.topics.AddTopic(name, path));
-        book.topics.SetTopicFlags(name, wordWrap, autoIndent);
+        book.topics.SetTopicFlags(name, flags);
         WriteBytes(path, workBytes);
     }
 
     std::string workBytesOf(const std::string& name) {
-        const char* path = book.topics.WorkPathOf(name);
-        return path ? ReadBytes(path) : "<no topic>";
+        const std::optional<std::string> path = book.topics.WorkPathOf(name);
+        return path ? ReadBytes(*path) : "<no topic>";
     }
 
     // Every entry of the test's folder and of the work directory.
@@ -85,15 +84,14 @@ TEST_F(NotebookFileTest, LoadsTopicsIntoNumberedWorkFilesInTextMode) {
                          .topic("Ends CR LF", 0, 1, "abc\r\n")
                          .str()));
     EXPECT_EQ(book.topics.Count(), 3u);
-    EXPECT_EQ(fs::path(book.topics.WorkPathOf("lines")).filename(), "N0000000");
-    EXPECT_EQ(fs::path(book.topics.WorkPathOf("EMPTY")).filename(), "N0000001");
+    EXPECT_EQ(fs::path(book.topics.WorkPathOf("lines").value()).filename(), "N0000000");
+    EXPECT_EQ(fs::path(book.topics.WorkPathOf("EMPTY").value()).filename(), "N0000001");
     EXPECT_EQ(workBytesOf("Lines"), "a\r\nb\r\n");
     EXPECT_EQ(workBytesOf("Empty"), " ");
     EXPECT_EQ(workBytesOf("Ends CR LF"), "abc\r\r\n");
-    int wordWrap = -1, autoIndent = -1;
-    book.topics.GetTopicFlags("Lines", wordWrap, autoIndent);
-    EXPECT_EQ(wordWrap, 1);
-    EXPECT_EQ(autoIndent, 0);
+    const TopicFlags flags = book.topics.GetTopicFlags("Lines").value();
+    EXPECT_EQ(flags.wordWrap, 1);
+    EXPECT_EQ(flags.autoIndent, 0);
     EXPECT_FALSE(book.changed);
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -119,10 +117,9 @@ TEST_F(NotebookFileTest, OlderVersionsAreConvertedAfterAYes) {
         EXPECT_EQ(ui.boxes[0].text, LoadMessage(74));
         EXPECT_EQ(ui.boxes[0].style, box::YesNoCancel);
         EXPECT_EQ(ui.boxes[0].owner, kOwner);
-        int wordWrap = -1, autoIndent = -1;
-        book.topics.GetTopicFlags("old", wordWrap, autoIndent);
-        EXPECT_EQ(wordWrap, c.wordWrap);
-        EXPECT_EQ(autoIndent, 1);
+        const TopicFlags flags = book.topics.GetTopicFlags("old").value();
+        EXPECT_EQ(flags.wordWrap, c.wordWrap);
+        EXPECT_EQ(flags.autoIndent, 1);
         EXPECT_EQ(workBytesOf("Old"), "x\r\n");
         EXPECT_EQ(book.changed, c.changed);
     }
@@ -259,10 +256,9 @@ TEST_F(NotebookFileTest, AFileEndingInsideTheSettingsKeepsTheDefaults) {
     for (const Case& c : cases) {
         DeleteAllWorkFiles(book);
         ASSERT_TRUE(load(c.bytes)) << c.what;
-        int wordWrap = -1, autoIndent = -1;
-        book.topics.GetTopicFlags("Last", wordWrap, autoIndent);
-        EXPECT_EQ(wordWrap, c.wordWrap) << c.what;
-        EXPECT_EQ(autoIndent, c.autoIndent) << c.what;
+        const TopicFlags flags = book.topics.GetTopicFlags("Last").value();
+        EXPECT_EQ(flags.wordWrap, c.wordWrap) << c.what;
+        EXPECT_EQ(flags.autoIndent, c.autoIndent) << c.what;
         EXPECT_EQ(workBytesOf("Last"), " ") << c.what;
     }
     EXPECT_TRUE(ui.boxes.empty());
@@ -270,7 +266,7 @@ TEST_F(NotebookFileTest, AFileEndingInsideTheSettingsKeepsTheDefaults) {
 
 TEST_F(NotebookFileTest, SavesInNameOrderWithLineEndsCompleted) {
     addTopic("zebra", "no line end");
-    addTopic("Beta", "ends\r\nwith LF\r\n", 1, 0);
+    addTopic("Beta", "ends\r\nwith LF\r\n", {.wordWrap = 1, .autoIndent = 0});
     addTopic("alpha", "three\x1A"
                       "after");
     addTopic("Abc", "x\r\r\n");
@@ -304,7 +300,7 @@ TEST_F(NotebookFileTest, AMissingWorkFileIsStoredEmptyWithAWarning) {
     const std::string longName(45, 'L');
     addTopic(longName, "gone\n");
     addTopic("Kept", "kept\n");
-    fs::remove(book.topics.WorkPathOf(longName));
+    fs::remove(book.topics.WorkPathOf(longName).value());
     BeginBusy();
     ASSERT_TRUE(SaveNotebook(book, file("X.LFB")));
     EXPECT_TRUE(IsBusy());

@@ -40,8 +40,7 @@ TEST(TStringDict, NamesAreUniqueWithoutRegardToCase) {
     EXPECT_TRUE(d.AddTopic("Alpha", "/w/N0000000"));
     EXPECT_FALSE(d.AddTopic("ALPHA", "/w/N0000001"));
     EXPECT_FALSE(d.Failed());
-    ASSERT_NE(d.WorkPathOf("alpha"), nullptr);
-    EXPECT_STREQ(d.WorkPathOf("alpha"), "/w/N0000000");
+    EXPECT_EQ(d.WorkPathOf("alpha"), "/w/N0000000");
     EXPECT_EQ(d.StoredName("aLpHa"), "Alpha");
     EXPECT_TRUE(d.AddTopic("\xC9t\xE9", "/w/1"));
     EXPECT_TRUE(d.AddTopic("\xE9t\xE9", "/w/2"));
@@ -59,25 +58,17 @@ TEST(TStringDict, SortedNamesAscendWithoutRegardToCase) {
 TEST(TStringDict, RecordsAndAbsentNames) {
     TStringDict d;
     d.AddTopic("t", "/w/t");
-    int wrap = 9, indent = 9;
-    d.GetTopicFlags("t", wrap, indent);
-    EXPECT_EQ(wrap, 0);
-    EXPECT_EQ(indent, 1);
-    d.SetTopicFlags("T", 1, 0);
-    d.GetTopicFlags("t", wrap, indent);
-    EXPECT_EQ(wrap, 1);
-    EXPECT_EQ(indent, 0);
-    wrap = indent = 7;
-    d.GetTopicFlags("missing", wrap, indent);
-    EXPECT_EQ(wrap, 7);
-    EXPECT_EQ(indent, 7);
+    EXPECT_EQ(d.GetTopicFlags("t"), (TopicFlags{.wordWrap = 0, .autoIndent = 1}));
+    d.SetTopicFlags("T", {.wordWrap = 1, .autoIndent = 0});
+    EXPECT_EQ(d.GetTopicFlags("t"), (TopicFlags{.wordWrap = 1, .autoIndent = 0}));
+    EXPECT_EQ(d.GetTopicFlags("missing"), std::nullopt);
     EXPECT_EQ(d.HelpNumberOf("missing"), -1);
     EXPECT_EQ(d.HelpNumberOf("t"), 0);
     d.SetHelpNumber("t", 4);
     EXPECT_EQ(d.HelpNumberOf("T"), 4);
     d.RemoveTopic("missing");
     d.RemoveTopic("T");
-    EXPECT_EQ(d.WorkPathOf("t"), nullptr);
+    EXPECT_EQ(d.WorkPathOf("t"), std::nullopt);
     EXPECT_EQ(d.Count(), 0u);
 }
 
@@ -85,19 +76,16 @@ TEST(TStringDict, RenameKeepsTheWorkFileAndSettingsAndRefusesEqualNames) {
     TStringDict d;
     d.AddTopic("Old", "/w/1");
     d.AddTopic("Other", "/w/2");
-    d.SetTopicFlags("Old", 1, 0);
+    d.SetTopicFlags("Old", {.wordWrap = 1, .autoIndent = 0});
     EXPECT_FALSE(d.RenameTopic("Old", "OTHER"));
     EXPECT_FALSE(d.RenameTopic("Old", "old")); // the same name in other letters
     EXPECT_FALSE(d.RenameTopic("missing", "x"));
     EXPECT_FALSE(d.Failed());
     ASSERT_TRUE(d.RenameTopic("OLD", "New"));
-    EXPECT_EQ(d.WorkPathOf("Old"), nullptr);
-    EXPECT_STREQ(d.WorkPathOf("new"), "/w/1");
+    EXPECT_EQ(d.WorkPathOf("Old"), std::nullopt);
+    EXPECT_EQ(d.WorkPathOf("new"), "/w/1");
     EXPECT_EQ(d.StoredName("NEW"), "New");
-    int wrap = 9, indent = 9;
-    d.GetTopicFlags("New", wrap, indent);
-    EXPECT_EQ(wrap, 1);
-    EXPECT_EQ(indent, 0);
+    EXPECT_EQ(d.GetTopicFlags("New"), (TopicFlags{.wordWrap = 1, .autoIndent = 0}));
     EXPECT_EQ(d.Count(), 2u);
 }
 

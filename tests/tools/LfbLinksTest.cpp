@@ -19,12 +19,13 @@ using Outcome = test::ProgramResult;
 class LfbLinks : public ::testing::Test {
 protected:
     LfbLinks() {
-        test::WriteBytes(nb, NotebookBytes(kNotebookVersion)
-                                 .topic("Guide", 0, 1, "Start at [~JUMP setup].\nSee [~REF Notes]\n")
-                                 .topic("Index", 0, 1, "[~JUMP Setup] [~JUMP Setup up]\n[~REF Gone]\n")
-                                 .topic("Notes", 0, 1, "budget: NOTES\n")
-                                 .topic("Setup", 0, 1, "Setup text, budget here\n")
-                                 .str());
+        test::WriteBytes(nb,
+                         NotebookBytes(kNotebookVersion)
+                             .topic("Guide", 0, 1, "Start at [~JUMP setup].\nSee [~REF Notes]\n")
+                             .topic("Index", 0, 1, "[~JUMP Setup] [~JUMP Setup up]\n[~REF Gone]\n")
+                             .topic("Notes", 0, 1, "budget: NOTES\n")
+                             .topic("Setup", 0, 1, "Setup text, budget here\n")
+                             .str());
     }
 
     Outcome lfb(std::vector<std::string> args) { return test::RunProgram(LFB_BINARY, args); }

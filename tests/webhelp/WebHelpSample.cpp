@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
         {"<script>alert('name')</script>",
          "Hostile: <b>not bold</b> & <img src=x onerror=alert(1)> \"quoted\"\n"},
         {"Unicode \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x80\x93 caf\xC3\xA9",
-         "\xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9: \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E, "
+         "\xC3\x9Cn\xC3\xAF"
+         "c\xC3\xB6"
+         "d\xC3\xA9: \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E, "
          "leaf \xF0\x9F\x8C\xBF, \xCE\xB1\xCE\xB2\xCE\xB3, \xE2\x82\xAC.\n"},
     };
     const std::filesystem::path folder = std::filesystem::absolute(argv[1]);

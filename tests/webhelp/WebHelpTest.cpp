@@ -61,14 +61,15 @@ TEST_F(WebHelp, TheWorkedExampleGivesAPagePerTopicAndTheContents) {
     ASSERT_TRUE(Write());
     EXPECT_THAT(ui.boxes, IsEmpty());
     EXPECT_EQ(paths.web, book.dir.file("MYBOOK-help"));
-    EXPECT_THAT(Files(), ElementsAre("MYBOOK0001.html", "MYBOOK0002.html", "about.html",
-                                     "help.css", "help.js", "index.html", "keywords.html"));
+    EXPECT_THAT(Files(), ElementsAre("MYBOOK0001.html", "MYBOOK0002.html", "about.html", "help.css",
+                                     "help.js", "index.html", "keywords.html"));
     const std::string contents = Page("index.html");
     EXPECT_THAT(contents, HasSubstr("<title>Contents - My Help</title>"));
     EXPECT_THAT(contents, HasSubstr("<h1>Contents</h1>"));
-    EXPECT_THAT(contents, HasSubstr("<div class=\"text\"><a class=\"jump\" href=\"MYBOOK0001.html\">"
-                                    "Alpha</a>\n<a class=\"jump\" href=\"MYBOOK0002.html\">Beta</a>"
-                                    "</div>"));
+    EXPECT_THAT(contents,
+                HasSubstr("<div class=\"text\"><a class=\"jump\" href=\"MYBOOK0001.html\">"
+                          "Alpha</a>\n<a class=\"jump\" href=\"MYBOOK0002.html\">Beta</a>"
+                          "</div>"));
     const std::string alpha = Page("MYBOOK0001.html");
     EXPECT_THAT(alpha, HasSubstr("<div class=\"text\">See <a class=\"jump\" "
                                  "href=\"MYBOOK0002.html\">Beta</a> now.</div>"));
@@ -83,10 +84,9 @@ TEST_F(WebHelp, TheWorkedExampleGivesAPagePerTopicAndTheContents) {
                                 "href=\"MYBOOK0002.html\">Beta</a> now.</div></template>"));
     EXPECT_THAT(beta, HasSubstr("<span class=\"button\" aria-disabled=\"true\" title=\"Next"));
     // Every topic in the index, the added contents among them in name order.
-    EXPECT_THAT(Page("keywords.html"),
-                HasSubstr("<li><a href=\"MYBOOK0001.html\">Alpha</a></li>\n"
-                          "<li><a href=\"MYBOOK0002.html\">Beta</a></li>\n"
-                          "<li><a href=\"index.html\">Contents</a></li>\n"));
+    EXPECT_THAT(Page("keywords.html"), HasSubstr("<li><a href=\"MYBOOK0001.html\">Alpha</a></li>\n"
+                                                 "<li><a href=\"MYBOOK0002.html\">Beta</a></li>\n"
+                                                 "<li><a href=\"index.html\">Contents</a></li>\n"));
     EXPECT_THAT(Page("about.html"), HasSubstr("<p class=\"about-title\">My Help</p>\n"
                                               "<p>(Help was generated using LeafBooks 1.0)</p>"));
     EXPECT_EQ(Page("help.js"), webhelp::HtmlPages::script());
@@ -100,20 +100,22 @@ TEST_F(WebHelp, ATopicNamedContentsIsTheFirstPageAndHeadsTheBrowseSequence) {
     book.Add("Aster", "First.\n");
     settings.copyright = "(c) Us";
     ASSERT_TRUE(Write());
-    EXPECT_THAT(Files(), ElementsAre("MYBOOK0001.html", "MYBOOK0003.html", "about.html",
-                                     "help.css", "help.js", "index.html", "keywords.html"));
+    EXPECT_THAT(Files(), ElementsAre("MYBOOK0001.html", "MYBOOK0003.html", "about.html", "help.css",
+                                     "help.js", "index.html", "keywords.html"));
     const std::string index = Page("index.html");
     EXPECT_THAT(index, HasSubstr("<h1>CONTENTS</h1>"));
     EXPECT_THAT(index, HasSubstr("rel=\"next\" href=\"MYBOOK0001.html\""));
     EXPECT_THAT(Page("MYBOOK0001.html"), HasSubstr("rel=\"next\" href=\"MYBOOK0003.html\""));
-    EXPECT_THAT(Page("MYBOOK0003.html"), HasSubstr("<a class=\"jump\" href=\"index.html\">contents"));
+    EXPECT_THAT(Page("MYBOOK0003.html"),
+                HasSubstr("<a class=\"jump\" href=\"index.html\">contents"));
     EXPECT_THAT(Page("keywords.html"),
                 HasSubstr("Aster</a></li>\n<li><a href=\"index.html\">CONTENTS</a></li>\n"));
     EXPECT_THAT(Page("about.html"), HasSubstr("<p>(c) Us</p>"));
 }
 
 TEST_F(WebHelp, TopicTextAndNamesShowAsWrittenWithNothingTheyHoldTakenAsMarkup) {
-    book.Add("<script>alert(1)</script>", "<img src=x onerror=\"alert('x')\"> & [~REF Tom & \"Jerry\"]\n");
+    book.Add("<script>alert(1)</script>",
+             "<img src=x onerror=\"alert('x')\"> & [~REF Tom & \"Jerry\"]\n");
     book.Add("Tom & \"Jerry\"", "</template><script>alert(2)</script>\n");
     ASSERT_TRUE(Write());
     const std::string hostile = Page("MYBOOK0001.html");
@@ -133,15 +135,15 @@ TEST_F(WebHelp, TextBecomesUtf8AndControlCharactersShowTheirPictures) {
     // Windows-1252: e acute, the euro sign, curly quotes; then a tab and two controls.
     book.Add("Caf\xE9", "\x80 5, \x93quoted\x94\tand \x01 \x7F.\n");
     ASSERT_TRUE(Write());
-    EXPECT_THAT(Page("MYBOOK0001.html"),
-                HasSubstr("<h1>Caf\xC3\xA9</h1>"));
+    EXPECT_THAT(Page("MYBOOK0001.html"), HasSubstr("<h1>Caf\xC3\xA9</h1>"));
     EXPECT_THAT(Page("MYBOOK0001.html"),
                 HasSubstr("\xE2\x82\xAC 5, \xE2\x80\x9Cquoted\xE2\x80\x9D\tand \xE2\x90\x81 "
                           "\xE2\x90\xA1."));
 }
 
 TEST_F(WebHelp, Utf8NotebooksKeepEveryCharacter) {
-    book.Add("\xE6\x97\xA5\xE6\x9C\xAC", "Leaves \xF0\x9F\x8C\xBF, see [~JUMP \xE6\x97\xA5\xE6\x9C\xAC].\n");
+    book.Add("\xE6\x97\xA5\xE6\x9C\xAC",
+             "Leaves \xF0\x9F\x8C\xBF, see [~JUMP \xE6\x97\xA5\xE6\x9C\xAC].\n");
     ASSERT_TRUE(Write(TopicEncoding::Utf8));
     const std::string page = Page("MYBOOK0001.html");
     EXPECT_THAT(page, HasSubstr("<h1>\xE6\x97\xA5\xE6\x9C\xAC</h1>"));
@@ -184,6 +186,18 @@ TEST_F(WebHelp, AFailedRunLeavesThePreviousFolderAsItWas) {
     EXPECT_THAT(Beside(), ElementsAre("MYBOOK-help"));
 }
 
+TEST_F(WebHelp, OfSeveralBadTopicsTheFirstByNameIsReported) {
+    // Topics are read by several threads at once; the message is still the one a reading in
+    // name order meets first.
+    for (char c = 'A'; c <= 'P'; ++c)
+        book.Add(std::string("Topic ") + c, c == 'F' || c == 'M' ? "[~JUMP Nowhere]\n" : "Fine.\n");
+    book.topics.AddTopic("Topic Q", book.dir.file("no-such-work-file"));
+    EXPECT_FALSE(Write());
+    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic 'Topic F' in line "
+                                        "'[~JUMP Nowhere]'"));
+    EXPECT_FALSE(fs::exists(paths.web));
+}
+
 TEST_F(WebHelp, ANewRunReplacesTheWholeFolder) {
     book.Add("Alpha", "One.\n");
     book.Add("Beta", "Two.\n");
@@ -205,8 +219,7 @@ TEST_F(WebHelp, AFileWhereTheFolderGoesIsNeverReplaced) {
     book.Add("Alpha", "One.\n");
     WriteFileBytes(paths.web, "the user's own file");
     EXPECT_FALSE(Write());
-    EXPECT_THAT(ui.texts(),
-                ElementsAre("Error occurred when creating HTML file : " + paths.web));
+    EXPECT_THAT(ui.texts(), ElementsAre("Error occurred when creating HTML file : " + paths.web));
     EXPECT_EQ(ReadFileBytes(paths.web), "the user's own file");
     EXPECT_THAT(Beside(), ElementsAre("MYBOOK-help"));
 }
@@ -218,8 +231,7 @@ TEST_F(WebHelp, AFolderThatCannotBeWrittenIsReported) {
     fs::permissions(book.dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(Write());
     fs::permissions(book.dir.path(), fs::perms::owner_all);
-    EXPECT_THAT(ui.texts(),
-                ElementsAre("Error occurred when creating HTML file : " + paths.web));
+    EXPECT_THAT(ui.texts(), ElementsAre("Error occurred when creating HTML file : " + paths.web));
 }
 
 } // namespace

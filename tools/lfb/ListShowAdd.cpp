@@ -65,24 +65,24 @@ int RunShow(const CommandLine& line) {
     if (!session.open(line.args[0]))
         return kExitFailure;
     const std::string& name = line.args[1];
-    const char* workPath = session.book().topics.WorkPathOf(name);
+    const std::optional<std::string> workPath = session.book().topics.WorkPathOf(name);
     if (!workPath) {
         ShowError(LoadMessage(kMsgCannotFind), ShortenedName(name));
         return kExitFailure;
     }
-    std::vector<char> text(kStoredTextBufferSize);
-    std::size_t length = 0;
-    switch (ReadStoredText(workPath, text.data(), length)) {
+    const StoredText stored = ReadStoredText(*workPath);
+    switch (stored.status) {
     case StoredTextStatus::Read:
         break;
     case StoredTextStatus::Missing:
         ShowError(LoadMessage(msg::TopicNotFoundWarning), ShortenedName(name));
         return kExitFailure;
     case StoredTextStatus::ReadError:
-        ShowSystemError(errno, LoadMessage(msg::UnableToRead), workPath);
+        ShowSystemError(errno, LoadMessage(msg::UnableToRead), *workPath);
         return kExitFailure;
     }
-    return WriteOut(text.data(), length) && FinishOutput() ? kExitSuccess : kExitFailure;
+    return WriteOut(stored.text.data(), stored.text.size()) && FinishOutput() ? kExitSuccess
+                                                                              : kExitFailure;
 }
 
 int RunAdd(const CommandLine& line) {

@@ -57,7 +57,7 @@ int RunPrint(const CommandLine& line) {
     TStringDict& dict = session.book().topics;
     TopicFileList topics;
     for (const std::string& name : dict.SortedNames())
-        topics.add(name, dict.WorkPathOf(name));
+        topics.add(name, dict.WorkPathOf(name).value_or(std::string()));
 
     ChooseQtPlatform();
     int argc = 1;

@@ -4,6 +4,7 @@
 #include "helpgen/CompilerRun.h"
 #include "helpgen/HelpGeneration.h"
 #include "helpgen/qt/HelpProgressDialog.h"
+#include "platform/qt/DialogLook.h"
 #include "webhelp/WebHelpWriter.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/AnsiText.h"
@@ -140,6 +141,9 @@ THelpRtf::THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict&
     ok_->setDefault(true);
     cancel_ = Button(this, "Cancel", kCancelId, du.rect(90, 152, 32, 20));
     help_ = Button(this, "&Help", kHelpId, du.rect(141, 152, 32, 20));
+    SetButtonPictures({{ok_, ButtonPicture::Ok},
+                       {cancel_, ButtonPicture::Cancel},
+                       {help_, ButtonPicture::Help}});
     connect(ok_, &QPushButton::clicked, this, &THelpRtf::accept);
     connect(cancel_, &QPushButton::clicked, this, &THelpRtf::reject);
     connect(help_, &QPushButton::clicked, this, &THelpRtf::ShowHelp);

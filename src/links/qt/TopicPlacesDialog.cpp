@@ -30,9 +30,8 @@ TopicPlacesDialog::TopicPlacesDialog(QWidget* owner, const QString& title, const
     const QFontMetrics metrics = fontMetrics();
     list_->setMinimumSize(metrics.averageCharWidth() * kListWidthChars,
                           metrics.height() * kListLines);
-    connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        emit placeChosen(list_->indexOfTopLevelItem(item));
-    });
+    connect(list_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { emit placeChosen(list_->indexOfTopLevelItem(item)); });
 
     if (buttons == Buttons::Close) {
         buttons_->addButton(QDialogButtonBox::Close);

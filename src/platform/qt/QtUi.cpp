@@ -10,13 +10,27 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace lfb {
 namespace {
 
+// The window a new box or dialog belongs to: its owner, unless a modal dialog is open
+// that the owner is not part of (a box about the settings dialog's work, owned by the
+// frame); then that dialog, the window the user is in. Two dialogs each modal to the frame
+// would block each other.
+QWidget* OwnerFor(QWidget* owner) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || (owner && (owner == modal || modal->isAncestorOf(owner))))
+        return owner;
+    return modal;
+}
+
 // A dialog blocks the window it belongs to, not the whole program: the help window opened
 // from its Help button stays usable while it is open, as a separate help program would.
 void ModalToItsWindow(QWidget* dialog) {
+    if (QWidget* parent = dialog->parentWidget(); parent && OwnerFor(parent) != parent)
+        dialog->setParent(OwnerFor(parent), dialog->windowFlags());
     if (dialog->parentWidget())
         dialog->setWindowModality(Qt::WindowModal);
 }
@@ -25,6 +39,18 @@ template <class Dialog>
 void PrepareToRun(Dialog& dialog) {
     ModalToItsWindow(&dialog);
     FitCaption(dialog);
+}
+
+// Runs a prepared dialog; when it ends the window it belonged to takes the keyboard again, as
+// the platform gave an owner back its activation (a dialog that ends together with the box
+// it raised would otherwise leave no window active).
+int RunModal(QDialog& dialog) {
+    const QPointer<QWidget> owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const int result = dialog.exec();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (owner && owner->isVisible() && (!modal || modal == owner))
+        owner->activateWindow();
+    return result;
 }
 
 } // namespace
@@ -37,16 +63,18 @@ QtUi::~QtUi() {
 
 Answer QtUi::messageBox(QWidget* owner, const std::string& title, const std::string& text,
                         unsigned style) {
-    StyledMessageBox box(owner, AnsiToQString(title), AnsiToQString(text), style);
+    StyledMessageBox box(OwnerFor(owner), AnsiToQString(title), AnsiToQString(text), style);
     PrepareToRun(static_cast<QMessageBox&>(box));
-    box.exec();
+    RunModal(box);
     return box.Result();
 }
 
 std::optional<std::string> QtUi::chooseFile(const FileRequest& request) {
-    RequestFileDialog dialog(request);
+    FileRequest owned = request;
+    owned.owner = OwnerFor(request.owner);
+    RequestFileDialog dialog(owned);
     ModalToItsWindow(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     std::string path = dialog.ChosenPath();
     if (path.empty())
@@ -59,10 +87,10 @@ std::optional<std::string> QtUi::chooseFile(const FileRequest& request) {
 std::optional<std::string> QtUi::inputLine(QWidget* owner, const std::string& title,
                                            const std::string& prompt, const std::string& initial,
                                            int limit) {
-    InputLineDialog dialog(owner, AnsiToQString(title), AnsiToQString(prompt),
+    InputLineDialog dialog(OwnerFor(owner), AnsiToQString(title), AnsiToQString(prompt),
                            AnsiToQString(initial), limit);
     PrepareToRun(static_cast<QWidget&>(dialog));
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     return QStringToAnsi(dialog.Text());
 }
@@ -74,7 +102,7 @@ int QtUi::runDialog(QDialog* dialog) {
         PrepareToRun(*box);
     else
         PrepareToRun(static_cast<QWidget&>(*dialog));
-    return dialog->exec();
+    return RunModal(*dialog);
 }
 
 void QtUi::setBusyCursor(bool busy) {
