@@ -44,18 +44,14 @@ FramePlacement ChooseFramePlacement(int screenHeight) {
 }
 
 MDIApp::MDIApp(std::string commandLine, FrameWindows windows)
-    : commandLine_(std::move(commandLine)), windows_(std::move(windows)),
-      scratchOk_(AllocateScratchBuffer()) {
+    : commandLine_(std::move(commandLine)), windows_(std::move(windows)) {
     theApp = this;
-    if (!scratchOk_)
-        ShowError("Can not obtain required memory, exiting !");
 }
 
 MDIApp::~MDIApp() {
     frame_.reset();
     exitSignals_.reset();
     instance_.reset();
-    FreeScratchBuffer();
     if (theApp == this)
         theApp = nullptr;
 }
@@ -65,9 +61,6 @@ MDIApp* MDIApp::Instance() {
 }
 
 int MDIApp::Run() {
-    if (!scratchOk_)
-        return kExitStartupFailed;
-
     const std::string caption = FrameCaption();
     const QString serverName = SingleInstance::ServerName(kFrameWindowClass, caption);
     if (SingleInstance::AskRunningInstance(serverName, commandLine_))
