@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 scripts/check-layers.sh
 scripts/build.sh build-test -DLEAFBOOKS_WERROR=ON
+scripts/check-test-names.sh build-test
 ctest --test-dir build-test --output-on-failure -j "${JOBS:-$(nproc)}"
 
 scripts/build.sh build-core -DLEAFBOOKS_GUI=OFF -DLEAFBOOKS_WERROR=ON

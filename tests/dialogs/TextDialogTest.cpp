@@ -2,6 +2,7 @@
 #include "dialogs/TextDialog.h"
 #include "RecordingPrinter.h"
 #include "ScriptedUi.h"
+#include "TempDir.h"
 #include "printing/PrintStatus.h"
 #include "printing/Printout.h"
 
@@ -56,16 +57,8 @@ private:
 class TextDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureApplication(); }
-    TextDialogTest() {
-        dir_ = fs::temp_directory_path() /
-               ("lfb-textdialog-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_);
-    }
-    ~TextDialogTest() override { fs::remove_all(dir_); }
-
     std::string writeFile(const std::string& bytes) {
-        const fs::path path = dir_ / "RESULT.TXT";
+        const fs::path path = dir_.path() / "RESULT.TXT";
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
@@ -80,7 +73,7 @@ protected:
     }
 
     ScriptedUi ui;
-    fs::path dir_;
+    TempDir dir_;
 };
 
 TEST_F(TextDialogTest, ShowsFileOfLargestSizeWhole) {
@@ -117,7 +110,7 @@ TEST_F(TextDialogTest, RefusedSizesGiveMessage6AndCloseWithCancel) {
 }
 
 TEST_F(TextDialogTest, MissingFileMakesDialogInvalid) {
-    TTextDialog dialog(nullptr, "Results", (dir_ / "none.txt").string());
+    TTextDialog dialog(nullptr, "Results", (dir_.path() / "none.txt").string());
     EXPECT_EQ(dialog.status(), TTextDialog::kStatusNoFile);
     EXPECT_THAT(ui.boxes, IsEmpty());
 }

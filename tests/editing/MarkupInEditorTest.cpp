@@ -1,6 +1,7 @@
 // Markup in topic editors: a topic dragged from its Organizer's list with the mouse and
 // dropped on an editor inserts a jump or reference; a double click follows the markup
 // around the caret to its topic.
+#include "CaseName.h"
 #include "EditingFixture.h"
 #include "RecordingHelpViewer.h"
 #include "editing/InsertJumpDialog.h"
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"no choice", nullptr, &TInsertJumpDialog::OkButton,
                                "see [~REF Setup] now"},
                       DropCase{"cancel", &TInsertJumpDialog::JumpButton,
-                               &TInsertJumpDialog::CancelButton, "see  now"}));
+                               &TInsertJumpDialog::CancelButton, "see  now"}),
+    test::NamedBy(&DropCase::what));
 
 TEST_F(MarkupInEditor, EscapeInTheDialogInsertsNothing) {
     TOrganizer* organizer = OpenBook({{"Main", "text"}});

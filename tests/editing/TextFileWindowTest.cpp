@@ -1,6 +1,7 @@
 // The text file window on its own: the read limits, writing, export with its backup, the
 // save and close questions, printing, and search and replace.
 #include "editing/TextFileWindow.h"
+#include "CaseName.h"
 #include "EditingFixture.h"
 #include "FileSizeLimit.h"
 #include "RecordingPrinter.h"
@@ -68,7 +69,11 @@ TEST_P(ReadLimits, FilesOfOneTo32766BytesLoad) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ReadLimits,
                          ::testing::Values(SizeCase{1, true}, SizeCase{32766, true},
-                                           SizeCase{32767, false}, SizeCase{0, false}));
+                                           SizeCase{32767, false}, SizeCase{0, false}),
+                         [](const auto& info) {
+                             return "Bytes" + std::to_string(info.param.bytes) +
+                                    (info.param.loads ? "Load" : "Refused");
+                         });
 
 TEST_F(TextFileWindowTest, MissingFilesAndFoldersAreNotRead) {
     auto missing = Open("NONE.TXT");
@@ -220,7 +225,8 @@ TEST_P(CloseQuestion, ModifiedNamedFile) {
 INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestion,
                          ::testing::Values(CloseCase{Answer::Yes, true, true},
                                            CloseCase{Answer::No, true, false},
-                                           CloseCase{Answer::Cancel, false, false}));
+                                           CloseCase{Answer::Cancel, false, false}),
+                         [](const auto& info) { return test::AnswerName(info.param.answer); });
 
 TEST_F(TextFileWindowTest, ModifiedUntitledWindowAsksAndYesGoesToTheExportDialog) {
     auto window = Open("");

@@ -1,6 +1,7 @@
 // The edit control: bytes in and out through the Windows-1252 table, CR LF line ends, the
 // size limit, auto indent on Enter, and the double click.
 #include "editing/TopicEdit.h"
+#include "CaseName.h"
 #include "EditingFixture.h"
 
 #include <QApplication>
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IndentCase{"blanks only", "    ", true, ""},
                       IndentCase{"254 characters", " " + std::string(253, 'x'), true, " "},
                       IndentCase{"255 characters", " " + std::string(254, 'x'), true, ""},
-                      IndentCase{"auto indent off", "  \ttext", false, ""}));
+                      IndentCase{"auto indent off", "  \ttext", false, ""}),
+    test::NamedBy(&IndentCase::what));
 
 TEST_F(TopicEditTest, EnterInTheMiddleRepeatsTheWholeLinesIndentAndReplacesTheSelection) {
     edit.SetText("\tab cd");

@@ -1,6 +1,7 @@
 // Topic editors made by a real Organizer inside a shown frame: opening and registration, the
 // caption, the kind's menu and check marks, saving, the close check, Word Wrap and Auto
 // Indent, the shared font, and the frame's and the Organizer's commands on editors.
+#include "CaseName.h"
 #include "EditingFixture.h"
 #include "RecordingPrinter.h"
 #include "resources/qt/MenuFactory.h"
@@ -132,7 +133,8 @@ TEST_P(CloseCheck, ModifiedTopic) {
 INSTANTIATE_TEST_SUITE_P(Answers, CloseCheck,
                          ::testing::Values(CloseCase{Answer::Yes, true, true},
                                            CloseCase{Answer::No, true, false},
-                                           CloseCase{Answer::Cancel, false, false}));
+                                           CloseCase{Answer::Cancel, false, false}),
+                         [](const auto& info) { return test::AnswerName(info.param.answer); });
 
 TEST_F(TopicEditorTest, UnmodifiedTopicClosesWithoutAQuestion) {
     TOrganizer* organizer = OpenBook({{"A", "text"}});

@@ -11,6 +11,8 @@
 
 namespace lfb::hc::test {
 
+using lfb::test::TempDir;
+
 struct Compiled {
     TempDir dir;
     CompileResult result;

@@ -45,6 +45,10 @@ const test::TopicEntry* Lookup(const Compiled& c, std::uint32_t hash) {
     return nullptr;
 }
 
+std::string CompressedOrNot(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "Compressed" : "Uncompressed";
+}
+
 class WorkedExample : public ::testing::TestWithParam<bool> {};
 
 TEST_P(WorkedExample, CompilesToAHelpFileReadersUnderstand) {
@@ -140,7 +144,7 @@ TEST_P(WorkedExample, CompilesToAHelpFileReadersUnderstand) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(font.data() + 8)), "ms sans serif");
 }
 
-INSTANTIATE_TEST_SUITE_P(CompressedAndNot, WorkedExample, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(CompressedAndNot, WorkedExample, ::testing::Bool(), CompressedOrNot);
 
 std::vector<test::NotebookTopic> MakeBigNotebook(int topics, std::size_t lineLength) {
     std::vector<test::NotebookTopic> notebook;
@@ -188,7 +192,7 @@ TEST_P(BigNotebook, TopicsAcrossManyBlocksStayReachable) {
     EXPECT_EQ(c.topics[5].texts[2].text.substr(0, 40), "Text of Topic 00004 with {braces} and \\b");
 }
 
-INSTANTIATE_TEST_SUITE_P(CompressedAndNot, BigNotebook, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(CompressedAndNot, BigNotebook, ::testing::Bool(), CompressedOrNot);
 
 TEST(HelpCompiler, TopicNamedContentsLeadsTheBrowseSequence) {
     const auto sources = test::WriteNotebook(

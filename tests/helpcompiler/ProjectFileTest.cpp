@@ -8,7 +8,7 @@
 namespace lfb::hc {
 namespace {
 
-using test::TempDir;
+using lfb::test::TempDir;
 
 struct Parsed {
     HelpProject project;

@@ -4,7 +4,7 @@
 // the context numbers of the C header) must come back out of the help file.
 #include "NotebookHelp.h"
 #include "ScriptedUi.h"
-#include "store/TempDir.h"
+#include "TempDir.h"
 
 #include "helpfile/BTree.h"
 #include "helpfile/Container.h"

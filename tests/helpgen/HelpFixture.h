@@ -1,7 +1,7 @@
 #pragma once
 // A notebook for help generation tests: topics with work files of exact bytes, in a private
 // folder that is the current directory while the fixture lives.
-#include "store/TempDir.h"
+#include "TempDir.h"
 #include "store/TopicDictionary.h"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 // The markup a notebook-wide scan finds: exactly what a double click in the editor follows.
 #include "links/LinkScan.h"
+#include "CaseName.h"
 #include "links/LinkReport.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{R, "b"}}},
         ScanCase{"an opening inside a name", "[~JUMP a [~REF b]", {{J, "a [~REF b"}, {R, "b"}}},
         ScanCase{"a closing bracket ends the name", "[~JUMP a]b]", {{J, "a"}}},
-        ScanCase{"bytes above 127 are name bytes", "[~REF Caf\xe9]", {{R, "Caf\xe9"}}}));
+        ScanCase{"bytes above 127 are name bytes", "[~REF Caf\xe9]", {{R, "Caf\xe9"}}}),
+    test::NamedBy(&ScanCase::what));
 
 // For every caret position, what the double click follows is one of the scan's markups, and
 // every markup the scan finds is followed from right after its "[". The texts are as the
@@ -115,6 +117,7 @@ TEST(LinkScan, GivesEachMarkupItsLineAndColumn) {
 }
 
 struct NameCase {
+    const char* what;
     const char* markup;
     const char* topic;
     bool names;
@@ -129,15 +132,19 @@ TEST_P(LinkNameTable, ComparesAsTopicNamesCompare) {
     EXPECT_EQ(LinkNames(c.markup, links[0], c.topic), c.names) << c.markup << " / " << c.topic;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LinkNameTable,
-                         ::testing::Values(NameCase{"[~JUMP Setup]", "Setup", true},
-                                           NameCase{"[~JUMP setup]", "SETUP", true},
-                                           NameCase{"[~JUMP Setup]", "Set", false},
-                                           NameCase{"[~JUMP Set]", "Setup", false},
-                                           NameCase{"[~JUMP Setup ]", "Setup", false},
-                                           NameCase{"[~JUMP  Setup]", "Setup", false},
-                                           NameCase{"[~REF caf\xe9]", "CAF\xe9", true},
-                                           NameCase{"[~REF caf\xe9]", "caf\xc9", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkNameTable,
+    ::testing::Values(NameCase{"the same name", "[~JUMP Setup]", "Setup", true},
+                      NameCase{"letters of another case", "[~JUMP setup]", "SETUP", true},
+                      NameCase{"a shorter topic", "[~JUMP Setup]", "Set", false},
+                      NameCase{"a longer topic", "[~JUMP Set]", "Setup", false},
+                      NameCase{"a blank after the name", "[~JUMP Setup ]", "Setup", false},
+                      NameCase{"a second blank before the name", "[~JUMP  Setup]", "Setup", false},
+                      NameCase{"ASCII letters of another case beside a byte above 127",
+                               "[~REF caf\xe9]", "CAF\xe9", true},
+                      NameCase{"a byte above 127 of another case", "[~REF caf\xe9]", "caf\xc9",
+                               false}),
+    test::NamedBy(&NameCase::what));
 
 } // namespace
 } // namespace lfb

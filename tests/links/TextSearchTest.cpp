@@ -1,5 +1,6 @@
 // Finding a text in one topic and in every topic of a notebook.
 #include "links/TextSearch.h"
+#include "CaseName.h"
 #include "LinksFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"no match", "zz", false, "a\nb\n", {}},
         FindCase{"last line without LF", "end", false, "a\nb\nthe end", {{2, 4}}},
         FindCase{"match at the very start", "a", true, "a\n\na", {{0, 0}, {2, 0}}},
-        FindCase{"pattern over a line end", "a\nb", true, "a\nb", {}}));
+        FindCase{"pattern over a line end", "a\nb", true, "a\nb", {}}),
+    test::NamedBy(&FindCase::what));
 
 TEST(TextFinder, GivesTheLineWithoutItsLineEnd) {
     const TextFinder finder("two", false);

@@ -1,6 +1,7 @@
 // The markup scan a double click runs, the markup forms, and the edit control's line and
 // indentation rules.
 #include "markup/Markup.h"
+#include "CaseName.h"
 #include "markup/TextRules.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"second line on its own", "x\r\n[~REF b]", "b", 0, "b"},
         ScanCase{"255 characters are followed", "[~REF " + kLongName + "]", "n", 0, kLongName},
         ScanCase{"256 characters are not", "[~REF " + kLongName + "n]", "n", 0, std::nullopt},
-        ScanCase{"no closing at all", "[~JUMP Setup", "Setup", 0, std::nullopt}));
+        ScanCase{"no closing at all", "[~JUMP Setup", "Setup", 0, std::nullopt}),
+    test::NamedBy(&ScanCase::what));
 
 TEST(MarkupScanEdges, EmptyTextAndCaretAtEitherEnd) {
     EXPECT_EQ(MarkupNameAtCaret("", 0), std::nullopt);

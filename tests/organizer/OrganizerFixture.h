@@ -3,6 +3,7 @@
 // files written through the store, stand-in topic editors, and Organizers made for a frame
 // that is never shown (they are not its children; the editors they open are).
 #include "ScriptedUi.h"
+#include "TempDir.h"
 #include "organizer/Organizer.h"
 #include "organizer/TopicEditorHook.h"
 #include "organizer/TopicListBox.h"
@@ -10,7 +11,6 @@
 #include "shell/OrganizerFrame.h"
 #include "store/ImportMerge.h"
 #include "store/NotebookFile.h"
-#include "store/TempDir.h"
 #include "store/WorkArea.h"
 
 #include <QCoreApplication>

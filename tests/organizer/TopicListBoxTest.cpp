@@ -10,7 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace lfb::test {
 namespace {
@@ -110,7 +112,16 @@ INSTANTIATE_TEST_SUITE_P(Distances, DragSlop,
                                            SlopCase{{-20, 0}, false}, SlopCase{{-21, 0}, true},
                                            SlopCase{{0, 10}, false}, SlopCase{{0, 11}, true},
                                            SlopCase{{0, -10}, false}, SlopCase{{0, -11}, true},
-                                           SlopCase{{20, 10}, false}));
+                                           SlopCase{{20, 10}, false}),
+                         [](const auto& info) {
+                             // "Right21Down0Drags": the move from the press, and whether it starts
+                             // a drag.
+                             const QPoint m = info.param.moved;
+                             return std::string(m.x() < 0 ? "Left" : "Right") +
+                                    std::to_string(std::abs(m.x())) + (m.y() < 0 ? "Up" : "Down") +
+                                    std::to_string(std::abs(m.y())) +
+                                    (info.param.drags ? "Drags" : "Stays");
+                         });
 
 TEST_F(TopicListTest, DraggingNeverExtendsTheSelection) {
     Press(At(1));

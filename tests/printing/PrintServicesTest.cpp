@@ -1,6 +1,7 @@
 // Printing a text buffer, a topic and a list of topics with its table of contents.
 #include "printing/PrintServices.h"
 #include "PrintFixture.h"
+#include "TempDir.h"
 #include "printing/Printout.h"
 #include "printing/TopicSource.h"
 
@@ -20,22 +21,14 @@ namespace fs = std::filesystem;
 
 class Services : public PrintFixture {
 protected:
-    Services() {
-        dir_ = fs::temp_directory_path() /
-               ("lfb-print-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    ~Services() override { fs::remove_all(dir_); }
-
     // A topic whose work file holds `bytes` exactly.
     void addTopic(const std::string& name, const std::string& bytes) {
-        const fs::path path = dir_ / ("N" + std::to_string(topics_.names().size()));
+        const fs::path path = dir_.path() / ("N" + std::to_string(topics_.names().size()));
         std::ofstream(path, std::ios::binary) << bytes;
         topics_.add(name, path.string());
     }
     void addMissingTopic(const std::string& name) {
-        topics_.add(name, (dir_ / "missing").string());
+        topics_.add(name, (dir_.path() / "missing").string());
     }
     bool printAll(const std::string& title, const std::string& header, bool contents) {
         return PrintTopicList(nullptr, title, header, topics_, topics_.names(), contents);
@@ -52,7 +45,7 @@ protected:
     TopicFileList topics_;
 
 private:
-    fs::path dir_;
+    TempDir dir_;
 };
 
 TEST_F(Services, EmptyBufferPrintsOnePageWithOnlyItsNumber) {
@@ -187,7 +180,8 @@ TEST_F(Services, LongTopicReadUpToTheBufferLess1) {
 }
 
 TEST(TextMode, CarriageReturnsDroppedControlZEnds) {
-    const auto path = fs::temp_directory_path() / "lfb-textmode-test";
+    const TempDir dir;
+    const auto path = dir.path() / "TEXTMODE.TXT";
     std::ofstream(path, std::ios::binary) << "a\r\nb\rc\x1A"
                                              "d";
     EXPECT_EQ(ReadTextMode(path.string(), 16), "a\nbc");

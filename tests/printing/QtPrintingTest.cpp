@@ -2,6 +2,7 @@
 // dialog's printer, and the status dialog.
 #include "printing/QtPrinting.h"
 #include "PrintFixture.h"
+#include "TempDir.h"
 #include "printing/PdfPrinting.h"
 #include "printing/PrintServices.h"
 #include "printing/PrintStatusDialog.h"
@@ -50,17 +51,10 @@ int PdfPageCount(const std::string& pdf) {
 class QtPrintingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureApplication(); }
-    QtPrintingTest() {
-        dir_ = fs::temp_directory_path() /
-               ("lfb-qtprint-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_);
-    }
-    ~QtPrintingTest() override { fs::remove_all(dir_); }
-    fs::path file(const std::string& name) const { return dir_ / name; }
+    fs::path file(const std::string& name) const { return dir_.path() / name; }
 
     ScriptedUi ui;
-    fs::path dir_;
+    TempDir dir_;
 };
 
 TEST_F(QtPrintingTest, TopicsWithContentsIntoPdfFile) {
@@ -89,7 +83,7 @@ TEST_F(QtPrintingTest, TopicsWithContentsIntoPdfFile) {
 TEST_F(QtPrintingTest, UnwritablePdfPathReported) {
     TopicFileList topics;
     EXPECT_FALSE(
-        PrintTopicsToPdf((dir_ / "no" / "such" / "dir.pdf").string(), "T", "T", topics, {}));
+        PrintTopicsToPdf((dir_.path() / "no" / "such" / "dir.pdf").string(), "T", "T", topics, {}));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_THAT(ui.boxes[0].text, ::testing::HasSubstr("for writing"));
 }

@@ -1,7 +1,7 @@
 // lfb import and merge as a user runs them: the real program, its exit status, its messages
 // on standard error, and the notebook file left as it was whenever a command fails.
 #include "RunProgram.h"
-#include "store/TempDir.h"
+#include "TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

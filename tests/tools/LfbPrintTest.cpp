@@ -1,7 +1,7 @@
 // lfb print run as the real program: the PDF it writes (read back with pdftotext), and its
 // exit status when the notebook or the output cannot be used.
 #include "RunProgram.h"
-#include "store/TempDir.h"
+#include "TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
