@@ -2,7 +2,7 @@
 // and printed under a UTF-8 locale are converted, characters a notebook cannot hold are
 // refused by name; under the C locale and with --raw the bytes pass as they are.
 #include "RunProgram.h"
-#include "store/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
