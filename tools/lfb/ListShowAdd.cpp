@@ -1,6 +1,7 @@
 // lfb list, show and add.
 #include "Commands.h"
 #include "NotebookSession.h"
+#include "TerminalText.h"
 
 #include "fileio/PosixFile.h"
 #include "fileio/TextFile.h"
@@ -47,13 +48,14 @@ std::size_t WorkFileLength(const std::string& text) {
 }
 
 int RunList(const CommandLine& line) {
+    const TerminalText terminal = TerminalText::For(line);
     StoredNotebook book;
     if (!OpenToRead(book, line.args[0]))
         return kExitFailure;
     // The order the notebook stores its topics in: by name, without regard to letter case;
     // each on one line, whatever its name holds.
     for (const StoredNotebook::Topic& topic : book.Topics()) {
-        const std::string shown = OneLineName(topic.name);
+        const std::string shown = terminal.toTerminal(OneLineName(topic.name));
         if (!WriteOut(shown.data(), shown.size()) || !WriteOut("\n", 1))
             return kExitFailure;
     }
@@ -61,10 +63,14 @@ int RunList(const CommandLine& line) {
 }
 
 int RunShow(const CommandLine& line) {
+    const TerminalText terminal = TerminalText::For(line);
+    const std::optional<std::string> given = terminal.toNotebook(line.args[1], "topic name");
+    if (!given)
+        return kExitFailure;
+    const std::string& name = *given;
     StoredNotebook book;
     if (!OpenToRead(book, line.args[0]))
         return kExitFailure;
-    const std::string& name = line.args[1];
     const StoredNotebook::Topic* topic = book.Find(name);
     if (!topic) {
         ShowError(LoadMessage(kMsgCannotFind), ShortenedName(name));
@@ -75,12 +81,16 @@ int RunShow(const CommandLine& line) {
         ShowSystemError(errno, LoadMessage(msg::UnableToRead), line.args[0]);
         return kExitFailure;
     }
-    const std::string text = StoredTextOf(record);
-    return WriteOut(text.data(), text.size()) && FinishOutput() ? kExitSuccess : kExitFailure;
+    const std::string shown = terminal.toTerminal(StoredTextOf(record));
+    return WriteOut(shown.data(), shown.size()) && FinishOutput() ? kExitSuccess : kExitFailure;
 }
 
 int RunAdd(const CommandLine& line) {
-    std::string name = line.args[1];
+    const TerminalText terminal = TerminalText::For(line);
+    const std::optional<std::string> given = terminal.toNotebook(line.args[1], "topic name");
+    if (!given)
+        return kExitFailure;
+    std::string name = *given;
     TrimRight(name);
     if (name.empty())
         return UsageError("the topic name is empty");
@@ -91,11 +101,15 @@ int RunAdd(const CommandLine& line) {
     // The text is read before the session begins, so that an interrupt while waiting for
     // standard input simply ends the program.
     const std::string source = line.args.size() > 2 ? line.args[2] : std::string();
-    std::string text;
-    if (!ReadInput(source, text)) {
+    std::string input;
+    if (!ReadInput(source, input)) {
         ShowSystemError(errno, LoadMessage(msg::UnableToRead), source.empty() ? "-" : source);
         return kExitFailure;
     }
+    const std::optional<std::string> converted = terminal.toNotebook(input, "text");
+    if (!converted)
+        return kExitFailure;
+    const std::string& text = *converted;
     if (WorkFileLength(text) >= kMaxAddedText) {
         ShowError(LoadMessage(kMsgTopicTooLarge), name);
         return kExitFailure;
@@ -136,15 +150,17 @@ const Command kListCommand = {
     .minArgs = 1,
     .maxArgs = 1,
     .run = RunList,
+    .options = {RawOption()},
 };
 
 const Command kShowCommand = {
     .name = "show",
     .operands = "NOTEBOOK TOPIC",
-    .summary = "print the topic's text as the notebook stores it",
+    .summary = "print the topic's text",
     .minArgs = 2,
     .maxArgs = 2,
     .run = RunShow,
+    .options = {RawOption()},
 };
 
 const Command kAddCommand = {
@@ -154,6 +170,7 @@ const Command kAddCommand = {
     .minArgs = 2,
     .maxArgs = 3,
     .run = RunAdd,
+    .options = {RawOption()},
 };
 
 } // namespace lfb::tool
