@@ -44,7 +44,6 @@ public:
 
     // False when a picture could not be loaded: the box must not be shown.
     bool IsValid() const { return valid_; }
-    AboutMode Mode() const { return mode_; }
     bool CloseTimerRunning() const { return closeTimer_.isActive(); }
     int CloseTimerRemainingMs() const { return closeTimer_.remainingTime(); }
     QPushButton* OkButton() const { return okButton_; }

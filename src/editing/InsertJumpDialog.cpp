@@ -58,9 +58,9 @@ TInsertJumpDialog::TInsertJumpDialog(QWidget* parent)
     help_->setGeometry(u.rect(kHelpX, kButtonsY, kButtonWidth, kButtonHeight));
     help_->setProperty("controlId", kHelpId);
     help_->setAutoDefault(false);
-    SetButtonPicture(ok_, ButtonPicture::Ok);
-    SetButtonPicture(cancel_, ButtonPicture::Cancel);
-    SetButtonPicture(help_, ButtonPicture::Help);
+    SetButtonPictures({{ok_, ButtonPicture::Ok},
+                       {cancel_, ButtonPicture::Cancel},
+                       {help_, ButtonPicture::Help}});
 
     setFixedSize(u.size(kWidth, kHeight));
     connect(ok_, &QPushButton::clicked, this, &TInsertJumpDialog::ok);

@@ -24,7 +24,6 @@ public:
     // Runs the set-up once: by the creator before it shows the window, or else when the
     // window is first shown.
     void SetupWindow();
-    bool IsSetUp() const { return setUp_; }
 
     TTopicEdit* Editor() const { return editor_; }
     const std::string& FileName() const { return fileName_; }

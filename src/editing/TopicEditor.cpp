@@ -241,20 +241,12 @@ void TTopicEditor::FollowMarkup() {
     const TTopicEdit* edit = Editor();
     const std::size_t caret = edit->CaretByte();
     const std::string text = edit->Text();
-    // What the scan reads: the text up to kMarkupScanWindow characters past the caret, in
-    // the shared work block (its last bytes only, should that be longer than the block).
+    // What the scan reads: the text up to kMarkupScanWindow characters past the caret, and
+    // of that no more than the last kMarkupScanBlock - 1 bytes.
     const std::size_t end = std::min(text.size(), caret + kMarkupScanWindow);
-    const std::size_t begin = end >= kScratchBufferSize ? end - (kScratchBufferSize - 1) : 0;
-    std::string ownBlock;
-    char* block = ScratchBuffer;
-    if (!block) {
-        ownBlock.resize(kScratchBufferSize);
-        block = ownBlock.data();
-    }
-    std::memcpy(block, text.data() + begin, end - begin);
-    block[end - begin] = '\0';
+    const std::size_t begin = end >= kMarkupScanBlock ? end - (kMarkupScanBlock - 1) : 0;
     const std::optional<std::string> name =
-        MarkupNameAtCaret(std::string_view(block, end - begin), caret - begin);
+        MarkupNameAtCaret(std::string_view(text).substr(begin, end - begin), caret - begin);
     if (!name || !organizer_)
         return;
     // A name that is no topic of the notebook: say so rather than do nothing.

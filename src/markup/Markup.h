@@ -17,6 +17,8 @@ inline constexpr char kMarkupClose = ']';
 
 // A double click reads at most this many characters from the caret on.
 inline constexpr std::size_t kMarkupScanWindow = 299;
+// ... and, of the text up to there, no more than the last 39999 bytes.
+inline constexpr std::size_t kMarkupScanBlock = 40000;
 // A name of this many characters or more is never followed.
 inline constexpr std::size_t kMarkupNameLimit = 256;
 

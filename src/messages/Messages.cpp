@@ -11,7 +11,6 @@
 namespace lfb {
 
 QWidget* ErrorOwner = nullptr;
-char* ScratchBuffer = nullptr;
 
 namespace {
 
@@ -20,17 +19,6 @@ std::size_t ringIndex = 0;
 bool cursorSaved = false;
 
 } // namespace
-
-bool AllocateScratchBuffer() {
-    if (!ScratchBuffer)
-        ScratchBuffer = new (std::nothrow) char[kScratchBufferSize];
-    return ScratchBuffer != nullptr;
-}
-
-void FreeScratchBuffer() {
-    delete[] ScratchBuffer;
-    ScratchBuffer = nullptr;
-}
 
 namespace detail {
 

@@ -31,15 +31,9 @@ constexpr int KindProject = 83;
 inline constexpr const char* kFallbackMessage = "Can not obtain message. Possible memory shortage.";
 inline constexpr std::size_t kMessageRingSize = 8;
 inline constexpr std::size_t kMessageBufferSize = 256;
-inline constexpr std::size_t kScratchBufferSize = 40000;
 
 // The window that owns the shared boxes: none until the frame first paints.
 extern QWidget* ErrorOwner;
-
-// One 40000-byte work block for the whole run, or nullptr before AllocateScratchBuffer.
-extern char* ScratchBuffer;
-bool AllocateScratchBuffer();
-void FreeScratchBuffer();
 
 namespace detail {
 inline const char* cArg(const std::string& s) {

@@ -75,9 +75,9 @@ TSelectTopicDialog::TSelectTopicDialog(QWidget* parent, TTopicListBox* list)
     ok_->setDefault(true);
     cancel_ = MakeButton(this, "&Cancel", u, kCancelPlace, 2);
     help_ = MakeButton(this, "&Help", u, kHelpPlace, kHelpId);
-    SetButtonPicture(ok_, ButtonPicture::Ok);
-    SetButtonPicture(cancel_, ButtonPicture::Cancel);
-    SetButtonPicture(help_, ButtonPicture::Help);
+    SetButtonPictures({{ok_, ButtonPicture::Ok},
+                       {cancel_, ButtonPicture::Cancel},
+                       {help_, ButtonPicture::Help}});
     setTabOrder(entry_, ok_);
     setTabOrder(ok_, cancel_);
     setTabOrder(cancel_, help_);

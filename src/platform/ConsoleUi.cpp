@@ -19,7 +19,6 @@ Answer ConsoleUi::messageBox(QWidget*, const std::string& title, const std::stri
         break;
     }
     std::fprintf(out_, "(a question needs --yes or --no; refused)\n");
-    refused_ = true;
     return Answer::Cancel;
 }
 

@@ -28,13 +28,9 @@ public:
     void enableFrame(bool) override {}
     void flushPaints(QWidget*) override {}
 
-    // True once a question was refused because neither --yes nor --no was given.
-    bool refusedQuestion() const { return refused_; }
-
 private:
     Policy policy_;
     std::FILE* out_;
-    bool refused_ = false;
 };
 
 } // namespace lfb

@@ -49,7 +49,6 @@ public:
     bool setAbortProc(AbortProcedure procedure) override;
 
     // Pages kept so far in the open document.
-    std::size_t pagesKept() const { return pages_.size(); }
 
 protected:
     PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName, std::string portName);

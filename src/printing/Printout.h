@@ -62,8 +62,6 @@ public:
     bool printing() const { return printerDC_ != nullptr; }
     const std::string& title() const { return title_; }
     const std::string& documentName() const { return documentName_; }
-    const std::string& headerText() const { return headerText_; }
-    const std::string& footerText() const { return footerText_; }
     const std::string& rule() const { return rule_; }
     const PageGeometry& geometry() const { return geometry_; }
     int lineHeight() const { return lineHeight_; }

@@ -39,17 +39,13 @@ FramePlacement ChooseFramePlacement(int screenHeight) {
 }
 
 MDIApp::MDIApp(std::string commandLine, FrameWindows windows)
-    : commandLine_(std::move(commandLine)), windows_(std::move(windows)),
-      scratchOk_(AllocateScratchBuffer()) {
+    : commandLine_(std::move(commandLine)), windows_(std::move(windows)) {
     theApp = this;
-    if (!scratchOk_)
-        ShowError("Can not obtain required memory, exiting !");
 }
 
 MDIApp::~MDIApp() {
     frame_.reset();
     instance_.reset();
-    FreeScratchBuffer();
     if (theApp == this)
         theApp = nullptr;
 }
@@ -59,9 +55,6 @@ MDIApp* MDIApp::Instance() {
 }
 
 int MDIApp::Run() {
-    if (!scratchOk_)
-        return kExitStartupFailed;
-
     const std::string caption = FrameCaption();
     const QString serverName = SingleInstance::ServerName(kFrameWindowClass, caption);
     if (SingleInstance::AskRunningInstance(serverName, commandLine_))

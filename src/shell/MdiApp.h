@@ -36,8 +36,8 @@ public:
     static MDIApp* Instance();
     const char* Name() const { return kAppName; }
 
-    // Runs the program: ends at once with status 1 when the work buffer is missing or another
-    // instance runs; otherwise shows the frame and returns the message loop's status.
+    // Runs the program: ends at once with status 1 when another instance runs; otherwise
+    // shows the frame and returns the message loop's status.
     int Run();
     // The internal-error box for a window-layer error code (-1 to -7); the program goes on.
     void Error(int code);
@@ -47,7 +47,6 @@ public:
 private:
     std::string commandLine_;
     FrameWindows windows_;
-    bool scratchOk_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<TOrganizerFrame> frame_;
 };

@@ -173,7 +173,6 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
             app->Error(kInvalidChildWindow);
         return false;
     }
-    pendingChild_ = child;
     auto* window = new ChildWindow(child, [this](QMdiSubWindow* w) { forget(w); });
     children_.insert(window, child);
     connect(window, &QObject::destroyed, this,
@@ -193,7 +192,6 @@ bool RVMDIFrame::MakePendingChild(MdiChildInterface* child) {
     window->show();
     mdiArea_->setActiveSubWindow(window);
     widget->setFocus();
-    pendingChild_ = nullptr;
     updateMenus();
     return true;
 }

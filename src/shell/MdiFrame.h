@@ -59,8 +59,6 @@ public:
     // then on), shows and activates it. False (and the child deleted, with the internal-error
     // box "Invalid child window") when it has no widget.
     bool MakePendingChild(MdiChildInterface* child);
-    // The child being made by MakePendingChild, nullptr otherwise.
-    MdiChildInterface* PendingChild() const { return pendingChild_; }
     // The open children in creation order.
     std::vector<MdiChildInterface*> Children() const;
     std::vector<MdiChildInterface*> ChildrenOfKind(ChildKind kind) const;
@@ -123,7 +121,6 @@ private:
     std::array<const AccelTable*, kChildKinds> kindAccels_{};
     const BuiltMenu* currentMenu_ = nullptr;
     const AccelTable* currentAccel_ = nullptr;
-    MdiChildInterface* pendingChild_ = nullptr;
     QHash<QMdiSubWindow*, MdiChildInterface*> children_;
     KeyboardAccelerators* accelerators_;
 };

@@ -60,8 +60,8 @@ TOrganizerFrame::~TOrganizerFrame() {
         ErrorOwner = nullptr;
 }
 
-bool TOrganizerFrame::openCheck(const std::string& path) {
-    return !EndsWithNoCase(path, kNotebookExtension);
+bool TOrganizerFrame::AcceptNotebookName(const std::string& path) {
+    return EndsWithNoCase(path, kNotebookExtension);
 }
 
 // --- Start-up -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // the command line), the notebook commands New and Open, Help, About, Exit and the close
 // query. Organizers, the About box and text viewers are made through the factories the frame
 // is given, so that it does not depend on the windows above it.
+#include "platform/Ui.h"
 #include "resources/Menus.h"
 #include "shell/FrameWindows.h"
 #include "shell/MdiFrame.h"
@@ -22,7 +23,9 @@ inline constexpr const char* kNotebookFilter = "LeafBooks Files (*.LFB)";
 inline constexpr const char* kNotebookPattern = "*.LFB";
 inline constexpr const char* kNotebookExtension = ".LFB";
 // Open dialog flags: file must exist, read-only box hidden, no read-only file, hook enabled.
-inline constexpr unsigned kOpenNotebookFlags = 0x9024;
+inline constexpr unsigned kOpenNotebookFlags = fileflag::FileMustExist | fileflag::HideReadOnly |
+                                               fileflag::NoReadOnlyReturn | fileflag::EnableHook;
+static_assert(kOpenNotebookFlags == 0x9024);
 
 class TOrganizerFrame : public RVMDIFrame {
     Q_OBJECT
@@ -32,11 +35,9 @@ public:
                     std::string commandLine = {});
     ~TOrganizerFrame() override;
 
-    // The file dialogs' name check: true keeps the dialog open (the name does not end in
-    // ".LFB", compared without regard to letter case, or is shorter than that).
-    static bool openCheck(const std::string& path);
-    // The same check in the form FileRequest::accept takes.
-    static bool AcceptNotebookName(const std::string& path) { return !openCheck(path); }
+    // The notebook dialogs' name check (FileRequest::accept): true when the name ends in
+    // ".LFB", compared without regard to letter case; any other name keeps the dialog open.
+    static bool AcceptNotebookName(const std::string& path);
 
     // New Leafbook (201): an "Untitled" Organizer with its own work directory.
     bool NewNotebook();

@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
     lfb::ApplyDialogLook(app);
     QTemporaryDir scratch;
     QDir::setCurrent(scratch.path());
-    lfb::AllocateScratchBuffer();
     lfb::QtUi ui;
     WriteNotebook("NOTES.LFB");
     std::ofstream("README.TXT") << "A text file in the viewer\n  indented line\n\tand a tab\n";

@@ -63,8 +63,6 @@ inline void Settle() {
 class EditingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ownScratch_ = ScratchBuffer == nullptr;
-        ASSERT_TRUE(AllocateScratchBuffer());
         frame = std::make_unique<TOrganizerFrame>(
             "LeafBooks", FrameWindows{.organizer = OrganizerFactoryFor(&MakeTopicEditor),
                                       .aboutBox = {},
@@ -79,8 +77,6 @@ protected:
     void TearDown() override {
         frame.reset();
         Settle();
-        if (ownScratch_)
-            FreeScratchBuffer();
     }
 
     // A notebook file holding `topics`, at `path` in the test's directory. The notebook ends
@@ -147,7 +143,6 @@ protected:
     std::unique_ptr<TOrganizerFrame> frame;
 
 private:
-    bool ownScratch_ = false;
 };
 
 } // namespace lfb::test

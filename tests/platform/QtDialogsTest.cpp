@@ -1,4 +1,5 @@
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/FileDialog.h"
 #include "platform/qt/FindDialog.h"
 #include "platform/qt/InputLineDialog.h"
@@ -7,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -188,6 +190,33 @@ TEST(QtUi, BusyCursorAndFrameEnabling) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ui.setBusyCursor(false); // nothing to restore: no harm
     ui.flushPaints(nullptr);
+}
+
+// A dialog narrower than its caption is widened, its placed contents kept centred; a box
+// gets a minimum width. Short captions change nothing.
+TEST(CaptionFit, NarrowDialogsGrowForTheirCaption) {
+    QDialog placed;
+    placed.setWindowTitle(QStringLiteral("Insert a Jump or Reference, and a few words more"));
+    placed.setFixedSize(150, 100);
+    QPushButton button(QStringLiteral("Ok"), &placed);
+    button.setGeometry(50, 60, 50, 24);
+    ASSERT_GT(CaptionShortfall(placed), 0);
+    FitCaption(placed);
+    EXPECT_EQ(CaptionShortfall(placed), 0);
+    EXPECT_GT(placed.width(), 150);
+    EXPECT_NEAR(button.geometry().center().x(), placed.width() / 2, 2);
+
+    QDialog small;
+    small.setWindowTitle(QStringLiteral("Search"));
+    small.setFixedSize(300, 100);
+    FitCaption(small);
+    EXPECT_EQ(small.width(), 300);
+
+    StyledMessageBox box(nullptr, QStringLiteral("Find error, with a longer caption than text"),
+                         QStringLiteral("\"x\" not found."), box::Error);
+    FitCaption(box);
+    box.show();
+    EXPECT_EQ(CaptionShortfall(box), 0);
 }
 
 } // namespace

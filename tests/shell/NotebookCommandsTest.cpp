@@ -133,27 +133,25 @@ TEST_F(NotebookCommands, OpeningAnOpenNotebookBringsItsOrganizerForward) {
 
 struct CheckCase {
     const char* path;
-    bool keepsDialogOpen;
+    bool accepted;
 };
 
-TEST(OpenCheck, AcceptsOnlyNotebookNames) {
+TEST(NotebookNameCheck, AcceptsOnlyNotebookNames) {
     const CheckCase cases[] = {
-        {"/home/u/NOTES.LFB", false},
-        {"/home/u/notes.lfb", false},
-        {"x.Lfb", false},
-        {".LFB", false},
-        {"/home/u/NOTES.TXT", true},
-        {"/home/u/NOTES", true},
-        {"NOTES.LFB.TXT", true},
-        {"LFB", true},
-        {".LF", true},
-        {"", true},
-        {"a.LFBX", true},
+        {"/home/u/NOTES.LFB", true},
+        {"/home/u/notes.lfb", true},
+        {"x.Lfb", true},
+        {".LFB", true},
+        {"/home/u/NOTES.TXT", false},
+        {"/home/u/NOTES", false},
+        {"NOTES.LFB.TXT", false},
+        {"LFB", false},
+        {".LF", false},
+        {"", false},
+        {"a.LFBX", false},
     };
-    for (const CheckCase& c : cases) {
-        EXPECT_EQ(TOrganizerFrame::openCheck(c.path), c.keepsDialogOpen) << c.path;
-        EXPECT_EQ(TOrganizerFrame::AcceptNotebookName(c.path), !c.keepsDialogOpen) << c.path;
-    }
+    for (const CheckCase& c : cases)
+        EXPECT_EQ(TOrganizerFrame::AcceptNotebookName(c.path), c.accepted) << c.path;
 }
 
 // --- Start-up, Help, About, Exit --------------------------------------------------------

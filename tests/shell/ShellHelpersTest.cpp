@@ -76,7 +76,6 @@ TEST(InternalError, TheBoxNamesTheCodeAndTheApplication) {
     EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
     EXPECT_EQ(ui.boxes[0].style, box::Error);
     EXPECT_EQ(MDIApp::Instance(), &app);
-    EXPECT_NE(ScratchBuffer, nullptr);
 }
 
 TEST(ChildHelpers, FileNamePartIsTheLastElement) {

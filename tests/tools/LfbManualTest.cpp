@@ -20,11 +20,12 @@ using Options = std::set<std::string>;
 using OptionsByCommand = std::map<std::string, Options>;
 constexpr const char* kWholeTool = "(lfb)";
 
+// Long ("--name") and short ("-i") options, each where a word begins.
 Options OptionsIn(const std::string& text) {
-    static const std::regex option("--[a-z0-9][a-z0-9-]*");
+    static const std::regex option("(?:^|[\\s,\\[(])(--?[a-zA-Z0-9][a-zA-Z0-9-]*)");
     Options found;
     for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it)
-        found.insert(it->str());
+        found.insert((*it)[1].str());
     return found;
 }
 

@@ -141,9 +141,9 @@ THelpRtf::THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict&
     ok_->setDefault(true);
     cancel_ = Button(this, "Cancel", kCancelId, du.rect(90, 152, 32, 20));
     help_ = Button(this, "&Help", kHelpId, du.rect(141, 152, 32, 20));
-    SetButtonPicture(ok_, ButtonPicture::Ok);
-    SetButtonPicture(cancel_, ButtonPicture::Cancel);
-    SetButtonPicture(help_, ButtonPicture::Help);
+    SetButtonPictures({{ok_, ButtonPicture::Ok},
+                       {cancel_, ButtonPicture::Cancel},
+                       {help_, ButtonPicture::Help}});
     connect(ok_, &QPushButton::clicked, this, &THelpRtf::accept);
     connect(cancel_, &QPushButton::clicked, this, &THelpRtf::reject);
     connect(help_, &QPushButton::clicked, this, &THelpRtf::ShowHelp);

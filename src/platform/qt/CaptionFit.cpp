@@ -24,7 +24,9 @@ int CaptionShortfall(const QWidget& window) {
     captionFont.setBold(true); // window managers draw captions bold, or about as wide
     const int wanted =
         QFontMetrics(captionFont).horizontalAdvance(window.windowTitle()) + kCaptionBarExtras;
-    const int width = std::max(window.width(), window.sizeHint().width());
+    // A window not yet shown nor sized has only its default size: its hint tells.
+    const bool sized = window.isVisible() || window.testAttribute(Qt::WA_Resized);
+    const int width = sized ? window.width() : window.sizeHint().width();
     if (wanted <= width)
         return 0;
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
@@ -38,7 +40,7 @@ void FitCaption(QWidget& dialog) {
         return;
     if (dialog.layout()) {
         // Its layout spreads the contents over the width.
-        dialog.setMinimumWidth(std::max(dialog.width(), dialog.sizeHint().width()) + extra);
+        dialog.setMinimumWidth(dialog.sizeHint().width() + extra);
         return;
     }
     const bool fixed = dialog.minimumWidth() == dialog.maximumWidth();
@@ -57,7 +59,7 @@ void FitCaption(QMessageBox& box) {
     if (extra <= 0 || !grid)
         return;
     // A message box sizes itself when shown: a spacer under its contents holds the width.
-    const int width = std::max(box.width(), box.sizeHint().width()) + extra;
+    const int width = box.sizeHint().width() + extra;
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }

@@ -16,19 +16,30 @@ void ApplyDialogLook(QApplication& app) {
     app.setPalette(QPalette(kDialogGrey));
 }
 
-void SetButtonPicture(QPushButton* button, ButtonPicture picture) {
-    if (!button)
-        return;
-    const QStyle::StandardPixmap pixmap = picture == ButtonPicture::Ok       ? QStyle::SP_DialogOkButton
-                                          : picture == ButtonPicture::Cancel ? QStyle::SP_DialogCancelButton
-                                                                             : QStyle::SP_DialogHelpButton;
-    // Only where the style shows pictures on the buttons of its own dialogs, and only on a
-    // button (placed before) wide enough for the picture beside its whole text.
-    if (!button->style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons, nullptr, button))
-        return;
-    button->setIcon(button->style()->standardIcon(pixmap, nullptr, button));
-    if (button->sizeHint().width() > button->width())
-        button->setIcon(QIcon());
+void SetButtonPictures(std::initializer_list<std::pair<QPushButton*, ButtonPicture>> buttons) {
+    auto pixmapOf = [](ButtonPicture picture) {
+        switch (picture) {
+        case ButtonPicture::Ok:
+            return QStyle::SP_DialogOkButton;
+        case ButtonPicture::Cancel:
+            return QStyle::SP_DialogCancelButton;
+        default:
+            return QStyle::SP_DialogHelpButton;
+        }
+    };
+    // The picture and a gap beside the whole text, in every button, or in none of them.
+    constexpr int kGap = 4;
+    for (const auto& [button, picture] : buttons) {
+        if (!button || !button->style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons,
+                                                   nullptr, button))
+            return;
+        const QString text = QString(button->text()).remove(QLatin1Char('&'));
+        if (button->iconSize().width() + kGap + button->fontMetrics().horizontalAdvance(text) >
+            button->width())
+            return;
+    }
+    for (const auto& [button, picture] : buttons)
+        button->setIcon(button->style()->standardIcon(pixmapOf(picture), nullptr, button));
 }
 
 } // namespace lfb

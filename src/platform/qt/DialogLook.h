@@ -2,6 +2,9 @@
 // One grey, dialog-style look for every dialog and child window, set once at start-up.
 #include <QColor>
 
+#include <initializer_list>
+#include <utility>
+
 class QApplication;
 class QPushButton;
 
@@ -14,9 +17,9 @@ inline const QColor kWorkspaceGrey{0x80, 0x80, 0x80};
 void ApplyDialogLook(QApplication& app);
 
 // The pictures the style gives a dialog's standard buttons (a check mark on OK, a cross on
-// Cancel, a question mark on Help), for buttons a dialog places itself; a button too narrow
-// for the picture beside its text keeps its text alone.
+// Cancel, a question mark on Help), for the buttons a dialog places itself (placed before):
+// all of them get theirs, or none when one is too narrow for its picture beside its text.
 enum class ButtonPicture { Ok, Cancel, Help };
-void SetButtonPicture(QPushButton* button, ButtonPicture picture);
+void SetButtonPictures(std::initializer_list<std::pair<QPushButton*, ButtonPicture>> buttons);
 
 } // namespace lfb

@@ -26,7 +26,6 @@ public:
     ~BuiltMenu() override;
 
     const std::string& Name() const { return name_; }
-    const std::vector<QMenu*>& Popups() const { return popups_; }
     // The popup that lists the open windows; nullptr if the layout's position has none.
     QMenu* WindowPopup() const { return windowPopup_; }
     // The first item of the command, or nullptr.
