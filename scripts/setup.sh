@@ -25,6 +25,8 @@ if [ "${1:-}" = "--test" ]; then
     # the install test: packaging, desktop entry, AppStream, file type, manual pages
     dpkg-dev desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin groff-base
     bash-completion
+    # notebooks in a repository: lfb git-setup, textconv and merge3 run with the real git
+    git
   )
 elif [ $# -gt 0 ]; then
   echo "usage: scripts/setup.sh [--test]" >&2

@@ -5,17 +5,17 @@
 #include "markup/Markup.h"
 #include "editing/TopicEdit.h"
 #include "organizer/Organizer.h"
-#include "organizer/TopicEditorHook.h"
+#include "organizer/TopicEditorFactory.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/AnsiText.h"
 #include "resources/Images.h"
-#include "resources/qt/MenuFactory.h"
+#include "resources/qt/BuiltMenu.h"
 #include "shell/ChildHelpers.h"
 #include "shell/InternalError.h"
 #include "shell/MdiApp.h"
 #include "messages/Messages.h"
 #include "shell/OrganizerFrame.h"
-#include "store/TopicDictionary.h"
+#include "store/StringDict.h"
 
 #include <QAction>
 #include <QApplication>

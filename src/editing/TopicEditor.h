@@ -7,7 +7,7 @@
 #include "editing/EditChild.h"
 #include "organizer/OpenTopicText.h"
 #include "organizer/Organizer.h"
-#include "organizer/TopicDrop.h"
+#include "organizer/TopicDropTarget.h"
 
 #include <QFont>
 #include <QPointer>

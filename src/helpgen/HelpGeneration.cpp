@@ -1,7 +1,7 @@
 #include "helpgen/HelpGeneration.h"
 
 #include "helpgen/ProjectFiles.h"
-#include "helpgen/RtfWriter.h"
+#include "helpgen/HelpRtfWriter.h"
 #include "messages/Messages.h"
 
 namespace lfb {

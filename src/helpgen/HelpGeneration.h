@@ -4,7 +4,7 @@
 // reported; what was written until then stays on disk.
 #include "helpgen/HelpProgress.h"
 #include "helpgen/HelpSettings.h"
-#include "store/TopicDictionary.h"
+#include "store/StringDict.h"
 
 #include <functional>
 

@@ -5,8 +5,8 @@
 // Topic editors are opened from it and report back to it. Topics dragged from another
 // Organizer's list and dropped on it are copied into its notebook.
 #include "links/LinkRename.h"
-#include "organizer/TopicDrop.h"
-#include "organizer/TopicEditorHook.h"
+#include "organizer/TopicDropTarget.h"
+#include "organizer/TopicEditorFactory.h"
 #include "shell/MdiChild.h"
 #include "store/Notebook.h"
 #include "store/NotebookLock.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The Organizer factory the application hands to the frame, so that the shell does not
 // depend on the Organizer.
-#include "organizer/TopicEditorHook.h"
+#include "organizer/TopicEditorFactory.h"
 #include "shell/FrameWindows.h"
 
 namespace lfb {

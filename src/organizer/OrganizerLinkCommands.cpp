@@ -2,7 +2,7 @@
 // to This Topic, Find in Topics and Check Links (also a warning before Create Help).
 #include "organizer/Organizer.h"
 
-#include "helpgen/qt/HelpRtfDialog.h"
+#include "helpgen/qt/HelpRtf.h"
 #include "links/LinkRename.h"
 #include "links/LinkReport.h"
 #include "links/TextSearch.h"

@@ -3,7 +3,7 @@
 
 #include "fileio/SafeReplace.h"
 #include "helpgen/CompilerRun.h"
-#include "helpgen/qt/HelpRtfDialog.h"
+#include "helpgen/qt/HelpRtf.h"
 #include "helpgen/HelpSettings.h"
 #include "organizer/OrganizerTexts.h"
 #include "platform/HelpViewer.h"

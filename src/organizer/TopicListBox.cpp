@@ -1,7 +1,7 @@
 #include "organizer/TopicListBox.h"
 
 #include "organizer/Organizer.h"
-#include "organizer/TopicDrop.h"
+#include "organizer/TopicDropTarget.h"
 #include "organizer/TopicListBoxDrop.h"
 #include "resources/Images.h"
 

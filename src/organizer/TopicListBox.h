@@ -4,7 +4,7 @@
 // does; the selected topics can be dragged onto another Organizer (to copy them) or onto a
 // topic editor (to insert a jump or reference). The pictures and the two drag cursors are
 // shared by all topic lists: made with the first, released with the last.
-#include "organizer/TopicListBoxBitmap.h"
+#include "organizer/BitmapListBox.h"
 
 #include <QPoint>
 

@@ -1,6 +1,6 @@
 #include "organizer/TopicListBoxDrop.h"
 
-#include "organizer/TopicDrop.h"
+#include "organizer/TopicDropTarget.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -24,6 +24,10 @@ QString ClassOf(const QWidget* widget) {
     return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
+QString Numbers(const QRect& r) {
+    return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 } // namespace
 
 FocusLog::FocusLog(QMdiArea* area, const QString& path) : QObject(area), area_(area), file_(path) {
@@ -42,16 +46,17 @@ QString FocusLog::Describe() const {
     const QWidget* childWidget = child ? child->widget() : nullptr;
     const QRect place = child ? child->geometry() : QRect();
     const QSize area = area_->viewport()->size();
-    return QStringLiteral("window=%1 top=%2 child=%3 focus=%4 geometry=%5,%6,%7,%8 area=%9,%10")
+    const QWidget* focus = QApplication::focusWidget();
+    // Where the focused widget is on the screen, for a test that points at it.
+    const QRect focusAt =
+        focus ? QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size()) : QRect();
+    return QStringLiteral("window=%1 top=%2 child=%3 focus=%4 geometry=%5 area=%6,%7 focusAt=%8")
         .arg(Quoted(window ? window->windowTitle() : QString()), ClassOf(window),
-             Quoted(childWidget ? childWidget->windowTitle() : QString()),
-             ClassOf(QApplication::focusWidget()))
-        .arg(place.x())
-        .arg(place.y())
-        .arg(place.width())
-        .arg(place.height())
+             Quoted(childWidget ? childWidget->windowTitle() : QString()), ClassOf(focus),
+             Numbers(place))
         .arg(area.width())
-        .arg(area.height());
+        .arg(area.height())
+        .arg(Numbers(focusAt));
 }
 
 bool FocusLog::eventFilter(QObject* watched, QEvent* event) {

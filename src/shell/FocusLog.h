@@ -5,6 +5,7 @@
 //
 //   window="<active window's title>" top=<its class> child="<active child's caption>"
 //   focus=<focused widget's class> geometry=<active child: x,y,width,height> area=<width,height>
+//   focusAt=<the focused widget on the screen: x,y,width,height>
 #include <QFile>
 #include <QObject>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/DialogLook.h"
 #include "resources/Images.h"
-#include "resources/qt/MenuFactory.h"
+#include "resources/qt/BuiltMenu.h"
 #include "shell/ChildPlacement.h"
 #include "shell/InternalError.h"
 #include "shell/KeyboardAccelerators.h"

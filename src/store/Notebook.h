@@ -3,7 +3,7 @@
 // with the counter of numbered work files, and whether it differs from its file. The
 // Organizer window owns one; the command-line tool makes its own.
 #include "fileio/PosixFile.h"
-#include "store/TopicDictionary.h"
+#include "store/StringDict.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "fileio/InParallel.h"
 #include "fileio/TextFile.h"
-#include "helpgen/RtfWriter.h"
+#include "helpgen/HelpRtfWriter.h"
 #include "markup/Markup.h"
 #include "messages/Messages.h"
 #include "store/JString.h"

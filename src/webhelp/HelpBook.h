@@ -6,7 +6,7 @@
 // writes its pages from it; a compiled HTML Help project can take the same pages.
 #include "helpgen/HelpProgress.h"
 #include "helpgen/HelpSettings.h"
-#include "store/TopicDictionary.h"
+#include "store/StringDict.h"
 #include "webhelp/HtmlText.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // The folder is replaced as a whole: a failed run leaves the previous one as it was.
 #include "helpgen/HelpProgress.h"
 #include "helpgen/HelpSettings.h"
-#include "store/TopicDictionary.h"
+#include "store/StringDict.h"
 #include "webhelp/HtmlText.h"
 
 namespace lfb::webhelp {

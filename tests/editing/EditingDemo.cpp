@@ -7,7 +7,7 @@
 #include "editing/TopicEditor.h"
 #include "organizer/Organizer.h"
 #include "organizer/OrganizerFactory.h"
-#include "organizer/TopicEditorHook.h"
+#include "organizer/TopicEditorFactory.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"

@@ -12,7 +12,7 @@
 #include "organizer/OrganizerFactory.h"
 #include "organizer/TopicListBox.h"
 #include "resources/Commands.h"
-#include "resources/qt/MenuFactory.h"
+#include "resources/qt/BuiltMenu.h"
 #include "shell/OrganizerFrame.h"
 #include "store/NotebookFile.h"
 #include "store/WorkArea.h"

@@ -4,7 +4,7 @@
 #include "CaseName.h"
 #include "EditingFixture.h"
 #include "RecordingPrinter.h"
-#include "resources/qt/MenuFactory.h"
+#include "resources/qt/BuiltMenu.h"
 #include "shell/ChildHelpers.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "helpgen/HelpGeneration.h"
 #include "helpgen/HelpProgress.h"
-#include "store/TopicDictionary.h"
+#include "store/StringDict.h"
 #include "store/WorkArea.h"
 
 #include <cstdio>

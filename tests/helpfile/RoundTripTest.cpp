@@ -14,7 +14,7 @@
 #include "helpfile/Lz77.h"
 #include "helpfile/SystemFile.h"
 #include "helpgen/ProjectFiles.h"
-#include "helpgen/RtfWriter.h"
+#include "helpgen/HelpRtfWriter.h"
 
 #include <gmock/gmock.h>
 

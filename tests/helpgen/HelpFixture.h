@@ -2,7 +2,7 @@
 // A notebook for help generation tests: topics with work files of exact bytes, in a private
 // folder that is the current directory while the fixture lives.
 #include "TempDir.h"
-#include "store/TopicDictionary.h"
+#include "store/StringDict.h"
 
 #include <cstdio>
 #include <fstream>

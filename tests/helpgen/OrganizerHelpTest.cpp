@@ -2,7 +2,7 @@
 #include "EnvGuard.h"
 #include "RecordingHelpViewer.h"
 #include "helpgen/CompilerAssociation.h"
-#include "helpgen/qt/HelpRtfDialog.h"
+#include "helpgen/qt/HelpRtf.h"
 #include "organizer/OrganizerFixture.h"
 
 #include <QLineEdit>

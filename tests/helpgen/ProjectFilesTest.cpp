@@ -3,7 +3,7 @@
 #include "HelpFixture.h"
 #include "ScriptedUi.h"
 #include "helpgen/HelpSettings.h"
-#include "helpgen/RtfWriter.h"
+#include "helpgen/HelpRtfWriter.h"
 
 #include <gmock/gmock.h>
 

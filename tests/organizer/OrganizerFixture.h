@@ -5,7 +5,7 @@
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "organizer/Organizer.h"
-#include "organizer/TopicEditorHook.h"
+#include "organizer/TopicEditorFactory.h"
 #include "organizer/TopicListBox.h"
 #include "resources/Commands.h"
 #include "shell/OrganizerFrame.h"

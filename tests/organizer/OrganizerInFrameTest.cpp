@@ -4,7 +4,7 @@
 
 #include "organizer/OrganizerFactory.h"
 #include "organizer/OrganizerLayout.h"
-#include "resources/qt/MenuFactory.h"
+#include "resources/qt/BuiltMenu.h"
 #include "shell/OrganizerFrame.h"
 
 #include <QMdiArea>

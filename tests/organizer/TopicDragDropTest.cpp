@@ -5,7 +5,7 @@
 
 #include "DummyChild.h"
 #include "organizer/OrganizerFactory.h"
-#include "organizer/TopicDrop.h"
+#include "organizer/TopicDropTarget.h"
 #include "shell/OrganizerFrame.h"
 
 #include <QApplication>

@@ -52,9 +52,7 @@ TEST_P(BusyCommandInB, LeavesBActiveWithItsListFocused) {
     const QString b = Example("B.LFB");
     ASSERT_TRUE(Launch(a)) << Log();
     ASSERT_TRUE(Open(b)) << Log();
-    session_.Keys({"alt+w", "t"}); // Window > Tile
-    session_.Keys({"Return"});
-    ASSERT_TRUE(program_->WaitForChild(b, kListClass)) << Log();
+    ASSERT_TRUE(Tile(b)) << Log();
 
     session_.Keys(command.keys);
     GiveDialogKeys(command.dialogs);
@@ -108,6 +106,47 @@ INSTANTIATE_TEST_SUITE_P(
         OrganizerCommand{"Print", {"ctrl+p"}, {{"alt+f", "ctrl+a", "type:{dir}/topic.pdf", "Return"}},
                          {}, "topic.pdf"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A topic dragged from B's list and dropped on A's: A gets it, and B, where the user
+// dragged, stays active with its list focused.
+TEST_F(RealDisplay, ADropLeavesTheOrganizerDraggedFromActive) {
+    const QString a = Example("A.LFB");
+    const QString b = Example("B.LFB");
+    ASSERT_TRUE(Launch(a)) << Log();
+    ASSERT_TRUE(Open(b)) << Log();
+    ASSERT_TRUE(Tile(b)) << Log();
+    session_.Keys({"alt+w", "1"}); // A, to see where its list is
+    ASSERT_TRUE(program_->WaitForChild(a, kListClass)) << Log();
+    const QRect listA = program_->Focus().focusAt;
+    session_.Keys({"alt+w", "2"});
+    ASSERT_TRUE(program_->WaitForChild(b, kListClass)) << Log();
+    // A topic only B has, first in its list and selected.
+    session_.Keys({"Insert"});
+    ASSERT_TRUE(program_->WaitForFocus(DialogInFront)) << Log();
+    session_.Type("Aardvark");
+    session_.Keys({"Return"});
+    ASSERT_TRUE(program_->WaitForChild("Aardvark", kEditClass)) << Log();
+    session_.Type("dropped");
+    session_.Keys({"shift+F12", "ctrl+F4"});
+    ASSERT_TRUE(program_->WaitForChild(b, kListClass)) << Log();
+    const QRect listB = program_->Focus().focusAt;
+    ASSERT_TRUE(listA.isValid() && listB.isValid()) << Log();
+
+    const QPoint from(listB.left() + listB.width() / 4, listB.top() + 8);
+    const QPoint to = listA.center();
+    auto at = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+    session_.XDoTool(QStringList{"mousemove"} + at(from));
+    session_.XDoTool({"mousedown", "1"});
+    for (const QPoint step : {from + QPoint(30, 4), (from + to) / 2, to})
+        session_.XDoTool(QStringList{"mousemove"} + at(step));
+    session_.XDoTool({"mouseup", "1"});
+    EXPECT_TRUE(program_->WaitForChild(b, kListClass)) << Shoot("dropped").toStdString() << Log();
+
+    session_.Keys({"alt+w", "1", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return Topics(a).contains("Aardvark"); }, 5000))
+        << Topics(a).join(", ").toStdString();
+    EXPECT_EQ(TopicText(a, "Aardvark").trimmed(), "dropped");
+}
 
 // Down and Enter in a notebook's list open the second topic, however the notebook came.
 TEST_F(RealDisplay, AFreshlyOpenedListTakesDownAndEnter) {

@@ -41,6 +41,8 @@ FocusState FocusState::Parse(const QString& line) {
         state.geometry = QRect(g[0], g[1], g[2], g[3]);
     if (const QList<int> a = Numbers(Field(line, QStringLiteral("area"))); a.size() == 2)
         state.area = QSize(a[0], a[1]);
+    if (const QList<int> f = Numbers(Field(line, QStringLiteral("focusAt"))); f.size() == 4)
+        state.focusAt = QRect(f[0], f[1], f[2], f[3]);
     return state;
 }
 

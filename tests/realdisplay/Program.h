@@ -21,6 +21,7 @@ struct FocusState {
     QString focus;   // class of the focused widget, "-" when none
     QRect geometry;  // the active child's subwindow in the MDI area
     QSize area;      // the MDI area's visible size
+    QRect focusAt;   // the focused widget on the screen
 
     static FocusState Parse(const QString& line);
 };

@@ -66,6 +66,15 @@ protected:
         session_.Keys({QStringLiteral("Return")});
         return program_->WaitForChild(notebook, kListClass);
     }
+    // Window > Tile (the popup opens on it) with two children; waits until the active one,
+    // `child`, fills half the area.
+    bool Tile(const QString& child) {
+        session_.Keys({QStringLiteral("alt+w"), QStringLiteral("Return")});
+        return program_->WaitForFocus([&](const FocusState& s) {
+            return s.child == child && s.focus == QLatin1String(kListClass) &&
+                   std::abs(s.geometry.width() - s.area.width() / 2) <= 2;
+        });
+    }
     // The topic names of a notebook file, read with lfb.
     QStringList Topics(const QString& notebook) const {
         return RunTool(session_.Display(), QStringLiteral(LFB_EXE),

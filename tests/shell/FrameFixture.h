@@ -3,7 +3,7 @@
 // with helpers to add dummy children.
 #include "DummyChild.h"
 #include "ScriptedUi.h"
-#include "resources/qt/MenuFactory.h"
+#include "resources/qt/BuiltMenu.h"
 #include "shell/OrganizerFrame.h"
 
 #include <QApplication>

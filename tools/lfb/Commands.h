@@ -71,5 +71,8 @@ extern const Command kCheckCommand;
 extern const Command kRenameCommand;
 extern const Command kHelpCommand;  // Help.cpp
 extern const Command kPrintCommand; // PrintCommand.cpp, or NoPrintCommand.cpp without Qt
+extern const Command kTextconvCommand; // GitCommands.cpp
+extern const Command kGitSetupCommand;
+extern const Command kMerge3Command;
 
 } // namespace lfb::tool

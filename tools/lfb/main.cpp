@@ -18,7 +18,7 @@ namespace {
 const Command* const kCommands[] = {
     &kListCommand,  &kShowCommand,   &kAddCommand,   &kImportCommand, &kMergeCommand,
     &kGrepCommand,  &kLinksCommand,  &kCheckCommand, &kRenameCommand, &kHelpCommand,
-    &kPrintCommand,
+    &kPrintCommand, &kTextconvCommand, &kGitSetupCommand, &kMerge3Command,
 };
 
 bool Flushed(std::FILE* out) {

@@ -12,7 +12,7 @@
 #include "organizer/Organizer.h"
 #include "organizer/OrganizerFactory.h"
 #include "organizer/SelectTopicDialog.h"
-#include "organizer/TopicEditorHook.h"
+#include "organizer/TopicEditorFactory.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"

@@ -1,4 +1,4 @@
-#include "resources/qt/MenuFactory.h"
+#include "resources/qt/BuiltMenu.h"
 
 #include <QAction>
 #include <QMenu>

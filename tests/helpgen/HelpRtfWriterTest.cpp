@@ -1,5 +1,5 @@
 // The topic file: the worked example to the byte, numbering, escaping, titles and the markup.
-#include "helpgen/RtfWriter.h"
+#include "helpgen/HelpRtfWriter.h"
 #include "HelpFixture.h"
 #include "ScriptedUi.h"
 #include "helpgen/HelpGeneration.h"

@@ -7,7 +7,7 @@
 #include "helpgen/HelpProgress.h"
 #include "helpgen/HelpSettings.h"
 #include "helpgen/ProjectFiles.h"
-#include "store/TopicDictionary.h"
+#include "store/StringDict.h"
 
 #include <cstddef>
 #include <string>

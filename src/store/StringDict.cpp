@@ -1,4 +1,4 @@
-#include "store/TopicDictionary.h"
+#include "store/StringDict.h"
 
 #include "messages/Messages.h"
 

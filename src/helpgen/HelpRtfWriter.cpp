@@ -1,4 +1,4 @@
-#include "helpgen/RtfWriter.h"
+#include "helpgen/HelpRtfWriter.h"
 
 #include "messages/Messages.h"
 

@@ -1,5 +1,5 @@
 // The settings dialog and a whole generation, with fake compilers run as real processes.
-#include "helpgen/qt/HelpRtfDialog.h"
+#include "helpgen/qt/HelpRtf.h"
 #include "EnvGuard.h"
 #include "HelpFixture.h"
 #include "RecordingHelpViewer.h"

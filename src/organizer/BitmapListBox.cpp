@@ -1,4 +1,4 @@
-#include "organizer/TopicListBoxBitmap.h"
+#include "organizer/BitmapListBox.h"
 
 #include "organizer/TopicListBoxModel.h"
 

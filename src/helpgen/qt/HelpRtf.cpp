@@ -1,4 +1,4 @@
-#include "helpgen/qt/HelpRtfDialog.h"
+#include "helpgen/qt/HelpRtf.h"
 
 #include "dialogs/TextDialog.h"
 #include "helpgen/CompilerRun.h"

@@ -6,7 +6,7 @@
 // Cancel otherwise.
 #include "helpgen/HelpSettings.h"
 #include "platform/qt/QtProcessRunner.h"
-#include "store/TopicDictionary.h"
+#include "store/StringDict.h"
 
 #include <QDialog>
 #include <QEvent>

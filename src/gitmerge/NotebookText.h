@@ -1,0 +1,12 @@
+#pragma once
+// A notebook as plain text for reading and for line diffs (git's textconv): one block per
+// topic in file order, its name, its settings, then its text with LF line ends.
+#include "gitmerge/NotebookImage.h"
+
+#include <string>
+
+namespace lfb {
+
+std::string NotebookAsText(const NotebookImage& book);
+
+} // namespace lfb

@@ -1,0 +1,145 @@
+#include "gitmerge/NotebookMerge.h"
+#include "gitmerge/NotebookText.h"
+
+#include "CaseName.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace lfb {
+namespace {
+
+NotebookImage Book(std::vector<TopicImage> topics) {
+    return NotebookImage{.version = 9045, .topics = std::move(topics)};
+}
+
+// name -> text of the merged notebook.
+std::map<std::string, std::string> Texts(const NotebookImage& book) {
+    std::map<std::string, std::string> texts;
+    for (const TopicImage& t : book.topics)
+        texts[t.name] = t.text;
+    return texts;
+}
+
+using Texts_t = std::map<std::string, std::string>;
+
+struct TopicCase {
+    const char* what;
+    NotebookImage ours, theirs;
+    Texts_t merged;
+    bool clean;
+};
+
+const NotebookImage kBase = Book({{"A", {}, "a1\na2\na3\n"}, {"B", {}, "b\n"}});
+
+std::vector<TopicCase> TopicCases() {
+    return {
+        {"topics added on each side",
+         Book({{"A", {}, "a1\na2\na3\n"}, {"B", {}, "b\n"}, {"O", {}, "o\n"}}),
+         Book({{"A", {}, "a1\na2\na3\n"}, {"B", {}, "b\n"}, {"T", {}, "t\n"}}),
+         {{"A", "a1\na2\na3\n"}, {"B", "b\n"}, {"O", "o\n"}, {"T", "t\n"}},
+         true},
+        {"one topic, different lines",
+         Book({{"A", {}, "A1\na2\na3\n"}, {"B", {}, "b\n"}}),
+         Book({{"A", {}, "a1\na2\nA3\n"}, {"B", {}, "b\n"}}),
+         {{"A", "A1\na2\nA3\n"}, {"B", "b\n"}},
+         true},
+        {"one topic, same lines",
+         Book({{"A", {}, "a1\nOURS\na3\n"}, {"B", {}, "b\n"}}),
+         Book({{"A", {}, "a1\nTHEIRS\na3\n"}, {"B", {}, "b\n"}}),
+         {{"A", "a1\nOURS\na3\n"}, {"A (conflict)", "a1\nTHEIRS\na3\n"}, {"B", "b\n"}},
+         false},
+        {"rename against an edit",
+         Book({{"A", {}, "a1\na2\na3\n"}, {"Bee", {}, "b\n"}}),
+         Book({{"A", {}, "a1\na2\na3\n"}, {"B", {}, "b\nmore\n"}}),
+         {{"A", "a1\na2\na3\n"}, {"Bee", "b\nmore\n"}},
+         true},
+        {"delete against an edit",
+         Book({{"A", {}, "a1\na2\na3\n"}}),
+         Book({{"A", {}, "a1\na2\na3\n"}, {"B", {}, "b\nmore\n"}}),
+         {{"A", "a1\na2\na3\n"}, {"B", "b\nmore\n"}},
+         false},
+        {"delete on one side only",
+         Book({{"A", {}, "a1\na2\na3\n"}}),
+         kBase,
+         {{"A", "a1\na2\na3\n"}},
+         true},
+        {"the same new name, different texts",
+         Book({{"A", {}, "a1\na2\na3\n"}, {"B", {}, "b\n"}, {"N", {}, "1\n"}}),
+         Book({{"A", {}, "a1\na2\na3\n"}, {"B", {}, "b\n"}, {"n", {}, "2\n"}}),
+         {{"A", "a1\na2\na3\n"}, {"B", "b\n"}, {"N", "1\n"}, {"n (conflict)", "2\n"}},
+         false},
+        {"a conflict name taken already",
+         Book({{"A", {}, "x\n"}, {"B", {}, "b\n"}, {"A (conflict)", {}, "old\n"}}),
+         Book({{"A", {}, "y\n"}, {"B", {}, "b\n"}}),
+         {{"A", "x\n"}, {"A (conflict)", "old\n"}, {"A (conflict 2)", "y\n"}, {"B", "b\n"}},
+         false},
+    };
+}
+
+class MergeNotebooksTest : public testing::TestWithParam<TopicCase> {};
+
+TEST_P(MergeNotebooksTest, MergesTopicByTopic) {
+    const TopicCase& c = GetParam();
+    const NotebookMergeResult result = MergeNotebooks(kBase, c.ours, c.theirs);
+    EXPECT_EQ(Texts(result.merged), c.merged) << c.what;
+    EXPECT_EQ(result.conflicts.empty(), c.clean) << c.what;
+    // Every merge gives a notebook that reads back as it is.
+    const std::optional<NotebookImage> back = ParseNotebook(NotebookBytes(result.merged));
+    ASSERT_TRUE(back) << c.what;
+    EXPECT_EQ(Texts(*back), c.merged) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MergeNotebooksTest, testing::ValuesIn(TopicCases()),
+                         test::NamedBy(&TopicCase::what));
+
+TEST(MergeNotebooks, SettingsMergeFieldByField) {
+    const NotebookImage base = Book({{"A", {.wordWrap = 0, .autoIndent = 1}, "a\n"}});
+    const NotebookImage ours = Book({{"A", {.wordWrap = 1, .autoIndent = 1}, "a\n"}});
+    const NotebookImage theirs = Book({{"A", {.wordWrap = 0, .autoIndent = 0}, "a\nb\n"}});
+    const NotebookMergeResult result = MergeNotebooks(base, ours, theirs);
+    ASSERT_EQ(result.merged.topics.size(), 1u);
+    EXPECT_EQ(result.merged.topics[0].flags, (TopicFlags{.wordWrap = 1, .autoIndent = 0}));
+    EXPECT_EQ(result.merged.topics[0].text, "a\nb\n");
+    EXPECT_TRUE(result.conflicts.empty());
+}
+
+// A merged text longer than a topic may hold is a conflict, not a damaged notebook.
+TEST(MergeNotebooks, AMergedTextTooLongIsAConflict) {
+    const std::string big(30000, 'x');
+    const NotebookImage base = Book({{"A", {}, "mid\n"}});
+    const NotebookImage ours = Book({{"A", {}, big + "\nmid\n"}});
+    const NotebookImage theirs = Book({{"A", {}, "mid\n" + big + "\n"}});
+    const NotebookMergeResult result = MergeNotebooks(base, ours, theirs);
+    EXPECT_FALSE(result.conflicts.empty());
+    EXPECT_EQ(Texts(result.merged),
+              (Texts_t{{"A", big + "\nmid\n"}, {"A (conflict)", "mid\n" + big + "\n"}}));
+}
+
+TEST(ConflictTopicName, TellsTheNamesTheMergeGives) {
+    for (const char* name : {"A (conflict)", "A (conflict 2)", "Long name (conflict 12)"})
+        EXPECT_TRUE(IsConflictTopicName(name)) << name;
+    for (const char* name :
+         {"A", " (conflict)", "A (conflict x)", "A (conflict )", "A (conflicts)"})
+        EXPECT_FALSE(IsConflictTopicName(name)) << name;
+}
+
+TEST(NotebookAsText, OneBlockPerTopicInFileOrder) {
+    const NotebookImage book =
+        Book({{"Zeta", {.wordWrap = 1, .autoIndent = 0}, "one\r\ntwo"}, {"alpha", {}, ""}});
+    EXPECT_EQ(NotebookAsText(book), "=== Zeta\nword wrap: on, auto indent: off\none\ntwo\n\n"
+                                    "=== alpha\nword wrap: off, auto indent: on\n\n");
+}
+
+TEST(ParseNotebook, RefusesDamagedFiles) {
+    const std::string good = NotebookBytes(Book({{"A", {}, "a\n"}}));
+    EXPECT_TRUE(ParseNotebook(good));
+    EXPECT_FALSE(ParseNotebook(good.substr(0, good.size() - 1))) << "text cut off";
+    EXPECT_FALSE(ParseNotebook("xx")) << "unknown version";
+    EXPECT_FALSE(ParseNotebook(NotebookBytes(Book({{"A", {}, "1"}, {"a", {}, "2"}}))))
+        << "two equal names";
+}
+
+} // namespace
+} // namespace lfb
