@@ -1,9 +1,14 @@
 #include "editing/TopicEditor.h"
 
+#include "fileio/SafeReplace.h"
+#include "recovery/WorkAreaRecord.h"
+#include "store/WorkArea.h"
+
 #include "editing/EditorTexts.h"
 #include "editing/InsertJumpDialog.h"
-#include "markup/Markup.h"
 #include "editing/TopicEdit.h"
+#include "markup/Markup.h"
+#include "messages/Messages.h"
 #include "organizer/Organizer.h"
 #include "organizer/TopicEditorFactory.h"
 #include "organizer/TopicListBox.h"
@@ -13,26 +18,31 @@
 #include "shell/ChildHelpers.h"
 #include "shell/InternalError.h"
 #include "shell/MdiApp.h"
-#include "messages/Messages.h"
 #include "shell/OrganizerFrame.h"
 #include "store/StringDict.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <unistd.h>
 
 namespace lfb {
 
 using namespace editing;
 
 namespace {
+
+// How long after the last change an editor keeps its unsaved text for recovery.
+constexpr int kUnsavedTextDelayMs = 3000;
 
 std::optional<QFont>& sharedFont() {
     static std::optional<QFont> font;
@@ -62,6 +72,16 @@ TTopicEditor::TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent,
     setWindowIcon(LoadIcon(kIconName));
     ++liveEditors;
 
+    unsavedTimer_ = new QTimer(this);
+    unsavedTimer_->setSingleShot(true);
+    unsavedTimer_->setInterval(kUnsavedTextDelayMs);
+    connect(unsavedTimer_, &QTimer::timeout, this, &TTopicEditor::KeepUnsavedText);
+    // A program ended by a signal keeps its work areas: the latest text goes there first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (KeepingWorkAreas())
+            KeepUnsavedText();
+    });
+
     // The frame never shows two editors of one topic.
     if (parent && parent->OpenTopicRegistry().Lookup(workPath_)) {
         failed_ = true;
@@ -72,6 +92,9 @@ TTopicEditor::TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent,
 }
 
 TTopicEditor::~TTopicEditor() {
+    // Closed, the text was saved or discarded; only a program ending by a signal keeps it.
+    if (!failed_ && !KeepingWorkAreas())
+        ::unlink(UnsavedPathOf(workPath_).c_str());
     if (organizer_)
         organizer_->RefreshTopicList();
     if (--liveEditors == 0)
@@ -84,7 +107,22 @@ const QFont* TTopicEditor::SharedFont() {
 
 // --- Set-up -------------------------------------------------------------------------------
 
+void TTopicEditor::KeepUnsavedText() {
+    const std::string unsaved = UnsavedPathOf(workPath_);
+    if (failed_ || !Editor()->IsModified()) {
+        ::unlink(unsaved.c_str());
+        return;
+    }
+    SafeReplace file(unsaved, SafeReplace::Options{.keepBackup = false});
+    if (!file.begin())
+        return;
+    const std::string text = Editor()->Text();
+    file.writer().writeBinary(text.data(), text.size());
+    file.commit();
+}
+
 void TTopicEditor::equip(TTopicEdit* editor) {
+    connect(editor, &QPlainTextEdit::textChanged, unsavedTimer_, qOverload<>(&QTimer::start));
     editor->SetAutoIndent(autoIndent_);
     editor->SetDoubleClickHandler([this] { FollowMarkup(); });
     if (const QFont* font = SharedFont())
@@ -137,7 +175,10 @@ bool TTopicEditor::SaveTopic() {
         return true;
     if (organizer_)
         organizer_->MarkChanged();
-    return Save();
+    if (!Save())
+        return false;
+    KeepUnsavedText(); // nothing is unsaved now: the recovery copy goes
+    return true;
 }
 
 bool TTopicEditor::CanClear() {

@@ -14,6 +14,8 @@
 
 #include <string>
 
+class QTimer;
+
 namespace lfb {
 
 class TOrganizer;
@@ -83,6 +85,9 @@ private:
     void showCheckMarks();
     // What a new or rebuilt control needs from the editor.
     void equip(TTopicEdit* editor);
+    // Keeps the unsaved text beside the work file for recovery after a crash, or removes it
+    // once nothing is unsaved; run a few seconds after the last change, never per key.
+    void KeepUnsavedText();
 
     QPointer<TOrganizer> organizer_;
     std::string caption_;
@@ -91,6 +96,7 @@ private:
     bool wordWrap_;
     bool autoIndent_;
     bool failed_ = false;
+    QTimer* unsavedTimer_ = nullptr;
 };
 
 // The Organizer's editor factory: an editor set up (its work file loaded), not yet shown.

@@ -4,12 +4,15 @@
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/AnsiText.h"
+#include "recovery/OrphanedAreas.h"
+#include "recovery/WorkAreaRecord.h"
 #include "resources/Commands.h"
 #include "resources/Images.h"
 #include "shell/OrganizerFrame.h"
 #include "store/NotebookFile.h"
 #include "store/WorkArea.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -19,6 +22,11 @@
 namespace lfb {
 
 using namespace organizer;
+
+namespace {
+// How often the work area's record is brought up to date when anything changed.
+constexpr int kRecordCheckMs = 1000;
+} // namespace
 
 TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrganizerFrame* frame,
                        const std::string& title, TopicEditorFactory editors)
@@ -51,12 +59,29 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
     resize(OrganizerInitialSize(units));
 
     connect(topicList_, &TTopicListBox::openRequested, this, &TOrganizer::OpenTopic);
+    recordTimer_ = new QTimer(this);
+    connect(recordTimer_, &QTimer::timeout, this, &TOrganizer::KeepRecord);
+    // A program ended by a signal keeps its work areas: their records are made current first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (KeepingWorkAreas() && recordTimer_->isActive())
+            KeepRecord();
+    });
+}
+
+void TOrganizer::KeepRecord() {
+    const std::string notebook = untitled_ ? std::string() : notebookName_;
+    const RecordState now{book_.topics.Generation(), book_.changed, notebook};
+    if (recorded_ && *recorded_ == now)
+        return;
+    if (WriteWorkAreaRecord(book_, notebook))
+        recorded_ = now;
 }
 
 TOrganizer::~TOrganizer() {
     CloseListsOfPlaces();
     BusyScope busy;
-    RemoveWorkArea(book_);
+    if (!keepArea_)
+        RemoveWorkArea(book_);
 }
 
 // --- Window -------------------------------------------------------------------------------
@@ -90,7 +115,8 @@ void TOrganizer::resizeEvent(QResizeEvent* event) {
 }
 
 void TOrganizer::LayOut(QSize client) {
-    const OrganizerGeometry g = OrganizerLayoutFor(DialogUnits::ForAverageCharacter(font()), client);
+    const OrganizerGeometry g =
+        OrganizerLayoutFor(DialogUnits::ForAverageCharacter(font()), client);
     listLabel_->setGeometry(g.listLabel);
     frameBox_->setGeometry(g.frameBox);
     topicList_->PlaceIntegral(g.topicList);
@@ -104,20 +130,39 @@ void TOrganizer::LoadOnFirstPaint() {
         return;
     loaded_ = true;
     BusyScope busy;
-    if (untitled_)
-        return;
-    if (!LockNotebook(notebookName_, lock_)) {
+    // A work area handed over from a program that ended without closing it already holds
+    // the notebook's topics, unsaved changes included.
+    std::optional<WorkAreaRecord> left = ReadWorkAreaRecord(book_.workDir);
+    // Until it is adopted, such an area stays as it is whatever happens to this window.
+    keepArea_ = left.has_value();
+    if (!untitled_ && !LockNotebook(notebookName_, lock_)) {
         busy.pause();
         CloseAfterFailedLoad();
         return;
     }
-    if (!LoadNotebook(book_, notebookName_)) {
+    if (left) {
+        OrphanedArea area;
+        area.workDir = book_.workDir;
+        area.record = std::move(*left);
+        if (!AdoptArea(area, book_)) {
+            busy.pause();
+            CloseAfterFailedLoad();
+            return;
+        }
+        keepArea_ = false;
+        book_.onDisk = untitled_ ? std::nullopt : IdentityOf(notebookName_);
+    } else if (!untitled_ && !LoadNotebook(book_, notebookName_)) {
         DeleteAllWorkFiles(book_);
         busy.pause();
         CloseAfterFailedLoad();
         return;
     }
-    RegisterNotebook();
+    KeepRecord();
+    recordTimer_->start(kRecordCheckMs);
+    if (untitled_ && !left)
+        return;
+    if (!untitled_)
+        RegisterNotebook();
     std::vector<std::string> names = book_.topics.SortedNames();
     if (book_.topics.Failed()) {
         busy.pause();

@@ -15,11 +15,14 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QFrame;
 class QLabel;
+
+class QTimer;
 
 namespace lfb {
 
@@ -160,6 +163,8 @@ private:
     // Takes the lock of the notebook at `path` into `lock` (message when another program
     // holds it: false). A folder where no lock can be made gives no lock, and true.
     bool LockNotebook(const std::string& path, NotebookLock& lock);
+    // Writes the work area's record when the topics, the changed mark or the name changed.
+    void KeepRecord();
     // Topic transfer: one received topic's flags, work file and line; the removal of the
     // topic a dropped one replaces. Both false when the drop must stop.
     bool ReceiveDroppedTopic(BusyScope& busy, const std::string& name,
@@ -171,6 +176,16 @@ private:
 
     Notebook book_;
     NotebookLock lock_; // held from the load (or the first save) until the window goes
+    // What the work area's record last said, so that it is written only when that changed.
+    struct RecordState {
+        std::uint64_t generation;
+        bool changed;
+        std::string notebook;
+        bool operator==(const RecordState&) const = default;
+    };
+    std::optional<RecordState> recorded_;
+    QTimer* recordTimer_ = nullptr;
+    bool keepArea_ = false; // a left work area not adopted (yet): never removed
     TopicEditorFactory editorFactory_;
     // The Find in Topics, Links To and Check Links windows of this notebook. They are windows
     // of their own (not kept above the frame), so that the topic a row opens comes in front

@@ -7,8 +7,12 @@
 #include "shell/OrganizerFrame.h"
 #include "shell/SingleInstance.h"
 
+#include "shell/ExitSignals.h"
+#include "store/WorkArea.h"
+
 #include <QApplication>
 #include <QScreen>
+#include <QSessionManager>
 
 #include <cstdio>
 #include <new>
@@ -17,6 +21,7 @@ namespace lfb {
 namespace {
 
 constexpr int kSmallScreenHeight = 480;
+constexpr int kExitBySignalBase = 128; // as a shell reports a program a signal ended
 constexpr int kNormalWidth = 640;
 constexpr int kNormalHeight = 480;
 
@@ -45,6 +50,7 @@ MDIApp::MDIApp(std::string commandLine, FrameWindows windows)
 
 MDIApp::~MDIApp() {
     frame_.reset();
+    exitSignals_.reset();
     instance_.reset();
     if (theApp == this)
         theApp = nullptr;
@@ -76,6 +82,24 @@ int MDIApp::Run() {
     QObject::connect(
         instance_.get(), &SingleInstance::openRequested, frame_.get(),
         [frame = frame_.get()](const std::string& notebook) { frame->OpenHandedOver(notebook); });
+
+    // A signal to end keeps every work area, with the latest unsaved texts, for the next
+    // start to offer back; nothing is asked, since nobody may be there to answer.
+    exitSignals_ = std::make_unique<ExitSignals>([](int signal) {
+        KeepWorkAreasFromNowOn();
+        QCoreApplication::exit(kExitBySignalBase + signal);
+    });
+    // The desktop session ends: the ordinary close, with its save questions; a refusal
+    // asks the session manager to stop the logout.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, frame_.get(),
+                     [frame = frame_.get()](QSessionManager& manager) {
+                         if (!manager.allowsInteraction())
+                             return;
+                         const bool closed = frame->close();
+                         manager.release();
+                         if (!closed)
+                             manager.cancel();
+                     });
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const FramePlacement placement = ChooseFramePlacement(screen ? screen->size().height() : 0);

@@ -11,6 +11,7 @@ class QApplication;
 namespace lfb {
 
 class SingleInstance;
+class ExitSignals;
 class TOrganizerFrame;
 
 // Where the frame goes on a screen of the given height: above 480 pixels a 640 x 480 window
@@ -48,6 +49,7 @@ private:
     std::string commandLine_;
     FrameWindows windows_;
     std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<ExitSignals> exitSignals_;
     std::unique_ptr<TOrganizerFrame> frame_;
 };
 

@@ -1,6 +1,8 @@
 #include "shell/OrganizerFrame.h"
 
 #include "platform/HelpViewer.h"
+#include "recovery/OrphanedAreas.h"
+#include "shell/ChildHelpers.h"
 #include "store/WorkArea.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <utility>
@@ -38,6 +41,11 @@ void RemoveWorkDir(const std::string& dir) {
 }
 
 constexpr bool kStartupBox = true;
+constexpr const char* kAppTitle = "LeafBooks";
+constexpr const char* kRecoveryQuestion =
+    "Recover the unsaved changes of %s (%s changed, last at %s)?\n\n%s\n\n"
+    "Yes: open it with the changes, to look at them and save\nNo: discard them\n"
+    "Cancel: ask again at the next start";
 
 bool IsCancel(int result) {
     return result == QDialog::Rejected || result == static_cast<int>(Answer::Cancel);
@@ -100,10 +108,39 @@ void TOrganizerFrame::RunStartup() {
             return;
         }
     }
+    OfferRecovery();
     if (!commandLine_.empty())
-        OpenNotebookFile(commandLine_);
+        openOrActivate(commandLine_);
     startupFinished_ = true;
     openHandedOver();
+}
+
+void TOrganizerFrame::OfferRecovery() {
+    for (const OrphanedArea& area : FindOrphanedAreas()) {
+        // An area that holds nothing the notebook file does not hold has nothing to offer.
+        if (!area.hasChanges) {
+            DiscardArea(area.workDir);
+            continue;
+        }
+        const bool untitled = area.record.notebook.empty();
+        const std::string name = untitled ? std::string(kUntitled) : area.record.notebook;
+        char when[32];
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&area.lastChange));
+        const std::string changed =
+            area.unsavedTopics == 1 ? "1 topic" : std::to_string(area.unsavedTopics) + " topics";
+        switch (AskYesNoCancel(this, kAppTitle, kRecoveryQuestion, FileNamePart(name), changed,
+                               when, name)) {
+        case Answer::Yes:
+            // The Organizer finds the area's record and takes the area over as it is.
+            openOrganizer(name, area.workDir);
+            break;
+        case Answer::No:
+            DiscardArea(area.workDir);
+            break;
+        default:
+            break; // asked again at the next start
+        }
+    }
 }
 
 void TOrganizerFrame::OpenHandedOver(const std::string& path) {

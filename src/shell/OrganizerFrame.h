@@ -62,6 +62,8 @@ protected:
 
 private:
     bool openOrganizer(const std::string& name, const std::string& workDir);
+    // Asks about each work area a program that ended without closing it left behind.
+    void OfferRecovery();
     void showAbout();
     bool openOrActivate(const std::string& path);
     void openHandedOver();

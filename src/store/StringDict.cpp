@@ -31,6 +31,7 @@ TFileSpec* TStringDict::find(const std::string& name) {
 }
 
 bool TStringDict::AddTopic(const std::string& name, const std::string& workPath) {
+    ++generation_;
     lastFailed_ = false;
     try {
         TFileSpec spec;
@@ -71,11 +72,13 @@ std::vector<std::string> TStringDict::SortedNames() const {
 }
 
 void TStringDict::RemoveTopic(const std::string& name) {
+    ++generation_;
     lastFailed_ = false;
     map_.erase(JString(name));
 }
 
 bool TStringDict::RenameTopic(const std::string& oldName, const std::string& newName) {
+    ++generation_;
     lastFailed_ = false;
     const TFileSpec* old = find(oldName);
     if (!old || find(newName))
@@ -92,6 +95,7 @@ bool TStringDict::RenameTopic(const std::string& oldName, const std::string& new
 }
 
 void TStringDict::SetWorkPath(const std::string& name, const std::string& workPath) {
+    ++generation_;
     lastFailed_ = false;
     try {
         if (TFileSpec* spec = find(name))
@@ -102,6 +106,7 @@ void TStringDict::SetWorkPath(const std::string& name, const std::string& workPa
 }
 
 void TStringDict::SetTopicFlags(const std::string& name, TopicFlags flags) {
+    ++generation_;
     lastFailed_ = false;
     if (TFileSpec* spec = find(name))
         spec->flags = flags;

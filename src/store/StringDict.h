@@ -4,6 +4,7 @@
 #include "store/JString.h"
 
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,9 @@ public:
     bool Contains(const std::string& name) const { return find(name) != nullptr; }
     std::size_t Count() const { return map_.size(); }
     bool Failed() const { return lastFailed_; }
+    // Counts the calls that may have changed a name, a work file or the flags, so that a
+    // watcher can tell cheaply whether anything changed since it last looked.
+    std::uint64_t Generation() const { return generation_; }
 
 private:
     TFileSpec* find(const std::string& name);
@@ -58,6 +62,7 @@ private:
     std::unordered_map<JString, TFileSpec, JStringHash> map_;
     // The outcome of the last operation, queries included: bookkeeping, not contents.
     mutable bool lastFailed_ = false;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace lfb

@@ -1,7 +1,9 @@
 #include "store/WorkArea.h"
 
 #include "fileio/TextFile.h"
+#include "fileio/UserFolders.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
@@ -10,6 +12,8 @@
 namespace lfb {
 
 namespace {
+
+constexpr int kWorkDirAttempts = 100;
 
 bool PathExists(const std::string& path) {
     struct stat st;
@@ -46,15 +50,29 @@ void ApplyUniqueName(std::string& path) {
 }
 
 std::optional<std::string> MakeWorkDir() {
-    std::error_code ec;
-    const std::filesystem::path cwd = std::filesystem::current_path(ec);
-    if (ec)
-        return std::nullopt;
-    std::string dir = (cwd / kWorkDirTemplate).string();
-    ApplyUniqueName(dir);
-    if (EndsWithSixXs(dir) || ::mkdir(dir.c_str(), 0700) != 0)
-        return std::nullopt;
-    return dir;
+    // Where the user's state is kept, so that a crashed run's work can be found again; the
+    // current directory only when there is no such folder.
+    std::filesystem::path base;
+    if (const std::optional<std::string> state = StateFolder()) {
+        base = *state;
+    } else {
+        std::error_code ec;
+        base = std::filesystem::current_path(ec);
+        if (ec)
+            return std::nullopt;
+    }
+    // Another program may take the same free name at the same moment: then the next one.
+    for (int attempt = 0; attempt < kWorkDirAttempts; ++attempt) {
+        std::string dir = (base / kWorkDirTemplate).string();
+        ApplyUniqueName(dir);
+        if (EndsWithSixXs(dir))
+            return std::nullopt;
+        if (::mkdir(dir.c_str(), 0700) == 0)
+            return dir;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::string NextWorkFileName(Notebook& book) {
@@ -85,9 +103,29 @@ void DeleteAllWorkFiles(Notebook& book) {
 }
 
 void RemoveWorkArea(Notebook& book) {
+    if (KeepingWorkAreas())
+        return;
     DeleteAllWorkFiles(book);
-    if (!book.workDir.empty())
-        ::rmdir(book.workDir.c_str());
+    if (book.workDir.empty())
+        return;
+    // The area's record and any unsaved editor texts go with it.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(book.workDir, ec))
+        if (entry.is_regular_file(ec) && !entry.is_symlink(ec))
+            ::unlink(entry.path().c_str());
+    ::rmdir(book.workDir.c_str());
+}
+
+namespace {
+bool keepWorkAreas = false;
+} // namespace
+
+void KeepWorkAreasFromNowOn() {
+    keepWorkAreas = true;
+}
+
+bool KeepingWorkAreas() {
+    return keepWorkAreas;
 }
 
 bool WriteWorkFile(const std::string& path, const std::string& text) {

@@ -16,8 +16,9 @@ inline constexpr std::uint32_t kNumberedWorkFiles = 10000000;
 // When every candidate exists the path is left as it is.
 void ApplyUniqueName(std::string& path);
 
-// Makes a new work directory in the current directory (readable by its owner only).
-// Nothing when it cannot be made; the caller reports message 3.
+// Makes a new work directory (readable by its owner only) in the user's work-area folder
+// (StateFolder()), or in the current directory when there is none. Nothing when it cannot
+// be made; the caller reports message 3.
 std::optional<std::string> MakeWorkDir();
 
 // The path of the next work file of `book`: N + seven digits while the counter allows,
@@ -28,8 +29,13 @@ std::string NextWorkFileName(Notebook& book);
 // out-of-memory condition; files that cannot be deleted are ignored.
 void DeleteAllWorkFiles(Notebook& book);
 
-// DeleteAllWorkFiles, then the work directory itself (a failure there is not reported).
+// DeleteAllWorkFiles, then the work directory itself with its record and unsaved texts (a
+// failure there is not reported). Nothing once KeepWorkAreasFromNowOn was called.
 void RemoveWorkArea(Notebook& book);
+
+// The program ends by a signal: the work areas stay for recovery at the next start.
+void KeepWorkAreasFromNowOn();
+bool KeepingWorkAreas();
 
 // Writes a topic's text to a new work file (text mode; an empty text as one space).
 bool WriteWorkFile(const std::string& path, const std::string& text);

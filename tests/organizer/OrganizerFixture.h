@@ -7,6 +7,7 @@
 #include "organizer/Organizer.h"
 #include "organizer/TopicEditorFactory.h"
 #include "organizer/TopicListBox.h"
+#include "recovery/WorkAreaRecord.h"
 #include "resources/Commands.h"
 #include "shell/OrganizerFrame.h"
 #include "store/ImportMerge.h"
@@ -95,9 +96,7 @@ protected:
         return frame->OpenTopicRegistry().Lookup(workPath);
     }
 
-    static bool Run(TOrganizer* organizer, CommandId id) {
-        return organizer->HandleCommand(id);
-    }
+    static bool Run(TOrganizer* organizer, CommandId id) { return organizer->HandleCommand(id); }
 
     // Lets deferred deletions happen.
     static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -134,10 +133,13 @@ protected:
         return out;
     }
 
+    // The work files in `dir`: every file but the work area's record.
     static std::size_t FilesIn(const std::string& dir) {
         std::error_code ec;
-        auto it = std::filesystem::directory_iterator(dir, ec);
-        return ec ? 0 : static_cast<std::size_t>(std::distance(it, {}));
+        std::size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            n += entry.path().filename() != kWorkAreaRecordName;
+        return n;
     }
 
     TempDir dir;

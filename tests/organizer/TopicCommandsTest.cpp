@@ -91,7 +91,7 @@ TEST_F(OrganizerTest, NewTopicWithAnExistingNameInOtherCaseIsRefused) {
 
 TEST_F(OrganizerTest, NewTopicWhoseWorkFileCannotBeMadeLeavesNoTrace) {
     TOrganizer* organizer = Open("Untitled");
-    fs::remove(organizer->WorkDir());
+    fs::remove_all(organizer->WorkDir());
     ui.inputs.push_back("lost");
     Run(organizer, CommandId::NewTopic);
 

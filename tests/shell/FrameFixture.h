@@ -27,6 +27,9 @@ protected:
         ASSERT_TRUE(workDir_.isValid());
         previousDir_ = QDir::currentPath();
         QDir::setCurrent(workDir_.path());
+        // Work areas in a folder of the test's own.
+        previousState_ = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", (workDir_.path() + "/state").toLocal8Bit());
         frame = std::make_unique<TOrganizerFrame>("LeafBooks", windows);
         frame->resize(640, 480);
         frame->show();
@@ -38,6 +41,7 @@ protected:
         frame.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir::setCurrent(previousDir_);
+        qputenv("XDG_STATE_HOME", previousState_);
     }
 
     DummyChild* Add(ChildKind kind, const std::string& title = "Dummy") {
@@ -72,6 +76,7 @@ protected:
     std::unique_ptr<TOrganizerFrame> frame;
     QTemporaryDir workDir_;
     QString previousDir_;
+    QByteArray previousState_;
 };
 
 } // namespace lfb::test

@@ -1,12 +1,14 @@
 #include "FrameFixture.h"
 #include "RecordingHelpViewer.h"
 
+#include "fileio/UserFolders.h"
 #include "platform/HelpViewer.h"
 #include "resources/Commands.h"
 
 #include <QDialog>
 
 #include <filesystem>
+#include <fstream>
 
 namespace lfb::test {
 namespace {
@@ -36,7 +38,7 @@ protected:
     }
     static std::vector<std::string> WorkDirs() {
         std::vector<std::string> dirs;
-        for (const auto& entry : fs::directory_iterator(fs::current_path()))
+        for (const auto& entry : fs::directory_iterator(*StateFolder()))
             if (entry.path().filename().string().rfind("NTWORK", 0) == 0)
                 dirs.push_back(entry.path().string());
         return dirs;
@@ -54,7 +56,7 @@ TEST_F(NotebookCommands, TwoNewCommandsGiveTwoUntitledOrganizersWithTheirOwnWork
     EXPECT_NE(made[0].workDir, made[1].workDir);
     for (const auto& m : made) {
         EXPECT_TRUE(fs::is_directory(m.workDir)) << m.workDir;
-        EXPECT_EQ(fs::path(m.workDir).parent_path(), fs::current_path());
+        EXPECT_EQ(fs::path(m.workDir).parent_path(), *StateFolder());
     }
     EXPECT_EQ(frame->ChildrenOfKind(KindOrganizer).size(), 2u);
     EXPECT_EQ(frame->ActiveChild(), made[1].child);
@@ -74,13 +76,18 @@ TEST_F(NotebookCommands, WithoutAnOrganizerFactoryNewShowsMessage5AndLeavesNoDir
 }
 
 TEST_F(NotebookCommands, AWorkDirectoryThatCannotBeMadeGivesMessage3AndNoWindow) {
-    // A current directory that has been removed takes no work directory, whoever runs this.
+    // No work-area folder (a file stands where it would be), and a current directory that
+    // has been removed: no work directory can be made, whoever runs this.
+    std::ofstream("in-the-way") << "x";
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", (fs::current_path() / "in-the-way").string().c_str());
     const fs::path gone = fs::current_path() / "gone";
     fs::create_directory(gone);
     fs::current_path(gone);
     fs::remove(gone);
     frame->DispatchCommand(CommandId::NewLeafbook);
     fs::current_path(gone.parent_path());
+    qputenv("XDG_STATE_HOME", state);
     EXPECT_EQ(ui.texts(), (std::vector<std::string>{"Can not create temporary files !"}));
     EXPECT_TRUE(made.empty());
     EXPECT_TRUE(frame->Children().empty());

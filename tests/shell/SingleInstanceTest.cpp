@@ -39,6 +39,7 @@ protected:
         env_.insert("QT_QPA_PLATFORM", "offscreen");
         env_.insert("TMPDIR", tmp_.path());
         env_.insert("XDG_RUNTIME_DIR", tmp_.path());
+        env_.insert("XDG_STATE_HOME", tmp_.path() + "/state");
         // The socket's name as the started programs find it.
         const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", tmp_.path().toLocal8Bit());

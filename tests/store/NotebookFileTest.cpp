@@ -368,8 +368,7 @@ TEST_F(NotebookFileTest, SavingKeepsThePreviousFileAsTheBackup) {
     ASSERT_TRUE(SaveNotebook(book, file("New.lfb")));
     EXPECT_FALSE(fs::exists(file("New.bak")));
     EXPECT_FALSE(fs::exists(file("New.BAK")));
-    EXPECT_EQ(entries(), (std::set<std::string>{"X.LFB", "X.BAK", "New.lfb", "NTWORKAA.AAA",
-                                                "NTWORKAA.AAA/N0000000"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"X.LFB", "X.BAK", "New.lfb"}));
 }
 
 TEST_F(NotebookFileTest, AFolderNamedLikeTheBackupIsNamedInTheReport) {
@@ -382,8 +381,7 @@ TEST_F(NotebookFileTest, AFolderNamedLikeTheBackupIsNamedInTheReport) {
               "The backup " + file("X.BAK") + " cannot be replaced, so " + file("X.LFB") +
                   " was not written.\nMove or rename the backup, then try again.");
     EXPECT_EQ(ReadBytes(file("X.LFB")), "previous notebook");
-    EXPECT_EQ(entries(), (std::set<std::string>{"X.LFB", "X.BAK", "X.BAK/inside", "NTWORKAA.AAA",
-                                                "NTWORKAA.AAA/N0000000"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"X.LFB", "X.BAK", "X.BAK/inside"}));
     // Once the folder is out of the way the save goes through.
     fs::remove_all(file("X.BAK"));
     EXPECT_TRUE(SaveNotebook(book, file("X.LFB")));

@@ -44,8 +44,11 @@ TEST(WorkArea, TwoNotebooksGetTwoPrivateDirectories) {
     ASSERT_TRUE(first && second);
     EXPECT_EQ(fs::path(*first).filename(), "NTWORKAA.AAA");
     EXPECT_EQ(fs::path(*second).filename(), "NTWORKAA.AAB");
+    EXPECT_EQ(fs::path(*first).parent_path(), tmp.workAreas()) << "not the current directory";
     struct stat st;
     ASSERT_EQ(::stat(first->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(tmp.workAreas().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
@@ -53,9 +56,10 @@ TEST(WorkArea, MakeWorkDirFailsInAReadOnlyFolder) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may write into a read-only folder";
     test::TempDir tmp;
-    fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directories(tmp.workAreas());
+    fs::permissions(tmp.workAreas(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(MakeWorkDir());
-    fs::permissions(tmp.path(), fs::perms::owner_all);
+    fs::permissions(tmp.workAreas(), fs::perms::owner_all);
 }
 
 TEST(WorkArea, NumberedNamesAreNeverReused) {

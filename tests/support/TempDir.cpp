@@ -13,6 +13,13 @@ TempDir::TempDir() : previous_(std::filesystem::current_path()) {
         throw std::runtime_error("cannot make a temporary folder from " + pattern);
     path_ = pattern;
     std::filesystem::current_path(path_);
+    std::string state = (std::filesystem::temp_directory_path() / "lfbstateXXXXXX").string();
+    if (!::mkdtemp(state.data()))
+        throw std::runtime_error("cannot make a temporary folder from " + state);
+    state_ = state;
+    if (const char* previous = std::getenv("XDG_STATE_HOME"))
+        previousState_ = previous;
+    ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
 }
 
 TempDir::~TempDir() {
@@ -25,6 +32,11 @@ TempDir::~TempDir() {
                                           : std::filesystem::temp_directory_path(),
                                       ec);
     std::filesystem::remove_all(path_, ec);
+    if (previousState_)
+        ::setenv("XDG_STATE_HOME", previousState_->c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+    std::filesystem::remove_all(state_, ec);
 }
 
 std::filesystem::path TempDir::write(const std::string& name, const std::string& content) const {

@@ -3,6 +3,7 @@
 // never share it), the current directory while it lives, then removed with everything in it.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,16 @@ public:
     std::vector<std::uint8_t> read(const std::string& name) const;
     bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
+    // Where the work areas of this test are made: a second private folder, given to the
+    // program as XDG_STATE_HOME while this lives, so that tests side by side never see each
+    // other's work areas.
+    std::filesystem::path workAreas() const { return state_ / "leafbooks"; }
+
 private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
+    std::filesystem::path state_;
+    std::optional<std::string> previousState_;
 };
 
 } // namespace lfb::test

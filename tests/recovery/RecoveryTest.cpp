@@ -1,0 +1,146 @@
+// What a work area keeps for recovery, and how a later start finds, adopts or discards the
+// areas of a program that is gone.
+#include "recovery/OrphanedAreas.h"
+#include "recovery/OwnerProcess.h"
+#include "recovery/WorkAreaRecord.h"
+#include "store/WorkArea.h"
+
+#include "NotebookBytes.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace lfb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
+
+// The owner token of a process that has ended.
+std::string GoneOwner() {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string token = OwnerToken();
+        (void)!::write(fds[1], token.data(), token.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    char buf[64] = {};
+    const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+// Rewrites the record's owner line, as if another process had written it.
+void SetOwner(const std::string& workDir, const std::string& owner) {
+    const std::string path = workDir + "/" + kWorkAreaRecordName;
+    std::string text = ReadBytes(path);
+    const std::size_t at = text.find("owner ");
+    const std::size_t end = text.find('\n', at);
+    text.replace(at, end - at, "owner " + owner);
+    WriteBytes(path, text);
+}
+
+class Recovery : public ::testing::Test {
+protected:
+    // A work area of two topics, one of them with odd bytes in its name.
+    void SetUp() override {
+        book.workDir = *MakeWorkDir();
+        for (const auto& [name, text] : {std::pair<std::string, std::string>{"Plain", "one\n"},
+                                         {"50% off\tand \xE9t\xE9 % ", "two\n"}}) {
+            const std::string work = NextWorkFileName(book);
+            ASSERT_TRUE(WriteWorkFile(work, text));
+            ASSERT_TRUE(book.topics.AddTopic(name, work));
+        }
+        book.topics.SetTopicFlags("Plain", {.wordWrap = 1, .autoIndent = 0});
+        book.changed = true;
+        ASSERT_TRUE(WriteWorkAreaRecord(book, tmp.file("My Notes.LFB")));
+    }
+
+    test::TempDir tmp;
+    Notebook book;
+};
+
+TEST_F(Recovery, TheRecordNamesTheNotebookTheTopicsAndTheOwner) {
+    const std::optional<WorkAreaRecord> record = ReadWorkAreaRecord(book.workDir);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->owner, OwnerToken());
+    EXPECT_EQ(record->notebook, tmp.file("My Notes.LFB"));
+    EXPECT_TRUE(record->changed);
+    ASSERT_EQ(record->topics.size(), 2u);
+    EXPECT_EQ(record->topics[0].name, "50% off\tand \xE9t\xE9 % ");
+    EXPECT_EQ(record->topics[0].workFile, "N0000001");
+    EXPECT_EQ(record->topics[1].name, "Plain");
+    EXPECT_EQ(record->topics[1].wordWrap, 1);
+    EXPECT_EQ(record->topics[1].autoIndent, 0);
+}
+
+TEST_F(Recovery, OnlyAnAreaWhoseOwnerIsGoneIsFound) {
+    EXPECT_TRUE(FindOrphanedAreas().empty()) << "this process still owns it";
+    SetOwner(book.workDir, GoneOwner());
+    const std::vector<OrphanedArea> found = FindOrphanedAreas();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].workDir, book.workDir);
+    EXPECT_TRUE(found[0].hasChanges);
+    EXPECT_EQ(found[0].unsavedTopics, 0);
+}
+
+TEST_F(Recovery, AdoptionBringsBackTopicsFlagsAndUnsavedText) {
+    const std::string plain = *book.topics.WorkPathOf("Plain");
+    WriteBytes(UnsavedPathOf(plain), "typed, never saved\r\n");
+    SetOwner(book.workDir, GoneOwner());
+    const std::vector<OrphanedArea> found = FindOrphanedAreas();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].unsavedTopics, 1);
+
+    Notebook adopted;
+    ASSERT_TRUE(AdoptArea(found[0], adopted));
+    EXPECT_EQ(adopted.topics.SortedNames(), book.topics.SortedNames());
+    EXPECT_EQ(ReadBytes(*adopted.topics.WorkPathOf("Plain")), "typed, never saved\r\n");
+    EXPECT_FALSE(fs::exists(UnsavedPathOf(plain)));
+    EXPECT_EQ(adopted.topics.GetTopicFlags("Plain"), (TopicFlags{.wordWrap = 1, .autoIndent = 0}));
+    EXPECT_TRUE(adopted.changed);
+    EXPECT_EQ(NextWorkFileName(adopted), book.workDir + "/N0000002") << "no recorded file reused";
+}
+
+TEST_F(Recovery, ARecordReplacedAtAnyMomentStaysReadable) {
+    // Writing it again and again, a reader never sees half a record.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        for (int i = 0; i < 200; ++i)
+            WriteWorkAreaRecord(book, tmp.file("My Notes.LFB"));
+        ::_exit(0);
+    }
+    int readable = 0, reads = 0;
+    for (int status = 0; ::waitpid(writer, &status, WNOHANG) == 0; ++reads)
+        readable += ReadWorkAreaRecord(book.workDir).has_value();
+    EXPECT_EQ(readable, reads);
+}
+
+TEST_F(Recovery, DiscardRemovesTheWholeArea) {
+    WriteBytes(UnsavedPathOf(*book.topics.WorkPathOf("Plain")), "x");
+    DiscardArea(book.workDir);
+    EXPECT_FALSE(fs::exists(book.workDir));
+    book.workDir.clear();
+}
+
+TEST(OwnerProcess, ATokenThatCannotBeReadCountsAsAlive) {
+    EXPECT_TRUE(OwnerAlive(OwnerToken()));
+    EXPECT_FALSE(OwnerAlive(GoneOwner()));
+    EXPECT_TRUE(OwnerAlive("garbage"));
+    EXPECT_TRUE(OwnerAlive(""));
+    // The id of a running process with another start time is not the owner any more.
+    EXPECT_FALSE(OwnerAlive(std::to_string(::getpid()) + " 1"));
+}
+
+} // namespace
+} // namespace lfb
