@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -72,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lfb::LoadNotebook(book, input);
     for (const std::string& name : book.topics.SortedNames()) {
         Check(!name.empty() && name.size() <= lfb::kMaxTopicNameLength, "name length");
-        const fs::path work = book.topics.WorkPathOf(name);
-        Check(work.parent_path() == *workDir, "work file outside the work directory");
+        const std::optional<std::string> work = book.topics.WorkPathOf(name);
+        Check(work.has_value(), "a listed topic has a work file");
+        Check(fs::path(*work).parent_path() == *workDir, "work file outside the work directory");
     }
     lfb::RemoveWorkArea(book);
     Check(std::distance(fs::directory_iterator(folder), {}) == 1, "files left behind");

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -49,12 +50,20 @@ std::string RandomPart() {
     return part;
 }
 
-// A hidden name in `folder` derived from the target's name, that does not exist yet. The
-// target's part is shortened so that the name stays within the file system's limit.
+// The start of the temporary names for `fileName`: "." + the name, shortened so that the
+// whole name stays within the file system's limit, + "." + the writer's process id + "-".
+std::string TemporaryPrefix(const std::string& fileName, long pid) {
+    const std::string owner = std::to_string(pid) + "-";
+    const std::size_t room = kMaxNameBytes - 2 - owner.size() - kRandomChars;
+    return "." + fileName.substr(0, room) + "." + owner;
+}
+
+// A hidden name in `folder` derived from the target's name, that does not exist yet. It names
+// the process writing it, so that what a killed writer left can be told from a running one's.
 std::string FreshSibling(const std::string& folder, const std::string& fileName) {
-    const std::size_t room = kMaxNameBytes - 2 - kRandomChars;
+    const std::string prefix = folder + "/" + TemporaryPrefix(fileName, ::getpid());
     for (;;) {
-        const std::string name = folder + "/." + fileName.substr(0, room) + "." + RandomPart();
+        const std::string name = prefix + RandomPart();
         if (!Exists(name))
             return name;
     }
@@ -98,6 +107,36 @@ std::string ResolveLinks(std::string path) {
         path = target;
     }
     return path;
+}
+
+void RemoveLeftTemporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string name = target.filename().string();
+    const std::string start = "." + name.substr(0, kMaxNameBytes - 2 - 1 - kRandomChars - 20);
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string candidate = entry.path().filename().string();
+        if (!candidate.starts_with(start))
+            continue;
+        // ".NAME.PID-RANDOM" exactly, with PID the id of a process that is gone.
+        const std::size_t dash = candidate.rfind('-');
+        const std::size_t dot = candidate.rfind('.', dash);
+        if (dash == std::string::npos || dot == std::string::npos ||
+            candidate.size() - dash - 1 != kRandomChars)
+            continue;
+        const std::string pid = candidate.substr(dot + 1, dash - dot - 1);
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos ||
+            candidate.substr(0, dash + 1) != TemporaryPrefix(name, std::stol(pid)))
+            continue;
+        struct stat st;
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+            ::unlink(entry.path().c_str());
+    }
 }
 
 bool IsReadOnlyFile(const std::string& path) {

@@ -28,6 +28,10 @@ std::string BackupPathOf(const std::string& path);
 // choice.
 bool IsReadOnlyFile(const std::string& path);
 
+// Removes the temporary files a writer of `path` (and of its backup's name) that was killed
+// before it finished left beside it; those of running processes stay.
+void RemoveLeftTemporaries(const std::string& path);
+
 // The file a chain of symbolic links at `path` ends at (`path` itself when it is no link).
 std::string ResolveLinks(std::string path);
 

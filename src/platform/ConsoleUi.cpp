@@ -1,11 +1,15 @@
 #include "platform/ConsoleUi.h"
 
+#include "platform/Cp1252.h"
+
 namespace lfb {
 
 Answer ConsoleUi::messageBox(QWidget*, const std::string& title, const std::string& text,
                              unsigned style) {
     const bool question = style == box::YesNoCancel || style == box::YesNo;
-    std::fprintf(out_, "%s: %s\n", title.c_str(), text.c_str());
+    const std::string line = title + ": " + text + "\n";
+    const std::string shown = output_ == Output::Utf8 ? AnsiToUtf8(line) : line;
+    std::fwrite(shown.data(), 1, shown.size(), out_);
     if (!question)
         return Answer::Ok;
     switch (policy_) {

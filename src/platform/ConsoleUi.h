@@ -10,8 +10,11 @@ namespace lfb {
 class ConsoleUi final : public Ui {
 public:
     enum class Policy { Refuse, Yes, No };
+    // The program's texts are Windows-1252; Utf8 converts them for a UTF-8 terminal.
+    enum class Output { Bytes, Utf8 };
 
-    explicit ConsoleUi(Policy policy, std::FILE* out = stderr) : policy_(policy), out_(out) {}
+    explicit ConsoleUi(Policy policy, std::FILE* out = stderr, Output output = Output::Bytes)
+        : policy_(policy), out_(out), output_(output) {}
 
     Answer messageBox(QWidget* owner, const std::string& title, const std::string& text,
                       unsigned style) override;
@@ -31,6 +34,7 @@ public:
 private:
     Policy policy_;
     std::FILE* out_;
+    Output output_;
 };
 
 } // namespace lfb

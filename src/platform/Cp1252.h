@@ -1,6 +1,7 @@
 #pragma once
 // Program text is 8-bit Windows-1252; what is drawn or shown is Unicode. The five bytes that
 // Windows-1252 leaves undefined stand for the C1 controls of the same number.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,20 @@ char16_t AnsiToUnicode(unsigned char byte);
 std::u16string AnsiToUtf16(std::string_view text);
 // The byte for a character, or -1 when Windows-1252 has none for it.
 int UnicodeToAnsi(char16_t c);
+
+// The same text in UTF-8: every byte has its character, so nothing is lost.
+std::string AnsiToUtf8(std::string_view text);
+
+// UTF-8 text as Windows-1252, or where it cannot be: the first character Windows-1252 has no
+// byte for, or the first byte that is not UTF-8. Nothing is ever replaced by a look-alike.
+struct Utf8ToAnsiResult {
+    enum class Status { Ok, NotInWindows1252, NotUtf8 };
+    Status status = Status::Ok;
+    std::string ansi;       // the text, when Ok
+    char32_t character = 0; // NotInWindows1252: the character
+    std::size_t offset = 0; // where the character or the bad byte begins in the input
+    std::size_t length = 0; // its length in bytes
+};
+Utf8ToAnsiResult Utf8ToAnsi(std::string_view utf8);
 
 } // namespace lfb

@@ -25,5 +25,42 @@ TEST(AnsiText, EveryByteSurvivesTheRoundTrip) {
     EXPECT_EQ(UnicodeToAnsi(0x4E2D), -1);
 }
 
+TEST(AnsiText, Utf8RoundTripOfEveryByte) {
+    std::string every;
+    for (int b = 0; b < 256; ++b)
+        every += static_cast<char>(b);
+    const Utf8ToAnsiResult back = Utf8ToAnsi(AnsiToUtf8(every));
+    ASSERT_EQ(back.status, Utf8ToAnsiResult::Status::Ok);
+    EXPECT_EQ(back.ansi, every);
+}
+
+TEST(AnsiText, Utf8ThatIsNotStorableOrNotUtf8IsNamedWhereItBegins) {
+    using Status = Utf8ToAnsiResult::Status;
+    struct Case {
+        const char* utf8;
+        Status status;
+        std::size_t offset, length;
+        char32_t character;
+    };
+    for (const Case c : {
+             Case{"ab\xC5\x81" "c", Status::NotInWindows1252, 2, 2, 0x141},  // Polish L stroke
+             Case{"\xE6\x97\xA5", Status::NotInWindows1252, 0, 3, 0x65E5}, // CJK
+             Case{"x\xF0\x9F\x98\x80", Status::NotInWindows1252, 1, 4, 0x1F600},
+             Case{"e\xCC\x81", Status::NotInWindows1252, 1, 2, 0x301}, // a combining mark
+             Case{"caf\xE9", Status::NotUtf8, 3, 1, 0},                 // Windows-1252 itself
+             Case{"\xC0\xAF", Status::NotUtf8, 0, 1, 0},                // overlong
+             Case{"\xED\xA0\x80", Status::NotUtf8, 0, 1, 0},           // a surrogate
+             Case{"ok\xE2\x82", Status::NotUtf8, 2, 1, 0},             // cut short
+             Case{"\xF4\x90\x80\x80", Status::NotUtf8, 0, 1, 0},      // above U+10FFFF
+         }) {
+        const Utf8ToAnsiResult r = Utf8ToAnsi(c.utf8);
+        EXPECT_EQ(r.status, c.status) << c.utf8;
+        EXPECT_EQ(r.offset, c.offset) << c.utf8;
+        EXPECT_EQ(r.length, c.length) << c.utf8;
+        EXPECT_EQ(r.character, c.character) << c.utf8;
+        EXPECT_EQ(r.ansi, "") << c.utf8;
+    }
+}
+
 } // namespace
 } // namespace lfb

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace lfb {
@@ -111,6 +112,37 @@ TEST_F(SafeWrites, NamesUpToTheFileSystemLimitSave) {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path()))
         ++entries;
     EXPECT_EQ(entries, 1u + 3 * 2) << "each notebook and its backup, no temporary file";
+}
+
+// The id of a process that has ended.
+pid_t GonePid() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(SafeWrites, LeftoversOfKilledRunsAreRemovedByTheNext) {
+    ASSERT_EQ(lfb({"add", "book.LFB", "Alpha", "/dev/null"}).status, 0);
+    const std::string temporary = file("tmp");
+    fs::create_directory(temporary);
+    const std::string gone = std::to_string(GonePid()), alive = std::to_string(::getpid());
+    // A killed run's private folder and its half-written notebook copy; a running one's.
+    for (const std::string& owner : {gone, alive}) {
+        fs::create_directories(temporary + "/lfb-" + owner + "-AbC123/NTWORKAA.AAA");
+        WriteBytes(file(".book.LFB." + owner + "-abcdefghijkl"), "half a notebook");
+    }
+    const test::ProgramResult r =
+        test::RunProgram(LFB_BINARY, {.args = {"add", "book.LFB", "Beta", "/dev/null"},
+                                      .env = {{"TMPDIR", temporary}},
+                                      .folder = folder()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(temporary + "/lfb-" + gone + "-AbC123"));
+    EXPECT_FALSE(fs::exists(file(".book.LFB." + gone + "-abcdefghijkl")));
+    EXPECT_TRUE(fs::exists(temporary + "/lfb-" + alive + "-AbC123")) << "its owner still runs";
+    EXPECT_TRUE(fs::exists(file(".book.LFB." + alive + "-abcdefghijkl")));
+    EXPECT_EQ(lfb({"list", "book.LFB"}).out, "Alpha\nBeta\n");
 }
 
 } // namespace

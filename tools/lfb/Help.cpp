@@ -2,6 +2,7 @@
 // the program's Create Help, without running a compiler; or the notebook's web help.
 #include "Commands.h"
 #include "NotebookSession.h"
+#include "TerminalText.h"
 
 #include "helpgen/HelpGeneration.h"
 #include "messages/Messages.h"
@@ -36,9 +37,17 @@ std::string Absolute(const std::string& path) {
 }
 
 int RunHelp(const CommandLine& line) {
+    const TerminalText terminal = TerminalText::For(line);
+    const std::optional<std::string> title =
+        terminal.toNotebook(*line.value(kTitleOption), "title");
+    const std::string* copyrightGiven = line.value(kCopyrightOption);
+    const std::optional<std::string> copyright =
+        copyrightGiven ? terminal.toNotebook(*copyrightGiven, "copyright") : std::string();
+    if (!title || !copyright)
+        return kExitFailure;
     HelpSettings settings;
-    settings.title = FieldValue(line.value(kTitleOption), HelpSettings::kTitleSize);
-    settings.copyright = FieldValue(line.value(kCopyrightOption), HelpSettings::kCopyrightSize);
+    settings.title = FieldValue(&*title, HelpSettings::kTitleSize);
+    settings.copyright = FieldValue(&*copyright, HelpSettings::kCopyrightSize);
     if (line.flag(kFixedOption)) {
         settings.proportional = 0;
         settings.fixed = 1;
@@ -99,6 +108,7 @@ const Command kHelpCommand = {
             {.name = kFormatOption,
              .value = "FORMAT",
              .help = "winhelp (the default) or html: web help, the folder NOTEBOOK-help"},
+            RawOption(),
         },
 };
 

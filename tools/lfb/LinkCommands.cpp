@@ -1,6 +1,7 @@
 // lfb grep, links, check and rename: finding text and following links over every topic.
 #include "Commands.h"
 #include "NotebookSession.h"
+#include "TerminalText.h"
 
 #include "links/LinkRename.h"
 #include "links/LinkReport.h"
@@ -38,17 +39,21 @@ std::string PlaceLine(const std::string& topic, std::size_t line, std::string_vi
 }
 
 int RunGrep(const CommandLine& line) {
+    const TerminalText terminal = TerminalText::For(line);
+    const std::optional<std::string> wanted = terminal.toNotebook(line.args[1], "text sought");
+    if (!wanted)
+        return kExitTrouble;
     NotebookSession session;
     if (!session.open(line.args[0]))
         return kExitTrouble;
     TopicTexts texts(session.book());
-    TopicSearch search(texts, line.args[1], !line.flag(kIgnoreCase));
+    TopicSearch search(texts, *wanted, !line.flag(kIgnoreCase));
     std::vector<TopicMatch> found;
     bool any = false;
     for (bool more = true; more;) {
         more = search.Step(64, found);
         for (const TopicMatch& m : found)
-            if (!Print(PlaceLine(m.topic, m.line, m.lineText)))
+            if (!Print(terminal.toTerminal(PlaceLine(m.topic, m.line, m.lineText))))
                 return kExitTrouble;
         any = any || !found.empty();
         found.clear();
@@ -59,24 +64,29 @@ int RunGrep(const CommandLine& line) {
 }
 
 int RunLinks(const CommandLine& line) {
+    const TerminalText terminal = TerminalText::For(line);
+    const std::optional<std::string> target = terminal.toNotebook(line.args[1], "topic name");
+    if (!target)
+        return kExitFailure;
     NotebookSession session;
     if (!session.open(line.args[0]))
         return kExitFailure;
     TopicTexts texts(session.book());
-    for (const LinkingTopic& linking : TopicsLinkingTo(texts, line.args[1]))
-        if (!Print(OneLineName(linking.topic) + "\n"))
+    for (const LinkingTopic& linking : TopicsLinkingTo(texts, *target))
+        if (!Print(terminal.toTerminal(OneLineName(linking.topic) + "\n")))
             return kExitFailure;
     return Finished() ? kExitSuccess : kExitFailure;
 }
 
 int RunCheck(const CommandLine& line) {
+    const TerminalText terminal = TerminalText::For(line);
     NotebookSession session;
     if (!session.open(line.args[0]))
         return kExitTrouble;
     TopicTexts texts(session.book());
     const std::vector<BrokenLink> broken = FindBrokenLinks(texts);
     for (const BrokenLink& b : broken)
-        if (!Print(PlaceLine(b.topic, b.place.line, b.markup)))
+        if (!Print(terminal.toTerminal(PlaceLine(b.topic, b.place.line, b.markup))))
             return kExitTrouble;
     if (!Finished())
         return kExitTrouble;
@@ -84,7 +94,13 @@ int RunCheck(const CommandLine& line) {
 }
 
 int RunRename(const CommandLine& line) {
-    std::string newName = line.args[2];
+    const TerminalText terminal = TerminalText::For(line);
+    const std::optional<std::string> given = terminal.toNotebook(line.args[1], "topic name");
+    const std::optional<std::string> renamed =
+        given ? terminal.toNotebook(line.args[2], "new topic name") : std::nullopt;
+    if (!renamed)
+        return kExitFailure;
+    std::string newName = *renamed;
     TrimRight(newName);
     if (newName.empty())
         return UsageError("the new topic name is empty");
@@ -97,9 +113,9 @@ int RunRename(const CommandLine& line) {
     if (!session.open(line.args[0], NotebookSession::Access::Change))
         return kExitFailure;
     Notebook& book = session.book();
-    const std::optional<std::string> oldName = book.topics.StoredName(line.args[1]);
+    const std::optional<std::string> oldName = book.topics.StoredName(*given);
     if (!oldName) {
-        ShowError(LoadMessage(kMsgCannotFind), ShortenedName(line.args[1]));
+        ShowError(LoadMessage(kMsgCannotFind), ShortenedName(*given));
         return kExitFailure;
     }
     if (!book.topics.RenameTopic(*oldName, newName)) {
@@ -115,7 +131,7 @@ int RunRename(const CommandLine& line) {
         std::fprintf(stderr,
                      "lfb: %zu topics link to '%s'; their links are left as they are "
                      "(%s changes them)\n",
-                     plan.Count(), oldName->c_str(), kUpdateLinks);
+                     plan.Count(), terminal.toTerminal(*oldName).c_str(), kUpdateLinks);
     } else if (plan.Count() > 0) {
         const LinkRenameResult result = ApplyLinkRename(book, plan, newName, {});
         if (result.failed)
@@ -124,7 +140,7 @@ int RunRename(const CommandLine& line) {
             std::fprintf(stderr,
                          "lfb: the links in '%s' are left: its text would grow too "
                          "long\n",
-                         topic.c_str());
+                         terminal.toTerminal(topic).c_str());
     }
     return session.save() ? kExitSuccess : kExitFailure;
 }
@@ -139,7 +155,8 @@ const Command kGrepCommand = {
     .minArgs = 2,
     .maxArgs = 2,
     .run = RunGrep,
-    .options = {{.name = kIgnoreCase, .help = "letters a-z and A-Z match either case"}},
+    .options = {{.name = kIgnoreCase, .help = "letters a-z and A-Z match either case"},
+                RawOption()},
 };
 
 const Command kLinksCommand = {
@@ -149,6 +166,7 @@ const Command kLinksCommand = {
     .minArgs = 2,
     .maxArgs = 2,
     .run = RunLinks,
+    .options = {RawOption()},
 };
 
 const Command kCheckCommand = {
@@ -159,6 +177,7 @@ const Command kCheckCommand = {
     .minArgs = 1,
     .maxArgs = 1,
     .run = RunCheck,
+    .options = {RawOption()},
 };
 
 const Command kRenameCommand = {
@@ -170,7 +189,8 @@ const Command kRenameCommand = {
     .maxArgs = 3,
     .run = RunRename,
     .options = {{.name = kUpdateLinks,
-                 .help = "change the jumps and references to OLD in every topic to NEW"}},
+                 .help = "change the jumps and references to OLD in every topic to NEW"},
+                RawOption()},
 };
 
 } // namespace lfb::tool

@@ -1,6 +1,7 @@
 // lfb list, show and add.
 #include "Commands.h"
 #include "NotebookSession.h"
+#include "TerminalText.h"
 
 #include "fileio/PosixFile.h"
 #include "fileio/TextFile.h"
@@ -47,13 +48,14 @@ std::size_t WorkFileLength(const std::string& text) {
 }
 
 int RunList(const CommandLine& line) {
+    const TerminalText terminal = TerminalText::For(line);
     NotebookSession session;
     if (!session.open(line.args[0]))
         return kExitFailure;
     // The order the notebook stores its topics in: by name, without regard to letter case;
     // each on one line, whatever its name holds.
     for (const std::string& name : session.book().topics.SortedNames()) {
-        const std::string shown = OneLineName(name);
+        const std::string shown = terminal.toTerminal(OneLineName(name));
         if (!WriteOut(shown.data(), shown.size()) || !WriteOut("\n", 1))
             return kExitFailure;
     }
@@ -61,10 +63,14 @@ int RunList(const CommandLine& line) {
 }
 
 int RunShow(const CommandLine& line) {
+    const TerminalText terminal = TerminalText::For(line);
+    const std::optional<std::string> given = terminal.toNotebook(line.args[1], "topic name");
+    if (!given)
+        return kExitFailure;
+    const std::string& name = *given;
     NotebookSession session;
     if (!session.open(line.args[0]))
         return kExitFailure;
-    const std::string& name = line.args[1];
     const std::optional<std::string> workPath = session.book().topics.WorkPathOf(name);
     if (!workPath) {
         ShowError(LoadMessage(kMsgCannotFind), ShortenedName(name));
@@ -81,12 +87,16 @@ int RunShow(const CommandLine& line) {
         ShowSystemError(errno, LoadMessage(msg::UnableToRead), *workPath);
         return kExitFailure;
     }
-    return WriteOut(stored.text.data(), stored.text.size()) && FinishOutput() ? kExitSuccess
-                                                                              : kExitFailure;
+    const std::string shown = terminal.toTerminal(stored.text);
+    return WriteOut(shown.data(), shown.size()) && FinishOutput() ? kExitSuccess : kExitFailure;
 }
 
 int RunAdd(const CommandLine& line) {
-    std::string name = line.args[1];
+    const TerminalText terminal = TerminalText::For(line);
+    const std::optional<std::string> given = terminal.toNotebook(line.args[1], "topic name");
+    if (!given)
+        return kExitFailure;
+    std::string name = *given;
     TrimRight(name);
     if (name.empty())
         return UsageError("the topic name is empty");
@@ -97,11 +107,15 @@ int RunAdd(const CommandLine& line) {
     // The text is read before the session begins, so that an interrupt while waiting for
     // standard input simply ends the program.
     const std::string source = line.args.size() > 2 ? line.args[2] : std::string();
-    std::string text;
-    if (!ReadInput(source, text)) {
+    std::string input;
+    if (!ReadInput(source, input)) {
         ShowSystemError(errno, LoadMessage(msg::UnableToRead), source.empty() ? "-" : source);
         return kExitFailure;
     }
+    const std::optional<std::string> converted = terminal.toNotebook(input, "text");
+    if (!converted)
+        return kExitFailure;
+    const std::string& text = *converted;
     if (WorkFileLength(text) >= kMaxAddedText) {
         ShowError(LoadMessage(kMsgTopicTooLarge), name);
         return kExitFailure;
@@ -142,15 +156,17 @@ const Command kListCommand = {
     .minArgs = 1,
     .maxArgs = 1,
     .run = RunList,
+    .options = {RawOption()},
 };
 
 const Command kShowCommand = {
     .name = "show",
     .operands = "NOTEBOOK TOPIC",
-    .summary = "print the topic's text as the notebook stores it",
+    .summary = "print the topic's text",
     .minArgs = 2,
     .maxArgs = 2,
     .run = RunShow,
+    .options = {RawOption()},
 };
 
 const Command kAddCommand = {
@@ -160,6 +176,7 @@ const Command kAddCommand = {
     .minArgs = 2,
     .maxArgs = 3,
     .run = RunAdd,
+    .options = {RawOption()},
 };
 
 } // namespace lfb::tool

@@ -1,10 +1,14 @@
 #include "NotebookSession.h"
 
+#include "fileio/SafeReplace.h"
+
 #include "messages/Messages.h"
 #include "store/NotebookFile.h"
 #include "store/WorkArea.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +17,7 @@ namespace lfb::tool {
 
 namespace {
 
-constexpr const char* kPrivateFolderTemplate = "lfb-XXXXXX";
+constexpr const char* kPrivateFolderPrefix = "lfb-";
 constexpr const char* kProgramName = "lfb";
 constexpr const char* kChangedMeanwhileMessage =
     "The notebook '%s' was changed by another program while this command ran; nothing was "
@@ -31,6 +35,31 @@ sigset_t CleanUpFirstSignals() {
 template <class F> bool Busy(F f) {
     BusyScope busy;
     return f();
+}
+
+} // namespace
+
+namespace {
+
+// Removes the private folders of lfb runs that were killed before they could remove them.
+void RemoveLeftFolders(const std::filesystem::path& temporary) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kPrivateFolderPrefix))
+            continue;
+        const std::size_t dash = name.find('-', std::strlen(kPrivateFolderPrefix));
+        const std::string pid = name.substr(std::strlen(kPrivateFolderPrefix),
+                                            dash - std::strlen(kPrivateFolderPrefix));
+        struct stat st;
+        if (dash == std::string::npos || pid.empty() ||
+            pid.find_first_not_of("0123456789") != std::string::npos ||
+            ::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), ec);
+    }
 }
 
 } // namespace
@@ -53,8 +82,11 @@ NotebookSession::~NotebookSession() {
 
 bool NotebookSession::makeWorkArea() {
     std::error_code ec;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+    RemoveLeftFolders(temporary);
+    // "lfb-PID-XXXXXX": the next run can tell a killed run's folder from a running one's.
     std::string folder =
-        (std::filesystem::temp_directory_path(ec) / kPrivateFolderTemplate).string();
+        (temporary / (kPrivateFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (ec || !::mkdtemp(folder.data())) {
         ShowSystemError(ec ? ec.value() : errno, LoadMessage(msg::CannotCreateTemp));
         return false;
@@ -87,6 +119,9 @@ bool NotebookSession::open(const std::string& path, Access access) {
         ShowError(kNotebookInUseMessage, path, lock_.holder());
         return false;
     }
+    if (access != Access::Read)
+        for (const std::string& file : {path, BackupPathOf(path)})
+            RemoveLeftTemporaries(ResolveLinks(file));
     if (!makeWorkArea())
         return false;
     struct stat st;

@@ -2,6 +2,7 @@
 // out by the same print job as Print All Topics.
 #include "PrintCommand.h"
 #include "NotebookSession.h"
+#include "TerminalText.h"
 
 #include "printing/PdfPrinting.h"
 #include "printing/TopicSource.h"
@@ -42,7 +43,12 @@ int RunPrint(const CommandLine& line) {
     const std::string& notebook = line.args[0];
     const std::string& pdf = *line.value(kPrintPdfOption);
     // As Print All Topics: the title starts as the notebook's name; trailing blanks go.
-    std::string title = line.value(kPrintTitleOption) ? *line.value(kPrintTitleOption) : notebook;
+    const std::string* titleGiven = line.value(kPrintTitleOption);
+    const std::optional<std::string> converted =
+        titleGiven ? TerminalText::For(line).toNotebook(*titleGiven, "title") : notebook;
+    if (!converted)
+        return kExitFailure;
+    std::string title = *converted;
     if (title.size() > kTitleLimit)
         title.resize(kTitleLimit);
     TrimRight(title);

@@ -1,4 +1,5 @@
 #include "PrintCommand.h"
+#include "TerminalText.h"
 
 namespace lfb::tool {
 
@@ -19,6 +20,7 @@ const Command kPrintCommand = {
             {.name = kPrintTitleOption,
              .value = "TEXT",
              .help = "the title of the pages and the contents (at most 79 characters)"},
+            RawOption(),
         },
 };
 

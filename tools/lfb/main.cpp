@@ -1,6 +1,7 @@
 // lfb: the LeafBooks command-line tool. Parses the command line, installs the console Ui
 // (messages on standard error, questions answered by --yes or --no) and runs one command.
 #include "CommandLine.h"
+#include "TerminalText.h"
 
 #include "platform/ConsoleUi.h"
 #include "version/Version.h"
@@ -28,6 +29,7 @@ bool Flushed(std::FILE* out) {
 } // namespace
 
 int Main(int argc, char** argv) {
+    UseLocaleEncoding();
     const auto parsed = ParseCommandLine(argc, argv, kCommands);
     if (!parsed)
         return kExitUsage;
@@ -49,7 +51,9 @@ int Main(int argc, char** argv) {
     // A closed output pipe shows as a failed write (and exit status 1), not as a signal that
     // would end the program before its work area is removed.
     std::signal(SIGPIPE, SIG_IGN);
-    ConsoleUi console(parsed->policy);
+    ConsoleUi console(parsed->policy, stderr,
+                      TerminalText::For(parsed->line).converts() ? ConsoleUi::Output::Utf8
+                                                                 : ConsoleUi::Output::Bytes);
     installUi(&console);
     const int status = parsed->command->run(parsed->line);
     installUi(nullptr);

@@ -1,0 +1,41 @@
+#pragma once
+// Text between the terminal and a notebook. A notebook holds Windows-1252 bytes; the terminal
+// speaks the locale's encoding. Under a UTF-8 locale, names and texts are converted both
+// ways, and a character Windows-1252 has no byte for is refused by name, never replaced.
+// Under any other locale (the C locale included, which says nothing of bytes above 0x7F) and
+// with --raw, bytes pass as they are, so scripts see and give the file's own bytes.
+#include "Commands.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lfb::tool {
+
+inline constexpr const char* kRawOption = "--raw";
+// The --raw entry of a command's option table.
+Option RawOption();
+
+// Takes the character encoding from the environment (LC_CTYPE only: numbers and the system's
+// error texts stay as the program writes them). Once, before any text is converted.
+void UseLocaleEncoding();
+
+class TerminalText {
+public:
+    // The locale's encoding decides, unless the command line asks for --raw.
+    static TerminalText For(const CommandLine& line);
+    static TerminalText Bytes() { return TerminalText(false); }
+
+    bool converts() const { return utf8_; }
+    // `given` (an argument, a text read by add) as the notebook stores it; nothing when the
+    // notebook cannot hold it (reported on standard error, naming `what` and the character).
+    std::optional<std::string> toNotebook(const std::string& given, std::string_view what) const;
+    // Stored bytes as the terminal shows them.
+    std::string toTerminal(std::string_view stored) const;
+
+private:
+    explicit TerminalText(bool utf8) : utf8_(utf8) {}
+    bool utf8_;
+};
+
+} // namespace lfb::tool
