@@ -1,8 +1,12 @@
 #include "editing/TopicEdit.h"
 
+#include "editing/EditorTexts.h"
+#include "messages/Messages.h"
+#include "platform/Cp1252.h"
 #include "platform/qt/AnsiText.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -28,8 +32,16 @@ QString ToShown(std::string_view bytes) {
     return out;
 }
 
-// What the user typed or pasted as the control can hold it: every kind of line end made one
-// '\n', and each character that Windows-1252 lacks made '?', as saving would make it.
+// The first character of `text` that Windows-1252 has no byte for; 0 when there is none.
+char32_t FirstUnstorable(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (c > 0xFFFF || UnicodeToAnsi(static_cast<char16_t>(c)) < 0)
+            return c;
+    return 0;
+}
+
+// What the user typed or pasted as the control holds it: every kind of line end made one
+// '\n', and the text cut at a NUL. Characters outside the table are refused before.
 QString Holdable(QString text) {
     text.replace(QStringLiteral("\r\n"), QString(kShownLineEnd));
     text.replace(QLatin1Char('\r'), kShownLineEnd);
@@ -37,7 +49,7 @@ QString Holdable(QString text) {
     text.replace(QChar::LineSeparator, kShownLineEnd);
     if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
         text.truncate(nul);
-    return AnsiToQString(QStringToAnsi(text));
+    return text;
 }
 
 // The bytes of shown text: a line end is two.
@@ -47,8 +59,8 @@ std::size_t BytesOf(const QString& shown, QChar lineEnd = kShownLineEnd) {
 
 // Characters that typing inserts (not the control characters of editing keys).
 bool IsTypedText(const QString& text) {
-    for (QChar c : text)
-        if (!c.isPrint() && c != QLatin1Char('\t'))
+    for (const char32_t c : text.toUcs4()) // a character beyond U+FFFF is two QChars
+        if (!QChar::isPrint(c) && c != U'\t')
             return false;
     return !text.isEmpty();
 }
@@ -175,7 +187,18 @@ std::size_t TTopicEdit::roomForInsert() const {
     return kept >= limit_ ? 0 : limit_ - kept;
 }
 
+bool TTopicEdit::refuseUnstorable(const QString& text) {
+    const char32_t c = FirstUnstorable(text);
+    if (c == 0)
+        return false;
+    QApplication::beep();
+    InfoBox(this, editing::kUnstorableTitle, editing::kUnstorableFormat, unsigned(c));
+    return true;
+}
+
 void TTopicEdit::insertTyped(const QString& text) {
+    if (refuseUnstorable(text))
+        return;
     const QString holdable = Holdable(text);
     std::size_t room = roomForInsert();
     qsizetype fits = 0;
@@ -235,7 +258,9 @@ void TTopicEdit::keyPressEvent(QKeyEvent* event) {
     }
     const QString typed = event->text();
     if (!(held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-        IsTypedText(typed) && (Holdable(typed) != typed || BytesOf(typed) > roomForInsert())) {
+        IsTypedText(typed) &&
+        (FirstUnstorable(typed) != 0 || Holdable(typed) != typed ||
+         BytesOf(typed) > roomForInsert())) {
         insertTyped(typed);
         event->accept();
         return;
@@ -261,6 +286,17 @@ bool TTopicEdit::canInsertFromMimeData(const QMimeData* source) const {
 void TTopicEdit::insertFromMimeData(const QMimeData* source) {
     if (!isReadOnly() && source && source->hasText())
         insertTyped(source->text());
+}
+
+// Text from an input method (compose keys, CJK input) comes here rather than as key presses.
+void TTopicEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (!isReadOnly() && refuseUnstorable(event->commitString())) {
+        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&withoutCommit);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 QMimeData* TTopicEdit::createMimeDataFromSelection() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The program's edit control, used by every text file window. It holds the bytes of a text
-// file: Windows-1252 characters shown as Unicode, lines ending in CR LF as they are read and
+// file: Windows-1252 characters shown as Unicode (a character outside the table is not
+// inserted, and a box says why), lines ending in CR LF as they are read and
 // written, and at most kMaxEditBytes bytes. With auto indent on, Enter repeats the current
 // line's leading blanks and tabs. A double click can be given another meaning (the topic
 // editor follows markup with it) in place of selecting a word.
@@ -66,6 +67,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
@@ -73,8 +75,12 @@ private:
     void placeTabStops();
     // Enter: the line break, then the indentation auto indent repeats.
     void newLine();
-    // Inserts what the user typed or pasted in place of the selection, cut to what still fits.
+    // Inserts what the user typed or pasted in place of the selection, cut to what still fits;
+    // nothing when it holds a character the text cannot (refuseUnstorable).
     void insertTyped(const QString& text);
+    // True, after a beep and a box naming the character, when `text` holds one that
+    // Windows-1252 lacks: it is never replaced by a look-alike or a '?'.
+    bool refuseUnstorable(const QString& text);
     // How many more bytes fit when the selection is replaced.
     std::size_t roomForInsert() const;
 

@@ -3,9 +3,11 @@
 #include "editing/TopicEdit.h"
 #include "CaseName.h"
 #include "EditingFixture.h"
+#include "ScriptedUi.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QTextBlock>
 
@@ -66,7 +68,7 @@ TEST_F(TopicEditTest, CaretByteCountsLineEndsAsTwo) {
     EXPECT_EQ(edit.Text()[edit.CaretByte()], 'd');
 }
 
-TEST_F(TopicEditTest, TypingStopsAtTheLimitAndCharactersOutsideTheTableBecomeQuestionMarks) {
+TEST_F(TopicEditTest, TypingStopsAtTheLimit) {
     edit.SetText(std::string(kMaxEditBytes - 1, 'x'));
     edit.moveCursor(QTextCursor::End);
     QTest::keyClick(&edit, Qt::Key_Return);
@@ -75,11 +77,69 @@ TEST_F(TopicEditTest, TypingStopsAtTheLimitAndCharactersOutsideTheTableBecomeQue
     EXPECT_EQ(edit.ByteLength(), kMaxEditBytes);
     EXPECT_EQ(edit.Text().back(), 'a');
     EXPECT_TRUE(edit.IsModified());
+}
 
+// Typed, pasted or committed by an input method, a character Windows-1252 has is stored as
+// its byte; any other is not inserted at all (no '?'), and a box names it.
+TEST_F(TopicEditTest, CharactersOutsideTheTableAreNotInsertedAndABoxNamesThem) {
+    struct Case {
+        const char* label;
+        const char* utf8;
+        const char* stored;        // nullptr: refused
+        const char* named = "";    // the code point the box names
+    };
+    const Case cases[] = {
+        {"ascii", "a", "a"},
+        {"letter", "\xC3\xA9", "\xE9"},                   // é
+        {"euro", "\xE2\x82\xAC", "\x80"},                 // €
+        {"low quote", "\xE2\x80\x9E", "\x84"},            // „
+        {"polish", "\xC5\x81", nullptr, "U+0141"},        // Ł
+        {"greek", "\xCE\x91", nullptr, "U+0391"},         // Α
+        {"cjk", "\xE6\x97\xA5", nullptr, "U+65E5"},       // 日
+        {"emoji", "\xF0\x9F\x98\x80", nullptr, "U+1F600"}, // a surrogate pair
+        {"combining", "e\xCC\x81", nullptr, "U+0301"},     // e and a combining acute
+    };
+    enum class Way { Key, Paste, InputMethod };
+    for (const Way way : {Way::Key, Way::Paste, Way::InputMethod}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + " way " + std::to_string(int(way)));
+            ScriptedUi ui;
+            edit.SetText("<>");
+            QTextCursor cursor = edit.textCursor();
+            cursor.setPosition(1);
+            edit.setTextCursor(cursor);
+            const QString text = QString::fromUtf8(c.utf8);
+            if (way == Way::Key) {
+                QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, text, Qt::NoModifier);
+            } else if (way == Way::Paste) {
+                QApplication::clipboard()->setText(text);
+                edit.paste();
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QApplication::sendEvent(&edit, &commit);
+            }
+            if (c.stored) {
+                EXPECT_EQ(edit.Text(), std::string("<") + c.stored + ">");
+                EXPECT_TRUE(ui.boxes.empty());
+                continue;
+            }
+            EXPECT_EQ(edit.Text(), "<>");
+            EXPECT_FALSE(edit.IsModified());
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_NE(ui.boxes[0].text.find(c.named), std::string::npos) << ui.boxes[0].text;
+            EXPECT_EQ(ui.boxes[0].owner, &edit);
+        }
+    }
+}
+
+TEST_F(TopicEditTest, APasteWithOneCharacterOutsideTheTableIsRefusedWhole) {
+    ScriptedUi ui;
     edit.SetText("");
-    for (QChar c : QString::fromUtf8("\xC3\xA9\xC5\x91\xE2\x82\xAC")) // é ő €
-        QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    EXPECT_EQ(edit.Text(), "\xE9?\x80");
+    QApplication::clipboard()->setText(QString::fromUtf8("caf\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA"));
+    edit.paste();
+    EXPECT_EQ(edit.Text(), "");
+    EXPECT_EQ(ui.texts().size(), 1u);
 }
 
 TEST_F(TopicEditTest, PasteKeepsWhatFitsWithItsLineEnds) {
