@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Runs the test suite under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
-# target for a bounded time.
+# Runs tests under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for
+# a bounded time.
+#
+#   scripts/sanitize.sh          the core alone (-DLEAFBOOKS_GUI=OFF: store, file formats, help
+#                                compilers, lfb) and its tests: what CI runs, and its build
+#                                without Qt Widgets
+#   scripts/sanitize.sh --all    the whole tree and every test (about three times the build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tree=(-DLEAFBOOKS_GUI=OFF)
+if [ "${1:-}" = "--all" ]; then
+  tree=()
+fi
 scripts/setup.sh --test
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-scripts/build.sh build-asan -DLEAFBOOKS_SANITIZE=ON
+scripts/build.sh build-asan -DLEAFBOOKS_SANITIZE=ON "${tree[@]}"
 ctest --test-dir build-asan --output-on-failure -j "${JOBS:-$(nproc)}"
 
 seconds=${FUZZ_SECONDS:-60}
