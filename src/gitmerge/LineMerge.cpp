@@ -69,9 +69,9 @@ void Append(std::string& out, const Lines& lines, std::size_t from, std::size_t 
         out += lines[i];
 }
 
-} // namespace
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
+// The lines of `text`, each with its line end (LF or CR LF) so that merged texts keep every
+// byte; the last may have none.
+Lines LinesWithEnds(std::string_view text) {
     Lines lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -82,6 +82,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     }
     return lines;
 }
+
+} // namespace
 
 std::vector<long> MatchLines(const Lines& a, const Lines& b) {
     std::vector<long> match(a.size(), -1);
@@ -97,8 +99,8 @@ std::vector<long> MatchLines(const Lines& a, const Lines& b) {
 
 std::optional<std::string> MergeLines(std::string_view baseText, std::string_view oursText,
                                       std::string_view theirsText) {
-    const Lines base = SplitLines(baseText), ours = SplitLines(oursText),
-                theirs = SplitLines(theirsText);
+    const Lines base = LinesWithEnds(baseText), ours = LinesWithEnds(oursText),
+                theirs = LinesWithEnds(theirsText);
     const std::vector<long> toOurs = MatchLines(base, ours), toTheirs = MatchLines(base, theirs);
     std::string out;
     std::size_t b = 0, o = 0, t = 0;

@@ -10,9 +10,6 @@
 
 namespace lfb {
 
-// The lines of `text`, each with its line end (LF or CR LF); the last may have none.
-std::vector<std::string_view> SplitLines(std::string_view text);
-
 // The matching lines of `a` and `b`, a longest common subsequence where the changed part is
 // small: for each line of `a` the index of its partner in `b`, or -1. Past a bound of
 // changes the middle counts as wholly changed (a larger diff, never a wrong one).

@@ -1,10 +1,12 @@
 #include "gitmerge/NotebookMerge.h"
 
 #include "gitmerge/LineMerge.h"
+#include "messages/Messages.h"
 #include "store/NotebookFile.h"
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -201,6 +203,23 @@ bool IsConflictTopicName(const std::string& name) {
     return !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c));
     });
+}
+
+std::string ConflictTopicsNotice(const std::vector<std::string>& names) {
+    // Enough to see what happened without a box taller than the screen.
+    constexpr std::size_t kMostListed = 15;
+    std::vector<std::string> conflicts;
+    std::copy_if(names.begin(), names.end(), std::back_inserter(conflicts), IsConflictTopicName);
+    if (conflicts.empty())
+        return {};
+    std::string notice = "This notebook holds topics that a merge left in conflict:\n\n";
+    for (std::size_t i = 0; i < conflicts.size() && i < kMostListed; ++i)
+        notice += "    " + ShortenedName(conflicts[i]) + "\n";
+    if (conflicts.size() > kMostListed)
+        notice += "    and " + std::to_string(conflicts.size() - kMostListed) + " more\n";
+    notice += "\nEach holds the other side's text of the topic named before \"(conflict)\": "
+              "compare the two, keep what counts and delete the conflict topic.";
+    return notice;
 }
 
 } // namespace lfb

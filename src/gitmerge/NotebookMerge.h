@@ -25,4 +25,8 @@ NotebookMergeResult MergeNotebooks(const NotebookImage& base, const NotebookImag
 // True when `name` is one the merge gave a theirs text: "NAME (conflict)" or "NAME (conflict N)".
 bool IsConflictTopicName(const std::string& name);
 
+// What the program says on opening a notebook whose topics (`names`) include conflict topics,
+// listing them (the first few); empty when there are none.
+std::string ConflictTopicsNotice(const std::vector<std::string>& names);
+
 } // namespace lfb

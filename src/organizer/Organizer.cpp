@@ -1,5 +1,6 @@
 #include "organizer/Organizer.h"
 
+#include "gitmerge/NotebookMerge.h"
 #include "organizer/OrganizerLayout.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicListBox.h"
@@ -169,8 +170,14 @@ void TOrganizer::LoadOnFirstPaint() {
         CloseAfterFailedLoad();
         return;
     }
+    // Said once, on opening: a merge of two copies of the notebook left these topics to sort out.
+    const std::string conflicts = ConflictTopicsNotice(names);
     topicList_->AddNames(std::move(names));
     topicList_->Select(0);
+    if (!conflicts.empty()) {
+        busy.pause();
+        InfoBox(kBoxTitle, "%s", conflicts);
+    }
 }
 
 bool TOrganizer::LockNotebook(const std::string& path, NotebookLock& lock) {

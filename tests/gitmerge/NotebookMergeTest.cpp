@@ -125,6 +125,18 @@ TEST(ConflictTopicName, TellsTheNamesTheMergeGives) {
         EXPECT_FALSE(IsConflictTopicName(name)) << name;
 }
 
+TEST(ConflictTopicsNotice, ListsTheFirstFewAndCountsTheRest) {
+    EXPECT_EQ(ConflictTopicsNotice({"A", "B"}), "");
+    std::vector<std::string> names = {"Plain"};
+    for (int i = 1; i <= 20; ++i)
+        names.push_back("T" + std::to_string(i) + " (conflict)");
+    const std::string notice = ConflictTopicsNotice(names);
+    EXPECT_NE(notice.find("    T1 (conflict)\n"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("    T15 (conflict)\n    and 5 more\n"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("T16"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("Plain"), std::string::npos) << notice;
+}
+
 TEST(NotebookAsText, OneBlockPerTopicInFileOrder) {
     const NotebookImage book =
         Book({{"Zeta", {.wordWrap = 1, .autoIndent = 0}, "one\r\ntwo"}, {"alpha", {}, ""}});

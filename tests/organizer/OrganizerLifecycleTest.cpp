@@ -50,6 +50,25 @@ TEST_F(OrganizerTest, LoadFillsTheSortedListSelectsTheFirstAndRegisters) {
     EXPECT_FALSE(fs::exists(workDir));
 }
 
+// A notebook a merge left with conflict topics says so once, on opening, naming them.
+TEST_F(OrganizerTest, ConflictTopicsAreListedOnceOnOpening) {
+    WriteNotebook("A.LFB", {{"Plan", "ours"},
+                            {"Plan (conflict)", "theirs"},
+                            {"Notes (conflict 2)", "x"},
+                            {"Other", "y"}});
+    TOrganizer* organizer = Open("A.LFB");
+    EXPECT_TRUE(organizer->IsLoaded());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    const std::string& text = ui.boxes[0].text;
+    EXPECT_NE(text.find("    Notes (conflict 2)\n    Plan (conflict)\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Other"), std::string::npos) << text;
+    EXPECT_FALSE(organizer->IsChanged());
+    organizer->update();
+    Settle();
+    EXPECT_EQ(ui.boxes.size(), 1u) << "said once";
+}
+
 TEST_F(OrganizerTest, NothingIsReadUntilTheWindowFirstPaints) {
     WriteNotebook("A.LFB", {{"topic", "text"}});
     TOrganizer* organizer = Make("A.LFB");
