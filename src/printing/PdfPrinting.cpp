@@ -1,9 +1,10 @@
 #include "printing/PdfPrinting.h"
 
 #include "fileio/SafeReplace.h"
+#include "messages/Messages.h"
+#include "platform/qt/AnsiText.h"
 #include "printing/PainterPrinterDevice.h"
 #include "printing/PrintServices.h"
-#include "messages/Messages.h"
 
 #include <QFile>
 #include <QPageSize>
@@ -29,7 +30,8 @@ struct PdfOutput {
 class PdfPrinter final : public PainterPrinterDevice {
 public:
     PdfPrinter(std::unique_ptr<PdfOutput> output, std::string deviceName)
-        : PainterPrinterDevice(*output->writer, std::move(deviceName), output->file.path()),
+        : PainterPrinterDevice(*output->writer, std::move(deviceName),
+                               PathToAnsi(output->file.path())),
           output_(std::move(output)) {}
 
     int endDoc() override {

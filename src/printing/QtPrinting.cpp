@@ -39,13 +39,13 @@ private:
     std::unique_ptr<QPrinter> printer_;
 };
 
-// The device name and port the status dialog shows for a printer.
+// The device name and port the status dialog shows for a printer, as the program's text.
 std::pair<std::string, std::string> NameAndPort(const QPrinter& printer) {
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return {kPrintToFileName, printer.outputFileName().toStdString()};
+        return {kPrintToFileName, QStringToAnsi(printer.outputFileName())};
     const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
     const QString name = info.description().isEmpty() ? printer.printerName() : info.description();
-    return {name.toStdString(), printer.printerName().toStdString()};
+    return {QStringToAnsi(name), QStringToAnsi(printer.printerName())};
 }
 
 QPointer<TPrintStatusDialog> runningDialog;

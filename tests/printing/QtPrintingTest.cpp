@@ -10,6 +10,7 @@
 #include "printing/TopicSource.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -90,7 +91,8 @@ TEST_F(QtPrintingTest, UnwritablePdfPathReported) {
 
 TEST_F(QtPrintingTest, PrintDialogPrinterToPdfWithStatusDialog) {
     const QtPrinting qtPrinting;
-    const fs::path pdf = file("dialog.pdf");
+    // A name outside ASCII: the status line shows it as the user typed it.
+    const fs::path pdf = file("R\xc3\xa9sum\xc3\xa9.pdf");
     QAbstractPrintDialog::PrintDialogOptions options;
     ui.dialogs.push_back([&](QDialog* dialog) {
         auto* shown = qobject_cast<QPrintDialog*>(dialog);
@@ -99,7 +101,7 @@ TEST_F(QtPrintingTest, PrintDialogPrinterToPdfWithStatusDialog) {
         options = shown->options();
         // The user picks "Print to File (PDF)" and a file name.
         shown->printer()->setOutputFormat(QPrinter::PdfFormat);
-        shown->printer()->setOutputFileName(QString::fromStdString(pdf.string()));
+        shown->printer()->setOutputFileName(QFile::decodeName(pdf.string().c_str()));
         return int(QDialog::Accepted);
     });
     QString pageLine, printerLine, caption;

@@ -33,4 +33,8 @@ std::string QStringToPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+std::string PathToAnsi(const std::string& path) {
+    return QStringToAnsi(PathToQString(path));
+}
+
 } // namespace lfb

@@ -16,5 +16,7 @@ std::string QStringToAnsi(const QString& text);
 // File names are not ANSI text: they are the file system's own bytes.
 QString PathToQString(const std::string& path);
 std::string QStringToPath(const QString& path);
+// A path as the program shows it in its own (Windows-1252) text, '?' where it cannot.
+std::string PathToAnsi(const std::string& path);
 
 } // namespace lfb
