@@ -18,6 +18,8 @@ if [ "${1:-}" = "--test" ]; then
     wine wine64
     halibut
     chromium chromium-driver python3-selenium tidy
+    # readers that check the compiled HTML help
+    libchm-bin p7zip-full xchm
     # so that screenshots of web help show CJK text and emoji
     fonts-droid-fallback fonts-symbola
     # the install test: packaging, desktop entry, AppStream, file type, manual pages

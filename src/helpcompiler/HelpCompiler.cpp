@@ -95,19 +95,6 @@ std::vector<KeywordEntry> CollectKeywords(const HelpDocument& doc,
     return entries;
 }
 
-// The help file appears complete or not at all; a link planted at its name is replaced, and
-// the temporary file's name cannot be guessed in advance.
-bool WriteAtomically(const fs::path& target, const Bytes& bytes, Diagnostics& diag) {
-    SafeReplace out(target.string(), SafeReplace::Options{.keepBackup = false});
-    if (out.begin()) {
-        out.writer().writeBinary(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (out.commit())
-            return true;
-    }
-    diag.error(diag::CannotWriteFile, "Cannot write help file '" + target.string() + "'.");
-    return false;
-}
-
 // A help file an earlier run left at `path`, known by its header. Nothing else found there
 // (a folder, a link, some other program's file) is the compiler's to remove.
 bool IsEarlierHelpFile(const fs::path& path) {
@@ -123,6 +110,19 @@ bool IsEarlierHelpFile(const fs::path& path) {
 }
 
 } // namespace
+
+// The help file appears complete or not at all; a link planted at its name is replaced, and
+// the temporary file's name cannot be guessed in advance.
+bool WriteFileAtomically(const fs::path& target, const Bytes& bytes, Diagnostics& diag) {
+    SafeReplace out(target.string(), SafeReplace::Options{.keepBackup = false});
+    if (out.begin()) {
+        out.writer().writeBinary(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (out.commit())
+            return true;
+    }
+    diag.error(diag::CannotWriteFile, "Cannot write help file '" + target.string() + "'.");
+    return false;
+}
 
 bool ReadTopicFiles(const HelpProject& project, HelpDocument& document, Diagnostics& diag) {
     bool anyRead = false;
@@ -235,7 +235,7 @@ CompileResult CompileProject(const fs::path& projectPath) {
     const bool built = ReadProjectFile(projectPath, project, diag) && !diag.hasErrors() &&
                        ReadTopicFiles(project, document, diag) && !diag.hasErrors() &&
                        BuildHelpFile(project, document, diag, bytes);
-    if (built && WriteAtomically(result.helpFile, bytes, diag)) {
+    if (built && WriteFileAtomically(result.helpFile, bytes, diag)) {
         result.ok = true;
         return result;
     }

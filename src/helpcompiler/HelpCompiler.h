@@ -27,4 +27,9 @@ bool ReadTopicFiles(const HelpProject& project, HelpDocument& document, Diagnost
 bool BuildHelpFile(const HelpProject& project, const HelpDocument& document,
                    Diagnostics& diagnostics, Bytes& helpFile);
 
+// Writes `bytes` to `target` through a temporary file, so that it appears complete or not at
+// all. Reports error 1100 when it cannot.
+bool WriteFileAtomically(const std::filesystem::path& target, const Bytes& bytes,
+                         Diagnostics& diagnostics);
+
 } // namespace lfb::hc

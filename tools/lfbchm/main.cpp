@@ -1,0 +1,65 @@
+// lfbchm PROJECT.HHP: compiles an HTML Help project into PROJECT.CHM beside it. Its messages
+// go to standard output one a line ("Warning NNNN: ..." / "Error NNNN: ..."), as lfbhc's do,
+// then a line with the compiled file's size; the exit status is 0 when the file was written.
+#include "chmcompiler/ChmCompiler.h"
+#include "version/Version.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kExitErrors = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "Usage: lfbchm PROJECT.HHP\n"
+    "\n"
+    "Compiles the HTML Help project PROJECT.HHP, its contents and index files and the pages\n"
+    "it names into PROJECT.CHM beside it. Warnings and errors go to standard output, one a\n"
+    "line. Exit status: 0 when the compiled file was written, 1 when it was not, 2 for a\n"
+    "mistake in the command line.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  show this help\n"
+    "  --version   show the version\n";
+
+int UsageError(const std::string& text) {
+    std::fprintf(stderr, "lfbchm: %s\nTry 'lfbchm --help'.\n", text.c_str());
+    return kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string project;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (word == "--help" || word == "-h")) {
+            std::fputs(kUsage, stdout);
+            return std::fflush(stdout) == 0 ? 0 : kExitErrors;
+        } else if (!optionsEnded && word == "--version") {
+            return lfb::PrintVersion("lfbchm") ? 0 : kExitErrors;
+        } else if (!optionsEnded && word.size() > 1 && word[0] == '-') {
+            return UsageError("unknown option '" + word + "'");
+        } else if (!project.empty()) {
+            return UsageError("one project at a time");
+        } else {
+            project = word;
+        }
+    }
+    if (project.empty())
+        return UsageError("no project named");
+    const lfb::chm::ChmResult result = lfb::chm::CompileChmProject(project);
+    for (const lfb::hc::Diagnostic& d : result.diagnostics.all())
+        std::printf("%s\n", lfb::hc::Diagnostics::format(d).c_str());
+    if (result.ok)
+        std::printf("%s: %llu bytes from %llu bytes of pages.\n", result.helpFile.string().c_str(),
+                    static_cast<unsigned long long>(result.fileBytes),
+                    static_cast<unsigned long long>(result.pageBytes));
+    std::fflush(stdout);
+    return result.ok ? 0 : kExitErrors;
+}
