@@ -51,27 +51,27 @@ std::optional<int> AnswerInformationOptions(int argc, char** argv) {
     return std::nullopt;
 }
 
-FileArgument ParseFileArgument(const QStringList& arguments) {
+FileArgument ParseFileArgument(int argc, char** argv) {
     FileArgument result;
     bool optionsEnded = false, named = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& word = arguments.at(i);
-        if (!optionsEnded && word == QLatin1String("--")) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (!optionsEnded && word == "--") {
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && word.size() > 1 && word.startsWith(QLatin1Char('-'))) {
-            result.ok = UsageError("unknown option '" + word.toLocal8Bit().toStdString() + "'");
+        if (!optionsEnded && word.size() > 1 && word[0] == '-') {
+            result.ok = UsageError("unknown option '" + word + "'");
             return result;
         }
-        if (word.isEmpty())
+        if (word.empty())
             continue; // as no name at all
         if (named) {
             result.ok = UsageError("only one file can be named");
             return result;
         }
         named = true;
-        const std::filesystem::path path(word.toLocal8Bit().toStdString());
+        const std::filesystem::path path(word);
         std::error_code ec;
         // Without "." and ".." (the caption shows it), and through links to the file itself,
         // so that a save replaces the file rather than the link.

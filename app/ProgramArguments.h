@@ -1,8 +1,6 @@
 #pragma once
 // The command line of leafbooks: --help and --version are answered before Qt starts (they
 // need no display); after Qt has taken its own options, what is left is at most one file.
-#include <QStringList>
-
 #include <optional>
 #include <string>
 
@@ -18,9 +16,11 @@ struct FileArgument {
     bool ok = true;   // false: a mistake, reported on standard error (exit kExitUsage)
     std::string file; // absolute, or empty when none was named
 };
-// The file (a notebook or a help file) named by Qt's remaining arguments (the program's name
-// first), made absolute and canonical: the file dialogs change the current directory later, and a
-// notebook must still be saved where it was read from.
-FileArgument ParseFileArgument(const QStringList& arguments);
+// The file (a notebook or a help file) named by the arguments Qt left in argv once it took
+// its own options (the program's name first), made absolute and canonical: the file dialogs
+// change the current directory later, and a notebook must still be saved where it was read
+// from. The name stays the file system's bytes, whatever their encoding (not through QString,
+// which would turn a name that is not UTF-8 into another).
+FileArgument ParseFileArgument(int argc, char** argv);
 
 } // namespace lfb::app

@@ -19,8 +19,8 @@
 int main(int argc, char** argv) {
     if (const std::optional<int> answered = lfb::app::AnswerInformationOptions(argc, argv))
         return *answered;
-    QApplication qapp(argc, argv);
-    const lfb::app::FileArgument argument = lfb::app::ParseFileArgument(QApplication::arguments());
+    QApplication qapp(argc, argv); // takes Qt's own options out of argv
+    const lfb::app::FileArgument argument = lfb::app::ParseFileArgument(argc, argv);
     if (!argument.ok)
         return lfb::app::kExitUsage;
     QApplication::setApplicationName(QStringLiteral("LeafBooks"));
