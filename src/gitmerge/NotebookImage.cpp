@@ -87,6 +87,9 @@ std::optional<NotebookImage> ReadNotebookImage(const std::string& path, int& err
     errorNumber = 0;
     const FileDescriptor fd = OpenRegularFile(path);
     std::string bytes;
+    // Read into room made once for the whole file.
+    if (const std::optional<FileIdentity> id = fd ? IdentityOf(fd.get()) : std::nullopt; id)
+        bytes.reserve(static_cast<std::size_t>(id->size));
     if (!fd || !ReadToEnd(fd.get(), bytes)) {
         errorNumber = errno ? errno : EIO;
         return std::nullopt;
@@ -94,27 +97,38 @@ std::optional<NotebookImage> ReadNotebookImage(const std::string& path, int& err
     return ParseNotebook(bytes);
 }
 
-std::string NotebookBytes(const NotebookImage& book) {
+namespace {
+
+// Hands the bytes of the notebook file, in pieces, to `put(data, size)`.
+template <class Put> void PutNotebook(const NotebookImage& book, const Put& put) {
     std::vector<const TopicImage*> sorted;
     sorted.reserve(book.topics.size());
-    std::size_t size = 2;
-    for (const TopicImage& t : book.topics) {
+    for (const TopicImage& t : book.topics)
         sorted.push_back(&t);
-        size += 8 + t.name.size() + t.text.size();
-    }
     std::sort(sorted.begin(), sorted.end(),
               [](const TopicImage* a, const TopicImage* b) { return NameLess(a->name, b->name); });
-    std::string out;
-    out.reserve(size);
-    PutWord(out, kNotebookVersion);
+    std::string word;
+    const auto putWord = [&](std::size_t value) {
+        word.clear();
+        PutWord(word, value);
+        put(word.data(), word.size());
+    };
+    putWord(kNotebookVersion);
     for (const TopicImage* t : sorted) {
-        PutWord(out, t->name.size());
-        out += t->name;
-        PutWord(out, t->flags.wordWrap);
-        PutWord(out, t->flags.autoIndent);
-        PutWord(out, t->text.size());
-        out += t->text;
+        putWord(t->name.size());
+        put(t->name.data(), t->name.size());
+        putWord(t->flags.wordWrap);
+        putWord(t->flags.autoIndent);
+        putWord(t->text.size());
+        put(t->text.data(), t->text.size());
     }
+}
+
+} // namespace
+
+std::string NotebookBytes(const NotebookImage& book) {
+    std::string out;
+    PutNotebook(book, [&](const char* data, std::size_t size) { out.append(data, size); });
     return out;
 }
 
@@ -130,8 +144,10 @@ bool WriteNotebookImage(const NotebookImage& book, const std::string& path) {
     SafeReplace file(path, SafeReplace::Options{.keepBackup = false});
     if (!file.begin())
         return false;
-    const std::string bytes = NotebookBytes(book);
-    file.writer().writeBinary(bytes.data(), bytes.size());
+    // Straight into the file's buffer: a whole copy of a large notebook would cost as much as
+    // the writing.
+    PutNotebook(book,
+                [&](const char* data, std::size_t size) { file.writer().writeBinary(data, size); });
     return file.commit();
 }
 

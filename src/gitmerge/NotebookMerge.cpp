@@ -127,7 +127,11 @@ public:
                                              theirs.flags.autoIndent, clash);
         if (clash)
             conflict("the settings of '" + merged.name + "' were changed on both sides");
-        std::optional<std::string> text = MergeLines(base.text, ours.text, theirs.text);
+        // Most topics changed on one side at most: no line merge is needed for them.
+        std::optional<std::string> text = ours.text == base.text ? theirs.text
+                                          : theirs.text == base.text
+                                              ? ours.text
+                                              : MergeLines(base.text, ours.text, theirs.text);
         if (text && text->size() <= kMaxTopicTextLength) {
             merged.text = std::move(*text);
             add(std::move(merged));
