@@ -22,19 +22,6 @@ constexpr char32_t kUnicodeEnd = 0x110000;
 constexpr char32_t kSurrogateFirst = 0xD800;
 constexpr char32_t kSurrogateEnd = 0xE000;
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < kOneByteEnd) {
-        out += static_cast<char>(c);
-    } else if (c < kTwoByteEnd) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The character that begins at `at`, and its length; a length of 0 when the bytes there are
 // not UTF-8 (overlong forms, surrogates and values above U+10FFFF included).
 std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t at) {
@@ -70,6 +57,19 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t a
 }
 
 } // namespace
+
+void AppendUtf8(std::string& out, char16_t c) {
+    if (c < kOneByteEnd) {
+        out += static_cast<char>(c);
+    } else if (c < kTwoByteEnd) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
 
 char16_t AnsiToUnicode(unsigned char byte) {
     if (byte >= kFirstSpecial && byte < kAfterSpecial)

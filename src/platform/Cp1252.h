@@ -12,6 +12,10 @@ std::u16string AnsiToUtf16(std::string_view text);
 // The byte for a character, or -1 when Windows-1252 has none for it.
 int UnicodeToAnsi(char16_t c);
 
+// Appends one character of the Basic Multilingual Plane (every Windows-1252 character lies
+// there) in UTF-8.
+void AppendUtf8(std::string& out, char16_t c);
+
 // The same text in UTF-8: every byte has its character, so nothing is lost.
 std::string AnsiToUtf8(std::string_view text);
 

@@ -10,7 +10,6 @@ namespace lfb::webhelp {
 namespace {
 
 constexpr unsigned kOneByteEnd = 0x80;
-constexpr unsigned kTwoByteEnd = 0x800;
 constexpr std::uint64_t kTopBits = 0x8080808080808080u;
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
@@ -31,19 +30,6 @@ constexpr std::array<bool, 256> kSpecial = [] {
     special[kDelete] = special[kC1Lead] = true;
     return special;
 }();
-
-void AppendCodePoint(std::string& out, char16_t c) {
-    if (c < kOneByteEnd) {
-        out += static_cast<char>(c);
-    } else if (c < kTwoByteEnd) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 } // namespace
 
@@ -69,7 +55,7 @@ void AppendUtf8(std::string& out, std::string_view text, TopicEncoding encoding)
         if (byte < kOneByteEnd)
             continue;
         out.append(text, from, i - from);
-        AppendCodePoint(out, AnsiToUnicode(byte));
+        lfb::AppendUtf8(out, AnsiToUnicode(byte));
         from = i + 1;
     }
     out.append(text, from, std::string_view::npos);
@@ -118,7 +104,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
         default: {
             // Control characters have no place in a page: their pictures show them instead.
             std::string picture;
-            AppendCodePoint(picture, byte == kDelete
+            lfb::AppendUtf8(picture, byte == kDelete
                                          ? kDeletePicture
                                          : static_cast<char16_t>(kControlPictures + byte));
             replace(i, 1, picture);
