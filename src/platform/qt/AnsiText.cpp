@@ -57,16 +57,24 @@ std::optional<std::string> QStringToStoredText(const QString& text, TextEncoding
     return std::string(utf8.constData(), std::size_t(utf8.size()));
 }
 
-QString PathToQString(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
+QString PathToQString(std::string_view path) {
+    return QFile::decodeName(PathToBytes(path));
 }
 
 std::string QStringToPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return BytesToPath(QFile::encodeName(path));
 }
 
-std::string PathToAnsi(const std::string& path) {
+std::string PathToAnsi(std::string_view path) {
     return QStringToAnsi(PathToQString(path));
+}
+
+QByteArray PathToBytes(std::string_view path) {
+    return QByteArray(path.data(), qsizetype(path.size()));
+}
+
+std::string BytesToPath(const QByteArray& bytes) {
+    return bytes.toStdString();
 }
 
 } // namespace lfb
