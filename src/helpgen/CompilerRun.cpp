@@ -136,6 +136,7 @@ void OfferToTestHelp(QWidget* owner, const std::string& help) {
 }
 
 std::string HelpToTest(const HelpPaths& paths, const HelpSettings& settings) {
+    // Each output's result, in the order of HelpOutput.
     const std::string* results[] = {&paths.help, &paths.webIndex, &paths.compiledHtml};
     const std::string& chosen = *results[static_cast<int>(settings.output)];
     if (Exists(chosen))
