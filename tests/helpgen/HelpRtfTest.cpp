@@ -190,6 +190,27 @@ TEST_F(HelpDialog, ABlankTitleIsRefusedAndTheDialogStays) {
     EXPECT_FALSE(FileThere(paths.rtf));
 }
 
+TEST_F(HelpDialog, ANotebookOverTheWinHelpTopicLimitIsRefusedAndTheDialogStays) {
+    // With Alpha, Beta and the automatic contents topic: 32,768 topics, one too many.
+    for (int i = 2; i < 32767; ++i)
+        book.topics.AddTopic("T" + std::to_string(i), book.dir.file("none"));
+    THelpRtf dialog(&organizer, notebook, book.topics);
+    dialog.show();
+    PressOk(dialog);
+    EXPECT_THAT(ui.texts(),
+                ElementsAre("The help file of this notebook would have 32768 topics; a WinHelp "
+                            "file holds at most 32767. Choose another output: \"Web help (HTML)\" "
+                            "or \"Compiled HTML Help (.CHM)\"."));
+    EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    EXPECT_TRUE(dialog.CancelButton()->isEnabled());
+    EXPECT_EQ(dialog.focusWidget(), dialog.OutputBox());
+    EXPECT_THAT(Remaining(), IsEmpty());
+    EXPECT_EQ(dialog.Progress(), nullptr);
+}
+
 TEST_F(HelpDialog, ConfirmedValuesStayForTheRunAndCancelledOnesDoNot) {
     EnvGuard compiler(kHelpCompilerVariable, std::nullopt);
     EnvGuard path("PATH", book.dir.file("empty"));

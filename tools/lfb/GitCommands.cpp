@@ -1,6 +1,7 @@
 // lfb textconv, git-setup and merge3: notebooks kept in a git repository, shown to `git diff`
 // as text and merged by git topic by topic.
 #include "Commands.h"
+#include "TerminalText.h"
 
 #include "fileio/PosixFile.h"
 #include "fileio/SafeReplace.h"
@@ -46,7 +47,8 @@ int RunTextconv(const CommandLine& line) {
     const std::optional<NotebookImage> book = ReadNotebook(line.args[0]);
     if (!book)
         return kExitFailure;
-    return Print(NotebookAsText(*book)) ? kExitSuccess : kExitFailure;
+    const std::string text = TerminalText::For(line).toTerminal(NotebookAsText(*book));
+    return Print(text) ? kExitSuccess : kExitFailure;
 }
 
 int RunMerge3(const CommandLine& line) {
@@ -60,8 +62,9 @@ int RunMerge3(const CommandLine& line) {
         ShowSystemError(errno, LoadMessage(msg::WriteError), kNotebookFileKind, line.args[1]);
         return kExitTrouble;
     }
+    const TerminalText terminal = TerminalText::For(line);
     for (const std::string& conflict : result.conflicts)
-        std::fprintf(stderr, "lfb: conflict: %s\n", conflict.c_str());
+        std::fprintf(stderr, "lfb: conflict: %s\n", terminal.toTerminal(conflict).c_str());
     return result.conflicts.empty() ? kExitSuccess : kExitFailure;
 }
 
@@ -161,6 +164,7 @@ const Command kTextconvCommand = {
     .minArgs = 1,
     .maxArgs = 1,
     .run = RunTextconv,
+    .options = {RawOption()},
 };
 
 const Command kGitSetupCommand = {
@@ -183,6 +187,7 @@ const Command kMerge3Command = {
     .minArgs = 3,
     .maxArgs = 3,
     .run = RunMerge3,
+    .options = {RawOption()},
 };
 
 } // namespace lfb::tool

@@ -5,6 +5,7 @@
 #include "TerminalText.h"
 
 #include "helpgen/HelpGeneration.h"
+#include "helpgen/HelpTopicLimit.h"
 #include "htmlhelp/HtmlHelpSources.h"
 #include "messages/Messages.h"
 #include "webhelp/WebHelpWriter.h"
@@ -42,6 +43,18 @@ std::string Absolute(const std::string& path) {
     return ec ? path : full.string();
 }
 
+// Counts the topics in the file itself, so that a notebook over WinHelp's limit is refused
+// before a work area is made or anything is written. False when refused or unreadable
+// (reported).
+bool FitsInWinHelp(const std::string& notebook) {
+    StoredNotebook stored;
+    if (!OpenToRead(stored, notebook))
+        return false;
+    const std::size_t topics =
+        WinHelpTopicCount(stored.Topics().size(), stored.Find(kContentsTopicName) != nullptr);
+    return CheckWinHelpTopicLimit(topics, kOtherOutputsInLfb);
+}
+
 int RunHelp(const CommandLine& line) {
     const TerminalText terminal = TerminalText::For(line);
     const std::optional<std::string> title =
@@ -71,6 +84,8 @@ int RunHelp(const CommandLine& line) {
         return kExitFailure;
     }
 
+    if (settings.output == HelpOutput::WinHelp && !FitsInWinHelp(line.args[0]))
+        return kExitFailure;
     NotebookSession session;
     if (!session.open(line.args[0]))
         return kExitFailure;

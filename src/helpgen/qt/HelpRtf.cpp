@@ -3,6 +3,7 @@
 #include "dialogs/TextDialog.h"
 #include "helpgen/CompilerRun.h"
 #include "helpgen/HelpGeneration.h"
+#include "helpgen/HelpTopicLimit.h"
 #include "helpgen/qt/HelpProgressDialog.h"
 #include "platform/qt/DialogLook.h"
 #include "htmlhelp/HtmlHelpSources.h"
@@ -205,6 +206,12 @@ void THelpRtf::accept() {
         ShowError(kMustEnterTitle);
         title_->selectAll();
         title_->setFocus();
+        return;
+    }
+    // Refused before anything is written; the user may choose an output without the limit.
+    if (s.output == HelpOutput::WinHelp &&
+        !CheckWinHelpTopicLimit(WinHelpTopicCount(topics_), kOtherOutputsInDialog)) {
+        output_->setFocus();
         return;
     }
     SetButtonsEnabled(false);
