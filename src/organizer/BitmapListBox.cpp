@@ -207,6 +207,18 @@ void TBitmapListBox::TakeFont() {
     lineFont_ = font();
     lineFont_.setStyleStrategy(QFont::PreferNoShaping);
     advances_ = std::make_unique<AdvanceTable>(QFontMetrics(lineFont_));
+    advances_->SetEncoding(encoding_);
+}
+
+void TBitmapListBox::SetEncoding(TextEncoding encoding) {
+    if (encoding == encoding_)
+        return;
+    encoding_ = encoding;
+    advances_->SetEncoding(encoding);
+    model_->SetEncoding(encoding);
+    model_->Remeasure(*advances_);
+    scheduleDelayedItemsLayout();
+    Redraw();
 }
 
 int TBitmapListBox::LineHeight() const {

@@ -4,6 +4,8 @@
 // line inverted and no focus rectangle. Lines all have one height, so that a long list lays
 // out and scrolls in constant time per line. Extended selection (Shift and Ctrl with the
 // mouse and the arrows). Which picture a line shows is the subclass's choice (ItemBitmap).
+#include "platform/TextEncoding.h"
+
 #include <QFont>
 #include <QListView>
 
@@ -44,6 +46,9 @@ public:
     // Position of the first line that begins with `prefix` (letter case ignored), or -1.
     int FindPrefix(const std::string& prefix) const;
     std::string NameAt(int index) const;
+    // What the names are in: they are shown and measured in it.
+    void SetEncoding(TextEncoding encoding);
+    TextEncoding Encoding() const { return encoding_; }
 
     // Selected positions, ascending.
     std::vector<int> SelectedIndices() const;
@@ -88,6 +93,7 @@ private:
     TopicListModel* model_;
     QFont lineFont_;
     std::unique_ptr<AdvanceTable> advances_;
+    TextEncoding encoding_ = TextEncoding::Windows1252;
     bool redraw_ = true;
     bool scrollPending_ = false;
 };

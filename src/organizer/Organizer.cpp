@@ -172,6 +172,7 @@ void TOrganizer::LoadOnFirstPaint() {
     }
     // Said once, on opening: a merge of two copies of the notebook left these topics to sort out.
     const std::string conflicts = ConflictTopicsNotice(names);
+    topicList_->SetEncoding(book_.encoding);
     topicList_->AddNames(std::move(names));
     topicList_->Select(0);
     if (!conflicts.empty()) {
