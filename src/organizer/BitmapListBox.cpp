@@ -100,6 +100,10 @@ void TBitmapListBox::AddNames(std::vector<std::string> names) {
     model_->InsertAll(std::move(names), *advances_);
 }
 
+void TBitmapListBox::RemoveAll() {
+    model_->RemoveAll();
+}
+
 void TBitmapListBox::RemoveAt(int index) {
     model_->Remove(index);
 }

@@ -39,6 +39,7 @@ public:
     // Adds many names at once (filling the list); the selection is lost if it had lines.
     void AddNames(std::vector<std::string> names);
     void RemoveAt(int index);
+    void RemoveAll();
     // Position of the line whose text is exactly `name`, or -1.
     int FindExact(const std::string& name) const;
     // Position of the line whose text equals `name` as topic names compare, or -1.

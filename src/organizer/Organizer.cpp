@@ -71,7 +71,7 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
 
 void TOrganizer::KeepRecord() {
     const std::string notebook = untitled_ ? std::string() : notebookName_;
-    const RecordState now{book_.topics.Generation(), book_.changed, notebook};
+    const RecordState now{book_.topics.Generation(), book_.changed, notebook, book_.encoding};
     if (recorded_ && *recorded_ == now)
         return;
     if (WriteWorkAreaRecord(book_, notebook))

@@ -194,6 +194,7 @@ private:
         std::uint64_t generation;
         bool changed;
         std::string notebook;
+        TextEncoding encoding;
         bool operator==(const RecordState&) const = default;
     };
     std::optional<RecordState> recorded_;

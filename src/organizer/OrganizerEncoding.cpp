@@ -34,12 +34,23 @@ bool TOrganizer::OfferUnicode(char32_t character) {
 }
 
 bool TOrganizer::ConvertTo(TextEncoding encoding) {
+    const TextEncoding from = book_.encoding;
     {
         BusyScope busy;
         if (!ConvertNotebook(book_, encoding))
             return false;
+        // The list takes the names in their new bytes, the same topics selected.
+        const std::vector<std::string> selected = topicList_->SelectedNames();
+        topicList_->SetRedraw(false);
+        topicList_->RemoveAll();
+        topicList_->SetEncoding(encoding);
+        topicList_->AddNames(book_.topics.SortedNames());
+        for (const std::string& name : selected)
+            if (const int at = topicList_->FindExact(ConvertText(name, from, encoding).text);
+                at >= 0)
+                topicList_->Select(at);
+        topicList_->SetRedraw(true);
     }
-    topicList_->SetEncoding(encoding);
     // The lists of places name bytes of the old encoding; Find in Topics is made again.
     CloseListsOfPlaces();
     // Open editors show the same text, now kept in the new encoding.

@@ -112,6 +112,14 @@ void TopicListModel::InsertAll(std::vector<std::string> names, const AdvanceTabl
     endResetModel();
 }
 
+void TopicListModel::RemoveAll() {
+    beginResetModel();
+    rows_.clear();
+    maxWidth_ = 0;
+    maxWidthStale_ = false;
+    endResetModel();
+}
+
 void TopicListModel::Remove(int row) {
     if (row < 0 || row >= Count())
         return;

@@ -49,6 +49,7 @@ public:
     // Inserts all of `names` (in any order) at their sorted places, at once.
     void InsertAll(std::vector<std::string> names, const AdvanceTable& advances);
     void Remove(int row);
+    void RemoveAll();
     const std::string& NameAt(int row) const { return rows_[static_cast<std::size_t>(row)].name; }
     QString TextAt(int row) const;
     // What the names are in (the notebook's encoding).
