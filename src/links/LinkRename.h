@@ -33,7 +33,10 @@ struct LinkRenamePlan {
     std::size_t Count() const { return topics.size(); }
 };
 
-// The topics whose text names `oldName` in a markup (names compared as topic names compare).
+// The names of the markups of `text` that name `oldName` (compared as topic names compare).
+std::vector<NameSpan> LinkNameSpans(std::string_view text, std::string_view oldName);
+
+// The topics whose text names `oldName` in a markup.
 LinkRenamePlan PlanLinkRename(TopicTexts& texts, std::string_view oldName);
 
 // `text` with each span replaced by `newName`.
@@ -58,5 +61,27 @@ struct LinkRenameResult {
 // changed when any topic changed.
 LinkRenameResult ApplyLinkRename(Notebook& book, const LinkRenamePlan& plan,
                                  std::string_view newName, const EditorRewrite& toEditor);
+
+// The same rewrite while a notebook is written from its file (NotebookRewrite::ChangeTexts):
+// each record's text is looked at as it is copied, and with `rewrite` the links to the old
+// name in it are given the new one, as they would be in its work file.
+class StoredLinkRename {
+public:
+    StoredLinkRename(std::string oldName, std::string newName, bool rewrite)
+        : oldName_(std::move(oldName)), newName_(std::move(newName)), rewrite_(rewrite) {}
+
+    bool operator()(const std::string& topic, std::string_view record, std::string& text);
+
+    // The topics whose text names the old name in a markup.
+    std::size_t Count() const { return count_; }
+    // Left as they were: their text would grow past what an editor holds.
+    const std::vector<std::string>& TooLong() const { return tooLong_; }
+
+private:
+    std::string oldName_, newName_;
+    bool rewrite_;
+    std::size_t count_ = 0;
+    std::vector<std::string> tooLong_;
+};
 
 } // namespace lfb

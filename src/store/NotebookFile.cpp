@@ -92,14 +92,10 @@ bool Load(Notebook& book, const std::string& path) {
 }
 
 bool Save(Notebook& book, const std::string& path) {
-    // A notebook the user linked somewhere is saved where the link points, and stays linked.
-    SafeReplace file(path, SafeReplace::Options{.followLink = true});
-    if (!file.begin()) {
-        ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, path);
+    SafeReplace file(path, kNotebookReplace);
+    if (!BeginNotebookFile(file, path))
         return false;
-    }
     TextWriter& out = file.writer();
-    out.writeBinary(NotebookFileStart().data(), NotebookFileStart().size());
     const std::vector<std::string> names = book.topics.SortedNames();
     if (book.topics.Failed())
         return false;
@@ -108,7 +104,7 @@ bool Save(Notebook& book, const std::string& path) {
     for (const std::string& name : names) {
         // The dictionary's names come from the commands, which keep them within the format;
         // one that is not could not be read back, so the file is not replaced.
-        if (name.empty() || name.size() > kMaxTopicNameLength) {
+        if (!StorableName(name)) {
             storable = false;
             break;
         }
@@ -131,22 +127,40 @@ bool Save(Notebook& book, const std::string& path) {
         if (out.failed())
             break;
     }
-    if (!storable || out.failed() || !file.commit()) {
-        if (file.backupInTheWay()) {
-            BusyPause pause;
-            ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
-        } else if (!storable) {
-            Report(msg::WriteError, kNotebookFileKind, path);
-        } else {
-            ReportSystem(msg::WriteError, kNotebookFileKind, path);
-        }
+    if (!FinishNotebookFile(file, path, storable))
         return false;
-    }
     book.onDisk = IdentityOf(file.path());
     return true;
 }
 
 } // namespace
+
+bool BeginNotebookFile(SafeReplace& file, const std::string& path) {
+    if (!file.begin()) {
+        ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, path);
+        return false;
+    }
+    file.writer().writeBinary(NotebookFileStart().data(), NotebookFileStart().size());
+    return true;
+}
+
+bool FinishNotebookFile(SafeReplace& file, const std::string& path, bool storable) {
+    if (storable && !file.writer().failed() && file.commit())
+        return true;
+    if (file.backupInTheWay()) {
+        BusyPause pause;
+        ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
+    } else if (!storable) {
+        Report(msg::WriteError, kNotebookFileKind, path);
+    } else {
+        ReportSystem(msg::WriteError, kNotebookFileKind, path);
+    }
+    return false;
+}
+
+bool StorableName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxTopicNameLength;
+}
 
 StoredText ReadStoredText(const std::string& workPath) {
     StoredText stored;
@@ -187,11 +201,15 @@ StoredText ReadStoredText(const std::string& workPath) {
 }
 
 bool ChangedOnDisk(const Notebook& book, const std::string& path) {
-    if (!book.onDisk)
+    return ChangedSince(book.onDisk, path);
+}
+
+bool ChangedSince(const std::optional<FileIdentity>& read, const std::string& path) {
+    if (!read)
         return false;
     const std::optional<FileIdentity> now = IdentityOf(path);
     // A notebook removed meanwhile loses nothing when it is saved again.
-    return now && *now != *book.onDisk;
+    return now && *now != *read;
 }
 
 bool LoadNotebook(Notebook& book, const std::string& path) {
