@@ -44,6 +44,10 @@ std::string& ImportIdLine();
 // reported. A UTF-8 file gets every name and text, and `idLine`, converted to UTF-8.
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine,
                  TextFileEncoding encoding = TextFileEncoding::AsStored);
+// The same from a notebook read in place: each text straight from the notebook's file, as its
+// work file would give it.
+bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
+                 const std::string& idLine, TextFileEncoding encoding = TextFileEncoding::AsStored);
 
 // Adds the topics of the text file `inputPath` to `book`. Each topic starts at a line that
 // begins with `idLine`; the next line is its name. Topics added before a failure stay. A

@@ -6,6 +6,7 @@
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "messages/Messages.h"
+#include "store/ImportMerge.h"
 #include "store/NotebookFile.h"
 #include "store/NotebookRewrite.h"
 #include "store/WorkArea.h"
@@ -182,6 +183,32 @@ TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
             EXPECT_EQ(ReadBytes(written), ReadBytes(saved));
             EXPECT_EQ(ReadBytes(BackupPathOf(written)), c.bytes);
             EXPECT_EQ(ui.boxes.size(), 2 * questions) << "the same question each way, no more";
+            RemoveWorkArea(book);
+        }
+    }
+}
+
+// Merging a notebook read in place into a text file gives the file merging its work area gives.
+TEST(StoredNotebook, MergesAsTheWorkAreaMerges) {
+    test::TempDir tmp;
+    const std::string path = tmp.file("X.LFB");
+    for (const Case& c : Cases()) {
+        for (const TextFileEncoding encoding : {TextFileEncoding::AsStored, TextFileEncoding::Utf8}) {
+            SCOPED_TRACE(std::string(c.what) + (encoding == TextFileEncoding::Utf8 ? " / UTF-8" : ""));
+            WriteBytes(path, c.bytes);
+            test::ScriptedUi ui;
+            ui.answers = {c.answer, c.answer};
+            Notebook book;
+            book.workDir = *MakeWorkDir();
+            if (!LoadNotebook(book, path)) {
+                RemoveWorkArea(book);
+                continue;
+            }
+            StoredNotebook stored;
+            ASSERT_TRUE(stored.Open(path));
+            const bool fromWorkArea = MergeTopics(book, tmp.file("a.txt"), "#T", encoding);
+            EXPECT_EQ(MergeTopics(stored, tmp.file("b.txt"), "#T", encoding), fromWorkArea);
+            EXPECT_EQ(ReadBytes(tmp.file("b.txt")), ReadBytes(tmp.file("a.txt")));
             RemoveWorkArea(book);
         }
     }

@@ -105,14 +105,14 @@ int RunMerge(const CommandLine& line) {
     const std::string& output = line.args[1];
     if (NamesTheSameFile(line.args[0], output))
         return UsageError("the merged text would replace the notebook '" + line.args[0] + "'");
-    NotebookSession session;
-    if (!session.open(line.args[0]))
+    StoredNotebook book;
+    if (!OpenToRead(book, line.args[0]))
         return kExitFailure;
     if (Exists(output) && AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle),
                                          LoadMessage(kMsgTextFileExists), output) != Answer::Yes)
         return kExitFailure;
     BusyScope busy;
-    return MergeTopics(session.book(), output, *idLine, *encoding) ? kExitSuccess : kExitFailure;
+    return MergeTopics(book, output, *idLine, *encoding) ? kExitSuccess : kExitFailure;
 }
 
 } // namespace
