@@ -136,7 +136,7 @@ bool StoredLinkRename::operator()(const std::string& topic, std::string_view rec
         tooLong_.push_back(topic);
         return false;
     }
-    text = StoredTextOf(WithNamesReplaced(record, names, newName_));
+    text = StoredTextOf(WithNamesReplaced(record, names, newName_), encoding_);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // files.
 #include "links/LinkScan.h"
 #include "links/TopicTexts.h"
+#include "platform/TextEncoding.h"
 
 #include <cstddef>
 #include <functional>
@@ -67,8 +68,11 @@ LinkRenameResult ApplyLinkRename(Notebook& book, const LinkRenamePlan& plan,
 // name in it are given the new one, as they would be in its work file.
 class StoredLinkRename {
 public:
-    StoredLinkRename(std::string oldName, std::string newName, bool rewrite)
-        : oldName_(std::move(oldName)), newName_(std::move(newName)), rewrite_(rewrite) {}
+    // `encoding`: the notebook's, which a text cut at the limit is cut between characters of.
+    StoredLinkRename(std::string oldName, std::string newName, bool rewrite,
+                     TextEncoding encoding)
+        : oldName_(std::move(oldName)), newName_(std::move(newName)), rewrite_(rewrite),
+          encoding_(encoding) {}
 
     bool operator()(const std::string& topic, std::string_view record, std::string& text);
 
@@ -80,6 +84,7 @@ public:
 private:
     std::string oldName_, newName_;
     bool rewrite_;
+    TextEncoding encoding_;
     std::size_t count_ = 0;
     std::vector<std::string> tooLong_;
 };

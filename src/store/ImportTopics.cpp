@@ -344,7 +344,7 @@ void ImportedTopics::Drop() {
 void ImportedTopics::AddTo(NotebookRewrite& rewrite) {
     // Stored as saving the topic's work file would store it.
     for (Topic& topic : topics_)
-        rewrite.Add(std::move(topic.name), TopicFlags{}, StoredTextOf(topic.text));
+        rewrite.Add(std::move(topic.name), TopicFlags{}, StoredTextOf(topic.text, from_.Encoding()));
     topics_.clear();
 }
 

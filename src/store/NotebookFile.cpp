@@ -79,6 +79,7 @@ bool Load(Notebook& book, const std::string& path) {
     if (!in.Open(path, book.owner))
         return false;
     book.onDisk = IdentityOf(in.Descriptor());
+    book.encoding = in.Encoding();
     const std::unique_ptr<char[]> text(new (std::nothrow) char[kMaxTopicTextLength]);
     if (!text) {
         Report(msg::NoMemory);
@@ -93,7 +94,7 @@ bool Load(Notebook& book, const std::string& path) {
 
 bool Save(Notebook& book, const std::string& path) {
     SafeReplace file(path, kNotebookReplace);
-    if (!BeginNotebookFile(file, path))
+    if (!BeginNotebookFile(file, path, book.encoding))
         return false;
     TextWriter& out = file.writer();
     const std::vector<std::string> names = book.topics.SortedNames();
@@ -110,7 +111,7 @@ bool Save(Notebook& book, const std::string& path) {
         }
         const TopicFlags flags = book.topics.GetTopicFlags(name).value_or(TopicFlags{});
         const std::optional<std::string> workPath = book.topics.WorkPathOf(name);
-        const StoredText stored = workPath ? ReadStoredText(*workPath) : StoredText{};
+        const StoredText stored = workPath ? ReadStoredText(*workPath, book.encoding) : StoredText{};
         switch (stored.status) {
         case StoredTextStatus::Read:
             break;
@@ -135,12 +136,13 @@ bool Save(Notebook& book, const std::string& path) {
 
 } // namespace
 
-bool BeginNotebookFile(SafeReplace& file, const std::string& path) {
+bool BeginNotebookFile(SafeReplace& file, const std::string& path, TextEncoding encoding) {
     if (!file.begin()) {
         ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, path);
         return false;
     }
-    file.writer().writeBinary(NotebookFileStart().data(), NotebookFileStart().size());
+    const std::string_view start = NotebookFileStart(encoding);
+    file.writer().writeBinary(start.data(), start.size());
     return true;
 }
 
@@ -162,7 +164,7 @@ bool StorableName(std::string_view name) {
     return !name.empty() && name.size() <= kMaxTopicNameLength;
 }
 
-StoredText ReadStoredText(const std::string& workPath) {
+StoredText ReadStoredText(const std::string& workPath, TextEncoding encoding) {
     StoredText stored;
     TextReader reader;
     if (!reader.open(workPath))
@@ -185,9 +187,10 @@ StoredText ReadStoredText(const std::string& workPath) {
         stored.status = isFile ? StoredTextStatus::ReadError : StoredTextStatus::Missing;
         return stored;
     }
-    // Only a work file changed outside the program can be longer: keep what fits.
+    // Only a work file changed outside the program can be longer: keep the characters that
+    // fit.
     if (text.size() > kMaxTopicTextLength)
-        text.resize(kMaxTopicTextLength);
+        text.resize(CharacterBoundary(text, kMaxTopicTextLength, encoding));
     // A text without a final line end gets CR LF where the format leaves room for it; a text
     // at the limit keeps every byte instead (it was stored that way and reads back the same).
     if (!text.empty() && text.back() != '\n') {

@@ -38,7 +38,7 @@ bool NotebookRewrite::put(TextWriter& out, const Placed& topic, StoredTextReader
         } else if (IsStoredForm(record)) {
             text = record;
         } else {
-            changed_ = StoredTextOf(record);
+            changed_ = StoredTextOf(record, from_.Encoding());
             text = changed_;
         }
     }
@@ -58,7 +58,7 @@ bool NotebookRewrite::Write(const std::string& path) {
     const auto byName = [](const Placed& a, const Placed& b) { return NameLess(a.name, b.name); };
     std::sort(placed_.begin(), placed_.end(), byName);
     SafeReplace file(path, kNotebookReplace);
-    if (!BeginNotebookFile(file, path))
+    if (!BeginNotebookFile(file, path, from_.Encoding()))
         return false;
     TextWriter& out = file.writer();
     StoredTextReader texts(from_);

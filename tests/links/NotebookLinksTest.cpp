@@ -156,7 +156,7 @@ TEST(StoredLinkRename, WritesWhatTheWorkAreaRewriteAndASaveWrite) {
     ASSERT_TRUE(stored.Open(written));
     NotebookRewrite rewrite(stored);
     rewrite.Rename(*stored.Find("Old"), newName);
-    StoredLinkRename links("Old", newName, true);
+    StoredLinkRename links("Old", newName, true, stored.Encoding());
     rewrite.ChangeTexts([&](const std::string& name, std::string_view record, std::string& text) {
         return links(name, record, text);
     });

@@ -77,7 +77,12 @@ std::vector<Case> Cases() {
          Answer::No},
         {"file ending inside the settings", NotebookBytes(v).name("T").word(1).str()},
         {"empty file", ""},
-        {"version 9046", NotebookBytes(9046).str()},
+        {"version 9047", NotebookBytes(9047).str()},
+        {"version 9046, UTF-8 at the limit",
+         NotebookBytes(kNotebookVersionUtf8)
+             .topic("caf\xc3\xa9", 0, 1, "\xc3\xa9t\xc3\xa9\n")
+             .topic("full", 0, 1, Filled(39999) + "\xc3")
+             .str()},
         {"name cut short", NotebookBytes(v).word(5).raw("abc").str()},
         {"NUL in a name", NotebookBytes(v).name(std::string("a\0b", 3)).str()},
         {"text length 40001",

@@ -129,7 +129,7 @@ int RunRename(const CommandLine& line) {
     NotebookRewrite rewrite(book);
     rewrite.Rename(*topic, newName);
     // The links are looked at, and changed, as the texts go from the old file to the new.
-    StoredLinkRename links(oldName, newName, updateLinks);
+    StoredLinkRename links(oldName, newName, updateLinks, book.Encoding());
     rewrite.ChangeTexts([&](const std::string& name, std::string_view record, std::string& text) {
         return links(name, record, text);
     });

@@ -124,7 +124,7 @@ int RunAdd(const CommandLine& line) {
     }
     // Stored as saving its work file would store it.
     NotebookRewrite rewrite(change.book());
-    rewrite.Add(name, TopicFlags{}, StoredTextOf(text));
+    rewrite.Add(name, TopicFlags{}, StoredTextOf(text, change.book().Encoding()));
     return change.save(rewrite) ? kExitSuccess : kExitFailure;
 }
 
