@@ -47,7 +47,7 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner) {
         BusyPause pause;
         return AskYesNoCancel(owner, kQuestionTitle, LoadMessage(kMsgOldVersion)) == Answer::Yes;
     }
-    if (version_ != kNotebookVersion) {
+    if (!IsKnownNotebookVersion(version_)) {
         BusyPause pause;
         ShowError(LoadMessage(kMsgNotRecognized), path);
         return false;
@@ -56,7 +56,11 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner) {
 }
 
 bool NotebookRecordReader::HasSettings() const {
-    return version_ != kNotebookVersion9043;
+    return StoresWordWrap(version_);
+}
+
+TextEncoding NotebookRecordReader::Encoding() const {
+    return NotebookEncodingOf(version_);
 }
 
 NotebookRecordReader::Next NotebookRecordReader::ReadName(std::string& name) {
@@ -79,7 +83,7 @@ bool NotebookRecordReader::ReadBody(NotebookRecordBody& body, char* text) {
     body.flags = TopicFlags{};
     if (HasSettings()) {
         readWord(body.flags.wordWrap);
-        if (version_ == kNotebookVersion)
+        if (StoresAutoIndent(version_))
             readWord(body.flags.autoIndent);
     }
     body.textLength = 0;

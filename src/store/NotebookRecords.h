@@ -4,6 +4,7 @@
 // and texts within the file. Opening a notebook into its work area and the commands that read
 // a notebook in place both read through it, so they accept and refuse the same files.
 #include "fileio/PosixFile.h"
+#include "platform/TextEncoding.h"
 #include "store/JString.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     std::uint16_t Version() const { return version_; }
     // Settings are stored from version 9044 on.
     bool HasSettings() const;
+    // What the names and texts are in: UTF-8 for version 9046, else Windows-1252.
+    TextEncoding Encoding() const;
 
     enum class Next { Record, End, Failed };
     // The next topic's name; Failed (reported) for a damaged record.
