@@ -166,8 +166,9 @@ TEST(RtfWriter, BytesAbove127AreWrittenAsHexEscapesEverywhere) {
     book.Add("Caf\xE9", "[~REF z\xFCrich]");
     const std::string rtf = Rtf(book);
     EXPECT_THAT(rtf, HasSubstr("\\tab {\\uldb Caf\\'e9}{\\v MYBOOK0001}"));
-    EXPECT_THAT(rtf, HasSubstr("{\\fs20 $} Z\\'fcrich}\r\nK{\\footnote \\pard\\plain \\fs20 {\\fs20 K} "
-                               "Z\\'fcrich}"));
+    EXPECT_THAT(rtf,
+                HasSubstr("{\\fs20 $} Z\\'fcrich}\r\nK{\\footnote \\pard\\plain \\fs20 {\\fs20 K} "
+                          "Z\\'fcrich}"));
     EXPECT_THAT(rtf, HasSubstr("\\plain \\fs20 \\'93Gr\\'fc\\'df\\'94 \\'80 5 \\'ff, see "
                                "{\\uldb Caf\\'e9}{\\v MYBOOK0001}.\r\n"));
     EXPECT_THAT(rtf, HasSubstr("{\\ul  z\\'fcrich}{\\v\\ul MYBOOK0002}"));

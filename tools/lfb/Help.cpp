@@ -50,7 +50,13 @@ bool FitsInWinHelp(const std::string& notebook) {
 }
 
 int RunHelp(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    const std::string* format = line.value(kFormatOption);
+    if (format && *format != kWinHelpFormat && *format != kHtmlFormat)
+        return UsageError("unknown help format '" + *format + "' (winhelp or html)");
+    const bool web = format && *format == kHtmlFormat;
+    // A help project holds its title in Windows-1252; web pages take the notebook's text.
+    const TerminalText terminal =
+        web ? TerminalText::For(line, line.args[0]) : TerminalText::For(line);
     const std::optional<std::string> title =
         terminal.toNotebook(*line.value(kTitleOption), "title");
     const std::string* copyrightGiven = line.value(kCopyrightOption);
@@ -67,10 +73,7 @@ int RunHelp(const CommandLine& line) {
     }
     settings.compress = line.flag(kNoCompressOption) ? 0 : 1;
     settings.cHeader = line.flag(kHeaderOption) ? 1 : 0;
-    const std::string* format = line.value(kFormatOption);
-    if (format && *format != kWinHelpFormat && *format != kHtmlFormat)
-        return UsageError("unknown help format '" + *format + "' (winhelp or html)");
-    settings.output = format && *format == kHtmlFormat ? HelpOutput::WebHelp : HelpOutput::WinHelp;
+    settings.output = web ? HelpOutput::WebHelp : HelpOutput::WinHelp;
     if (settings.title.empty()) {
         ShowError(kMustEnterTitle);
         return kExitFailure;
@@ -85,11 +88,13 @@ int RunHelp(const CommandLine& line) {
     const HelpPaths paths = DeriveHelpPaths(Absolute(line.args[0]));
     SilentHelpProgress progress;
     if (settings.output == HelpOutput::WebHelp) {
-        if (!webhelp::WriteWebHelp(session.book().topics, paths, settings, progress))
+        if (!webhelp::WriteWebHelp(session.book().topics, paths, settings, progress,
+                                   session.book().encoding))
             return kExitFailure;
         std::printf("%s\n", paths.webIndex.c_str());
     } else {
-        if (!WriteHelpSources(session.book().topics, paths, settings, progress))
+        if (!WriteHelpSources(session.book().topics, paths, settings, progress, {},
+                              session.book().encoding))
             return kExitFailure;
         std::printf("%s\n%s\n", paths.rtf.c_str(), paths.project.c_str());
         if (settings.cHeader)

@@ -35,7 +35,8 @@ std::optional<TextFileEncoding> EncodingOf(const CommandLine& line) {
     if (name == "utf8")
         return TextFileEncoding::Utf8;
     UsageError("the text file's encoding is utf-8, or leave out --encoding for the notebook's "
-               "own bytes ('" + *given + "' is not known)");
+               "own bytes ('" +
+               *given + "' is not known)");
     return std::nullopt;
 }
 
