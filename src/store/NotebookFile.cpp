@@ -34,11 +34,6 @@ template <class... Args> void ReportSystem(int message, const Args&... args) {
     ShowSystemError(error, LoadMessage(message), args...);
 }
 
-void PutWord(TextWriter& out, std::size_t value) {
-    const char b[2] = {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)};
-    out.writeBinary(b, 2);
-}
-
 bool LoadTopics(Notebook& book, NotebookRecordReader& in, char* text) {
     std::string topic;
     for (;;) {
@@ -105,7 +100,8 @@ bool Save(Notebook& book, const std::string& path) {
         return false;
     }
     TextWriter& out = file.writer();
-    PutWord(out, NotebookVersionFor(book.encoding));
+    const std::string_view start = NotebookFileStart(book.encoding);
+    out.writeBinary(start.data(), start.size());
     const std::vector<std::string> names = book.topics.SortedNames();
     if (book.topics.Failed())
         return false;
@@ -120,7 +116,8 @@ bool Save(Notebook& book, const std::string& path) {
         }
         const TopicFlags flags = book.topics.GetTopicFlags(name).value_or(TopicFlags{});
         const std::optional<std::string> workPath = book.topics.WorkPathOf(name);
-        const StoredText stored = workPath ? ReadStoredText(*workPath, book.encoding) : StoredText{};
+        const StoredText stored =
+            workPath ? ReadStoredText(*workPath, book.encoding) : StoredText{};
         switch (stored.status) {
         case StoredTextStatus::Read:
             break;
@@ -131,11 +128,8 @@ bool Save(Notebook& book, const std::string& path) {
             ReportSystem(msg::UnableToRead, *workPath);
             return false;
         }
-        PutWord(out, name.size());
-        out.writeBinary(name.data(), name.size());
-        PutWord(out, flags.wordWrap);
-        PutWord(out, flags.autoIndent);
-        PutWord(out, stored.text.size());
+        const NotebookRecordHead head(name, flags, stored.text.size());
+        out.writeBinary(head.data(), head.size());
         out.writeBinary(stored.text.data(), stored.text.size());
         if (out.failed())
             break;

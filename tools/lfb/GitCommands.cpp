@@ -22,21 +22,9 @@ namespace lfb::tool {
 
 namespace {
 
-constexpr int kMsgNotRecognized = 75;
 constexpr const char* kGit = "git";
 constexpr const char* kDriver = "lfb";
 constexpr const char* kAttributeLines[] = {"*.lfb diff=lfb merge=lfb", "*.LFB diff=lfb merge=lfb"};
-
-// The notebook at `path`, or nothing (reported).
-std::optional<NotebookImage> ReadNotebook(const std::string& path) {
-    int error = 0;
-    std::optional<NotebookImage> book = ReadNotebookImage(path, error);
-    if (error)
-        ShowSystemError(error, LoadMessage(msg::OpenError), kNotebookFileKind, path);
-    else if (!book)
-        ShowError(LoadMessage(kMsgNotRecognized), path);
-    return book;
-}
 
 bool Print(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
@@ -44,7 +32,7 @@ bool Print(const std::string& text) {
 }
 
 int RunTextconv(const CommandLine& line) {
-    const std::optional<NotebookImage> book = ReadNotebook(line.args[0]);
+    const std::optional<NotebookImage> book = ReadNotebookImage(line.args[0]);
     if (!book)
         return kExitFailure;
     const std::string text = TerminalText::For(line).toTerminal(NotebookAsText(*book));
@@ -52,9 +40,9 @@ int RunTextconv(const CommandLine& line) {
 }
 
 int RunMerge3(const CommandLine& line) {
-    const std::optional<NotebookImage> base = ReadNotebook(line.args[0]);
-    const std::optional<NotebookImage> ours = base ? ReadNotebook(line.args[1]) : std::nullopt;
-    const std::optional<NotebookImage> theirs = ours ? ReadNotebook(line.args[2]) : std::nullopt;
+    const std::optional<NotebookImage> base = ReadNotebookImage(line.args[0]);
+    const std::optional<NotebookImage> ours = base ? ReadNotebookImage(line.args[1]) : std::nullopt;
+    const std::optional<NotebookImage> theirs = ours ? ReadNotebookImage(line.args[2]) : std::nullopt;
     if (!theirs)
         return kExitTrouble;
     const NotebookMergeResult result = MergeNotebooks(*base, *ours, *theirs);
