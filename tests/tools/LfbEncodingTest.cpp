@@ -241,6 +241,14 @@ TEST_F(LfbEncoding, AnIso8859LocaleConvertsThroughIconv) {
     EXPECT_NE(lacking.err.find("has no character <U+20AC>"), std::string::npos) << lacking.err;
     EXPECT_EQ(lacking.err.find("<U+20AC>", lacking.err.find("<U+20AC>") + 1), std::string::npos);
     EXPECT_EQ(latin2({"show", "--raw", book, "Euro"}).out, "\x80 and \x80 again\n");
+
+    // A UTF-8 notebook takes every Latin-2 letter, and shows what Latin-2 lacks by its code.
+    ASSERT_EQ(utf8({"convert", book, "--unicode"}).status, 0);
+    const Result added = latin2({"add", book, "\xA3\xF3" "d\xBC"}, "\xA3\xF3" "d\xBC\n");
+    ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(utf8({"show", book, "Łódź"}).out, "Łódź\n");
+    EXPECT_EQ(latin2({"show", book, "\xA3\xF3" "d\xBC"}).out, "\xA3\xF3" "d\xBC\n");
+    EXPECT_EQ(latin2({"show", book, "Euro"}).out, "<U+20AC> and <U+20AC> again\n");
 }
 
 } // namespace
