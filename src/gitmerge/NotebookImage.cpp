@@ -53,7 +53,8 @@ template <class Put> void PutNotebook(const NotebookImage& book, const Put& put)
         sorted.push_back(&t);
     std::sort(sorted.begin(), sorted.end(),
               [](const TopicImage* a, const TopicImage* b) { return NameLess(a->name, b->name); });
-    const std::string_view start = NotebookFileStart(book.Encoding());
+    // A UTF-8 notebook stays one; every other is written as the current Windows-1252 version.
+    const std::string_view start = NotebookFileStart(NotebookEncodingOf(book.version));
     put(start.data(), start.size());
     for (const TopicImage* t : sorted) {
         const NotebookRecordHead head(t->name, t->flags, t->text.size());

@@ -217,8 +217,7 @@ private:
 NotebookMergeResult MergeNotebooks(const NotebookImage& base, const NotebookImage& ours,
                                    const NotebookImage& theirs) {
     NotebookMergeResult result;
-    // The sides are in one encoding (MergedEncoding, InEncoding); so is the result.
-    result.merged.version = NotebookVersionFor(ours.Encoding());
+    result.merged.version = NotebookVersionFor(NotebookEncodingOf(ours.version));
     SideView oursView(ours, base), theirsView(theirs, base);
     Merger merger(result, oursView, theirsView, ours.topics.size() + theirs.topics.size());
     for (const TopicImage& b : base.topics) {

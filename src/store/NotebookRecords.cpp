@@ -4,10 +4,9 @@
 #include "store/NotebookFile.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <cstdlib>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,8 +31,7 @@ bool IsOldVersion(std::uint16_t version) {
 NotebookRecordReader::NotebookRecordReader() = default;
 NotebookRecordReader::~NotebookRecordReader() = default;
 
-bool NotebookRecordReader::Open(const std::string& path, QWidget* owner,
-                                NotebookReadOptions options) {
+bool NotebookRecordReader::Open(const std::string& path, QWidget* owner, NotebookReadOptions options) {
     path_ = path;
     wholeFile_ = options.wholeFile;
     // Only a regular file is read, so that a pipe or a device can neither block the program
@@ -124,12 +122,10 @@ void NotebookRecordReader::Free::operator()(char* p) const {
 
 // Room for `size` bytes. A large buffer is asked for in huge pages: filling it then costs a
 // few page faults instead of one every 4 KB, which otherwise cost as much as the reading.
-std::unique_ptr<char[], NotebookRecordReader::Free>
-NotebookRecordReader::Allocate(std::size_t size) {
+std::unique_ptr<char[], NotebookRecordReader::Free> NotebookRecordReader::Allocate(std::size_t size) {
     constexpr std::size_t kHugePage = 2 * 1024 * 1024;
     if (size < kHugePage)
-        return std::unique_ptr<char[], Free>(
-            static_cast<char*>(std::malloc(std::max<std::size_t>(size, 1))));
+        return std::unique_ptr<char[], Free>(static_cast<char*>(std::malloc(std::max<std::size_t>(size, 1))));
     const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
     char* p = static_cast<char*>(std::aligned_alloc(kHugePage, rounded));
     if (p)
@@ -212,15 +208,11 @@ char* PutWord(char* out, std::size_t value) {
 } // namespace
 
 std::string_view NotebookFileStart(TextEncoding encoding) {
-    static constexpr auto kStart = [](std::uint16_t version) {
-        return std::array<char, 2>{static_cast<char>(version & 0xff),
-                                   static_cast<char>(version >> 8)};
-    };
-    static constexpr std::array<char, 2> kAnsi =
-        kStart(NotebookVersionFor(TextEncoding::Windows1252));
-    static constexpr std::array<char, 2> kUtf8 = kStart(NotebookVersionFor(TextEncoding::Utf8));
-    const std::array<char, 2>& start = encoding == TextEncoding::Utf8 ? kUtf8 : kAnsi;
-    return {start.data(), start.size()};
+    static const char kWindows1252[2] = {static_cast<char>(kNotebookVersion & 0xff),
+                                         static_cast<char>(kNotebookVersion >> 8)};
+    static const char kUtf8[2] = {static_cast<char>(kNotebookVersionUtf8 & 0xff),
+                                  static_cast<char>(kNotebookVersionUtf8 >> 8)};
+    return {encoding == TextEncoding::Utf8 ? kUtf8 : kWindows1252, 2};
 }
 
 NotebookRecordHead::NotebookRecordHead(std::string_view name, TopicFlags flags,

@@ -89,9 +89,9 @@ private:
     std::uint16_t version_ = 0;
 };
 
-// The bytes a notebook file starts with as this program writes it: the version word, 9046 for
-// a notebook in UTF-8, else 9045.
-std::string_view NotebookFileStart(TextEncoding encoding = TextEncoding::Windows1252);
+// The bytes a notebook file in `encoding` starts with as this program writes it: the version
+// word, 9045 or 9046.
+std::string_view NotebookFileStart(TextEncoding encoding);
 
 // The bytes of a record before its text, as this program writes them.
 class NotebookRecordHead {
