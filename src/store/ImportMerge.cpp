@@ -147,6 +147,7 @@ void CopyRecordText(std::string_view record, MergedText& out, std::string& clean
 
 // The topics a merge writes: their names in order, and each text copied to the file.
 struct MergeSource {
+    TextEncoding encoding; // the notebook's
     std::size_t count;
     std::function<std::string_view(std::size_t)> name;
     // False when the text cannot be read: a warning goes in its place.
@@ -169,7 +170,9 @@ bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
         ShowSystemError(error, LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath);
         return false;
     }
-    MergedText out(file.writer(), encoding);
+    // A UTF-8 notebook's text is UTF-8 already.
+    MergedText out(file.writer(),
+                   topics.encoding == TextEncoding::Utf8 ? TextFileEncoding::AsStored : encoding);
     for (std::size_t i = 0; i < topics.count; ++i) {
         if (out.writer().failed())
             break;
@@ -217,7 +220,7 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
         return false;
     }
     return WriteMergedFile(
-        {topics.size(), [&](std::size_t i) { return topics[i].first; },
+        {book.encoding, topics.size(), [&](std::size_t i) { return topics[i].first; },
          [&](std::size_t i, MergedText& out) {
              return CopyWorkFile(topics[i].second, out, block.get());
          }},
@@ -230,7 +233,7 @@ bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
     StoredTextReader texts(book);
     std::string cleaned;
     return WriteMergedFile(
-        {topics.size(), [&](std::size_t i) { return std::string_view(topics[i].name); },
+        {book.Encoding(), topics.size(), [&](std::size_t i) { return std::string_view(topics[i].name); },
          [&](std::size_t i, MergedText& out) {
              std::string_view record;
              if (!texts.Read(topics[i], record))

@@ -72,6 +72,8 @@ public:
     virtual const std::string& Where() const = 0;
     virtual void Drop() = 0;
     virtual void Added() = 0;
+    // What the notebook's names and texts are in.
+    virtual TextEncoding Encoding() const = 0;
 };
 
 // The same import into `into`; questions are asked over `owner`.
@@ -93,6 +95,7 @@ public:
     const std::string& Where() const override { return from_.Path(); }
     void Drop() override;
     void Added() override { ++added_; }
+    TextEncoding Encoding() const override { return from_.Encoding(); }
 
     // The topics imported whole.
     std::size_t Count() const { return added_; }
