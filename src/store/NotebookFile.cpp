@@ -116,7 +116,8 @@ bool Save(Notebook& book, const std::string& path) {
         }
         const TopicFlags flags = book.topics.GetTopicFlags(name).value_or(TopicFlags{});
         const std::optional<std::string> workPath = book.topics.WorkPathOf(name);
-        const StoredText stored = workPath ? ReadStoredText(*workPath, book.encoding) : StoredText{};
+        const StoredText stored =
+            workPath ? ReadStoredText(*workPath, book.encoding) : StoredText{};
         switch (stored.status) {
         case StoredTextStatus::Read:
             break;
