@@ -2,11 +2,31 @@
 
 #include "platform/qt/AnsiText.h"
 
+#include <QFontInfo>
 #include <QPagedPaintDevice>
 
 #include <cmath>
+#include <tuple>
 
 namespace lfb {
+
+PainterPrinterDevice::Font::Font(const QFont& f, QPaintDevice* device)
+    : font(f), metrics(f, device), fixedPitch(QFontInfo(f).fixedPitch()) {}
+
+int PainterPrinterDevice::Font::width(const QString& text) const {
+    if (!fixedPitch)
+        return metrics.horizontalAdvance(text);
+    qreal sum = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= advances.size())
+            return metrics.horizontalAdvance(text);
+        qreal& advance = advances[c.unicode()];
+        if (advance == 0)
+            advance = QFontMetricsF(metrics).horizontalAdvance(c);
+        sum += advance;
+    }
+    return qRound(sum);
+}
 
 PainterPrinterDevice::PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName,
                                            std::string portName)
@@ -46,7 +66,8 @@ PrinterDevice::FontHandle PainterPrinterDevice::createFont(const FontSpec& spec)
                 1, static_cast<int>(std::lround(double(spec.height) * spec.height / cell))));
     }
     const FontHandle handle = nextFont_++;
-    fonts_.emplace(handle, Font{font, QFontMetrics(font, &device_)});
+    fonts_.emplace(std::piecewise_construct, std::forward_as_tuple(handle),
+                   std::forward_as_tuple(font, &device_));
     return handle;
 }
 
@@ -75,16 +96,15 @@ TextMetrics PainterPrinterDevice::textMetrics() const {
 
 int PainterPrinterDevice::textExtent(std::string_view text) const {
     const Font* f = selected();
-    return f ? f->metrics.horizontalAdvance(AnsiToQString(text)) : 0;
+    return f ? f->width(AnsiToQString(text)) : 0;
 }
 
 int PainterPrinterDevice::tabbedTextExtent(std::string_view text) const {
     const Font* f = selected();
     if (!f)
         return 0;
-    return TabbedExtent(text, f->metrics.averageCharWidth(), [f](std::string_view run) {
-        return f->metrics.horizontalAdvance(AnsiToQString(run));
-    });
+    return TabbedExtent(text, f->metrics.averageCharWidth(),
+                        [f](std::string_view run) { return f->width(AnsiToQString(run)); });
 }
 
 void PainterPrinterDevice::draw(const QPoint& baseline, const QString& text) {
@@ -110,9 +130,7 @@ void PainterPrinterDevice::tabbedTextOut(int x, int y, std::string_view text, in
         draw(QPoint(x, y + fm.ascent()), AnsiToQString(text));
         return;
     }
-    const auto measure = [&fm](std::string_view run) {
-        return fm.horizontalAdvance(AnsiToQString(run));
-    };
+    const auto measure = [f](std::string_view run) { return f->width(AnsiToQString(run)); };
     for (const TabRun& run : LayoutTabs(text, fm.averageCharWidth(), measure, x - tabOrigin))
         draw(QPoint(tabOrigin + run.offset, y + fm.ascent()), AnsiToQString(run.text));
 }
@@ -123,7 +141,7 @@ void PainterPrinterDevice::textOut(int x, int y, std::string_view text, TextAlig
         return;
     const QString s = AnsiToQString(text);
     if (align == TextAlign::Right)
-        x -= f->metrics.horizontalAdvance(s);
+        x -= f->width(s);
     draw(QPoint(x, y + f->metrics.ascent()), s);
 }
 

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <map>
 
 class QPagedPaintDevice;
@@ -60,8 +61,15 @@ protected:
 
 private:
     struct Font {
+        Font(const QFont& f, QPaintDevice* device);
+        // The width of `text` as QFontMetrics gives it; for a fixed-pitch font from a table of
+        // character advances, without shaping the text again (the result is the same there).
+        int width(const QString& text) const;
+
         QFont font;
         QFontMetrics metrics;
+        bool fixedPitch = false;
+        mutable std::array<qreal, 256> advances{}; // of the first 256 characters; 0: not yet
     };
 
     const Font* selected() const;
