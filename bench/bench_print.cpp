@@ -65,7 +65,7 @@ void BM_FloorQPdfWriter(benchmark::State& state, std::size_t count) {
     Data& d = data(count);
     const std::string pdf = d.folder.file("floor.pdf");
     for (auto _ : state) {
-        QPdfWriter writer(QString::fromStdString(pdf));
+        QPdfWriter writer(PathToQString(pdf));
         writer.setResolution(kResolution);
         writer.setPageSize(QPageSize(QPageSize::A4));
         QFont normal(QString::fromLatin1(kPrintFontFace));

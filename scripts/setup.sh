@@ -31,6 +31,8 @@ if [ "${1:-}" = "--test" ]; then
     git
     # printing tests start their own spooler: a text-only queue (cups-filters) and cups-pdf
     cups printer-driver-cups-pdf
+    # lfb under an 8-bit locale: the test makes one with localedef from these sources
+    locales
   )
 elif [ $# -gt 0 ]; then
   echo "usage: scripts/setup.sh [--test]" >&2

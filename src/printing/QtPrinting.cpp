@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -60,7 +59,7 @@ void SuggestOutputFile(QPrintDialog& dialog, const PrintRequest& request) {
 // the spooler's job options.
 std::vector<std::pair<std::string, std::string>> JobOptions(QPrinter& printer) {
     std::vector<std::pair<std::string, std::string>> options;
-    options.emplace_back("media", printer.pageLayout().pageSize().key().toStdString());
+    options.emplace_back("media", QStringToUtf8(printer.pageLayout().pageSize().key()));
     if (printer.copyCount() > 1) {
         options.emplace_back("copies", std::to_string(printer.copyCount()));
         options.emplace_back("Collate", printer.collateCopies() ? "True" : "False");
@@ -87,7 +86,7 @@ std::vector<std::pair<std::string, std::string>> JobOptions(QPrinter& printer) {
     const QStringList pairs = printer.printEngine()->property(kCupsOptions).toStringList();
     for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
         if (pairs[i] != QLatin1String("page-ranges") && pairs[i] != QLatin1String("page-set"))
-            options.emplace_back(pairs[i].toStdString(), pairs[i + 1].toStdString());
+            options.emplace_back(QStringToUtf8(pairs[i]), QStringToUtf8(pairs[i + 1]));
     return options;
 }
 
@@ -149,12 +148,12 @@ std::unique_ptr<PrinterDevice> QtPrinterProvider::choosePrinter(QWidget* owner,
     // Qt's PDF printer would write the chosen file in place: the PDF device writes it as every
     // other replaced file is written, on the page the dialog set.
     if (printer->outputFormat() == QPrinter::PdfFormat)
-        return MakePdfPrinter(QFile::encodeName(printer->outputFileName()).toStdString(),
+        return MakePdfPrinter(QStringToPath(printer->outputFileName()),
                               {.layout = printer->pageLayout(),
                                .resolution = printer->resolution(),
                                .deviceName = kPrintToFileName});
     // A queue: painted into a PDF (or laid out as text) and handed to the spooler at the end.
-    return MakeQueuePrinter(printer->printerName().toStdString(),
+    return MakeQueuePrinter(QStringToUtf8(printer->printerName()),
                             {.layout = printer->pageLayout(),
                              .resolution = printer->resolution(),
                              .options = JobOptions(*printer)});

@@ -34,11 +34,6 @@ template <class... Args> void ReportSystem(int message, const Args&... args) {
     ShowSystemError(error, LoadMessage(message), args...);
 }
 
-void PutWord(TextWriter& out, std::size_t value) {
-    const char b[2] = {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)};
-    out.writeBinary(b, 2);
-}
-
 bool LoadTopics(Notebook& book, NotebookRecordReader& in, char* text) {
     std::string topic;
     for (;;) {
@@ -104,7 +99,7 @@ bool Save(Notebook& book, const std::string& path) {
         return false;
     }
     TextWriter& out = file.writer();
-    PutWord(out, kNotebookVersion);
+    out.writeBinary(NotebookFileStart().data(), NotebookFileStart().size());
     const std::vector<std::string> names = book.topics.SortedNames();
     if (book.topics.Failed())
         return false;
@@ -130,11 +125,8 @@ bool Save(Notebook& book, const std::string& path) {
             ReportSystem(msg::UnableToRead, *workPath);
             return false;
         }
-        PutWord(out, name.size());
-        out.writeBinary(name.data(), name.size());
-        PutWord(out, flags.wordWrap);
-        PutWord(out, flags.autoIndent);
-        PutWord(out, stored.text.size());
+        const NotebookRecordHead head(name, flags, stored.text.size());
+        out.writeBinary(head.data(), head.size());
         out.writeBinary(stored.text.data(), stored.text.size());
         if (out.failed())
             break;

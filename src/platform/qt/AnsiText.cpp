@@ -25,16 +25,33 @@ std::string QStringToAnsi(const QString& text) {
     return out;
 }
 
-QString PathToQString(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
+QString PathToQString(std::string_view path) {
+    return QFile::decodeName(PathToBytes(path));
 }
 
 std::string QStringToPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return BytesToPath(QFile::encodeName(path));
 }
 
-std::string PathToAnsi(const std::string& path) {
+std::string PathToAnsi(std::string_view path) {
     return QStringToAnsi(PathToQString(path));
+}
+
+QByteArray PathToBytes(std::string_view path) {
+    return QByteArray(path.data(), qsizetype(path.size()));
+}
+
+std::string BytesToPath(const QByteArray& bytes) {
+    return bytes.toStdString();
+}
+
+QString Utf8ToQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string QStringToUtf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace lfb
