@@ -48,7 +48,7 @@ std::size_t WorkFileLength(const std::string& text) {
 }
 
 int RunList(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    const TerminalText terminal = TerminalText::For(line, line.args[0]);
     StoredNotebook book;
     if (!OpenToRead(book, line.args[0]))
         return kExitFailure;
@@ -63,7 +63,7 @@ int RunList(const CommandLine& line) {
 }
 
 int RunShow(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    const TerminalText terminal = TerminalText::For(line, line.args[0]);
     const std::optional<std::string> given = terminal.toNotebook(line.args[1], "topic name");
     if (!given)
         return kExitFailure;
@@ -73,7 +73,7 @@ int RunShow(const CommandLine& line) {
         return kExitFailure;
     const StoredNotebook::Topic* topic = book.Find(name);
     if (!topic) {
-        ShowError(LoadMessage(kMsgCannotFind), ShortenedName(name));
+        ShowError(LoadMessage(kMsgCannotFind), terminal.forMessage(ShortenedName(name)));
         return kExitFailure;
     }
     std::string record;
@@ -86,7 +86,7 @@ int RunShow(const CommandLine& line) {
 }
 
 int RunAdd(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    const TerminalText terminal = TerminalText::For(line, line.args[0]);
     const std::optional<std::string> given = terminal.toNotebook(line.args[1], "topic name");
     if (!given)
         return kExitFailure;
@@ -115,29 +115,18 @@ int RunAdd(const CommandLine& line) {
         return kExitFailure;
     }
 
-    NotebookSession session;
-    if (!session.open(line.args[0], NotebookSession::Access::ChangeOrCreate))
+    NotebookChange change;
+    if (!change.open(line.args[0], NotebookSession::Access::ChangeOrCreate))
         return kExitFailure;
-    Notebook& book = session.book();
-    const std::string workPath = NextWorkFileName(book);
-    if (!book.topics.AddTopic(name, workPath)) {
-        if (!book.topics.Failed())
-            InfoBox(book.owner, kBoxTitle, LoadMessage(kMsgTopicExists), ShortenedName(name));
+    if (change.book().Find(name)) {
+        InfoBox(nullptr, kBoxTitle, LoadMessage(kMsgTopicExists),
+                terminal.forMessage(ShortenedName(name)));
         return kExitFailure;
     }
-    TextWriter work;
-    if (!work.createExclusive(workPath)) {
-        ShowSystemError(errno, LoadMessage(msg::CannotCreateTemp));
-        return kExitFailure;
-    }
-    work.write(text.empty() ? std::string(" ") : text);
-    if (!work.close()) {
-        ShowSystemError(errno, LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary),
-                        workPath);
-        return kExitFailure;
-    }
-    book.changed = true;
-    return session.save() ? kExitSuccess : kExitFailure;
+    // Stored as saving its work file would store it.
+    NotebookRewrite rewrite(change.book());
+    rewrite.Add(name, TopicFlags{}, StoredTextOf(text, change.book().Encoding()));
+    return change.save(rewrite) ? kExitSuccess : kExitFailure;
 }
 
 } // namespace
