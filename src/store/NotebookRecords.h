@@ -47,6 +47,9 @@ public:
     const std::string& Path() const { return path_; }
     // The open file, for reading texts at their offsets.
     int Descriptor() const { return fd_.get(); }
+    // The open file for a reader that goes on reading texts after this one; it reads no more.
+    FileDescriptor TakeDescriptor() { return std::move(fd_); }
+    std::uint64_t FileSize() const { return fileSize_; }
 
 private:
     std::size_t read(char* out, std::size_t n);

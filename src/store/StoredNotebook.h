@@ -46,5 +46,8 @@ std::string WorkFileBytes(std::string_view record);
 // made from `record`): CRs dropped, ended at a Ctrl-Z, at most kMaxTopicTextLength bytes,
 // CR LF after a last line without its line end where the limit leaves room.
 std::string StoredTextOf(std::string_view record);
+// True when StoredTextOf(record) is `record` itself (as the program writes a text: lines
+// ending in LF, no CR, no Ctrl-Z, within the limit).
+bool StoresUnchanged(std::string_view record);
 
 } // namespace lfb
