@@ -27,6 +27,8 @@ if [ "${1:-}" = "--test" ]; then
     bash-completion
     # notebooks in a repository: lfb git-setup, textconv and merge3 run with the real git
     git
+    # lfb under an 8-bit locale: the test makes one with localedef from these sources
+    locales
   )
 elif [ $# -gt 0 ]; then
   echo "usage: scripts/setup.sh [--test]" >&2

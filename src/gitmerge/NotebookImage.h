@@ -1,10 +1,14 @@
 #pragma once
 // A notebook file held whole in memory: its topics with their settings and stored texts, in
-// file order. Reading and writing need no work area, so a merge driver or a diff filter can
-// work on three notebooks at once without touching any folder but the output's.
+// name order. Reading and writing need no work area, so a merge driver or a diff filter can
+// work on three notebooks at once without touching any folder but the output's. Names and
+// texts point into the file as read; only what a merge makes is held as new strings.
 #include "store/JString.h"
+#include "store/StoredNotebook.h"
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,23 +17,28 @@
 namespace lfb {
 
 struct TopicImage {
-    std::string name;
+    std::string_view name;
     TopicFlags flags;
-    std::string text; // as stored: CR LF line ends
+    std::string_view text; // as stored
     friend bool operator==(const TopicImage&, const TopicImage&) = default;
 };
 
 struct NotebookImage {
     std::uint16_t version = 0; // as read; writing always gives the current version
     std::vector<TopicImage> topics;
+    // What the views point into: the file read whole, and the names and texts made for this
+    // image. An image made from others (a merge) points into theirs too.
+    std::shared_ptr<const StoredNotebook> file;
+    std::deque<std::string> made;
+
+    // Keeps `text` with the image; a view of it.
+    std::string_view Keep(std::string text) { return made.emplace_back(std::move(text)); }
 };
 
-// The notebook in `bytes`; nothing when they are no notebook of a known version or are
-// damaged (a name too long or with a NUL, a text cut off or too long, two equal names).
-std::optional<NotebookImage> ParseNotebook(std::string_view bytes);
-// The file at `path` (a regular file only), parsed. `errorNumber` is set when it could not be
-// read, 0 when it was read but is no notebook.
-std::optional<NotebookImage> ReadNotebookImage(const std::string& path, int& errorNumber);
+// The notebook file at `path` read whole through the store's reader, with the same checks and
+// messages as opening it (an older version is read without asking). Nothing when it failed
+// (reported).
+std::optional<NotebookImage> ReadNotebookImage(const std::string& path);
 
 // The bytes of a current-version notebook holding `topics` in name order.
 std::string NotebookBytes(const NotebookImage& book);

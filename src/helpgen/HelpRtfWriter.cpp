@@ -57,6 +57,29 @@ std::string Number4(int number) {
     return buf;
 }
 
+// Bytes of 0x80 and above as \'hh: some RTF readers drop plain 8-bit bytes (one drops every
+// accented letter), and the code page of the help file is Windows-1252 either way.
+void EscapeHighBytes(std::string& line) {
+    const std::size_t high = static_cast<std::size_t>(std::count_if(
+        line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    if (high == 0)
+        return;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(line.size() + 3 * high);
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+            continue;
+        }
+        out += "\\'";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    }
+    line.swap(out);
+}
+
 void Escape(std::string& line) {
     const auto special = [](char c) { return c == '\\' || c == '{' || c == '}'; };
     const std::size_t extra =
@@ -87,13 +110,11 @@ std::string ContextString(const std::string& prefix, int number) {
     return number == 0 ? std::string(kContentsContext) : prefix + Number4(number);
 }
 
-bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
-                       const std::string& prefix, std::string& replacement) {
-    if (line.empty())
-        return true;
-    Escape(line);
-    if (escapeOnly)
-        return true;
+namespace {
+
+// The markup of an escaped line turned into hotspots; false at markup that is not valid.
+bool TranslateMarkup(std::string& line, TStringDict& topics, const std::string& prefix,
+                     std::string& replacement) {
     std::size_t from = 0;
     for (;;) {
         const std::size_t open = line.find("[~", from);
@@ -120,6 +141,20 @@ bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
         line.replace(open, span + 1, replacement);
         from = open + replacement.size();
     }
+}
+
+} // namespace
+
+bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
+                       const std::string& prefix, std::string& replacement) {
+    if (line.empty())
+        return true;
+    Escape(line);
+    // Names are found in the markup by their bytes, so the 8-bit escapes come last.
+    if (!escapeOnly && !TranslateMarkup(line, topics, prefix, replacement))
+        return false;
+    EscapeHighBytes(line);
+    return true;
 }
 
 void ReportInvalidMarkup(const std::string& topic, const std::string& line) {

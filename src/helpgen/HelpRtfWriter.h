@@ -35,7 +35,8 @@ int HelpNumberAt(const std::string& name, std::size_t position);
 std::string ContextString(const std::string& prefix, int number);
 
 // Escapes "\", "{" and "}" in `line` and, unless `escapeOnly`, turns each jump into
-// "{\uldb name}{\v context}" and each reference into "{\ul  name}{\v\ul context}", in place.
+// "{\uldb name}{\v context}" and each reference into "{\ul  name}{\v\ul context}", in place;
+// then writes each byte of 0x80 and above as \'hh.
 // False when the line holds a "[~" that is not a valid jump or reference to a topic of
 // `topics` (whose numbers must be set). `replacement` is work space kept between calls.
 bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,

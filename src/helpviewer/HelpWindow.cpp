@@ -408,7 +408,7 @@ void HelpWindow::addButton(const std::string& id, const QString& caption,
         return;
     }
     auto* widget = new QPushButton(caption);
-    widget->setObjectName(QString::fromStdString(id));
+    widget->setObjectName(AnsiToQString(id));
     widget->setFocusPolicy(Qt::TabFocus);
     // Before the stretch that closes the row.
     buttonRow_->insertWidget(buttonRow_->count() - 1, widget);

@@ -5,6 +5,7 @@
 #include "helpviewer/HelpWindow.h"
 #include "helpviewer/ViewerTexts.h"
 #include "messages/Messages.h"
+#include "platform/qt/AnsiText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,8 +40,8 @@ void PlaceOnScreen(QWidget& window) {
 
 QtHelpViewer::QtHelpViewer() {
     const QString programFolder = QCoreApplication::applicationDirPath();
-    folders_ = {QDir::currentPath().toStdString(), programFolder.toStdString(),
-                QDir::cleanPath(programFolder + "/" LEAFBOOKS_DATA_FROM_PROGRAM).toStdString()};
+    folders_ = {QStringToPath(QDir::currentPath()), QStringToPath(programFolder),
+                QStringToPath(QDir::cleanPath(programFolder + "/" LEAFBOOKS_DATA_FROM_PROGRAM))};
 }
 
 QtHelpViewer::~QtHelpViewer() {
@@ -132,8 +133,8 @@ bool QtHelpViewer::openFile(const std::string& helpFile) {
         program = QLatin1String(kDesktopOpener);
     }
     // The file is one argument of its own: no shell sees it.
-    if (!QProcess::startDetached(program, {QString::fromStdString(path)})) {
-        ShowError(kCannotStartViewer, program.toStdString());
+    if (!QProcess::startDetached(program, {PathToQString(path)})) {
+        ShowError(kCannotStartViewer, QStringToAnsi(program));
         return false;
     }
     return true;

@@ -31,4 +31,8 @@ struct Utf8ToAnsiResult {
 };
 Utf8ToAnsiResult Utf8ToAnsi(std::string_view utf8);
 
+// How many bytes at the end of `utf8` begin a character that the next bytes would complete
+// (0 to 3): text read in blocks is decoded up to there, the rest waits for the next block.
+std::size_t Utf8IncompleteTail(std::string_view utf8);
+
 } // namespace lfb

@@ -29,7 +29,7 @@ int PainterPrinterDevice::printableHeight() const {
 }
 
 PrinterDevice::FontHandle PainterPrinterDevice::createFont(const FontSpec& spec) {
-    QFont font(QString::fromStdString(spec.face));
+    QFont font(AnsiToQString(spec.face));
     font.setStyleHint(QFont::TypeWriter); // a fixed-pitch stand-in when the face is missing
     font.setWeight(static_cast<QFont::Weight>(spec.weight));
     font.setUnderline(spec.underline);

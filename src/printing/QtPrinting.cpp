@@ -1,6 +1,7 @@
 #include "printing/QtPrinting.h"
 
 #include "platform/Ui.h"
+#include "platform/qt/AnsiText.h"
 #include "platform/qt/DialogUnits.h"
 #include "printing/PainterPrinterDevice.h"
 #include "printing/PdfPrinting.h"
@@ -8,7 +9,6 @@
 #include "messages/Messages.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QPrintDialog>
@@ -95,7 +95,7 @@ std::unique_ptr<PrinterDevice> MakeQPrinterDevice(std::unique_ptr<QPrinter> prin
     // Qt's PDF printer would write the chosen file in place: the PDF device writes it as every
     // other replaced file is written, on the page the dialog set.
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-        return MakePdfPrinter(QFile::encodeName(printer->outputFileName()).toStdString(),
+        return MakePdfPrinter(QStringToPath(printer->outputFileName()),
                               {.layout = printer->pageLayout(),
                                .resolution = printer->resolution(),
                                .deviceName = kPrintToFileName});

@@ -1,5 +1,7 @@
 #include "shell/ChildHelpers.h"
 
+#include "platform/qt/AnsiText.h"
+
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -45,7 +47,7 @@ std::optional<QFont> CreatePointFont(const QWidget* window, const std::string& f
     if (face.empty() || points <= 0 || weight < kMinWeight || weight > kMaxWeight)
         return std::nullopt;
     const int dpi = window ? window->logicalDpiY() : 96;
-    QFont font(QString::fromLatin1(face.c_str()));
+    QFont font(AnsiToQString(face));
     font.setPixelSize(PointsToPixels(points, dpi));
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(false);

@@ -1,8 +1,8 @@
 #include "shell/SingleInstance.h"
 
 #include "fileio/UserFolders.h"
+#include "platform/qt/AnsiText.h"
 
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -57,10 +57,10 @@ QString SingleInstance::ServerName(const std::string& windowClass, const std::st
         CanonicalDisplay(qEnvironmentVariable("WAYLAND_DISPLAY", qEnvironmentVariable("DISPLAY")));
     const QString name = Sanitized(windowClass) + QLatin1Char('-') + Sanitized(caption) +
                          QLatin1Char('-') + QString::number(::getuid()) + QLatin1Char('-') +
-                         Sanitized(display.toStdString());
+                         Sanitized(QStringToPath(display));
     // In the user's own runtime folder nobody else can put a socket of that name first.
     if (const std::optional<std::string> folder = RuntimeFolder())
-        return QFile::decodeName(QByteArray::fromStdString(*folder)) + QLatin1Char('/') + name;
+        return PathToQString(*folder) + QLatin1Char('/') + name;
     return name;
 }
 
@@ -80,7 +80,7 @@ bool SingleInstance::AskRunningInstance(const QString& name, const std::string& 
     if (notebook.empty())
         socket.write(kRestoreRequest);
     else
-        socket.write(kOpenRequest + QByteArray::fromStdString(notebook).toPercentEncoding("/") +
+        socket.write(kOpenRequest + PathToBytes(notebook).toPercentEncoding("/") +
                      '\n');
     socket.waitForBytesWritten(kAnswerMs);
     socket.waitForReadyRead(kAnswerMs);
@@ -106,7 +106,7 @@ void SingleInstance::answer() {
                 emit restoreRequested();
                 if (open) {
                     const QByteArray path = line.sliced(sizeof kOpenRequest - 1).chopped(1);
-                    emit openRequested(QByteArray::fromPercentEncoding(path).toStdString());
+                    emit openRequested(BytesToPath(QByteArray::fromPercentEncoding(path)));
                 }
                 client->write(kRestoredReply);
                 client->flush();

@@ -42,11 +42,20 @@ std::string NameOf(const std::string& line) {
 }
 
 // The lines of a text file in pieces of at most kLinePiece characters, as TextReader::readLine
-// gives them, but found with memchr over large blocks instead of byte by byte.
+// gives them, but found with memchr over large blocks instead of byte by byte. A UTF-8 file
+// is converted block by block, so pieces count the notebook's characters.
 class PieceReader {
 public:
+    explicit PieceReader(TextFileEncoding encoding) : encoding_(encoding) {}
+
     bool open(const std::string& path) { return in_.open(path); }
-    bool failed() const { return in_.failed(); }
+    bool failed() const { return in_.failed() || decodingFailed_; }
+    // Why the conversion stopped (the file changed after it was checked), when it did.
+    std::optional<std::string> decodingProblem(const std::string& path) const {
+        if (!decodingFailed_)
+            return std::nullopt;
+        return decoder_.problem(path);
+    }
 
     // The next piece: up to kLinePiece bytes, ending after an LF when one comes first. False at
     // the end of the text.
@@ -56,7 +65,7 @@ public:
             if (pos_ == end_ && !fill())
                 break;
             const std::size_t span = std::min(end_ - pos_, kLinePiece - piece.size());
-            const char* from = block_ + pos_;
+            const char* from = data_ + pos_;
             const void* lf = std::memchr(from, '\n', span);
             const std::size_t take = lf ? static_cast<const char*>(lf) - from + 1 : span;
             piece.append(from, take);
@@ -69,20 +78,45 @@ public:
 
 private:
     bool fill() {
-        end_ = in_.read(block_, sizeof block_);
         pos_ = 0;
+        end_ = in_.read(block_, sizeof block_);
+        data_ = block_;
+        if (encoding_ == TextFileEncoding::AsStored || decodingFailed_)
+            return end_ > 0;
+        // A block may hold only the start of a character: read on until something converts.
+        converted_.clear();
+        while (end_ > 0 && converted_.empty()) {
+            if (!decoder_.feed(std::string_view(block_, end_), converted_)) {
+                decodingFailed_ = true;
+                converted_.clear();
+                break;
+            }
+            if (converted_.empty())
+                end_ = in_.read(block_, sizeof block_);
+        }
+        if (end_ == 0 && !decoder_.finish())
+            decodingFailed_ = true;
+        data_ = converted_.data();
+        end_ = converted_.size();
         return end_ > 0;
     }
 
     TextReader in_;
+    TextFileEncoding encoding_;
+    Utf8TextDecoder decoder_;
+    bool decodingFailed_ = false;
     char block_[65536];
+    std::string converted_;
+    const char* data_ = block_;
     std::size_t pos_ = 0, end_ = 0;
 };
 
 class Importer {
 public:
-    Importer(Notebook& book, const std::string& inputPath, const std::string& idLine)
-        : book_(book), inputPath_(inputPath), idLine_(idLine) {}
+    Importer(Notebook& book, const std::string& inputPath, const std::string& idLine,
+             TextFileEncoding encoding)
+        : book_(book), inputPath_(inputPath), idLine_(idLine), encoding_(encoding),
+          in_(encoding) {}
 
     bool run();
 
@@ -102,6 +136,7 @@ private:
     Notebook& book_;
     const std::string& inputPath_;
     const std::string& idLine_;
+    TextFileEncoding encoding_;
     PieceReader in_;
     std::string line_;
     // On from the first identifying line's search to the end of the run.
@@ -113,11 +148,17 @@ bool Importer::endedCleanly() {
         return true;
     const int error = errno;
     busy_->pause();
+    if (const auto problem = in_.decodingProblem(inputPath_)) {
+        ShowError("%s", *problem);
+        return false;
+    }
     ShowSystemError(error, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
     return false;
 }
 
 bool Importer::run() {
+    if (encoding_ == TextFileEncoding::Utf8 && !CheckUtf8TextFile(inputPath_))
+        return false;
     if (!in_.open(inputPath_)) {
         ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
         return false;
@@ -151,7 +192,8 @@ bool Importer::findFirstIdLine() {
             ShowError(LoadMessage(kNoTopicsMessage), inputPath_);
             return false;
         }
-        if (HasNonTextByte(line_)) {
+        // A UTF-8 file has been found to be text, accented letters and all.
+        if (encoding_ == TextFileEncoding::AsStored && HasNonTextByte(line_)) {
             busy_->pause();
             ShowError(LoadMessage(kNotTextMessage), inputPath_);
             return false;
@@ -240,8 +282,9 @@ Importer::Outcome Importer::dropTopic(const std::string& name, const std::string
 
 } // namespace
 
-bool ImportTopics(Notebook& book, const std::string& inputPath, const std::string& idLine) {
-    return Importer(book, inputPath, idLine).run();
+bool ImportTopics(Notebook& book, const std::string& inputPath, const std::string& idLine,
+                  TextFileEncoding encoding) {
+    return Importer(book, inputPath, idLine, encoding).run();
 }
 
 } // namespace lfb

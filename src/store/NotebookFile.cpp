@@ -35,11 +35,6 @@ template <class... Args> void ReportSystem(int message, const Args&... args) {
     ShowSystemError(error, LoadMessage(message), args...);
 }
 
-void PutWord(TextWriter& out, std::size_t value) {
-    const char b[2] = {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)};
-    out.writeBinary(b, 2);
-}
-
 // Each topic's text stays in the file, which the notebook keeps open, until the topic first
 // needs a work file.
 bool LoadTopics(Notebook& book, NotebookRecordReader& in) {
@@ -126,8 +121,8 @@ bool Save(Notebook& book, const std::string& path) {
         return false;
     }
     TextWriter& out = file.writer();
-    PutWord(out, kNotebookVersion);
-    std::uint64_t written = 2;
+    out.writeBinary(NotebookFileStart().data(), NotebookFileStart().size());
+    std::uint64_t written = NotebookFileStart().size();
     const std::vector<TStringDict::Entry*> entries = book.topics.SortedEntries();
     if (book.topics.Failed())
         return false;
@@ -158,12 +153,9 @@ bool Save(Notebook& book, const std::string& path) {
                 ReportSystem(msg::UnableToRead, entry->spec.workPath);
             return false;
         }
-        PutWord(out, name.size());
-        out.writeBinary(name.data(), name.size());
-        PutWord(out, flags.wordWrap);
-        PutWord(out, flags.autoIndent);
-        PutWord(out, text.size());
-        written += 2 + name.size() + 6;
+        const NotebookRecordHead head(name, flags, text.size());
+        out.writeBinary(head.data(), head.size());
+        written += head.size();
         if (entry->spec.storedText)
             moved.push_back({entry, written, static_cast<std::uint16_t>(text.size())});
         out.writeBinary(text.data(), text.size());

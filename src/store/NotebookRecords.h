@@ -5,10 +5,12 @@
 // a notebook in place both read through it, so they accept and refuse the same files.
 #include "fileio/PosixFile.h"
 #include "store/JString.h"
+#include "store/NotebookFile.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -21,6 +23,14 @@ struct NotebookRecordBody {
     std::uint16_t textLength = 0;
 };
 
+struct NotebookReadOptions {
+    // Read the whole file into memory at once, so that the texts can be seen where they lie.
+    bool wholeFile = false;
+    // Read an older version without asking: for a reader that never writes it back as the
+    // version it was (a merge writes the current version).
+    bool olderWithoutAsking = false;
+};
+
 class NotebookRecordReader {
 public:
     NotebookRecordReader();
@@ -30,7 +40,7 @@ public:
 
     // Opens the notebook and reads its version word; an older version is read only when
     // `owner` agrees. False when it failed (reported) or was declined.
-    bool Open(const std::string& path, QWidget* owner);
+    bool Open(const std::string& path, QWidget* owner, NotebookReadOptions options = {});
     std::uint16_t Version() const { return version_; }
     // Settings are stored from version 9044 on.
     bool HasSettings() const;
@@ -51,20 +61,47 @@ public:
     FileDescriptor TakeDescriptor() { return std::move(fd_); }
     std::uint64_t FileSize() const { return fileSize_; }
 
+    // With wholeFile: the file's bytes at `offset`, valid as long as the reader lives.
+    std::string_view Bytes(std::uint64_t offset, std::size_t length) const {
+        return {buf_.get() + offset, length};
+    }
+
 private:
+    struct Free {
+        void operator()(char* p) const;
+    };
+
     std::size_t read(char* out, std::size_t n);
     bool readWord(std::uint16_t& word);
     bool skip(std::size_t n);
     bool fill();
+    static std::unique_ptr<char[], Free> Allocate(std::size_t size);
+    bool readWholeFile();
     void reportDamaged() const;
 
     FileDescriptor fd_;
     std::string path_;
-    std::unique_ptr<char[]> buf_;
+    std::unique_ptr<char[], Free> buf_;
+    bool wholeFile_ = false;
     std::size_t pos_ = 0, end_ = 0;
     std::uint64_t bufferStart_ = 0; // file offset of buf_[0]
     std::uint64_t fileSize_ = 0;
     std::uint16_t version_ = 0;
+};
+
+// The bytes a notebook file starts with as this program writes it: the version word.
+std::string_view NotebookFileStart();
+
+// The bytes of a record before its text, as this program writes them.
+class NotebookRecordHead {
+public:
+    NotebookRecordHead(std::string_view name, TopicFlags flags, std::size_t textLength);
+    const char* data() const { return bytes_; }
+    std::size_t size() const { return size_; }
+
+private:
+    char bytes_[2 + kMaxTopicNameLength + 6];
+    std::size_t size_ = 0;
 };
 
 } // namespace lfb

@@ -29,9 +29,9 @@ bool ByName(const StoredNotebook::Topic& a, const StoredNotebook::Topic& b) {
 
 } // namespace
 
-bool StoredNotebook::Open(const std::string& path, QWidget* owner) {
+bool StoredNotebook::Open(const std::string& path, QWidget* owner, NotebookReadOptions options) {
     topics_.clear();
-    if (!reader_.Open(path, owner) || !readRecords())
+    if (!reader_.Open(path, owner, options) || !readRecords())
         return false;
     // The program writes its notebooks in name order; another order is put right here.
     if (!std::is_sorted(topics_.begin(), topics_.end(), ByName))

@@ -22,7 +22,8 @@ public:
     };
 
     // False when the file cannot be read as a notebook (reported).
-    bool Open(const std::string& path, QWidget* owner = nullptr);
+    bool Open(const std::string& path, QWidget* owner = nullptr, NotebookReadOptions options = {});
+    std::uint16_t Version() const { return reader_.Version(); }
 
     // Every topic in name order (as the notebook stores them).
     const std::vector<Topic>& Topics() const { return topics_; }
@@ -30,6 +31,10 @@ public:
     const Topic* Find(std::string_view name) const;
     // The text's bytes as the record holds them; false on a read error (errno set).
     bool ReadRecordText(const Topic& topic, std::string& bytes) const;
+    // Opened with wholeFile: the text's bytes where they lie in memory.
+    std::string_view RecordTextInMemory(const Topic& topic) const {
+        return reader_.Bytes(topic.body.textOffset, topic.body.textLength);
+    }
 
 private:
     bool readRecords();

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace lfb::test {
 namespace {
 
@@ -146,6 +148,8 @@ TEST(TranslateHelpLine, EscapesAndTranslatesMarkup) {
         {"[~Jump Contents][~rEf contents]",
          "{\\uldb Contents}{\\v CONTENTSLFB}{\\ul  contents}{\\v\\ul CONTENTSLFB}", false},
         {"[ ~ ] and ] alone", "[ ~ ] and ] alone", false},
+        // 8-bit bytes as \'hh, also in the name of a jump (found by its bytes first).
+        {"Caf\xE9 \x80 5 [~JUMP Setup \xC4]", "Caf\\'e9 \\'80 5 [~JUMP Setup \\'c4]", true},
         {"", "", false},
     };
     for (const auto& c : cases) {
@@ -153,6 +157,23 @@ TEST(TranslateHelpLine, EscapesAndTranslatesMarkup) {
         EXPECT_TRUE(TranslateHelpLine(line, c.escapeOnly, topics, "BK", scratch)) << c.in;
         EXPECT_EQ(line, c.out) << c.in;
     }
+}
+
+TEST(RtfWriter, BytesAbove127AreWrittenAsHexEscapesEverywhere) {
+    ScriptedUi ui;
+    HelpBook book;
+    book.Add("Z\xFCrich", "\x93Gr\xFC\xDF\x94 \x80 5 \xFF, see [~JUMP Caf\xE9].\n");
+    book.Add("Caf\xE9", "[~REF z\xFCrich]");
+    const std::string rtf = Rtf(book);
+    EXPECT_THAT(rtf, HasSubstr("\\tab {\\uldb Caf\\'e9}{\\v MYBOOK0001}"));
+    EXPECT_THAT(rtf, HasSubstr("{\\fs20 $} Z\\'fcrich}\r\nK{\\footnote \\pard\\plain \\fs20 {\\fs20 K} "
+                               "Z\\'fcrich}"));
+    EXPECT_THAT(rtf, HasSubstr("\\plain \\fs20 \\'93Gr\\'fc\\'df\\'94 \\'80 5 \\'ff, see "
+                               "{\\uldb Caf\\'e9}{\\v MYBOOK0001}.\r\n"));
+    EXPECT_THAT(rtf, HasSubstr("{\\ul  z\\'fcrich}{\\v\\ul MYBOOK0002}"));
+    EXPECT_TRUE(std::none_of(rtf.begin(), rtf.end(),
+                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    EXPECT_THAT(ui.boxes, IsEmpty());
 }
 
 TEST(TranslateHelpLine, RejectsInvalidMarkup) {

@@ -96,7 +96,64 @@ TEST_F(LfbHelp, WritesWebHelpWithFormatHtml) {
 
     EXPECT_EQ(Lfb("help " + ShellQuote(notebook) + " --title T --format pdf"), 2);
     EXPECT_THAT(ReadFileBytes(dir.file("err")),
-                HasSubstr("unknown help format 'pdf' (winhelp or html)"));
+                HasSubstr("unknown help format 'pdf' (winhelp, html or chm)"));
+}
+
+TEST_F(LfbHelp, WritesTheHtmlHelpProjectWithFormatChm) {
+    ASSERT_EQ(Lfb("help " + ShellQuote(notebook) + " --title 'My Help' --format chm"), 0);
+    const HelpPaths paths = DeriveHelpPaths(notebook);
+    EXPECT_EQ(ReadFileBytes(dir.file("out")), paths.htmlProject + "\n");
+    EXPECT_THAT(ReadFileBytes(paths.htmlProject), HasSubstr("Title=My Help\r\n"));
+    EXPECT_THAT(ReadFileBytes(paths.htmlContents), HasSubstr("value=\"MYBOOK-chm/MYBOOK0002.html\""));
+    EXPECT_TRUE(FileThere(paths.htmlIndex));
+    EXPECT_TRUE(FileThere(paths.htmlPages + "/MYBOOK0001.html"));
+    EXPECT_FALSE(FileThere(paths.rtf));
+    EXPECT_FALSE(FileThere(paths.compiledHtml)); // no compiler is run
+}
+
+// A notebook file of `count` topics of one line each, written directly (a work area of tens
+// of thousands of files would only slow the test down).
+void WriteManyTopicNotebook(const std::string& path, int count, const char* lastName = nullptr) {
+    std::string bytes;
+    auto word = [&bytes](std::size_t w) {
+        bytes += static_cast<char>(w & 0xFF);
+        bytes += static_cast<char>(w >> 8);
+    };
+    word(kNotebookVersion);
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "T%05d", i);
+        const std::string topic = i + 1 == count && lastName ? lastName : name;
+        word(topic.size());
+        bytes += topic;
+        word(0);
+        word(1);
+        word(2);
+        bytes += "x\n";
+    }
+    WriteFileBytes(path, bytes);
+}
+
+TEST_F(LfbHelp, RefusesANotebookOverTheWinHelpTopicLimitBeforeWritingAnything) {
+    // 32,767 topics and the automatic contents topic: one too many.
+    WriteManyTopicNotebook(notebook, 32767);
+    EXPECT_EQ(Lfb("help " + ShellQuote(notebook) + " --title 'My Help'"), 1);
+    EXPECT_THAT(ReadFileBytes(dir.file("err")),
+                HasSubstr("The help file of this notebook would have 32768 topics; a WinHelp file "
+                          "holds at most 32767. Choose another output: --format html (web help) "
+                          "or --format chm (Compiled HTML Help)."));
+    EXPECT_EQ(ReadFileBytes(dir.file("out")), "");
+    const HelpPaths paths = DeriveHelpPaths(notebook);
+    for (const std::string& path : {paths.rtf, paths.project, paths.header})
+        EXPECT_FALSE(FileThere(path)) << path;
+}
+
+TEST_F(LfbHelp, ANotebookAtTheWinHelpTopicLimitIsWritten) {
+    // The same count, one of them named Contents: it stands for the automatic contents topic.
+    WriteManyTopicNotebook(notebook, 32767, "contents");
+    EXPECT_EQ(Lfb("help " + ShellQuote(notebook) + " --title 'My Help'"), 0)
+        << ReadFileBytes(dir.file("err"));
+    EXPECT_TRUE(FileThere(DeriveHelpPaths(notebook).rtf));
 }
 
 } // namespace

@@ -5,10 +5,14 @@
 #include "TerminalText.h"
 
 #include "helpgen/HelpGeneration.h"
+#include "helpgen/HelpTopicLimit.h"
+#include "htmlhelp/HtmlHelpSources.h"
 #include "messages/Messages.h"
 #include "webhelp/WebHelpWriter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 
 namespace lfb::tool {
@@ -23,6 +27,9 @@ constexpr const char* kHeaderOption = "--header";
 constexpr const char* kFormatOption = "--format";
 constexpr const char* kWinHelpFormat = "winhelp";
 constexpr const char* kHtmlFormat = "html";
+constexpr const char* kChmFormat = "chm";
+// The formats in the order of HelpOutput.
+constexpr const char* kFormats[] = {kWinHelpFormat, kHtmlFormat, kChmFormat};
 
 // A value as the settings dialog would take it: cut to the field's width, trailing blanks gone.
 std::string FieldValue(const std::string* value, std::size_t fieldSize) {
@@ -34,6 +41,18 @@ std::string Absolute(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
     return ec ? path : full.string();
+}
+
+// Counts the topics in the file itself, so that a notebook over WinHelp's limit is refused
+// before a work area is made or anything is written. False when refused or unreadable
+// (reported).
+bool FitsInWinHelp(const std::string& notebook) {
+    StoredNotebook stored;
+    if (!OpenToRead(stored, notebook))
+        return false;
+    const std::size_t topics =
+        WinHelpTopicCount(stored.Topics().size(), stored.Find(kContentsTopicName) != nullptr);
+    return CheckWinHelpTopicLimit(topics, kOtherOutputsInLfb);
 }
 
 int RunHelp(const CommandLine& line) {
@@ -54,15 +73,19 @@ int RunHelp(const CommandLine& line) {
     }
     settings.compress = line.flag(kNoCompressOption) ? 0 : 1;
     settings.cHeader = line.flag(kHeaderOption) ? 1 : 0;
-    const std::string* format = line.value(kFormatOption);
-    if (format && *format != kWinHelpFormat && *format != kHtmlFormat)
-        return UsageError("unknown help format '" + *format + "' (winhelp or html)");
-    settings.output = format && *format == kHtmlFormat ? HelpOutput::WebHelp : HelpOutput::WinHelp;
+    if (const std::string* format = line.value(kFormatOption)) {
+        const auto known = std::find(std::begin(kFormats), std::end(kFormats), *format);
+        if (known == std::end(kFormats))
+            return UsageError("unknown help format '" + *format + "' (winhelp, html or chm)");
+        settings.output = static_cast<HelpOutput>(known - std::begin(kFormats));
+    }
     if (settings.title.empty()) {
         ShowError(kMustEnterTitle);
         return kExitFailure;
     }
 
+    if (settings.output == HelpOutput::WinHelp && !FitsInWinHelp(line.args[0]))
+        return kExitFailure;
     NotebookSession session;
     if (!session.open(line.args[0]))
         return kExitFailure;
@@ -73,6 +96,10 @@ int RunHelp(const CommandLine& line) {
         if (!webhelp::WriteWebHelp(session.book().topics, paths, settings, progress))
             return kExitFailure;
         std::printf("%s\n", paths.webIndex.c_str());
+    } else if (settings.output == HelpOutput::HtmlHelp) {
+        if (!htmlhelp::WriteHtmlHelpSources(session.book().topics, paths, settings, progress))
+            return kExitFailure;
+        std::printf("%s\n", paths.htmlProject.c_str());
     } else {
         if (!WriteHelpSources(session.book().topics, paths, settings, progress))
             return kExitFailure;
@@ -89,7 +116,8 @@ const Command kHelpCommand = {
     .name = "help",
     .operands = "NOTEBOOK",
     .summary = "write the help project's RTF, HPJ and (with --header) INC files beside the "
-               "notebook, or with --format html its web help",
+               "notebook, with --format html its web help, or with --format chm its HTML Help "
+               "project for lfbchm",
     .minArgs = 1,
     .maxArgs = 1,
     .run = RunHelp,
@@ -107,7 +135,8 @@ const Command kHelpCommand = {
             {.name = kHeaderOption, .help = "also write the C header of the context numbers"},
             {.name = kFormatOption,
              .value = "FORMAT",
-             .help = "winhelp (the default) or html: web help, the folder NOTEBOOK-help"},
+             .help = "winhelp (the default); html: web help, the folder NOTEBOOK-help; chm: the "
+                     "HTML Help project NOTEBOOK.HHP with its contents, index and pages"},
             RawOption(),
         },
 };

@@ -3,8 +3,10 @@
 #include "dialogs/TextDialog.h"
 #include "helpgen/CompilerRun.h"
 #include "helpgen/HelpGeneration.h"
+#include "helpgen/HelpTopicLimit.h"
 #include "helpgen/qt/HelpProgressDialog.h"
 #include "platform/qt/DialogLook.h"
+#include "htmlhelp/HtmlHelpSources.h"
 #include "webhelp/WebHelpWriter.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/AnsiText.h"
@@ -34,7 +36,8 @@ constexpr int kTop = 26;
 constexpr int kResultCancel = static_cast<int>(Answer::Cancel);
 constexpr int kResultOk = static_cast<int>(Answer::Ok);
 // The outputs in the order of HelpOutput.
-constexpr const char* kOutputNames[] = {"WinHelp file", "Web help (HTML)"};
+constexpr const char* kOutputNames[] = {"WinHelp file", "Web help (HTML)",
+                                        "Compiled HTML Help (.CHM)"};
 constexpr int kStatusByteMask = 0xFF;
 constexpr int kTextStretch = QFont::SemiCondensed;
 
@@ -172,10 +175,12 @@ void THelpRtf::SetUp() {
 }
 
 void THelpRtf::ShowOutputOptions() {
-    // Compression, temporary files and the C header belong to the compiled help file.
-    const bool winHelp = output_->currentIndex() == static_cast<int>(HelpOutput::WinHelp);
-    for (QCheckBox* box : {compress_, deleteTemp_, header_})
-        box->setEnabled(winHelp);
+    // Compression and the C header belong to the WinHelp file; temporary files are left by
+    // both compiled outputs.
+    const auto output = static_cast<HelpOutput>(output_->currentIndex());
+    for (QCheckBox* box : {compress_, header_})
+        box->setEnabled(output == HelpOutput::WinHelp);
+    deleteTemp_->setEnabled(output != HelpOutput::WebHelp);
 }
 
 void THelpRtf::TransferToSettings() {
@@ -201,6 +206,12 @@ void THelpRtf::accept() {
         ShowError(kMustEnterTitle);
         title_->selectAll();
         title_->setFocus();
+        return;
+    }
+    // Refused before anything is written; the user may choose an output without the limit.
+    if (s.output == HelpOutput::WinHelp &&
+        !CheckWinHelpTopicLimit(WinHelpTopicCount(topics_), kOtherOutputsInDialog)) {
+        output_->setFocus();
         return;
     }
     SetButtonsEnabled(false);
@@ -236,11 +247,22 @@ bool THelpRtf::Generate() {
         ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
-    bool ok = WriteHelpSources(topics_, paths_, helpSettings(), *progress_,
-                               [this] { return progress_->Create(); });
+    const HelpOutput output = helpSettings().output;
+    bool ok = false;
+    if (output == HelpOutput::HtmlHelp) {
+        ok = progress_->Create();
+        if (!ok)
+            ShowError(LoadMessage(msg::NoMemory));
+        else
+            ok = htmlhelp::WriteHtmlHelpSources(topics_, paths_, helpSettings(), *progress_);
+    } else {
+        ok = WriteHelpSources(topics_, paths_, helpSettings(), *progress_,
+                              [this] { return progress_->Create(); });
+    }
     if (ok) {
-        std::remove(paths_.help.c_str()); // the result of an earlier generation
-        ok = StartCompiler();
+        std::remove( // the result of an earlier generation
+            CompilerRunFilesFor(paths_, output).help.c_str());
+        ok = StartCompiler(output);
     }
     if (!ok)
         DestroyProgress();
@@ -259,8 +281,8 @@ bool THelpRtf::GenerateWebHelp() {
     return made;
 }
 
-bool THelpRtf::StartCompiler() {
-    const std::optional<ProcessRequest> request = PrepareHelpCompilerRun(owner_, paths_);
+bool THelpRtf::StartCompiler(HelpOutput output) {
+    const std::optional<ProcessRequest> request = PrepareHelpCompilerRun(owner_, paths_, output);
     if (!request)
         return false;
     DestroyProgress();

@@ -25,16 +25,24 @@ std::string QStringToAnsi(const QString& text) {
     return out;
 }
 
-QString PathToQString(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
+QString PathToQString(std::string_view path) {
+    return QFile::decodeName(PathToBytes(path));
 }
 
 std::string QStringToPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return BytesToPath(QFile::encodeName(path));
 }
 
-std::string PathToAnsi(const std::string& path) {
+std::string PathToAnsi(std::string_view path) {
     return QStringToAnsi(PathToQString(path));
+}
+
+QByteArray PathToBytes(std::string_view path) {
+    return QByteArray(path.data(), qsizetype(path.size()));
+}
+
+std::string BytesToPath(const QByteArray& bytes) {
+    return bytes.toStdString();
 }
 
 } // namespace lfb

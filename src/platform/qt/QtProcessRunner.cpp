@@ -1,6 +1,7 @@
 #include "platform/qt/QtProcessRunner.h"
 
-#include <QFile>
+#include "platform/qt/AnsiText.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -13,15 +14,12 @@ namespace {
 // A process that ends by a signal reports this status.
 constexpr int kCrashStatus = -1;
 
+// Arguments are the system's bytes, as file names are.
 QStringList Arguments(const ProcessRequest& request) {
     QStringList arguments;
     for (const std::string& a : request.arguments)
-        arguments << QString::fromLocal8Bit(QByteArray::fromStdString(a));
+        arguments << PathToQString(a);
     return arguments;
-}
-
-QString Path(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 } // namespace
@@ -49,10 +47,10 @@ bool QtProcessRunner::start(const ProcessRequest& request,
         return false;
     }
     process_ = std::make_unique<QProcess>();
-    process_->setProgram(Path(request.program));
+    process_->setProgram(PathToQString(request.program));
     process_->setArguments(Arguments(request));
     if (!request.workingDirectory.empty())
-        process_->setWorkingDirectory(Path(request.workingDirectory));
+        process_->setWorkingDirectory(PathToQString(request.workingDirectory));
     process_->setStandardInputFile(QProcess::nullDevice());
     // Neither output is collected (unread, a full pipe would stop the program); standard
     // output goes to the temporary output file, which QProcess cannot be given by descriptor.
@@ -97,10 +95,10 @@ bool StartDetachedProgram(const ProcessRequest& request, int& errorNumber) {
         return false;
     }
     QProcess process;
-    process.setProgram(Path(request.program));
+    process.setProgram(PathToQString(request.program));
     process.setArguments(Arguments(request));
     if (!request.workingDirectory.empty())
-        process.setWorkingDirectory(Path(request.workingDirectory));
+        process.setWorkingDirectory(PathToQString(request.workingDirectory));
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) {
         errorNumber = ENOEXEC;

@@ -1,5 +1,7 @@
 #include "resources/qt/BuiltMenu.h"
 
+#include "platform/qt/AnsiText.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,16 +10,13 @@ namespace lfb {
 namespace {
 constexpr const char* kCommandProperty = "lfbCommand";
 
-QString Latin1(std::string_view s) {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
 } // namespace
 
 QString MenuItemText(const MenuItem& item) {
-    QString text = Latin1(item.Text());
+    QString text = AnsiToQString(item.Text());
     const std::string_view shortcut = item.Shortcut();
     if (!shortcut.empty())
-        text += QLatin1Char('\t') + Latin1(shortcut);
+        text += QLatin1Char('\t') + AnsiToQString(shortcut);
     return text;
 }
 
@@ -29,8 +28,8 @@ BuiltMenu::BuiltMenu(const MenuLayout& layout, CommandHandler onCommand, QObject
     : QObject(parent), name_(layout.name) {
     for (std::size_t p = 0; p < layout.popups.size(); ++p) {
         const MenuPopup& popup = layout.popups[p];
-        auto* menu = new QMenu(Latin1(popup.title));
-        menu->setObjectName(Latin1(layout.name) + QLatin1Char('/') + Latin1(popup.title));
+        auto* menu = new QMenu(AnsiToQString(popup.title));
+        menu->setObjectName(AnsiToQString(layout.name) + QLatin1Char('/') + AnsiToQString(popup.title));
         for (const MenuItem& item : popup.items) {
             if (item.IsSeparator()) {
                 menu->addSeparator();
