@@ -32,7 +32,9 @@ template <class Put> void PutNotebook(const NotebookImage& book, const Put& put)
         sorted.push_back(&t);
     std::sort(sorted.begin(), sorted.end(),
               [](const TopicImage* a, const TopicImage* b) { return NameLess(a->name, b->name); });
-    put(NotebookFileStart().data(), NotebookFileStart().size());
+    // A UTF-8 notebook stays one; every other is written as the current Windows-1252 version.
+    const std::string_view start = NotebookFileStart(NotebookEncodingOf(book.version));
+    put(start.data(), start.size());
     for (const TopicImage* t : sorted) {
         const NotebookRecordHead head(t->name, t->flags, t->text.size());
         put(head.data(), head.size());

@@ -24,7 +24,7 @@ struct TopicImage {
 };
 
 struct NotebookImage {
-    std::uint16_t version = 0; // as read; writing always gives the current version
+    std::uint16_t version = 0; // as read; written as 9046 when that, else as 9045
     std::vector<TopicImage> topics;
     // What the views point into: the file read whole, and the names and texts made for this
     // image. An image made from others (a merge) points into theirs too.
@@ -40,7 +40,8 @@ struct NotebookImage {
 // (reported).
 std::optional<NotebookImage> ReadNotebookImage(const std::string& path);
 
-// The bytes of a current-version notebook holding `topics` in name order.
+// The bytes of a current-version notebook (9045, or 9046 for one in UTF-8) holding `topics` in
+// name order.
 std::string NotebookBytes(const NotebookImage& book);
 // Writes the notebook over `path` through a temporary file beside it, so that the path holds
 // either its old or the complete new content; no backup is kept. False (errno set) on failure.

@@ -72,6 +72,7 @@ bool Load(Notebook& book, const std::string& path) {
     if (!in.Open(path, book.owner))
         return false;
     book.onDisk = IdentityOf(in.Descriptor());
+    book.encoding = in.Encoding();
     if (book.topics.Count() == 0)
         book.topics.Reserve(ExpectedTopics(in.FileSize()));
     const bool read = LoadTopics(book, in);
@@ -87,21 +88,21 @@ bool Load(Notebook& book, const std::string& path) {
 
 // The text of `entry` as the notebook file stores it, into `text`: from its work file, or from
 // the record the notebook was read with. `record` and `converted` hold the bytes.
-StoredTextStatus TextToStore(const TStringDict& topics, const TStringDict::Entry& entry,
+StoredTextStatus TextToStore(const Notebook& book, const TStringDict::Entry& entry,
                              std::string& record, std::string& converted, std::string_view& text) {
     if (!entry.spec.storedText) {
-        StoredText stored = ReadStoredText(entry.spec.workPath);
+        StoredText stored = ReadStoredText(entry.spec.workPath, book.encoding);
         converted = std::move(stored.text);
         text = converted;
         return stored.status;
     }
-    if (!topics.ReadStoredRecord(entry, record))
+    if (!book.topics.ReadStoredRecord(entry, record))
         return StoredTextStatus::ReadError; // reported
     // A text as the program wrote it goes back as it is.
     if (StoresUnchanged(record)) {
         text = record;
     } else {
-        converted = StoredTextOf(record);
+        converted = StoredTextOf(record, book.encoding);
         text = converted;
     }
     return StoredTextStatus::Read;
@@ -121,8 +122,9 @@ bool Save(Notebook& book, const std::string& path) {
         return false;
     }
     TextWriter& out = file.writer();
-    out.writeBinary(NotebookFileStart().data(), NotebookFileStart().size());
-    std::uint64_t written = NotebookFileStart().size();
+    const std::string_view start = NotebookFileStart(book.encoding);
+    out.writeBinary(start.data(), start.size());
+    std::uint64_t written = start.size();
     const std::vector<TStringDict::Entry*> entries = book.topics.SortedEntries();
     if (book.topics.Failed())
         return false;
@@ -141,7 +143,7 @@ bool Save(Notebook& book, const std::string& path) {
         }
         const TopicFlags flags = entry->spec.flags;
         std::string_view text;
-        const StoredTextStatus status = TextToStore(book.topics, *entry, record, converted, text);
+        const StoredTextStatus status = TextToStore(book, *entry, record, converted, text);
         switch (status) {
         case StoredTextStatus::Read:
             break;
@@ -184,7 +186,7 @@ bool Save(Notebook& book, const std::string& path) {
 
 } // namespace
 
-StoredText ReadStoredText(const std::string& workPath) {
+StoredText ReadStoredText(const std::string& workPath, TextEncoding encoding) {
     StoredText stored;
     TextReader reader;
     if (!reader.open(workPath))
@@ -207,9 +209,10 @@ StoredText ReadStoredText(const std::string& workPath) {
         stored.status = isFile ? StoredTextStatus::ReadError : StoredTextStatus::Missing;
         return stored;
     }
-    // Only a work file changed outside the program can be longer: keep what fits.
+    // Only a work file changed outside the program can be longer: keep the characters that
+    // fit.
     if (text.size() > kMaxTopicTextLength)
-        text.resize(kMaxTopicTextLength);
+        text.resize(CharacterBoundary(text, kMaxTopicTextLength, encoding));
     // A text without a final line end gets CR LF where the format leaves room for it; a text
     // at the limit keeps every byte instead (it was stored that way and reads back the same).
     if (!text.empty() && text.back() != '\n') {
@@ -250,6 +253,7 @@ bool LoadRemainingTopics(Notebook& book, const std::string& path,
         NotebookRecordReader in;
         if (!in.Open(path, book.owner))
             return false;
+        book.encoding = in.Encoding();
         std::string topic;
         bool read = true;
         for (bool more = true; more && read;) {
