@@ -115,16 +115,11 @@ FileDescriptor ReaderOf(const SafeReplace& file) {
 }
 
 bool Save(Notebook& book, const std::string& path) {
-    // A notebook the user linked somewhere is saved where the link points, and stays linked.
-    SafeReplace file(path, SafeReplace::Options{.followLink = true});
-    if (!file.begin()) {
-        ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, path);
+    SafeReplace file(path, kNotebookReplace);
+    if (!BeginNotebookFile(file, path, book.encoding))
         return false;
-    }
     TextWriter& out = file.writer();
-    const std::string_view start = NotebookFileStart(book.encoding);
-    out.writeBinary(start.data(), start.size());
-    std::uint64_t written = start.size();
+    std::uint64_t written = NotebookFileStart(book.encoding).size();
     const std::vector<TStringDict::Entry*> entries = book.topics.SortedEntries();
     if (book.topics.Failed())
         return false;
@@ -137,7 +132,7 @@ bool Save(Notebook& book, const std::string& path) {
         const std::string& name = entry->name;
         // The dictionary's names come from the commands, which keep them within the format;
         // one that is not could not be read back, so the file is not replaced.
-        if (name.empty() || name.size() > kMaxTopicNameLength) {
+        if (!StorableName(name)) {
             storable = false;
             break;
         }
@@ -165,18 +160,10 @@ bool Save(Notebook& book, const std::string& path) {
         if (out.failed())
             break;
     }
+    // Opened before the commit, which gives its name to the new file.
     FileDescriptor saved = storable && !out.failed() ? ReaderOf(file) : FileDescriptor();
-    if (!storable || out.failed() || !saved || !file.commit()) {
-        if (file.backupInTheWay()) {
-            BusyPause pause;
-            ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
-        } else if (!storable) {
-            Report(msg::WriteError, kNotebookFileKind, path);
-        } else {
-            ReportSystem(msg::WriteError, kNotebookFileKind, path);
-        }
+    if (!FinishNotebookFile(file, path, storable && (out.failed() || saved.valid())))
         return false;
-    }
     book.onDisk = IdentityOf(file.path());
     // The topics still without work files now read their texts from the new file.
     book.topics.MoveStoredTexts(
@@ -185,6 +172,34 @@ bool Save(Notebook& book, const std::string& path) {
 }
 
 } // namespace
+
+bool BeginNotebookFile(SafeReplace& file, const std::string& path, TextEncoding encoding) {
+    if (!file.begin()) {
+        ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, path);
+        return false;
+    }
+    const std::string_view start = NotebookFileStart(encoding);
+    file.writer().writeBinary(start.data(), start.size());
+    return true;
+}
+
+bool FinishNotebookFile(SafeReplace& file, const std::string& path, bool storable) {
+    if (storable && !file.writer().failed() && file.commit())
+        return true;
+    if (file.backupInTheWay()) {
+        BusyPause pause;
+        ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
+    } else if (!storable) {
+        Report(msg::WriteError, kNotebookFileKind, path);
+    } else {
+        ReportSystem(msg::WriteError, kNotebookFileKind, path);
+    }
+    return false;
+}
+
+bool StorableName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxTopicNameLength;
+}
 
 StoredText ReadStoredText(const std::string& workPath, TextEncoding encoding) {
     StoredText stored;
@@ -226,11 +241,15 @@ StoredText ReadStoredText(const std::string& workPath, TextEncoding encoding) {
 }
 
 bool ChangedOnDisk(const Notebook& book, const std::string& path) {
-    if (!book.onDisk)
+    return ChangedSince(book.onDisk, path);
+}
+
+bool ChangedSince(const std::optional<FileIdentity>& read, const std::string& path) {
+    if (!read)
         return false;
     const std::optional<FileIdentity> now = IdentityOf(path);
     // A notebook removed meanwhile loses nothing when it is saved again.
-    return now && *now != *book.onDisk;
+    return now && *now != *read;
 }
 
 bool LoadNotebook(Notebook& book, const std::string& path) {
