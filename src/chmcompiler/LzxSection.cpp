@@ -1,78 +1,36 @@
 #include "chmcompiler/LzxSection.h"
 
+#include "chmcompiler/LzxEncoder.h"
+
 #include <algorithm>
 
 namespace lfb::chm {
 namespace {
-
-constexpr unsigned kUncompressedBlock = 3;
-
-// LZX reads its bits in 16-bit little-endian words, the first bit the word's highest.
-class BitWriter {
-public:
-    explicit BitWriter(Bytes& out) : out_(out) {}
-    void put(std::uint32_t value, int bits) {
-        for (int i = bits - 1; i >= 0; --i) {
-            word_ = static_cast<std::uint16_t>(word_ << 1 | ((value >> i) & 1));
-            if (++used_ == 16)
-                flush();
-        }
-    }
-    // Pads the last word with zero bits.
-    void align() {
-        if (used_ > 0) {
-            word_ = static_cast<std::uint16_t>(word_ << (16 - used_));
-            flush();
-        }
-    }
-
-private:
-    void flush() {
-        out_.push_back(static_cast<std::uint8_t>(word_ & 0xFF));
-        out_.push_back(static_cast<std::uint8_t>(word_ >> 8));
-        word_ = 0;
-        used_ = 0;
-    }
-    Bytes& out_;
-    std::uint16_t word_ = 0;
-    int used_ = 0;
-};
 
 void PutU32(Bytes& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-// One frame as an uncompressed block: after a reset the stream first says that no E8
-// call translation is used; the block header is padded to a word, the three repeated-match
-// offsets follow, then the bytes themselves.
-void StoreFrame(const std::uint8_t* bytes, std::uint32_t size, bool afterReset, Bytes& out) {
-    BitWriter bits(out);
-    if (afterReset)
-        bits.put(0, 1);
-    bits.put(kUncompressedBlock, 3);
-    bits.put(size, 24);
-    bits.align();
-    for (int r = 0; r < 3; ++r)
-        PutU32(out, 1);
-    out.insert(out.end(), bytes, bytes + size);
-    if (size % 2 != 0)
-        out.push_back(0);
-}
-
 } // namespace
 
-LzxSection StoreLzx(const Bytes& stream) {
+LzxSection CompressLzx(const Bytes& stream) {
     LzxSection section;
     section.uncompressedSize = stream.size();
-    Bytes frame(kLzxFrameSize);
-    for (std::size_t at = 0, index = 0; at < stream.size(); at += kLzxFrameSize, ++index) {
-        const std::size_t size = std::min<std::size_t>(kLzxFrameSize, stream.size() - at);
+    constexpr std::size_t kInterval = std::size_t{kFramesPerReset} * kLzxFrameSize;
+    // Readers always decode whole frames, so the last one is filled up with zeros.
+    Bytes interval(kInterval);
+    for (std::size_t at = 0; at < stream.size(); at += kInterval) {
+        const std::size_t size = std::min(kInterval, stream.size() - at);
+        const std::size_t frames = (size + kLzxFrameSize - 1) / kLzxFrameSize;
         std::fill(std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), size,
-                              frame.begin()),
-                  frame.end(), 0);
-        section.frameOffsets.push_back(section.content.size());
-        StoreFrame(frame.data(), kLzxFrameSize, index % kFramesPerReset == 0, section.content);
+                              interval.begin()),
+                  interval.end(), 0);
+        LzxIntervalEncoder encoder(interval.data(), frames * kLzxFrameSize);
+        for (std::size_t f = 0; f < frames; ++f) {
+            section.frameOffsets.push_back(section.content.size());
+            encoder.encodeFrame(f * kLzxFrameSize, (f + 1) * kLzxFrameSize, section.content);
+        }
     }
     return section;
 }
