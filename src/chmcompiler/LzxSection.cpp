@@ -3,6 +3,8 @@
 #include "chmcompiler/LzxEncoder.h"
 
 #include <algorithm>
+#include <functional>
+#include <thread>
 
 namespace lfb::chm {
 namespace {
@@ -14,13 +16,24 @@ void PutU32(Bytes& out, std::uint32_t v) {
 
 } // namespace
 
-LzxSection CompressLzx(const Bytes& stream) {
-    LzxSection section;
-    section.uncompressedSize = stream.size();
-    constexpr std::size_t kInterval = std::size_t{kFramesPerReset} * kLzxFrameSize;
+namespace {
+
+constexpr std::size_t kInterval = std::size_t{kFramesPerReset} * kLzxFrameSize;
+// Reset intervals are coded independently, so a few threads share them out.
+constexpr unsigned kMaxThreads = 4;
+constexpr std::size_t kIntervalsPerThread = 8; // fewer are not worth a thread
+
+struct Part {
+    Bytes content;
+    std::vector<std::uint64_t> frameOffsets; // within `content`
+};
+
+// The intervals [first, last) of `stream`, one after the other.
+void CompressIntervals(const Bytes& stream, std::size_t first, std::size_t last, Part& part) {
     // Readers always decode whole frames, so the last one is filled up with zeros.
     Bytes interval(kInterval);
-    for (std::size_t at = 0; at < stream.size(); at += kInterval) {
+    for (std::size_t i = first; i < last; ++i) {
+        const std::size_t at = i * kInterval;
         const std::size_t size = std::min(kInterval, stream.size() - at);
         const std::size_t frames = (size + kLzxFrameSize - 1) / kLzxFrameSize;
         std::fill(std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), size,
@@ -28,9 +41,34 @@ LzxSection CompressLzx(const Bytes& stream) {
                   interval.end(), 0);
         LzxIntervalEncoder encoder(interval.data(), frames * kLzxFrameSize);
         for (std::size_t f = 0; f < frames; ++f) {
-            section.frameOffsets.push_back(section.content.size());
-            encoder.encodeFrame(f * kLzxFrameSize, (f + 1) * kLzxFrameSize, section.content);
+            part.frameOffsets.push_back(part.content.size());
+            encoder.encodeFrame(f * kLzxFrameSize, (f + 1) * kLzxFrameSize, part.content);
         }
+    }
+}
+
+} // namespace
+
+LzxSection CompressLzx(const Bytes& stream) {
+    LzxSection section;
+    section.uncompressedSize = stream.size();
+    const std::size_t intervals = (stream.size() + kInterval - 1) / kInterval;
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), intervals / kIntervalsPerThread),
+        1, kMaxThreads);
+    std::vector<Part> parts(threads);
+    std::vector<std::thread> workers;
+    const std::size_t share = (intervals + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(CompressIntervals, std::cref(stream), std::min(intervals, t * share),
+                             std::min(intervals, (t + 1) * share), std::ref(parts[t]));
+    CompressIntervals(stream, 0, std::min(intervals, share), parts[0]);
+    for (std::thread& w : workers)
+        w.join();
+    for (Part& part : parts) {
+        for (const std::uint64_t offset : part.frameOffsets)
+            section.frameOffsets.push_back(section.content.size() + offset);
+        section.content.insert(section.content.end(), part.content.begin(), part.content.end());
     }
     return section;
 }
