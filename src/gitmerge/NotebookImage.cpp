@@ -22,6 +22,27 @@ std::optional<NotebookImage> ReadNotebookImage(const std::string& path) {
     return book;
 }
 
+TextEncoding MergedEncoding(const NotebookImage& ours, const NotebookImage& theirs) {
+    return ours.Encoding() == theirs.Encoding() ? ours.Encoding() : TextEncoding::Utf8;
+}
+
+NotebookImage InEncoding(const NotebookImage& book, TextEncoding to) {
+    NotebookImage converted;
+    converted.version = NotebookVersionFor(to);
+    converted.file = book.file;
+    converted.topics.reserve(book.topics.size());
+    const TextEncoding from = book.Encoding();
+    const auto in = [&](std::string_view text) {
+        if (from == to)
+            return text;
+        TextConversion c = ConvertText(text, from, to);
+        return c.ok() ? converted.Keep(std::move(c.text)) : text;
+    };
+    for (const TopicImage& t : book.topics)
+        converted.topics.push_back({in(t.name), t.flags, in(t.text)});
+    return converted;
+}
+
 namespace {
 
 // Hands the bytes of the notebook file, in pieces, to `put(data, size)`.
@@ -32,7 +53,9 @@ template <class Put> void PutNotebook(const NotebookImage& book, const Put& put)
         sorted.push_back(&t);
     std::sort(sorted.begin(), sorted.end(),
               [](const TopicImage* a, const TopicImage* b) { return NameLess(a->name, b->name); });
-    put(NotebookFileStart().data(), NotebookFileStart().size());
+    // A UTF-8 notebook stays one; every other is written as the current Windows-1252 version.
+    const std::string_view start = NotebookFileStart(NotebookEncodingOf(book.version));
+    put(start.data(), start.size());
     for (const TopicImage* t : sorted) {
         const NotebookRecordHead head(t->name, t->flags, t->text.size());
         put(head.data(), head.size());

@@ -217,7 +217,7 @@ private:
 NotebookMergeResult MergeNotebooks(const NotebookImage& base, const NotebookImage& ours,
                                    const NotebookImage& theirs) {
     NotebookMergeResult result;
-    result.merged.version = kNotebookVersion;
+    result.merged.version = NotebookVersionFor(NotebookEncodingOf(ours.version));
     SideView oursView(ours, base), theirsView(theirs, base);
     Merger merger(result, oursView, theirsView, ours.topics.size() + theirs.topics.size());
     for (const TopicImage& b : base.topics) {

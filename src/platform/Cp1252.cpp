@@ -129,6 +129,22 @@ Utf8ToAnsiResult Utf8ToAnsi(std::string_view utf8) {
     return result;
 }
 
+Utf8Character DecodeUtf8At(std::string_view utf8, std::size_t at) {
+    const auto [c, length] = DecodeUtf8(utf8, at);
+    return {c, length};
+}
+
+std::size_t Utf8ValidLength(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = DecodeUtf8(text, at).second;
+        if (length == 0)
+            break;
+        at += length;
+    }
+    return at;
+}
+
 std::size_t Utf8IncompleteTail(std::string_view utf8) {
     const std::size_t n = utf8.size();
     for (std::size_t back = 1; back <= 3 && back <= n; ++back) {

@@ -140,7 +140,9 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
         ShowSystemError(error, LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath);
         return false;
     }
-    MergedText out(file.writer(), encoding);
+    // A UTF-8 notebook's text is UTF-8 already.
+    MergedText out(file.writer(),
+                   book.encoding == TextEncoding::Utf8 ? TextFileEncoding::AsStored : encoding);
     const std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlock]);
     if (!block) {
         BusyPause pause;

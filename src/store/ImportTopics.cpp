@@ -4,6 +4,7 @@
 
 #include "fileio/TextFile.h"
 #include "messages/Messages.h"
+#include "platform/Cp1252.h"
 #include "store/WorkArea.h"
 
 #include <algorithm>
@@ -27,9 +28,13 @@ bool BeginsWith(const std::string& line, const std::string& idLine) {
            std::memcmp(line.data(), idLine.data(), idLine.size()) == 0;
 }
 
-bool HasNonTextByte(const std::string& line) {
-    return std::any_of(line.begin(), line.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 128; });
+// Bytes above ASCII are not text for a Windows-1252 notebook; for a UTF-8 one, only those
+// that are not UTF-8.
+bool HasNonTextByte(const std::string& line, TextEncoding notebook) {
+    if (notebook == TextEncoding::Windows1252)
+        return std::any_of(line.begin(), line.end(),
+                           [](char c) { return static_cast<unsigned char>(c) >= 128; });
+    return Utf8ValidLength(line) != line.size();
 }
 
 // The topic name of a name line: without its line end, and ending at a NUL byte as the text
@@ -46,7 +51,9 @@ std::string NameOf(const std::string& line) {
 // is converted block by block, so pieces count the notebook's characters.
 class PieceReader {
 public:
-    explicit PieceReader(TextFileEncoding encoding) : encoding_(encoding) {}
+    PieceReader(TextFileEncoding encoding, TextEncoding notebook)
+        : encoding_(encoding), decoder_(notebook),
+          cutsBetweenCharacters_(notebook == TextEncoding::Utf8) {}
 
     bool open(const std::string& path) { return in_.open(path); }
     bool failed() const { return in_.failed() || decodingFailed_; }
@@ -60,7 +67,8 @@ public:
     // The next piece: up to kLinePiece bytes, ending after an LF when one comes first. False at
     // the end of the text.
     bool next(std::string& piece) {
-        piece.clear();
+        piece.swap(held_);
+        held_.clear();
         while (piece.size() < kLinePiece) {
             if (pos_ == end_ && !fill())
                 break;
@@ -72,6 +80,11 @@ public:
             pos_ += take;
             if (lf)
                 break;
+        }
+        // A UTF-8 piece never ends inside a character: its first bytes begin the next piece.
+        if (cutsBetweenCharacters_ && piece.size() == kLinePiece && piece.back() != '\n') {
+            held_.assign(piece, piece.size() - Utf8IncompleteTail(piece));
+            piece.resize(piece.size() - held_.size());
         }
         return !piece.empty();
     }
@@ -104,6 +117,8 @@ private:
     TextReader in_;
     TextFileEncoding encoding_;
     Utf8TextDecoder decoder_;
+    bool cutsBetweenCharacters_;
+    std::string held_; // the start of a character the last piece left out
     bool decodingFailed_ = false;
     char block_[65536];
     std::string converted_;
@@ -116,7 +131,7 @@ public:
     Importer(Notebook& book, const std::string& inputPath, const std::string& idLine,
              TextFileEncoding encoding)
         : book_(book), inputPath_(inputPath), idLine_(idLine), encoding_(encoding),
-          in_(encoding) {}
+          in_(encoding, book.encoding) {}
 
     bool run();
 
@@ -157,7 +172,7 @@ bool Importer::endedCleanly() {
 }
 
 bool Importer::run() {
-    if (encoding_ == TextFileEncoding::Utf8 && !CheckUtf8TextFile(inputPath_))
+    if (encoding_ == TextFileEncoding::Utf8 && !CheckUtf8TextFile(inputPath_, book_.encoding))
         return false;
     if (!in_.open(inputPath_)) {
         ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
@@ -193,7 +208,7 @@ bool Importer::findFirstIdLine() {
             return false;
         }
         // A UTF-8 file has been found to be text, accented letters and all.
-        if (encoding_ == TextFileEncoding::AsStored && HasNonTextByte(line_)) {
+        if (encoding_ == TextFileEncoding::AsStored && HasNonTextByte(line_, book_.encoding)) {
             busy_->pause();
             ShowError(LoadMessage(kNotTextMessage), inputPath_);
             return false;

@@ -56,7 +56,7 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner, Noteboo
         BusyPause pause;
         return AskYesNoCancel(owner, kQuestionTitle, LoadMessage(kMsgOldVersion)) == Answer::Yes;
     }
-    if (version_ != kNotebookVersion && !IsOldVersion(version_)) {
+    if (!IsKnownNotebookVersion(version_)) {
         BusyPause pause;
         ShowError(LoadMessage(kMsgNotRecognized), path);
         return false;
@@ -65,7 +65,11 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner, Noteboo
 }
 
 bool NotebookRecordReader::HasSettings() const {
-    return version_ != kNotebookVersion9043;
+    return StoresWordWrap(version_);
+}
+
+TextEncoding NotebookRecordReader::Encoding() const {
+    return NotebookEncodingOf(version_);
 }
 
 NotebookRecordReader::Next NotebookRecordReader::ReadName(std::string& name) {
@@ -88,7 +92,7 @@ bool NotebookRecordReader::ReadBody(NotebookRecordBody& body, char* text) {
     body.flags = TopicFlags{};
     if (HasSettings()) {
         readWord(body.flags.wordWrap);
-        if (version_ == kNotebookVersion)
+        if (StoresAutoIndent(version_))
             readWord(body.flags.autoIndent);
     }
     body.textLength = 0;
@@ -203,10 +207,12 @@ char* PutWord(char* out, std::size_t value) {
 
 } // namespace
 
-std::string_view NotebookFileStart() {
-    static const char kStart[2] = {static_cast<char>(kNotebookVersion & 0xff),
-                                   static_cast<char>(kNotebookVersion >> 8)};
-    return {kStart, sizeof kStart};
+std::string_view NotebookFileStart(TextEncoding encoding) {
+    static const char kWindows1252[2] = {static_cast<char>(kNotebookVersion & 0xff),
+                                         static_cast<char>(kNotebookVersion >> 8)};
+    static const char kUtf8[2] = {static_cast<char>(kNotebookVersionUtf8 & 0xff),
+                                  static_cast<char>(kNotebookVersionUtf8 >> 8)};
+    return {encoding == TextEncoding::Utf8 ? kUtf8 : kWindows1252, 2};
 }
 
 NotebookRecordHead::NotebookRecordHead(std::string_view name, TopicFlags flags,

@@ -4,6 +4,7 @@
 // and texts within the file. Opening a notebook into its work area and the commands that read
 // a notebook in place both read through it, so they accept and refuse the same files.
 #include "fileio/PosixFile.h"
+#include "platform/TextEncoding.h"
 #include "store/JString.h"
 #include "store/NotebookFile.h"
 
@@ -44,6 +45,8 @@ public:
     std::uint16_t Version() const { return version_; }
     // Settings are stored from version 9044 on.
     bool HasSettings() const;
+    // What the names and texts are in: UTF-8 for version 9046, else Windows-1252.
+    TextEncoding Encoding() const;
 
     enum class Next { Record, End, Failed };
     // The next topic's name; Failed (reported) for a damaged record.
@@ -86,8 +89,9 @@ private:
     std::uint16_t version_ = 0;
 };
 
-// The bytes a notebook file starts with as this program writes it: the version word.
-std::string_view NotebookFileStart();
+// The bytes a notebook file in `encoding` starts with as this program writes it: the version
+// word, 9045 or 9046.
+std::string_view NotebookFileStart(TextEncoding encoding);
 
 // The bytes of a record before its text, as this program writes them.
 class NotebookRecordHead {

@@ -113,16 +113,22 @@ std::string WorkFileBytes(std::string_view record) {
     return out;
 }
 
-std::string StoredTextOf(std::string_view record) {
+std::string StoredTextOf(std::string_view record, TextEncoding encoding) {
     if (record.empty())
         record = " ";
     std::string text;
     text.reserve(std::min(record.size(), kMaxTopicTextLength) + 2);
     for (const char c : record) {
-        if (c == kCtrlZ || text.size() == kMaxTopicTextLength)
+        if (c == kCtrlZ)
             break;
-        if (c != '\r')
-            text.push_back(c);
+        if (c == '\r')
+            continue;
+        text.push_back(c);
+        // One byte past the limit shows whether the cut falls inside a character.
+        if (text.size() > kMaxTopicTextLength) {
+            text.resize(CharacterBoundary(text, kMaxTopicTextLength, encoding));
+            break;
+        }
     }
     if (!text.empty() && text.back() != '\n') {
         if (text.size() + 2 <= kMaxTopicTextLength)

@@ -27,6 +27,8 @@ public:
 
     // Every topic in name order (as the notebook stores them).
     const std::vector<Topic>& Topics() const { return topics_; }
+    // What the names and texts are in.
+    TextEncoding Encoding() const { return reader_.Encoding(); }
     // The topic of a name equal to `name` (letter case of a-z aside), or nullptr.
     const Topic* Find(std::string_view name) const;
     // The text's bytes as the record holds them; false on a read error (errno set).
@@ -49,7 +51,8 @@ std::string WorkFileBytes(std::string_view record);
 
 // The text as the notebook stores it when it is saved again (ReadStoredText of the work file
 // made from `record`): CRs dropped, ended at a Ctrl-Z, at most kMaxTopicTextLength bytes,
-// CR LF after a last line without its line end where the limit leaves room.
-std::string StoredTextOf(std::string_view record);
+// CR LF after a last line without its line end where the limit leaves room; a longer text is
+// cut between two characters of `encoding`.
+std::string StoredTextOf(std::string_view record, TextEncoding encoding = TextEncoding::Windows1252);
 
 } // namespace lfb

@@ -38,6 +38,8 @@ bool Utf8TextDecoder::feed(std::string_view bytes, std::string& out) {
             text.remove_prefix(kByteOrderMark.size());
     }
     const std::size_t whole = text.size() - Utf8IncompleteTail(text);
+    if (notebook_ == TextEncoding::Utf8)
+        return keep(text, whole, out);
     Utf8ToAnsiResult result = Utf8ToAnsi(text.substr(0, whole));
     if (result.status != Utf8ToAnsiResult::Status::Ok) {
         advance(text.substr(0, result.offset));
@@ -49,6 +51,19 @@ bool Utf8TextDecoder::feed(std::string_view bytes, std::string& out) {
     }
     advance(text.substr(0, whole));
     out += result.ansi;
+    carry_.assign(text.substr(whole));
+    return true;
+}
+
+// The first `whole` bytes of `text`, found to be UTF-8, as they are.
+bool Utf8TextDecoder::keep(std::string_view text, std::size_t whole, std::string& out) {
+    if (const std::size_t valid = Utf8ValidLength(text.substr(0, whole)); valid != whole) {
+        advance(text.substr(0, valid));
+        badByte_ = static_cast<unsigned char>(text[valid]);
+        return false;
+    }
+    advance(text.substr(0, whole));
+    out.append(text.substr(0, whole));
     carry_.assign(text.substr(whole));
     return true;
 }
@@ -85,13 +100,13 @@ std::string Utf8TextDecoder::problem(const std::string& path) const {
     return "Text file '" + path + "' is not UTF-8: " + what + " at " + place + ".";
 }
 
-bool CheckUtf8TextFile(const std::string& path) {
+bool CheckUtf8TextFile(const std::string& path, TextEncoding notebook) {
     TextReader in;
     if (!in.open(path)) {
         ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, path);
         return false;
     }
-    Utf8TextDecoder decoder;
+    Utf8TextDecoder decoder(notebook);
     std::string block(kCheckBlock, '\0'), ignored;
     while (const std::size_t n = in.read(block.data(), block.size())) {
         ignored.clear();

@@ -188,8 +188,8 @@ TEST_F(ImportMergeTest, AFolderNamedLikeTheBackupIsNamedInTheReport) {
     fs::create_directory(tmp.file("X.BAK"));
     AddTopic(book, "T", "text\n");
     EXPECT_FALSE(MergeTopics(book, out.string(), "#T"));
-    EXPECT_THAT(ui.texts(), ElementsAre(FormatCut(256, kBackupNotReplacedMessage,
-                                                  tmp.file("X.BAK"), out.string())));
+    EXPECT_THAT(ui.texts(), ElementsAre(FormatCut(256, kBackupNotReplacedMessage, tmp.file("X.BAK"),
+                                                  out.string())));
     EXPECT_EQ(Bytes(out), "old merge\r\n");
     EXPECT_THAT(Listing(tmp.path()), ElementsAre("X.BAK", "X.TXT", "work"));
 }
@@ -604,8 +604,10 @@ TEST_F(ImportMergeTest, AUtf8ImportIsRefusedBeforeAnyTopicWhereTheFileIsWrong) {
     const Case cases[] = {
         {"not storable", "#T\nA\nfine\n#T\nB\nab \xC5\x81\n",
          "holds the character U+0141 at line 6, column 4, which the notebook cannot store"},
-        {"Windows-1252 bytes", "#T\nA\nfine\n#T\nB\nb\xE9\n", "is not UTF-8: byte 0xE9 at line 6, column 2"},
-        {"cut at the end", "#T\nA\nfine\n#T\nB\nb\xE2\x82", "is not UTF-8: byte 0xE2 at line 6, column 2"},
+        {"Windows-1252 bytes", "#T\nA\nfine\n#T\nB\nb\xE9\n",
+         "is not UTF-8: byte 0xE9 at line 6, column 2"},
+        {"cut at the end", "#T\nA\nfine\n#T\nB\nb\xE2\x82",
+         "is not UTF-8: byte 0xE2 at line 6, column 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

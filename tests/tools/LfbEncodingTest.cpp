@@ -50,9 +50,8 @@ protected:
     }
 
     Result run(const char* locale, std::vector<std::string> args, const std::string& input = {}) {
-        return test::RunProgram(LFB_BINARY, {.args = std::move(args),
-                                             .env = {{"LC_ALL", locale}},
-                                             .input = input});
+        return test::RunProgram(
+            LFB_BINARY, {.args = std::move(args), .env = {{"LC_ALL", locale}}, .input = input});
     }
     Result utf8(std::vector<std::string> args, const std::string& input = {}) {
         return run(kUtf8Locale, std::move(args), input);
@@ -153,7 +152,8 @@ TEST_F(LfbEncoding, ImportAndMergeInUtf8ConvertOrRefuseNamingThePlace) {
             const std::string refused = c.refused;
             const std::size_t code = refused.find("U+");
             EXPECT_NE(imported.err.find(refused.substr(code, refused.find(')') - code)),
-                      std::string::npos) << imported.err;
+                      std::string::npos)
+                << imported.err;
             EXPECT_NE(imported.err.find("at line 3, column"), std::string::npos) << imported.err;
             EXPECT_FALSE(fs::exists(book));
             continue;
@@ -180,7 +180,8 @@ TEST_F(LfbEncoding, ImportAndMergeInUtf8ConvertOrRefuseNamingThePlace) {
 TEST_F(LfbEncoding, AUtf8ImportRefusesWholeAFileThatIsNotUtf8) {
     const std::string in = tmp.file("in.txt");
     // A byte order mark is not a character of the text; the third topic is Windows-1252.
-    Put(in, "\xEF\xBB\xBF#T\r\nOne\r\nfine\r\n#T\r\nTwo\r\nalso fine\r\n#T\r\nThree\r\ncaf\xE9\r\n");
+    Put(in,
+        "\xEF\xBB\xBF#T\r\nOne\r\nfine\r\n#T\r\nTwo\r\nalso fine\r\n#T\r\nThree\r\ncaf\xE9\r\n");
     const Result refused = utf8({"import", book, in, "--id", "#T", "--encoding", "utf-8"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("is not UTF-8: byte 0xE9 at line 9, column 4"), std::string::npos)
@@ -217,17 +218,19 @@ TEST_F(LfbEncoding, AnIso8859LocaleConvertsThroughIconv) {
     if (made.status != 0 && !fs::exists(folder + "/pl_PL.ISO-8859-2/LC_CTYPE"))
         GTEST_SKIP() << "localedef could not make an ISO-8859-2 locale: " << made.err;
     const auto latin2 = [&](std::vector<std::string> args, const std::string& input = {}) {
-        return test::RunProgram(LFB_BINARY, {.args = std::move(args),
-                                             .env = {{"LC_ALL", "pl_PL.ISO-8859-2"},
-                                                     {"LOCPATH", folder}},
-                                             .input = input});
+        return test::RunProgram(LFB_BINARY,
+                                {.args = std::move(args),
+                                 .env = {{"LC_ALL", "pl_PL.ISO-8859-2"}, {"LOCPATH", folder}},
+                                 .input = input});
     };
     // "Kéz" is in both encodings (0xE9); "Łódź" is not in Windows-1252: 'Ł' is 0xA3 in Latin-2.
     ASSERT_EQ(latin2({"add", book, "K\xE9z"}, "\xA9koda\n").status, 0); // Š: 0xA9 in Latin-2
     EXPECT_EQ(utf8({"list", book}).out, "Kéz\n");
     EXPECT_EQ(utf8({"show", book, "Kéz"}).out, "Škoda\n");
     EXPECT_EQ(latin2({"show", book, "K\xE9z"}).out, "\xA9koda\n");
-    const Result refused = latin2({"add", book, "\xA3\xF3" "d\xBC"});
+    const Result refused = latin2({"add", book,
+                                   "\xA3\xF3"
+                                   "d\xBC"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("holds '\xA3' (U+0141)"), std::string::npos) << refused.err;
     // A stored character Latin-2 lacks is shown by its code, and said once.
@@ -238,6 +241,14 @@ TEST_F(LfbEncoding, AnIso8859LocaleConvertsThroughIconv) {
     EXPECT_NE(lacking.err.find("has no character <U+20AC>"), std::string::npos) << lacking.err;
     EXPECT_EQ(lacking.err.find("<U+20AC>", lacking.err.find("<U+20AC>") + 1), std::string::npos);
     EXPECT_EQ(latin2({"show", "--raw", book, "Euro"}).out, "\x80 and \x80 again\n");
+
+    // A UTF-8 notebook takes every Latin-2 letter, and shows what Latin-2 lacks by its code.
+    ASSERT_EQ(utf8({"convert", book, "--unicode"}).status, 0);
+    const Result added = latin2({"add", book, "\xA3\xF3" "d\xBC"}, "\xA3\xF3" "d\xBC\n");
+    ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(utf8({"show", book, "Łódź"}).out, "Łódź\n");
+    EXPECT_EQ(latin2({"show", book, "\xA3\xF3" "d\xBC"}).out, "\xA3\xF3" "d\xBC\n");
+    EXPECT_EQ(latin2({"show", book, "Euro"}).out, "<U+20AC> and <U+20AC> again\n");
 }
 
 } // namespace

@@ -74,5 +74,6 @@ extern const Command kPrintCommand; // PrintCommand.cpp, or NoPrintCommand.cpp w
 extern const Command kTextconvCommand; // GitCommands.cpp
 extern const Command kGitSetupCommand;
 extern const Command kMerge3Command;
+extern const Command kConvertCommand; // ConvertCommand.cpp
 
 } // namespace lfb::tool

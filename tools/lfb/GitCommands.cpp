@@ -35,7 +35,8 @@ int RunTextconv(const CommandLine& line) {
     const std::optional<NotebookImage> book = ReadNotebookImage(line.args[0]);
     if (!book)
         return kExitFailure;
-    const std::string text = TerminalText::For(line).toTerminal(NotebookAsText(*book));
+    const std::string text =
+        TerminalText::For(line, line.args[0]).toTerminal(NotebookAsText(*book));
     return Print(text) ? kExitSuccess : kExitFailure;
 }
 
@@ -45,12 +46,17 @@ int RunMerge3(const CommandLine& line) {
     const std::optional<NotebookImage> theirs = ours ? ReadNotebookImage(line.args[2]) : std::nullopt;
     if (!theirs)
         return kExitTrouble;
-    const NotebookMergeResult result = MergeNotebooks(*base, *ours, *theirs);
+    // A side in Windows-1252 merges with a UTF-8 one in UTF-8, so that texts compare alike.
+    const TextEncoding encoding = MergedEncoding(*ours, *theirs);
+    const NotebookImage baseIn = InEncoding(*base, encoding);
+    const NotebookImage oursIn = InEncoding(*ours, encoding);
+    const NotebookImage theirsIn = InEncoding(*theirs, encoding);
+    const NotebookMergeResult result = MergeNotebooks(baseIn, oursIn, theirsIn);
     if (!WriteNotebookImage(result.merged, line.args[1])) {
         ShowSystemError(errno, LoadMessage(msg::WriteError), kNotebookFileKind, line.args[1]);
         return kExitTrouble;
     }
-    const TerminalText terminal = TerminalText::For(line);
+    const TerminalText terminal = TerminalText::For(line, line.args[1]);
     for (const std::string& conflict : result.conflicts)
         std::fprintf(stderr, "lfb: conflict: %s\n", terminal.toTerminal(conflict).c_str());
     return result.conflicts.empty() ? kExitSuccess : kExitFailure;

@@ -56,7 +56,17 @@ bool FitsInWinHelp(const std::string& notebook) {
 }
 
 int RunHelp(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    HelpOutput output = HelpOutput::WinHelp;
+    if (const std::string* format = line.value(kFormatOption)) {
+        const auto known = std::find(std::begin(kFormats), std::end(kFormats), *format);
+        if (known == std::end(kFormats))
+            return UsageError("unknown help format '" + *format + "' (winhelp, html or chm)");
+        output = static_cast<HelpOutput>(known - std::begin(kFormats));
+    }
+    // A WinHelp project holds its title in Windows-1252; HTML pages take the notebook's text.
+    const TerminalText terminal = output == HelpOutput::WinHelp
+                                      ? TerminalText::For(line)
+                                      : TerminalText::For(line, line.args[0]);
     const std::optional<std::string> title =
         terminal.toNotebook(*line.value(kTitleOption), "title");
     const std::string* copyrightGiven = line.value(kCopyrightOption);
@@ -73,12 +83,7 @@ int RunHelp(const CommandLine& line) {
     }
     settings.compress = line.flag(kNoCompressOption) ? 0 : 1;
     settings.cHeader = line.flag(kHeaderOption) ? 1 : 0;
-    if (const std::string* format = line.value(kFormatOption)) {
-        const auto known = std::find(std::begin(kFormats), std::end(kFormats), *format);
-        if (known == std::end(kFormats))
-            return UsageError("unknown help format '" + *format + "' (winhelp, html or chm)");
-        settings.output = static_cast<HelpOutput>(known - std::begin(kFormats));
-    }
+    settings.output = output;
     if (settings.title.empty()) {
         ShowError(kMustEnterTitle);
         return kExitFailure;
@@ -93,15 +98,18 @@ int RunHelp(const CommandLine& line) {
     const HelpPaths paths = DeriveHelpPaths(Absolute(line.args[0]));
     SilentHelpProgress progress;
     if (settings.output == HelpOutput::WebHelp) {
-        if (!webhelp::WriteWebHelp(session.book().topics, paths, settings, progress))
+        if (!webhelp::WriteWebHelp(session.book().topics, paths, settings, progress,
+                                   session.book().encoding))
             return kExitFailure;
         std::printf("%s\n", paths.webIndex.c_str());
     } else if (settings.output == HelpOutput::HtmlHelp) {
-        if (!htmlhelp::WriteHtmlHelpSources(session.book().topics, paths, settings, progress))
+        if (!htmlhelp::WriteHtmlHelpSources(session.book().topics, paths, settings, progress,
+                                            session.book().encoding))
             return kExitFailure;
         std::printf("%s\n", paths.htmlProject.c_str());
     } else {
-        if (!WriteHelpSources(session.book().topics, paths, settings, progress))
+        if (!WriteHelpSources(session.book().topics, paths, settings, progress, {},
+                              session.book().encoding))
             return kExitFailure;
         std::printf("%s\n%s\n", paths.rtf.c_str(), paths.project.c_str());
         if (settings.cHeader)

@@ -35,14 +35,16 @@ std::optional<TextFileEncoding> EncodingOf(const CommandLine& line) {
     if (name == "utf8")
         return TextFileEncoding::Utf8;
     UsageError("the text file's encoding is utf-8, or leave out --encoding for the notebook's "
-               "own bytes ('" + *given + "' is not known)");
+               "own bytes ('" +
+               *given + "' is not known)");
     return std::nullopt;
 }
 
-// The identifying line as the text file holds it: given in the terminal's encoding, and
-// compared with (or written as) the notebook's text.
+// The identifying line in the notebook's encoding: given in the terminal's, and compared with
+// (or written as) the notebook's text.
 std::optional<std::string> IdLineOf(const CommandLine& line) {
-    return TerminalText::For(line).toNotebook(*line.value(kIdOption), "identifying line");
+    return TerminalText::For(line, line.args[0])
+        .toNotebook(*line.value(kIdOption), "identifying line");
 }
 
 // The identifying line as the input line would take it; nothing (reported) when too long.

@@ -1,6 +1,9 @@
 #include "TerminalText.h"
 
+#include "fileio/PosixFile.h"
 #include "platform/Cp1252.h"
+#include "store/NotebookConversion.h"
+#include "store/NotebookFile.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +11,10 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <map>
 
 namespace lfb::tool {
 
@@ -41,9 +46,22 @@ std::optional<std::string> ConvertOne(iconv_t cd, std::string in) {
     char* outPtr = out;
     std::size_t inLeft = in.size(), outLeft = sizeof out;
     if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-        inLeft != 0 || iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        inLeft != 0 ||
+        iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
         return std::nullopt;
     return std::string(out, outPtr);
+}
+
+// The encoding of the notebook file at `path`, from its version word; Windows-1252 for a file
+// that is not there (yet) or not a notebook, which the command itself then reports.
+TextEncoding EncodingOfNotebookAt(const std::string& path) {
+    const FileDescriptor fd = OpenRegularFile(path);
+    unsigned char word[2];
+    if (!fd || !ReadExactly(fd.get(), word, sizeof word))
+        return TextEncoding::Windows1252;
+    const auto version = static_cast<std::uint16_t>(word[0] | word[1] << 8);
+    return IsKnownNotebookVersion(version) ? NotebookEncodingOf(version)
+                                           : TextEncoding::Windows1252;
 }
 
 } // namespace
@@ -67,6 +85,8 @@ public:
             const std::string byte(1, static_cast<char>(b));
             codeset->utf8Of[b] = ConvertOne(toUtf8, byte);
             codeset->shownAs[b] = ConvertOne(fromUtf8, AnsiToUtf8(byte));
+            if (codeset->utf8Of[b])
+                codeset->byteOf.emplace(*codeset->utf8Of[b], static_cast<char>(b));
         }
         iconv_close(toUtf8);
         iconv_close(fromUtf8);
@@ -76,7 +96,27 @@ public:
     std::string name;
     std::array<std::optional<std::string>, 256> utf8Of;  // a locale byte as UTF-8
     std::array<std::optional<std::string>, 256> shownAs; // a Windows-1252 byte in the locale
+    std::map<std::string, char> byteOf;                  // a character in UTF-8 -> its locale byte
     mutable bool toldLacking = false;
+
+    // A Windows-1252 byte as the locale shows it.
+    std::string shown(unsigned char byte) const {
+        return shownAs[byte] ? *shownAs[byte] : lacking(AnsiToUnicode(byte));
+    }
+
+    // The code shown for a character the locale lacks, said once on standard error.
+    std::string lacking(char32_t c) const {
+        char code[16];
+        std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(c));
+        if (!toldLacking) {
+            toldLacking = true;
+            std::fprintf(stderr,
+                         "lfb: %s, the locale's encoding, has no character %s; it is shown as "
+                         "that code (%s prints the stored bytes)\n",
+                         name.c_str(), code, kRawOption);
+        }
+        return code;
+    }
 };
 
 Option RawOption() {
@@ -103,6 +143,12 @@ TerminalText TerminalText::For(const CommandLine& line) {
     return opened ? TerminalText(Kind::Codeset, opened) : Bytes();
 }
 
+TerminalText TerminalText::For(const CommandLine& line, const std::string& notebook) {
+    TerminalText text = For(line);
+    text.notebook_ = EncodingOfNotebookAt(notebook);
+    return text;
+}
+
 std::optional<std::string> TerminalText::toNotebook(const std::string& given,
                                                     std::string_view what) const {
     switch (kind_) {
@@ -122,11 +168,12 @@ std::optional<std::string> TerminalText::toNotebook(const std::string& given,
             std::fprintf(stderr,
                          "lfb: the %.*s is not %s, the locale's encoding (byte 0x%02X at %zu); "
                          "%s takes bytes as they are\n",
-                         static_cast<int>(what.size()), what.data(), codeset_->name.c_str(),
-                         byte, i + 1, kRawOption);
+                         static_cast<int>(what.size()), what.data(), codeset_->name.c_str(), byte,
+                         i + 1, kRawOption);
             return std::nullopt;
         }
-        const std::optional<std::string> one = utf8ToNotebook(*utf8, &given[i], what);
+        const std::optional<std::string> one =
+            notebook_ == TextEncoding::Utf8 ? *utf8 : utf8ToNotebook(*utf8, &given[i], what);
         if (!one)
             return std::nullopt;
         stored += *one;
@@ -139,7 +186,16 @@ std::optional<std::string> TerminalText::toNotebook(const std::string& given,
 std::optional<std::string> TerminalText::utf8ToNotebook(const std::string& utf8,
                                                         const char* localByte,
                                                         std::string_view what) const {
-    Utf8ToAnsiResult result = Utf8ToAnsi(utf8);
+    Utf8ToAnsiResult result;
+    if (notebook_ == TextEncoding::Utf8) {
+        // Stored as it is, once it is found to be UTF-8.
+        result.offset = Utf8ValidLength(utf8);
+        if (result.offset == utf8.size())
+            return utf8;
+        result.status = Utf8ToAnsiResult::Status::NotUtf8;
+    } else {
+        result = Utf8ToAnsi(utf8);
+    }
     switch (result.status) {
     case Utf8ToAnsiResult::Status::Ok:
         return std::move(result.ansi);
@@ -149,8 +205,7 @@ std::optional<std::string> TerminalText::utf8ToNotebook(const std::string& utf8,
         std::fprintf(stderr,
                      "lfb: the %.*s holds '%s' (U+%04X), which a notebook cannot store "
                      "(Windows-1252 has no such character)\n",
-                     static_cast<int>(what.size()), what.data(),
-                     shown.c_str(),
+                     static_cast<int>(what.size()), what.data(), shown.c_str(),
                      static_cast<unsigned>(result.character));
         return std::nullopt;
     }
@@ -171,28 +226,41 @@ std::string TerminalText::toTerminal(std::string_view stored) const {
     case Kind::Bytes:
         return std::string(stored);
     case Kind::Utf8:
-        return AnsiToUtf8(stored);
+        return notebook_ == TextEncoding::Utf8 ? std::string(stored) : AnsiToUtf8(stored);
     case Kind::Codeset:
+        if (notebook_ == TextEncoding::Utf8)
+            return utf8ToLocale(stored);
         break;
     }
     std::string shown;
     shown.reserve(stored.size());
-    for (const char c : stored) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (const std::optional<std::string>& local = codeset_->shownAs[byte]) {
-            shown += *local;
+    for (const char c : stored)
+        shown += codeset_->shown(static_cast<unsigned char>(c));
+    return shown;
+}
+
+std::string TerminalText::forMessage(std::string_view stored) const {
+    return kind_ == Kind::Bytes ? std::string(stored) : MessageText(stored, notebook_);
+}
+
+// A UTF-8 notebook's bytes in the locale's 8-bit encoding. A byte that is not UTF-8 (a
+// notebook may hold one) is shown as the Windows-1252 character of that byte would be.
+std::string TerminalText::utf8ToLocale(std::string_view utf8) const {
+    std::string shown;
+    shown.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Utf8Character c = DecodeUtf8At(utf8, at);
+        if (c.length == 0) {
+            shown += codeset_->shown(static_cast<unsigned char>(utf8[at]));
+            ++at;
             continue;
         }
-        char code[16];
-        std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(AnsiToUnicode(byte)));
-        shown += code;
-        if (!codeset_->toldLacking) {
-            codeset_->toldLacking = true;
-            std::fprintf(stderr,
-                         "lfb: %s, the locale's encoding, has no character %s; it is shown as "
-                         "that code (%s prints the stored bytes)\n",
-                         codeset_->name.c_str(), code, kRawOption);
-        }
+        const auto local = codeset_->byteOf.find(std::string(utf8.substr(at, c.length)));
+        if (local != codeset_->byteOf.end())
+            shown += local->second;
+        else
+            shown += codeset_->lacking(c.character);
+        at += c.length;
     }
     return shown;
 }

@@ -17,9 +17,9 @@ namespace {
 // source file, declares it in Commands.h and adds it here and to CMakeLists.txt (and to the
 // manual page, which a test keeps in step with the help).
 const Command* const kCommands[] = {
-    &kListCommand,  &kShowCommand,   &kAddCommand,   &kImportCommand, &kMergeCommand,
-    &kGrepCommand,  &kLinksCommand,  &kCheckCommand, &kRenameCommand, &kHelpCommand,
-    &kPrintCommand, &kTextconvCommand, &kGitSetupCommand, &kMerge3Command,
+    &kListCommand,  &kShowCommand,     &kAddCommand,      &kImportCommand, &kMergeCommand,
+    &kGrepCommand,  &kLinksCommand,    &kCheckCommand,    &kRenameCommand, &kHelpCommand,
+    &kPrintCommand, &kTextconvCommand, &kGitSetupCommand, &kMerge3Command, &kConvertCommand,
 };
 
 bool Flushed(std::FILE* out) {
