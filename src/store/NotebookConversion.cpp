@@ -110,12 +110,13 @@ bool ConvertNotebook(Notebook& book, TextEncoding to) {
     topics.reserve(names.size());
     for (const std::string& name : names) {
         // A topic whose text is still only in the notebook file gets its work file here.
-        ConvertedTopic topic{name, {}, book.topics.WorkPathOf(name).value_or(std::string()),
-                             book.topics.GetTopicFlags(name).value_or(TopicFlags{})};
+        std::string workPath = book.topics.WorkPathOf(name).value_or(std::string());
         if (book.topics.Failed()) {
             RemoveConvertedFiles(topics);
             return false; // reported
         }
+        ConvertedTopic topic{name, {}, std::move(workPath),
+                             book.topics.GetTopicFlags(name).value_or(TopicFlags{})};
         const TStringDict::Entry* entry = book.topics.Find(name);
         topic.inStoredFile = entry && entry->spec.inStoredFile;
         std::string text;
