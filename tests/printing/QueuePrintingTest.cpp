@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -47,6 +48,13 @@ std::string ReadAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Opens the Print dialog's options ("Options >>"), where the page choice would be.
+void ShowOptions(QDialog& dialog) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text().contains(QStringLiteral("Options")))
+            button->click();
 }
 
 // A status display that counts the pumps of the running job and runs `onPump` at each.
@@ -314,6 +322,7 @@ TEST_F(QueuePrintingTest, PrintDialogToAQueue) {
             if (!shown)
                 return int(QDialog::Rejected);
             dialog->show();
+            ShowOptions(*dialog);
             for (const char* name : {"gbPrintRange", "pageSetCombo", "pageSetLabel"})
                 if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
                     w && w->isVisibleTo(dialog))
