@@ -1,6 +1,8 @@
 #include "helpcompiler/Lz77.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace lfb::hc {
 namespace {
@@ -22,6 +24,21 @@ std::size_t LiteralCapacity(std::size_t n, int inGroup) {
     return n + (beyond + kItemsPerGroup - 1) / kItemsPerGroup;
 }
 
+// The number of equal bytes at a and b, at most `max`, eight at a time.
+std::size_t CommonPrefix(const std::uint8_t* a, const std::uint8_t* b, std::size_t max) {
+    std::size_t len = 0;
+    for (; len + 8 <= max; len += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + len, 8);
+        std::memcpy(&y, b + len, 8);
+        if (x != y)
+            return len + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+    }
+    while (len < max && a[len] == b[len])
+        ++len;
+    return len;
+}
+
 } // namespace
 
 Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
@@ -31,42 +48,54 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
     if (start >= data.size() || maxOut == 0)
         return block;
     const std::uint8_t* d = data.data() + start;
-    const std::uint8_t* mask = opaque.empty() ? nullptr : opaque.data() + start;
     const std::size_t available = data.size() - start;
     // When more data follows than the block may decode to, the output must be filled before
     // that limit is reached; otherwise the block simply takes what is left.
     const bool limitBinds = available > maxIn;
     const std::size_t limit = std::min(available, maxIn);
-    auto hidden = [&](std::size_t i) { return mask != nullptr && mask[i] != 0; };
+    // A match stops before an opaque byte: for each place, where the next one is.
+    nextOpaque_.resize(limit + 1);
+    nextOpaque_[limit] = static_cast<std::uint32_t>(limit);
+    const std::uint8_t* mask = opaque.empty() ? nullptr : opaque.data() + start;
+    for (std::size_t p = limit; p-- > 0;)
+        nextOpaque_[p] =
+            mask != nullptr && mask[p] != 0 ? static_cast<std::uint32_t>(p) : nextOpaque_[p + 1];
+    // How many bytes from `p` on may take part in a match.
+    auto clear = [&](std::size_t p) { return nextOpaque_[p] - p; };
 
     head_.assign(kHashSize, -1);
     prev_.resize(limit);
     auto insert = [&](std::size_t p) {
-        if (p + 2 >= limit || hidden(p) || hidden(p + 1) || hidden(p + 2))
+        if (p + 2 >= limit || clear(p) < kLz77MinMatch)
             return;
         const std::size_t h = Hash3(d + p);
         prev_[p] = head_[h];
         head_[h] = static_cast<std::int32_t>(p);
     };
+    // The longest match among the most recent kMaxChain places of the same hash; the first
+    // found of that length wins.
     auto longestMatch = [&](std::size_t i, std::size_t maxLen, std::size_t& distance) {
         std::size_t best = 0;
-        if (maxLen < kLz77MinMatch || hidden(i) || hidden(i + 1) || hidden(i + 2))
+        maxLen = std::min(maxLen, clear(i));
+        if (maxLen < kLz77MinMatch)
             return best;
         std::int32_t cand = head_[Hash3(d + i)];
         for (int depth = 0; cand >= 0 && depth < kMaxChain; ++depth) {
             const auto c = static_cast<std::size_t>(cand);
             if (i - c > kLz77Window)
                 break;
-            std::size_t len = 0;
-            while (len < maxLen && d[c + len] == d[i + len] && !hidden(i + len) && !hidden(c + len))
-                ++len;
+            cand = prev_[c];
+            const std::size_t most = std::min(maxLen, clear(c));
+            // Only a longer match counts: one that differs at the best length cannot be.
+            if (most <= best || d[c + best] != d[i + best])
+                continue;
+            const std::size_t len = CommonPrefix(d + c, d + i, most);
             if (len > best) {
                 best = len;
                 distance = i - c;
                 if (len == maxLen)
                     break;
             }
-            cand = prev_[c];
         }
         return best;
     };
@@ -111,7 +140,7 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
             out.push_back(static_cast<std::uint8_t>(word >> 8));
         } else {
             len = 1;
-            if (hidden(i))
+            if (nextOpaque_[i] == i)
                 block.opaqueAt.emplace_back(start + i, out.size());
             out.push_back(d[i]);
         }

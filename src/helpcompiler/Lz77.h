@@ -41,6 +41,7 @@ public:
 private:
     std::vector<std::int32_t> head_;
     std::vector<std::int32_t> prev_;
+    std::vector<std::uint32_t> nextOpaque_;
 };
 
 // Decodes at most `maxOut` bytes. Sets *ok to false when the input refers before its start
