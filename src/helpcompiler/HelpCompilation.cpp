@@ -5,6 +5,7 @@
 #include "helpcompiler/Hotspots.h"
 #include "helpcompiler/IndexFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -48,10 +49,15 @@ void HelpCompilation::add(const Topic& topic) {
                                                  "' and '" + context + "'.");
     }
     // A jump to a topic read before is resolved for good; the others are checked at the end.
-    for (const Paragraph& p : topic.paragraphs)
+    for (const Paragraph& p : topic.paragraphs) {
+        // Only hidden text names a jump's target.
+        if (std::none_of(p.runs.begin(), p.runs.end(),
+                         [this](const Run& r) { return formats_.at(r.format).hidden; }))
+            continue;
         for (const Segment& s : SplitSegments(p, formats_))
             if (s.kind != SegmentKind::Text && !owners_.contains(ContextHash(s.context)))
                 jumps_.push_back({s.context, file, topic.numberInFile});
+    }
     for (const std::string& k : topic.keywords) {
         Keyword& e = keywords_[Folded(k)];
         if (e.keyword.empty())

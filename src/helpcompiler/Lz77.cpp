@@ -47,21 +47,34 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
     Lz77Block block;
     if (start >= data.size() || maxOut == 0)
         return block;
+    maxIn = std::min(maxIn, kMaxBlockInput); // what the 16-bit chains can hold
     const std::uint8_t* d = data.data() + start;
     const std::size_t available = data.size() - start;
     // When more data follows than the block may decode to, the output must be filled before
     // that limit is reached; otherwise the block simply takes what is left.
     const bool limitBinds = available > maxIn;
     const std::size_t limit = std::min(available, maxIn);
-    // A match stops before an opaque byte: for each place, where the next one is.
-    nextOpaque_.resize(limit + 1);
-    nextOpaque_[limit] = static_cast<std::uint32_t>(limit);
+    // A match stops before an opaque byte: one bit for each place that holds one.
     const std::uint8_t* mask = opaque.empty() ? nullptr : opaque.data() + start;
-    for (std::size_t p = limit; p-- > 0;)
-        nextOpaque_[p] =
-            mask != nullptr && mask[p] != 0 ? static_cast<std::uint32_t>(p) : nextOpaque_[p + 1];
-    // How many bytes from `p` on may take part in a match.
-    auto clear = [&](std::size_t p) { return nextOpaque_[p] - p; };
+    opaqueBits_.assign(limit / 64 + 2, 0);
+    if (mask != nullptr)
+        for (std::size_t p = 0; p < limit; p += 8) {
+            // Eight flags (each 0 or 1) to eight bits at once; past the limit they count as 0.
+            static_assert(std::endian::native == std::endian::little);
+            std::uint64_t flags = 0;
+            std::memcpy(&flags, mask + p, std::min<std::size_t>(8, limit - p));
+            const auto bits = static_cast<std::uint8_t>((flags * 0x0102040810204080u) >> 56);
+            opaqueBits_[p / 64] |= std::uint64_t{bits} << (p % 64);
+        }
+    // How many bytes from `p` on may take part in a match (at least the longest match when
+    // there is no opaque byte close enough to matter).
+    auto clear = [&](std::size_t p) -> std::size_t {
+        const std::size_t word = p / 64, bit = p % 64;
+        std::uint64_t ahead = opaqueBits_[word] >> bit;
+        if (bit != 0)
+            ahead |= opaqueBits_[word + 1] << (64 - bit);
+        return static_cast<std::size_t>(std::countr_zero(ahead));
+    };
 
     head_.assign(kHashSize, -1);
     prev_.resize(limit);
@@ -70,7 +83,7 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
             return;
         const std::size_t h = Hash3(d + p);
         prev_[p] = head_[h];
-        head_[h] = static_cast<std::int32_t>(p);
+        head_[h] = static_cast<std::int16_t>(p);
     };
     // The longest match among the most recent kMaxChain places of the same hash; the first
     // found of that length wins.
@@ -79,15 +92,17 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
         maxLen = std::min(maxLen, clear(i));
         if (maxLen < kLz77MinMatch)
             return best;
-        std::int32_t cand = head_[Hash3(d + i)];
+        std::int16_t cand = head_[Hash3(d + i)];
         for (int depth = 0; cand >= 0 && depth < kMaxChain; ++depth) {
             const auto c = static_cast<std::size_t>(cand);
             if (i - c > kLz77Window)
                 break;
             cand = prev_[c];
-            const std::size_t most = std::min(maxLen, clear(c));
             // Only a longer match counts: one that differs at the best length cannot be.
-            if (most <= best || d[c + best] != d[i + best])
+            if (d[c + best] != d[i + best])
+                continue;
+            const std::size_t most = std::min(maxLen, clear(c));
+            if (most <= best)
                 continue;
             const std::size_t len = CommonPrefix(d + c, d + i, most);
             if (len > best) {
@@ -140,7 +155,7 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
             out.push_back(static_cast<std::uint8_t>(word >> 8));
         } else {
             len = 1;
-            if (nextOpaque_[i] == i)
+            if (mask != nullptr && mask[i] != 0)
                 block.opaqueAt.emplace_back(start + i, out.size());
             out.push_back(d[i]);
         }

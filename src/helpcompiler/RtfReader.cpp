@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,9 @@ bool IsSkippedDestination(std::string_view word) {
         "userprops", "docvar", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn",
         "nonshppict", "shp", "shpinst"};
     // clang-format on
-    return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
+    static const std::unordered_set<std::string_view> kSet(std::begin(kSkipped),
+                                                           std::end(kSkipped));
+    return kSet.contains(word);
 }
 
 std::string Trimmed(std::string_view s) {
@@ -764,18 +767,6 @@ private:
     char footnoteMark_ = 0;
     bool footnoteTooLong_ = false;
     std::size_t footnoteDepth_ = 0;
-};
-
-// Topics kept in a document.
-class DocumentSink final : public TopicSink {
-public:
-    explicit DocumentSink(HelpDocument& document) : document_(document) {}
-    FormatTable& formats() override { return document_.formats; }
-    std::size_t topicCount() const override { return document_.topics.size(); }
-    void take(Topic&& topic) override { document_.topics.push_back(std::move(topic)); }
-
-private:
-    HelpDocument& document_;
 };
 
 } // namespace

@@ -35,6 +35,18 @@ public:
     virtual void take(Topic&& topic) = 0;
 };
 
+// Topics kept in a document.
+class DocumentSink final : public TopicSink {
+public:
+    explicit DocumentSink(HelpDocument& document) : document_(document) {}
+    FormatTable& formats() override { return document_.formats; }
+    std::size_t topicCount() const override { return document_.topics.size(); }
+    void take(Topic&& topic) override { document_.topics.push_back(std::move(topic)); }
+
+private:
+    HelpDocument& document_;
+};
+
 // Hands the topics of one topic file (`name` is used in messages) to `sink`. When the file is
 // unreadable, the reason is the only message: what an unclosed group swallowed before the end
 // of the file would only give misleading ones.

@@ -124,14 +124,16 @@ void TopicFileWriter::append(std::uint8_t type, const Bytes& ld1, const Bytes& l
     // The record before this one, when it is placed already; otherwise placing it fills this in.
     const bool previousPlaced = records_ > 0 && placed_ == records_;
 
-    ByteBuffer head;
-    head.u32(static_cast<std::uint32_t>(kLinkHeaderSize + ld1.size() + ld2.size()));
-    head.u32(static_cast<std::uint32_t>(ld2.size()));
-    head.u32(previousPlaced ? lastPlaced_ : kNone);
-    head.u32(kNone); // next record, filled in when it is placed
-    head.u32(static_cast<std::uint32_t>(kLinkHeaderSize + ld1.size()));
-    head.u8(type);
-    pending_.insert(pending_.end(), head.data().begin(), head.data().end());
+    auto u32 = [this](std::uint32_t v) {
+        for (std::size_t k = 0; k < kFieldSize; ++k)
+            pending_.push_back(ByteOf(v, k));
+    };
+    u32(static_cast<std::uint32_t>(kLinkHeaderSize + ld1.size() + ld2.size()));
+    u32(static_cast<std::uint32_t>(ld2.size()));
+    u32(previousPlaced ? lastPlaced_ : kNone);
+    u32(kNone); // next record, filled in when it is placed
+    u32(static_cast<std::uint32_t>(kLinkHeaderSize + ld1.size()));
+    pending_.push_back(type);
     pending_.insert(pending_.end(), ld1.begin(), ld1.end());
     pending_.insert(pending_.end(), ld2.begin(), ld2.end());
     opaque_.resize(pending_.size(), 0);
@@ -168,37 +170,59 @@ void TopicFileWriter::cutBlocks(bool last) {
     }
 }
 
-std::uint64_t TopicFileWriter::outPlace(std::uint64_t at) const {
-    if (!compress_)
-        return at - blockBegin_;
-    // Opaque bytes are stored as literals; the compressor says where.
-    const std::size_t index = static_cast<std::size_t>(at - pendingBase_);
-    const auto it = std::lower_bound(
+std::array<std::uint64_t, 4> TopicFileWriter::outPlaces(std::uint64_t at) const {
+    std::array<std::uint64_t, 4> places{};
+    if (!compress_) {
+        for (std::size_t k = 0; k < kFieldSize; ++k)
+            places[k] = at + k - blockBegin_;
+        return places;
+    }
+    // Opaque bytes are stored as literals, in order; the compressor says where. Bytes of the
+    // field outside the block get no place.
+    const std::size_t index =
+        static_cast<std::size_t>(std::max(at, blockBegin_) - pendingBase_);
+    auto it = std::lower_bound(
         block_.opaqueAt.begin(), block_.opaqueAt.end(), index,
         [](const std::pair<std::size_t, std::size_t>& p, std::size_t i) { return p.first < i; });
-    return it->second;
+    for (std::size_t k = 0; k < kFieldSize; ++k) {
+        const std::uint64_t byte = at + k;
+        if (byte < blockBegin_ || byte >= blockEnd_)
+            continue;
+        places[k] = it->second;
+        ++it;
+    }
+    return places;
 }
 
 void TopicFileWriter::put(std::uint64_t at, std::uint32_t value,
                           const std::array<std::uint64_t, 4>& fileAt) {
+    const bool inBlock = at < blockEnd_ && at + kFieldSize > blockBegin_;
+    const std::array<std::uint64_t, 4> places = inBlock ? outPlaces(at) : std::array<std::uint64_t, 4>{};
     for (std::size_t k = 0; k < kFieldSize; ++k) {
         const std::uint64_t byte = at + k;
         if (byte >= blockEnd_)
             pending_[static_cast<std::size_t>(byte - pendingBase_)] = ByteOf(value, k);
         else if (byte >= blockBegin_)
-            block_.out[static_cast<std::size_t>(outPlace(byte))] = ByteOf(value, k);
+            block_.out[static_cast<std::size_t>(places[k])] = ByteOf(value, k);
         else
             spill_.patch(fileAt[k], ByteOf(value, k));
     }
 }
 
-void TopicFileWriter::noteCut(std::vector<Waiting>& list, std::size_t from) {
+void TopicFileWriter::noteCut(std::uint64_t at, std::array<std::uint64_t, 4>& fileAt) const {
+    if (at >= blockEnd_ || at + kFieldSize <= blockBegin_)
+        return;
+    const std::array<std::uint64_t, 4> places = outPlaces(at);
+    for (std::size_t k = 0; k < kFieldSize; ++k) {
+        const std::uint64_t byte = at + k;
+        if (byte >= blockBegin_ && byte < blockEnd_)
+            fileAt[k] = blockFileAt_ + places[k];
+    }
+}
+
+void TopicFileWriter::noteCut(std::vector<Waiting>& list, std::size_t from) const {
     for (std::size_t i = from; i < list.size() && list[i].at < blockEnd_; ++i)
-        for (std::size_t k = 0; k < kFieldSize; ++k) {
-            const std::uint64_t byte = list[i].at + k;
-            if (byte >= blockBegin_ && byte < blockEnd_)
-                list[i].fileAt[k] = blockFileAt_ + outPlace(byte);
-        }
+        noteCut(list[i].at, list[i].fileAt);
 }
 
 void TopicFileWriter::cutBlock(bool last) {
@@ -230,15 +254,8 @@ void TopicFileWriter::cutBlock(bool last) {
     while (browseCut_ < browseForward_.size() &&
            browseForward_[browseCut_].at + kFieldSize <= blockEnd_)
         ++browseCut_;
-    auto noteNextLink = [this] {
-        for (std::size_t k = 0; k < kFieldSize; ++k) {
-            const std::uint64_t byte = lastNextLinkAt_ + k;
-            if (byte >= blockBegin_ && byte < blockEnd_)
-                lastNextLinkFileAt_[k] = blockFileAt_ + outPlace(byte);
-        }
-    };
     if (placed_ > 0)
-        noteNextLink();
+        noteCut(lastNextLinkAt_, lastNextLinkFileAt_);
 
     // The records that start in this block get their positions.
     const std::uint32_t lastLink = lastPlaced_;
@@ -273,7 +290,7 @@ void TopicFileWriter::cutBlock(bool last) {
         if (r.header)
             lastHeaderPlaced_ = position;
         lastNextLinkAt_ = r.start + kNextLinkAt;
-        noteNextLink();
+        noteCut(lastNextLinkAt_, lastNextLinkFileAt_);
         ++placed_;
     }
 

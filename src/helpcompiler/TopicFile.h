@@ -66,8 +66,11 @@ private:
     void cutBlock(bool last);
     // Sets the four bytes at `at` to `value` wherever they are now.
     void put(std::uint64_t at, std::uint32_t value, const std::array<std::uint64_t, 4>& fileAt);
-    void noteCut(std::vector<Waiting>& list, std::size_t from);
-    std::uint64_t outPlace(std::uint64_t at) const;
+    // Where the bytes of the field at `at` that the block being cut holds went in the spill.
+    void noteCut(std::uint64_t at, std::array<std::uint64_t, 4>& fileAt) const;
+    void noteCut(std::vector<Waiting>& list, std::size_t from) const;
+    // Where the bytes of the field at `at` sit in the block being cut (for those it holds).
+    std::array<std::uint64_t, 4> outPlaces(std::uint64_t at) const;
 
     const bool compress_;
     TopicSpill& spill_;
