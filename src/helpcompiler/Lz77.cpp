@@ -78,21 +78,29 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
 
     head_.assign(kHashSize, -1);
     prev_.resize(limit);
-    auto insert = [&](std::size_t p) {
-        if (p + 2 >= limit || clear(p) < kLz77MinMatch)
-            return;
-        const std::size_t h = Hash3(d + p);
+    constexpr std::size_t kNoHash = ~std::size_t{0};
+    // `h` is the place's hash when the search computed it already.
+    auto insert = [&](std::size_t p, std::size_t h) {
+        if (h == kNoHash) {
+            if (p + 2 >= limit || clear(p) < kLz77MinMatch)
+                return;
+            h = Hash3(d + p);
+        }
         prev_[p] = head_[h];
         head_[h] = static_cast<std::int16_t>(p);
     };
     // The longest match among the most recent kMaxChain places of the same hash; the first
     // found of that length wins.
-    auto longestMatch = [&](std::size_t i, std::size_t maxLen, std::size_t& distance) {
+    // Its hash goes to `hash` when the place may start a match, which is when it is inserted.
+    auto longestMatch = [&](std::size_t i, std::size_t maxLen, std::size_t& distance,
+                            std::size_t& hash) {
         std::size_t best = 0;
+        hash = kNoHash;
         maxLen = std::min(maxLen, clear(i));
         if (maxLen < kLz77MinMatch)
             return best;
-        std::int16_t cand = head_[Hash3(d + i)];
+        hash = Hash3(d + i);
+        std::int16_t cand = head_[hash];
         for (int depth = 0; cand >= 0 && depth < kMaxChain; ++depth) {
             const auto c = static_cast<std::size_t>(cand);
             if (i - c > kLz77Window)
@@ -126,7 +134,8 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
             break;
         const std::size_t flagCost = inGroup == 0 ? 1 : 0;
         std::size_t distance = 0;
-        std::size_t len = longestMatch(i, std::min(kLz77MaxMatch, limit - i), distance);
+        std::size_t hash = kNoHash;
+        std::size_t len = longestMatch(i, std::min(kLz77MaxMatch, limit - i), distance, hash);
         if (len >= kLz77MinMatch) {
             if (2 + flagCost > room) {
                 len = 0;
@@ -160,8 +169,9 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
             out.push_back(d[i]);
         }
         inGroup = (inGroup + 1) % kItemsPerGroup;
-        for (std::size_t k = 0; k < len; ++k)
-            insert(i + k);
+        insert(i, hash);
+        for (std::size_t k = 1; k < len; ++k)
+            insert(i + k, kNoHash);
         i += len;
     }
     block.consumed = i;

@@ -6,6 +6,7 @@
 #include "platform/Cp1252.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -308,6 +309,7 @@ private:
         if (w == "colortbl") {
             cur_.dest = Destination::ColorTable;
             colors_.clear();
+            made_.clear();
             color_ = 0;
             return true;
         }
@@ -456,6 +458,7 @@ private:
         fonts_[fontNumber_] = font_;
         fontPending_ = false;
         formatDirty_ = true;
+        made_.clear();
     }
 
     bool colorTableWord(std::string_view w, int param) {
@@ -533,6 +536,7 @@ private:
                 colors_.push_back(color_);
                 color_ = 0;
                 formatDirty_ = true;
+                made_.clear();
             }
             return true;
         case Destination::Footnote:
@@ -559,6 +563,17 @@ private:
         if (!formatDirty_)
             return formatIndex_;
         const RawChar& r = cur_.chr;
+        // The same properties under the same tables make the same format; looking that up
+        // costs less than building and interning the format again.
+        const std::array<int, 5> key = {
+            r.font, r.halfPoints, r.color, defaultFont_,
+            (r.bold ? 1 : 0) | (r.italic ? 2 : 0) | (r.underline ? 4 : 0) |
+                (r.doubleUnderline ? 8 : 0) | (r.strike ? 16 : 0) | (r.hidden ? 32 : 0)};
+        if (const auto known = made_.find(key); known != made_.end()) {
+            formatIndex_ = known->second;
+            formatDirty_ = false;
+            return formatIndex_;
+        }
         CharFormat f;
         const int fontNumber = r.font >= 0 ? r.font : defaultFont_;
         auto font = fonts_.find(fontNumber);
@@ -579,6 +594,7 @@ private:
         f.hidden = r.hidden;
         formatIndex_ = formats_.intern(f);
         formatDirty_ = false;
+        made_.emplace(key, formatIndex_);
         return formatIndex_;
     }
 
@@ -755,6 +771,7 @@ private:
     TabStop::Align tabAlign_ = TabStop::Align::Left;
 
     bool formatDirty_ = true;
+    std::map<std::array<int, 5>, std::uint32_t> made_; // see currentFormat
     std::uint32_t formatIndex_ = 0;
 
     Topic topic_;

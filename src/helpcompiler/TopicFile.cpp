@@ -60,15 +60,13 @@ void TopicFileWriter::add(const Topic& topic, const FormatTable& formats,
     bool leading = true;
     for (const Paragraph& p : topic.paragraphs) {
         leading = leading && p.format.keepWithNext;
-        for (TextRecord& r : EncodeParagraph(p, formats, fonts)) {
-            texts_.push_back(std::move(r));
-            keep_.push_back(leading);
-        }
+        EncodeParagraph(p, formats, fonts, texts_);
+        keep_.resize(texts_.size(), leading);
     }
     const Bytes ld2 = TitleAndMacros(topic);
     std::size_t size = kLinkHeaderSize + kTopicHeaderSize + ld2.size();
-    for (const TextRecord& r : texts_)
-        size += kLinkHeaderSize + r.linkData1.size() + r.linkData2.size();
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        size += kLinkHeaderSize + texts_[i].linkData1.size() + texts_[i].linkData2.size();
 
     const std::uint32_t header = records_;
     const std::uint64_t at = pendingBase_ + pending_.size();
@@ -87,8 +85,8 @@ void TopicFileWriter::add(const Topic& topic, const FormatTable& formats,
         expect(waiting_, at + kScrollAt,
                header + 1 + static_cast<std::uint32_t>(scroll - keep_.begin()));
     expect(waiting_, at + kNextTopicAt, header + 1 + static_cast<std::uint32_t>(texts_.size()));
-    for (const TextRecord& r : texts_)
-        append(kTextRecord, r.linkData1, r.linkData2, -1);
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        append(kTextRecord, texts_[i].linkData1, texts_[i].linkData2, -1);
     cutBlocks(false);
 }
 
@@ -177,19 +175,12 @@ std::array<std::uint64_t, 4> TopicFileWriter::outPlaces(std::uint64_t at) const 
             places[k] = at + k - blockBegin_;
         return places;
     }
-    // Opaque bytes are stored as literals, in order; the compressor says where. Bytes of the
+    // Opaque bytes are stored as literals; the compressor said where (placeOf_). Bytes of the
     // field outside the block get no place.
-    const std::size_t index =
-        static_cast<std::size_t>(std::max(at, blockBegin_) - pendingBase_);
-    auto it = std::lower_bound(
-        block_.opaqueAt.begin(), block_.opaqueAt.end(), index,
-        [](const std::pair<std::size_t, std::size_t>& p, std::size_t i) { return p.first < i; });
     for (std::size_t k = 0; k < kFieldSize; ++k) {
         const std::uint64_t byte = at + k;
-        if (byte < blockBegin_ || byte >= blockEnd_)
-            continue;
-        places[k] = it->second;
-        ++it;
+        if (byte >= blockBegin_ && byte < blockEnd_)
+            places[k] = placeOf_[static_cast<std::size_t>(byte - blockBegin_)];
     }
     return places;
 }
@@ -239,6 +230,9 @@ void TopicFileWriter::cutBlock(bool last) {
         if (!(last && block_.consumed == available) && block_.out.size() != kTopicBlockData)
             consistent_ = false;
         blockEnd_ = blockBegin_ + block_.consumed;
+        placeOf_.resize(block_.consumed);
+        for (const auto& [in, out] : block_.opaqueAt)
+            placeOf_[in - cutFrom_] = static_cast<std::uint16_t>(out);
     } else {
         const std::size_t n = std::min(available, kTopicBlockData);
         block_.out.assign(pending_.begin() + static_cast<std::ptrdiff_t>(cutFrom_),

@@ -76,7 +76,7 @@ private:
     TopicSpill& spill_;
     Lz77BlockCompressor compressor_;
     // Records per topic, reused.
-    std::vector<TextRecord> texts_;
+    TextRecords texts_;
     std::vector<bool> keep_;
 
     // The decoded data not yet cut, from pendingBase_ on; bytes of fields are opaque.
@@ -97,6 +97,7 @@ private:
 
     // The block being cut.
     Lz77Block block_;
+    std::vector<std::uint16_t> placeOf_; // of the block's opaque bytes: where they are in it
     std::uint64_t blockBegin_ = 0, blockEnd_ = 0, blockFileAt_ = 0;
     std::uint32_t blocks_ = 0;
 
