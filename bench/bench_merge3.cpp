@@ -18,27 +18,27 @@ namespace {
 constexpr std::size_t kChangedEvery = 100; // 100 of the 10,000 topics on each side
 
 // The bench notebook with every kChangedEvery-th topic (from `first`) given a new first line.
-NotebookImage BenchImage(std::size_t first) {
+std::string BenchBytes(std::size_t first) {
     NotebookImage book;
     book.version = 9045;
     for (std::size_t i = 0; i < kBenchTopics; ++i) {
         std::string text = BenchTopicText(i);
         if (first < kChangedEvery && i % kChangedEvery == first)
             text = "changed on one side\n" + text;
-        book.topics.push_back({BenchTopicName(i), {}, std::move(text)});
+        book.topics.push_back({book.Keep(BenchTopicName(i)), {}, book.Keep(std::move(text))});
     }
-    return book;
+    return NotebookBytes(book);
 }
 
 struct Data {
     BenchFolder folder;
     std::string base = folder.file("BASE.LFB"), ours = folder.file("OURS.LFB"),
                 theirs = folder.file("THEIRS.LFB"), out = folder.file("OUT.LFB");
-    std::string oursBytes = NotebookBytes(BenchImage(10));
+    std::string oursBytes = BenchBytes(10);
 
     Data() {
-        if (!WriteNewFile(base, NotebookBytes(BenchImage(kChangedEvery))) ||
-            !WriteNewFile(ours, oursBytes) || !WriteNewFile(theirs, NotebookBytes(BenchImage(60))))
+        if (!WriteNewFile(base, BenchBytes(kChangedEvery)) || !WriteNewFile(ours, oursBytes) ||
+            !WriteNewFile(theirs, BenchBytes(60)))
             std::abort();
     }
 };
@@ -48,18 +48,21 @@ Data& data() {
     return d;
 }
 
+// Each run merges into a fresh copy of ours, as git hands the driver one (written, not synced).
+void FreshOurs() {
+    ::unlink(data().out.c_str());
+    if (!WriteNewFile(data().out, data().oursBytes))
+        std::abort();
+}
+
 void BM_Merge3(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        // Each run merges into a fresh copy of ours, as git hands the driver one.
-        ::unlink(data().out.c_str());
-        if (!WriteNewFile(data().out, data().oursBytes))
-            std::abort();
+        FreshOurs();
         state.ResumeTiming();
-        int error = 0;
-        const auto base = ReadNotebookImage(data().base, error);
-        const auto ours = ReadNotebookImage(data().out, error);
-        const auto theirs = ReadNotebookImage(data().theirs, error);
+        const auto base = ReadNotebookImage(data().base);
+        const auto ours = ReadNotebookImage(data().out);
+        const auto theirs = ReadNotebookImage(data().theirs);
         if (!base || !ours || !theirs) {
             state.SkipWithError("read failed");
             break;
@@ -76,10 +79,12 @@ void BM_FloorReadThreeWriteOneSynced(benchmark::State& state) {
     std::vector<char> buf(65536);
     for (auto _ : state) {
         state.PauseTiming();
+        // The same start as the merge's: a fresh copy of ours still on its way to the disk.
+        FreshOurs();
         ::unlink(target.c_str());
         state.ResumeTiming();
         std::size_t total = 0;
-        for (const std::string* path : {&data().base, &data().ours, &data().theirs})
+        for (const std::string* path : {&data().base, &data().out, &data().theirs})
             total += ReadWhole(*path, buf);
         benchmark::DoNotOptimize(total);
         if (!WriteNewFile(target, data().oursBytes, true))

@@ -14,6 +14,7 @@ namespace lfb {
 inline constexpr const char* kConflictSuffix = " (conflict)";
 
 struct NotebookMergeResult {
+    // Points into the three notebooks it was merged from: keep them while it is used.
     NotebookImage merged;
     // One line per place where the sides disagreed, for the user; empty: a clean merge.
     std::vector<std::string> conflicts;

@@ -1,6 +1,6 @@
 #pragma once
 // A notebook as plain text for reading and for line diffs (git's textconv): one block per
-// topic in file order, its name, its settings, then its text with LF line ends.
+// topic in notebook order (by name), its name, its settings, then its text with LF line ends.
 #include "gitmerge/NotebookImage.h"
 
 #include <string>

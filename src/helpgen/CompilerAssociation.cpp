@@ -164,22 +164,27 @@ std::optional<std::string> FindDesktopEntry(const std::string& id) {
 
 namespace {
 
-std::vector<std::string>& BundledFolders() {
-    static std::vector<std::string> folders = [] {
-        std::error_code ec;
-        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec)
-            return std::vector<std::string>{};
-        const std::filesystem::path dir = exe.parent_path();
-        // Installed side by side, or the build tree (app/ and tools/lfbhc/ are siblings).
-        return std::vector<std::string>{dir.string(), (dir / ".." / "tools" / "lfbhc").string()};
-    }();
+// The folders set by SetBundledCompilerFolders; nothing: the default ones.
+std::optional<std::vector<std::string>>& ChosenFolders() {
+    static std::optional<std::vector<std::string>> folders;
     return folders;
 }
 
-CompilerLookup LookUpAssociation() {
+std::vector<std::string> BundledFolders(const HelpCompilerKind& kind) {
+    if (ChosenFolders())
+        return *ChosenFolders();
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    const std::filesystem::path dir = exe.parent_path();
+    // Installed side by side, or the build tree (app/ and tools/NAME/ are siblings).
+    return {dir.string(), (dir / ".." / "tools" / kind.bundledName).string()};
+}
+
+CompilerLookup LookUpAssociation(const HelpCompilerKind& kind) {
     CompilerLookup lookup;
-    if (const char* command = std::getenv(kHelpCompilerVariable); command && *command) {
+    if (const char* command = std::getenv(kind.variable); command && *command) {
         if (!SplitCommandLine(command, lookup.command)) {
             lookup.status = CompilerLookupStatus::Failed;
             return lookup;
@@ -195,7 +200,7 @@ CompilerLookup LookUpAssociation() {
     }
     std::string answer;
     int status = 0;
-    if (!RunForOutput(kMimeQueryProgram, {"query", "default", kHelpProjectMimeType}, answer,
+    if (!RunForOutput(kMimeQueryProgram, {"query", "default", kind.mimeType}, answer,
                       status) ||
         status != 0) {
         lookup.status = CompilerLookupStatus::Failed;
@@ -227,9 +232,9 @@ CompilerLookup LookUpAssociation() {
 
 } // namespace
 
-std::optional<std::string> FindBundledHelpCompiler() {
-    for (const std::string& folder : BundledFolders()) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / kBundledCompiler;
+std::optional<std::string> FindBundledHelpCompiler(const HelpCompilerKind& kind) {
+    for (const std::string& folder : BundledFolders(kind)) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / kind.bundledName;
         if (::access(candidate.c_str(), X_OK) == 0)
             return std::filesystem::weakly_canonical(candidate).string();
     }
@@ -237,14 +242,17 @@ std::optional<std::string> FindBundledHelpCompiler() {
 }
 
 void SetBundledCompilerFolders(std::vector<std::string> folders) {
-    BundledFolders() = std::move(folders);
+    if (folders.empty())
+        ChosenFolders().reset();
+    else
+        ChosenFolders() = std::move(folders);
 }
 
-CompilerLookup LookUpHelpCompiler() {
-    CompilerLookup lookup = LookUpAssociation();
+CompilerLookup LookUpHelpCompiler(const HelpCompilerKind& kind) {
+    CompilerLookup lookup = LookUpAssociation(kind);
     if (lookup.status != CompilerLookupStatus::NoAssociation)
         return lookup;
-    if (std::optional<std::string> bundled = FindBundledHelpCompiler()) {
+    if (std::optional<std::string> bundled = FindBundledHelpCompiler(kind)) {
         lookup.command = {*bundled};
         lookup.status = CompilerLookupStatus::Found;
     }

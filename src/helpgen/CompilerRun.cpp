@@ -30,8 +30,27 @@ bool Exists(const std::string& path) {
 
 } // namespace
 
-std::optional<ProcessRequest> PrepareHelpCompilerRun(QWidget* owner, const HelpPaths& paths) {
-    const CompilerLookup lookup = LookUpHelpCompiler();
+CompilerRunFiles CompilerRunFilesFor(const HelpPaths& paths, HelpOutput output) {
+    if (output == HelpOutput::HtmlHelp)
+        return {&kHtmlHelpCompiler,
+                paths.htmlProject,
+                paths.htmlLog,
+                paths.compiledHtml,
+                {},
+                {paths.htmlLog, paths.htmlProject, paths.htmlContents, paths.htmlIndex},
+                paths.htmlPages};
+    return {&kWinHelpCompiler, paths.project, paths.log, paths.help, paths.batch,
+            {paths.log, paths.batch, paths.rtf, paths.project, paths.phrase}, {}};
+}
+
+std::optional<ProcessRequest> PrepareHelpCompilerRun(QWidget* owner, const HelpPaths& paths,
+                                                     HelpOutput output) {
+    const CompilerRunFiles files = CompilerRunFilesFor(paths, output);
+    const CompilerLookup lookup = LookUpHelpCompiler(*files.compiler);
+    if (lookup.status == CompilerLookupStatus::NoAssociation && output == HelpOutput::HtmlHelp) {
+        ShowError(kNoHtmlHelpAssociation);
+        return std::nullopt;
+    }
     if (lookup.status != CompilerLookupStatus::Found) {
         ShowError(LoadMessage(lookup.status == CompilerLookupStatus::NoAssociation
                                   ? helpmsg::NoAssociation
@@ -44,11 +63,11 @@ std::optional<ProcessRequest> PrepareHelpCompilerRun(QWidget* owner, const HelpP
                        LoadMessage(helpmsg::ProgramWithoutPath)) != Answer::Yes)
         return std::nullopt;
 
-    const std::string project = Absolute(paths.project);
-    const std::string log = Absolute(paths.log);
-    if (!WriteBatchFile(paths.batch, lookup.command, project, log))
+    const std::string project = Absolute(files.project);
+    const std::string log = Absolute(files.log);
+    if (!files.batch.empty() && !WriteBatchFile(files.batch, lookup.command, project, log))
         return std::nullopt;
-    std::remove(paths.log.c_str());
+    std::remove(files.log.c_str());
 
     ProcessRequest request;
     request.program = program;
@@ -73,35 +92,40 @@ CompilerLogFindings AnalyzeCompilerLog(const std::string& logPath) {
     return findings;
 }
 
-void DeleteTemporaryHelpFiles(const HelpPaths& paths) {
-    for (const std::string* path :
-         {&paths.log, &paths.batch, &paths.rtf, &paths.project, &paths.phrase})
-        std::remove(path->c_str());
+void DeleteTemporaryHelpFiles(const HelpPaths& paths, HelpOutput output) {
+    const CompilerRunFiles files = CompilerRunFilesFor(paths, output);
+    for (const std::string& path : files.temporaryFiles)
+        std::remove(path.c_str());
+    if (!files.temporaryFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(files.temporaryFolder, ignored);
+    }
 }
 
 int FinishHelpCompilation(QWidget* owner, const HelpPaths& paths, HelpSettings& settings,
                           const ShowCompilerLog& showLog) {
-    const CompilerLogFindings log = AnalyzeCompilerLog(paths.log);
+    const CompilerRunFiles files = CompilerRunFilesFor(paths, settings.output);
+    const CompilerLogFindings log = AnalyzeCompilerLog(files.log);
     if (!log.opened) {
         ShowMessageTitled(LoadMessage(msg::ErrorTitle), LoadMessage(helpmsg::CouldNotRun));
         return kResultCancel;
     }
     if (log.error || log.warning) {
         ShowError(LoadMessage(log.error ? helpmsg::Errors : helpmsg::Warnings));
-        if (!showLog(LoadMessage(helpmsg::ResultsCaption, paths.log), paths.log))
+        if (!showLog(LoadMessage(helpmsg::ResultsCaption, files.log), files.log))
             return kResultCancel;
         FlushPaints(nullptr);
         if (log.error)
             return kResultCancel;
         settings.deleteTemporaryFiles = 0;
     }
-    if (!Exists(paths.help)) {
-        ShowError(LoadMessage(helpmsg::HelpFileMissing), paths.help);
+    if (!Exists(files.help)) {
+        ShowError(LoadMessage(helpmsg::HelpFileMissing), files.help);
         return kResultCancel;
     }
     if (settings.deleteTemporaryFiles)
-        DeleteTemporaryHelpFiles(paths);
-    OfferToTestHelp(owner, paths.help);
+        DeleteTemporaryHelpFiles(paths, settings.output);
+    OfferToTestHelp(owner, files.help);
     return kResultOk;
 }
 
@@ -112,10 +136,16 @@ void OfferToTestHelp(QWidget* owner, const std::string& help) {
 }
 
 std::string HelpToTest(const HelpPaths& paths, const HelpSettings& settings) {
-    const bool web = settings.output == HelpOutput::WebHelp;
-    const std::string& chosen = web ? paths.webIndex : paths.help;
-    const std::string& other = web ? paths.help : paths.webIndex;
-    return !Exists(chosen) && Exists(other) ? other : chosen;
+    // Each output's result, in the order of HelpOutput.
+    const std::string* results[] = {&paths.help, &paths.webIndex, &paths.compiledHtml};
+    const std::string& chosen = *results[static_cast<int>(settings.output)];
+    if (Exists(chosen))
+        return chosen;
+    for (const std::string* other : results) {
+        if (Exists(*other))
+            return *other;
+    }
+    return chosen;
 }
 
 } // namespace lfb

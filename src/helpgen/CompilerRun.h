@@ -3,12 +3,14 @@
 // writing the batch file and forming the request that starts it (never through a shell);
 // after it, reading the log, reporting errors and warnings, showing the log, deleting the
 // temporary files and offering to open the new help file.
+#include "helpgen/CompilerAssociation.h"
 #include "helpgen/HelpSettings.h"
 #include "platform/ProcessRunner.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -33,11 +35,31 @@ inline constexpr std::size_t kLogPiece = 198;
 inline constexpr const char* kLogErrorWord = "Error";
 inline constexpr const char* kLogWarningWord = "Warning";
 
+// Message 35 for HTML Help projects.
+inline constexpr const char* kNoHtmlHelpAssociation =
+    "In File Manager, please associate HHP filename extension with the Help Compiler, then "
+    "retry. Currently there is no association for HHP files.";
+
+// The files of one compiled output's run (WinHelp or HTML Help): the project the compiler
+// is given, its log and its result, the batch file (WinHelp only) and what "Delete temp files"
+// removes after a good run, in order.
+struct CompilerRunFiles {
+    const HelpCompilerKind* compiler;
+    std::string project;
+    std::string log;
+    std::string help;
+    std::string batch; // empty: none is written
+    std::vector<std::string> temporaryFiles;
+    std::string temporaryFolder; // the pages of an HTML Help project; empty: none
+};
+CompilerRunFiles CompilerRunFilesFor(const HelpPaths& paths, HelpOutput output);
+
 // Until the compiler ends: locates it (message 35 or 36), asks message 37 on `owner` when it
 // is named without an absolute path, writes the batch file (message 29) and deletes an old
 // log. The request runs the compiler's own words and then the project path, in the project's
 // folder, with its standard output in the log. Nothing when a step failed or was refused.
-std::optional<ProcessRequest> PrepareHelpCompilerRun(QWidget* owner, const HelpPaths& paths);
+std::optional<ProcessRequest> PrepareHelpCompilerRun(QWidget* owner, const HelpPaths& paths,
+                                                     HelpOutput output = HelpOutput::WinHelp);
 
 struct CompilerLogFindings {
     bool opened = false;
@@ -46,15 +68,17 @@ struct CompilerLogFindings {
 };
 CompilerLogFindings AnalyzeCompilerLog(const std::string& logPath);
 
-// Deletes the log, batch, topic, project and phrase files, in this order, ignoring errors.
-void DeleteTemporaryHelpFiles(const HelpPaths& paths);
+// Deletes the log, batch, topic, project and phrase files, in this order, ignoring errors; for
+// HTML Help the log, the project, its contents and index files and the folder of pages.
+void DeleteTemporaryHelpFiles(const HelpPaths& paths, HelpOutput output = HelpOutput::WinHelp);
 
 // Shows the log modally with the given caption; false when the dialog could not be made
 // (it has then reported why).
 using ShowCompilerLog = std::function<bool(const std::string& caption, const std::string& log)>;
 
-// Everything after the compiler's end; returns the dialog's result, 1 (OK: the help file was
-// made) or 2 (Cancel). Warnings only clear the delete-temporary-files setting.
+// Everything after the compiler's end of the run for `settings.output`; returns the dialog's
+// result, 1 (OK: the help file was made) or 2 (Cancel). Warnings only clear the
+// delete-temporary-files setting.
 int FinishHelpCompilation(QWidget* owner, const HelpPaths& paths, HelpSettings& settings,
                           const ShowCompilerLog& showLog);
 

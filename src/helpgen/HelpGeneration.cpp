@@ -7,8 +7,9 @@
 namespace lfb {
 
 bool WriteHelpSources(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
-                      HelpProgress& progress, const std::function<bool()>& createProgressWindow) {
-    HelpRtfWriter writer(topics, paths, settings, progress);
+                      HelpProgress& progress, const std::function<bool()>& createProgressWindow,
+                      TextEncoding encoding) {
+    HelpRtfWriter writer(topics, paths, settings, progress, encoding);
     if (!writer.Open())
         return false;
     if (createProgressWindow && !createProgressWindow()) {

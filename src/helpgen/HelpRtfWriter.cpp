@@ -1,6 +1,7 @@
 #include "helpgen/HelpRtfWriter.h"
 
 #include "messages/Messages.h"
+#include "platform/Cp1252.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -57,6 +58,61 @@ std::string Number4(int number) {
     return buf;
 }
 
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendHexEscape(std::string& out, unsigned char byte) {
+    out += "\\'";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+}
+
+// \uN takes a signed 16-bit number; a character beyond the BMP is its two UTF-16 halves.
+void AppendUnicodeEscape(std::string& out, char32_t c) {
+    const auto unit = [&](unsigned u) {
+        out += "\\u" + std::to_string(static_cast<int>(u) - (u >= 0x8000 ? 0x10000 : 0)) + "?";
+    };
+    if (c < 0x10000) {
+        unit(static_cast<unsigned>(c));
+        return;
+    }
+    c -= 0x10000;
+    unit(0xD800 + static_cast<unsigned>(c >> 10));
+    unit(0xDC00 + static_cast<unsigned>(c & 0x3FF));
+}
+
+// Characters beyond ASCII as escapes: some RTF readers drop plain 8-bit bytes (one drops
+// every accented letter), and the help file's code page is Windows-1252 either way. A byte of
+// a UTF-8 notebook that is not UTF-8 goes as the byte.
+void EscapeHighBytes(std::string& line, TextEncoding encoding) {
+    const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    if (std::none_of(line.begin(), line.end(), high))
+        return;
+    std::string out;
+    out.reserve(line.size() * 2);
+    for (std::size_t i = 0; i < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < 0x80) {
+            out += line[i++];
+            continue;
+        }
+        const Utf8Character c =
+            encoding == TextEncoding::Utf8 ? DecodeUtf8At(line, i) : Utf8Character{};
+        if (c.length == 0) {
+            AppendHexEscape(out, byte);
+            ++i;
+            continue;
+        }
+        const int ansi =
+            c.character < 0x10000 ? UnicodeToAnsi(static_cast<char16_t>(c.character)) : -1;
+        if (ansi >= 0)
+            AppendHexEscape(out, static_cast<unsigned char>(ansi));
+        else
+            AppendUnicodeEscape(out, c.character);
+        i += c.length;
+    }
+    line.swap(out);
+}
+
 void Escape(std::string& line) {
     const auto special = [](char c) { return c == '\\' || c == '{' || c == '}'; };
     const std::size_t extra =
@@ -87,13 +143,11 @@ std::string ContextString(const std::string& prefix, int number) {
     return number == 0 ? std::string(kContentsContext) : prefix + Number4(number);
 }
 
-bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
-                       const std::string& prefix, std::string& replacement) {
-    if (line.empty())
-        return true;
-    Escape(line);
-    if (escapeOnly)
-        return true;
+namespace {
+
+// The markup of an escaped line turned into hotspots; false at markup that is not valid.
+bool TranslateMarkup(std::string& line, TStringDict& topics, const std::string& prefix,
+                     std::string& replacement) {
     std::size_t from = 0;
     for (;;) {
         const std::size_t open = line.find("[~", from);
@@ -122,6 +176,20 @@ bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
     }
 }
 
+} // namespace
+
+bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
+                       const std::string& prefix, std::string& replacement, TextEncoding encoding) {
+    if (line.empty())
+        return true;
+    Escape(line);
+    // Names are found in the markup by their bytes, so the 8-bit escapes come last.
+    if (!escapeOnly && !TranslateMarkup(line, topics, prefix, replacement))
+        return false;
+    EscapeHighBytes(line, encoding);
+    return true;
+}
+
 void ReportInvalidMarkup(const std::string& topic, const std::string& line) {
     // The line start without its line end, so the message stays one line.
     std::string kept = line.substr(0, rtf::kKeptLineStart);
@@ -131,8 +199,9 @@ void ReportInvalidMarkup(const std::string& topic, const std::string& line) {
 }
 
 HelpRtfWriter::HelpRtfWriter(TStringDict& topics, const HelpPaths& paths,
-                             const HelpSettings& settings, HelpProgress& progress)
-    : topics_(topics), paths_(paths), settings_(settings), progress_(progress),
+                             const HelpSettings& settings, HelpProgress& progress,
+                             TextEncoding encoding)
+    : topics_(topics), paths_(paths), settings_(settings), progress_(progress), encoding_(encoding),
       out_(paths.rtf, SafeReplace::Options{.keepBackup = false}) {}
 
 HelpRtfWriter::~HelpRtfWriter() {
@@ -177,7 +246,7 @@ bool HelpRtfWriter::WriteContents() {
         const int number = HelpNumberAt(name, i);
         topics_.SetHelpNumber(name, number);
         escaped = name;
-        TranslateHelpLine(escaped, true, topics_, paths_.prefix, unused);
+        TranslateHelpLine(escaped, true, topics_, paths_.prefix, unused, encoding_);
         if (automaticContents_) {
             Put("\\par \\fs20 \\tab {\\uldb " + escaped + "}{\\v " + paths_.prefix +
                 Number4(number) + "}\n");
@@ -214,10 +283,10 @@ bool HelpRtfWriter::WriteTopics() {
 
 bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string& line,
                                std::string& replacement) {
-    std::string title = name.substr(0, rtf::kTitleLimit);
+    std::string title = name.substr(0, CharacterBoundary(name, rtf::kTitleLimit, encoding_));
     std::string key = name;
-    TranslateHelpLine(title, true, topics_, paths_.prefix, replacement);
-    TranslateHelpLine(key, true, topics_, paths_.prefix, replacement);
+    TranslateHelpLine(title, true, topics_, paths_.prefix, replacement, encoding_);
+    TranslateHelpLine(key, true, topics_, paths_.prefix, replacement, encoding_);
 
     TextReader in;
     const std::optional<std::string> workPath = topics_.WorkPathOf(name);
@@ -236,17 +305,33 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
     Put("\\pard {\\b\\cf1\\fs30 " + key + "}\n\\par {\\plain\n\\par }\n\\tx" + std::to_string(tab) +
         "\n");
 
+    // A line longer than a piece is read in pieces; in UTF-8 the bytes of a character a piece
+    // cuts go with the next one.
+    std::string cut;
     while (in.readLine(line, rtf::kLinePiece)) {
+        if (!cut.empty()) {
+            line.insert(0, cut);
+            cut.clear();
+        }
+        if (encoding_ == TextEncoding::Utf8 && line.size() == rtf::kLinePiece &&
+            line.back() != '\n') {
+            cut.assign(line, line.size() - Utf8IncompleteTail(line));
+            line.resize(line.size() - cut.size());
+        }
         const std::string read = line.substr(0, rtf::kKeptLineStart);
         Put("\\plain \\fs20 ");
         if (line.empty())
             continue;
-        if (!TranslateHelpLine(line, false, topics_, prefix, replacement)) {
+        if (!TranslateHelpLine(line, false, topics_, prefix, replacement, encoding_)) {
             ReportInvalidMarkup(name, read);
             return false;
         }
         Put(line);
         Put("\\par\n");
+    }
+    if (!cut.empty()) { // the text ended inside a character: its bytes as they are
+        TranslateHelpLine(cut, true, topics_, prefix, replacement, encoding_);
+        Put("\\plain \\fs20 " + cut + "\\par\n");
     }
     return true;
 }

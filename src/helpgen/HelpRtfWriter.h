@@ -7,6 +7,7 @@
 #include "helpgen/HelpProgress.h"
 #include "helpgen/HelpSettings.h"
 #include "helpgen/ProjectFiles.h"
+#include "platform/TextEncoding.h"
 #include "store/StringDict.h"
 
 #include <cstddef>
@@ -35,11 +36,14 @@ int HelpNumberAt(const std::string& name, std::size_t position);
 std::string ContextString(const std::string& prefix, int number);
 
 // Escapes "\", "{" and "}" in `line` and, unless `escapeOnly`, turns each jump into
-// "{\uldb name}{\v context}" and each reference into "{\ul  name}{\v\ul context}", in place.
+// "{\uldb name}{\v context}" and each reference into "{\ul  name}{\v\ul context}", in place;
+// then writes each character beyond ASCII as \'hh, its Windows-1252 byte, and (from a UTF-8
+// notebook) one that Windows-1252 lacks as \uN with "?" for readers of 8-bit RTF.
 // False when the line holds a "[~" that is not a valid jump or reference to a topic of
 // `topics` (whose numbers must be set). `replacement` is work space kept between calls.
 bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
-                       const std::string& prefix, std::string& replacement);
+                       const std::string& prefix, std::string& replacement,
+                       TextEncoding encoding = TextEncoding::Windows1252);
 
 // Message 44 for `line` of `topic`, which holds markup that is not valid.
 void ReportInvalidMarkup(const std::string& topic, const std::string& line);
@@ -47,7 +51,7 @@ void ReportInvalidMarkup(const std::string& topic, const std::string& line);
 class HelpRtfWriter {
 public:
     HelpRtfWriter(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
-                  HelpProgress& progress);
+                  HelpProgress& progress, TextEncoding encoding = TextEncoding::Windows1252);
     // A generation that stopped early leaves what it wrote in the file, as a closed one does.
     ~HelpRtfWriter();
     HelpRtfWriter(const HelpRtfWriter&) = delete;
@@ -73,6 +77,7 @@ private:
     const HelpPaths& paths_;
     const HelpSettings& settings_;
     HelpProgress& progress_;
+    TextEncoding encoding_;
     std::vector<std::string> names_;
     bool automaticContents_ = true;
     SafeReplace out_;

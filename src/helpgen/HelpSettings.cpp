@@ -13,6 +13,11 @@ bool IsContextCharacter(char ch) {
            c == '_' || c == '.';
 }
 
+// The characters of names every reader of compiled HTML Help takes.
+bool IsPortableCharacter(char c) {
+    return IsContextCharacter(c) || c == '-';
+}
+
 } // namespace
 
 HelpSettings& helpSettings() {
@@ -56,8 +61,21 @@ HelpPaths DeriveHelpPaths(const std::string& notebookPath) {
     const std::size_t slash = notebookPath.find_last_of("/\\");
     const std::size_t dot = notebookPath.rfind('.');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-    p.web = (hasExtension ? notebookPath.substr(0, dot) : notebookPath) + kWebHelpSuffix;
+    const std::string stem = hasExtension ? notebookPath.substr(0, dot) : notebookPath;
+    p.web = stem + kWebHelpSuffix;
     p.webIndex = p.web + "/" + kWebHelpIndex;
+    p.htmlProject = ReplaceLastThree(notebookPath, "HHP");
+    p.htmlLog = ReplaceLastThree(notebookPath, "LOG");
+    // The contents, the index and the pages keep their names inside the compiled file, where
+    // blanks and letters beyond ASCII are not safe for every reader.
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::string stored = stem.substr(nameStart);
+    std::replace_if(stored.begin(), stored.end(), [](char c) { return !IsPortableCharacter(c); }, '_');
+    const std::string storedStem = stem.substr(0, nameStart) + stored;
+    p.htmlContents = storedStem + ".HHC";
+    p.htmlIndex = storedStem + ".HHK";
+    p.htmlPages = storedStem + kHtmlHelpPagesSuffix;
+    p.compiledHtml = ReplaceLastThree(notebookPath, "CHM");
     return p;
 }
 

@@ -6,9 +6,9 @@
 
 namespace lfb {
 
-// What Create Help makes: the WinHelp project compiled into a help file, or a folder of web
-// pages that any browser opens.
-enum class HelpOutput { WinHelp, WebHelp };
+// What Create Help makes: the WinHelp project compiled into a help file, a folder of web
+// pages that any browser opens, or an HTML Help project compiled into one .CHM file.
+enum class HelpOutput { WinHelp, WebHelp, HtmlHelp };
 
 struct HelpSettings {
     // Field widths with the terminator: 32 and 50 characters can be typed.
@@ -44,10 +44,19 @@ struct HelpPaths {
     std::string prefix;  // the notebook's base name, at most 8 characters
     std::string web;      // the web help folder, X-help beside X.LFB
     std::string webIndex; // its first page
+    // Compiled HTML Help: the project X.HHP with its contents X.HHC and index X.HHK, the
+    // pages in the folder X-chm, the compiler's output X.LOG and its result X.CHM.
+    std::string htmlProject;
+    std::string htmlContents;
+    std::string htmlIndex;
+    std::string htmlPages;
+    std::string htmlLog;
+    std::string compiledHtml;
 };
 
 inline constexpr const char* kWebHelpSuffix = "-help";
 inline constexpr const char* kWebHelpIndex = "index.html";
+inline constexpr const char* kHtmlHelpPagesSuffix = "-chm";
 
 inline constexpr std::size_t kPrefixLimit = 8;
 // The prefix of a notebook whose name holds no character a context string may hold.
@@ -63,7 +72,10 @@ std::string HelpPrefix(const std::string& notebookPath);
 
 // The paths of one generation for the notebook at `notebookPath` (for C:\NOTES\MYBOOK.LFB:
 // MYBOOK.RTF, .HPJ, .HPO; from the log path .HLP, .BAT, .INC and .PH; prefix MYBOOK; the
-// web help folder MYBOOK-help with MYBOOK-help/index.html).
+// web help folder MYBOOK-help with MYBOOK-help/index.html; MYBOOK.HHP, .HHC, .HHK, .LOG and
+// .CHM with the pages in MYBOOK-chm; in the names of the contents, the index and the pages,
+// which the compiled file keeps, each character but ASCII letters, digits, '_', '.' and '-'
+// becomes '_').
 HelpPaths DeriveHelpPaths(const std::string& notebookPath);
 
 } // namespace lfb

@@ -1,14 +1,12 @@
 #include "platform/ConsoleUi.h"
 
-#include "platform/Cp1252.h"
-
 namespace lfb {
 
 Answer ConsoleUi::messageBox(QWidget*, const std::string& title, const std::string& text,
                              unsigned style) {
     const bool question = style == box::YesNoCancel || style == box::YesNo;
     const std::string line = title + ": " + text + "\n";
-    const std::string shown = output_ == Output::Utf8 ? AnsiToUtf8(line) : line;
+    const std::string shown = shown_ ? shown_(line) : line;
     std::fwrite(shown.data(), 1, shown.size(), out_);
     if (!question)
         return Answer::Ok;

@@ -4,17 +4,19 @@
 #include "platform/Ui.h"
 
 #include <cstdio>
+#include <functional>
+#include <string_view>
 
 namespace lfb {
 
 class ConsoleUi final : public Ui {
 public:
     enum class Policy { Refuse, Yes, No };
-    // The program's texts are Windows-1252; Utf8 converts them for a UTF-8 terminal.
-    enum class Output { Bytes, Utf8 };
+    // The program's texts are Windows-1252; the terminal may want them in its own encoding.
+    using Shown = std::function<std::string(std::string_view)>;
 
-    explicit ConsoleUi(Policy policy, std::FILE* out = stderr, Output output = Output::Bytes)
-        : policy_(policy), out_(out), output_(output) {}
+    explicit ConsoleUi(Policy policy, std::FILE* out = stderr, Shown shown = {})
+        : policy_(policy), out_(out), shown_(std::move(shown)) {}
 
     Answer messageBox(QWidget* owner, const std::string& title, const std::string& text,
                       unsigned style) override;
@@ -34,7 +36,7 @@ public:
 private:
     Policy policy_;
     std::FILE* out_;
-    Output output_;
+    Shown shown_; // none: the bytes as they are
 };
 
 } // namespace lfb

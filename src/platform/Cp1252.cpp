@@ -129,4 +129,34 @@ Utf8ToAnsiResult Utf8ToAnsi(std::string_view utf8) {
     return result;
 }
 
+Utf8Character DecodeUtf8At(std::string_view utf8, std::size_t at) {
+    const auto [c, length] = DecodeUtf8(utf8, at);
+    return {c, length};
+}
+
+std::size_t Utf8ValidLength(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = DecodeUtf8(text, at).second;
+        if (length == 0)
+            break;
+        at += length;
+    }
+    return at;
+}
+
+std::size_t Utf8IncompleteTail(std::string_view utf8) {
+    const std::size_t n = utf8.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        const auto c = static_cast<unsigned char>(utf8[n - back]);
+        if ((c & 0xC0) == 0x80)
+            continue; // a continuation byte: the lead is further back
+        const std::size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
+                                   : (c & 0xF8) == 0xF0                        ? 4
+                                                                               : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
 } // namespace lfb

@@ -31,4 +31,19 @@ struct Utf8ToAnsiResult {
 };
 Utf8ToAnsiResult Utf8ToAnsi(std::string_view utf8);
 
+// The character that begins at `at` of `utf8` and its length in bytes; a length of 0 when the
+// bytes there are not UTF-8 (overlong forms, surrogates, values above U+10FFFF, cut short).
+struct Utf8Character {
+    char32_t character = 0;
+    std::size_t length = 0;
+};
+Utf8Character DecodeUtf8At(std::string_view utf8, std::size_t at);
+
+// Where the first byte that is not UTF-8 is in `text`; its size when it is all UTF-8.
+std::size_t Utf8ValidLength(std::string_view text);
+
+// How many bytes at the end of `utf8` begin a character that the next bytes would complete
+// (0 to 3): text read in blocks is decoded up to there, the rest waits for the next block.
+std::size_t Utf8IncompleteTail(std::string_view utf8);
+
 } // namespace lfb

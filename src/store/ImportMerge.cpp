@@ -6,6 +6,7 @@
 #include "fileio/SafeReplace.h"
 #include "fileio/TextFile.h"
 #include "messages/Messages.h"
+#include "platform/Cp1252.h"
 #include "store/TopicNameText.h"
 
 #include <cerrno>
@@ -62,15 +63,45 @@ std::optional<std::size_t> ReadSmallFile(const std::string& path, char* block, b
     return static_cast<std::size_t>(n);
 }
 
+// The merged file's text in its encoding: the notebook's bytes, or UTF-8. Every byte of
+// Windows-1252 is one character, so any piece converts on its own.
+class MergedText {
+public:
+    MergedText(TextWriter& out, TextFileEncoding encoding) : out_(out), encoding_(encoding) {}
+
+    void write(std::string_view text) {
+        const std::string_view bytes = encoded(text);
+        out_.write(bytes.data(), bytes.size());
+    }
+    // Bytes already in text-mode form (CR LF line ends), written as they are.
+    void writeBinary(std::string_view text) {
+        const std::string_view bytes = encoded(text);
+        out_.writeBinary(bytes.data(), bytes.size());
+    }
+    TextWriter& writer() { return out_; }
+
+private:
+    std::string_view encoded(std::string_view text) {
+        if (encoding_ == TextFileEncoding::AsStored)
+            return text;
+        converted_ = AnsiToUtf8(text);
+        return converted_;
+    }
+
+    TextWriter& out_;
+    TextFileEncoding encoding_;
+    std::string converted_;
+};
+
 // Copies a work file's text to `out` as text-mode reading and writing would; a text that does
 // not end in a line end gets one. A small work file in the program's own CR LF form, which is
 // nearly every one, is copied byte for byte; any other goes through the text-mode reader.
-bool CopyWorkFile(const std::string& workPath, TextWriter& out, char* block) {
+bool CopyWorkFile(const std::string& workPath, MergedText& out, char* block) {
     bool opened = false;
     if (const auto n = ReadSmallFile(workPath, block, opened); n && IsCrLfText(block, *n)) {
-        out.writeBinary(block, *n);
+        out.writeBinary(std::string_view(block, *n));
         if (*n > 0 && block[*n - 1] != '\n')
-            out.write("\n", 1);
+            out.write("\n");
         return true;
     }
     if (!opened)
@@ -80,17 +111,18 @@ bool CopyWorkFile(const std::string& workPath, TextWriter& out, char* block) {
         return false;
     char last = '\n';
     while (const std::size_t n = in.read(block, kCopyBlock)) {
-        out.write(block, n);
+        out.write(std::string_view(block, n));
         last = block[n - 1];
     }
     if (last != '\n')
-        out.write("\n", 1);
+        out.write("\n");
     return true;
 }
 
 } // namespace
 
-bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine) {
+bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine,
+                 TextFileEncoding encoding) {
     const auto names = book.topics.SortedNames();
     if (book.topics.Failed())
         return false;
@@ -108,7 +140,9 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
         ShowSystemError(error, LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath);
         return false;
     }
-    TextWriter& out = file.writer();
+    // A UTF-8 notebook's text is UTF-8 already.
+    MergedText out(file.writer(),
+                   book.encoding == TextEncoding::Utf8 ? TextFileEncoding::AsStored : encoding);
     const std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlock]);
     if (!block) {
         BusyPause pause;
@@ -116,16 +150,16 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
         return false;
     }
     for (const auto& name : names) {
-        if (out.failed())
+        if (out.writer().failed())
             break;
         const std::optional<std::string> path = book.topics.WorkPathOf(name);
         if (!path)
             continue;
         const std::string& workPath = *path;
         out.write(idLine);
-        out.write("\n", 1);
+        out.write("\n");
         out.write(name);
-        out.write("\n", 1);
+        out.write("\n");
         if (!CopyWorkFile(workPath, out, block.get())) {
             const std::string shortName = ShortenedName(name);
             out.write(LoadMessage(msg::TopicNotFoundWarning, shortName));
@@ -133,7 +167,7 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
             ShowError(LoadMessage(msg::TopicNotFoundWarning), shortName);
         }
     }
-    if (out.failed() || !file.commit()) {
+    if (out.writer().failed() || !file.commit()) {
         const int error = errno;
         file.abandon();
         BusyPause pause;

@@ -3,6 +3,7 @@
 // in name order, an identifying line, the topic's name and its text; an import reads any text
 // file laid out that way and adds its topics to the notebook.
 #include "store/Notebook.h"
+#include "store/TextFileEncoding.h"
 
 #include <cstddef>
 #include <string>
@@ -36,11 +37,15 @@ std::string& ImportIdLine();
 // Writes every topic of `book`, in name order, to the text file `outputPath`: `idLine`, the
 // name, the text. An existing file is kept as its .BAK. On failure (a name that would break
 // the file among them) the old file and its .BAK are left as they were; the failure has been
-// reported.
-bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine);
+// reported. A UTF-8 file gets every name and text, and `idLine`, converted to UTF-8.
+bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine,
+                 TextFileEncoding encoding = TextFileEncoding::AsStored);
 
 // Adds the topics of the text file `inputPath` to `book`. Each topic starts at a line that
-// begins with `idLine`; the next line is its name. Topics added before a failure stay.
-bool ImportTopics(Notebook& book, const std::string& inputPath, const std::string& idLine);
+// begins with `idLine`; the next line is its name. Topics added before a failure stay. A
+// UTF-8 file is checked whole first: one that is not UTF-8, or holds a character the notebook
+// cannot store, is refused (naming the place) before any topic is added.
+bool ImportTopics(Notebook& book, const std::string& inputPath, const std::string& idLine,
+                  TextFileEncoding encoding = TextFileEncoding::AsStored);
 
 } // namespace lfb

@@ -4,6 +4,7 @@
 
 #include "fileio/TextFile.h"
 #include "messages/Messages.h"
+#include "platform/Cp1252.h"
 #include "store/WorkArea.h"
 
 #include <algorithm>
@@ -27,9 +28,13 @@ bool BeginsWith(const std::string& line, const std::string& idLine) {
            std::memcmp(line.data(), idLine.data(), idLine.size()) == 0;
 }
 
-bool HasNonTextByte(const std::string& line) {
-    return std::any_of(line.begin(), line.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 128; });
+// Bytes above ASCII are not text for a Windows-1252 notebook; for a UTF-8 one, only those
+// that are not UTF-8.
+bool HasNonTextByte(const std::string& line, TextEncoding notebook) {
+    if (notebook == TextEncoding::Windows1252)
+        return std::any_of(line.begin(), line.end(),
+                           [](char c) { return static_cast<unsigned char>(c) >= 128; });
+    return Utf8ValidLength(line) != line.size();
 }
 
 // The topic name of a name line: without its line end, and ending at a NUL byte as the text
@@ -42,21 +47,33 @@ std::string NameOf(const std::string& line) {
 }
 
 // The lines of a text file in pieces of at most kLinePiece characters, as TextReader::readLine
-// gives them, but found with memchr over large blocks instead of byte by byte.
+// gives them, but found with memchr over large blocks instead of byte by byte. A UTF-8 file
+// is converted block by block, so pieces count the notebook's characters.
 class PieceReader {
 public:
+    PieceReader(TextFileEncoding encoding, TextEncoding notebook)
+        : encoding_(encoding), decoder_(notebook),
+          cutsBetweenCharacters_(notebook == TextEncoding::Utf8) {}
+
     bool open(const std::string& path) { return in_.open(path); }
-    bool failed() const { return in_.failed(); }
+    bool failed() const { return in_.failed() || decodingFailed_; }
+    // Why the conversion stopped (the file changed after it was checked), when it did.
+    std::optional<std::string> decodingProblem(const std::string& path) const {
+        if (!decodingFailed_)
+            return std::nullopt;
+        return decoder_.problem(path);
+    }
 
     // The next piece: up to kLinePiece bytes, ending after an LF when one comes first. False at
     // the end of the text.
     bool next(std::string& piece) {
-        piece.clear();
+        piece.swap(held_);
+        held_.clear();
         while (piece.size() < kLinePiece) {
             if (pos_ == end_ && !fill())
                 break;
             const std::size_t span = std::min(end_ - pos_, kLinePiece - piece.size());
-            const char* from = block_ + pos_;
+            const char* from = data_ + pos_;
             const void* lf = std::memchr(from, '\n', span);
             const std::size_t take = lf ? static_cast<const char*>(lf) - from + 1 : span;
             piece.append(from, take);
@@ -64,25 +81,57 @@ public:
             if (lf)
                 break;
         }
+        // A UTF-8 piece never ends inside a character: its first bytes begin the next piece.
+        if (cutsBetweenCharacters_ && piece.size() == kLinePiece && piece.back() != '\n') {
+            held_.assign(piece, piece.size() - Utf8IncompleteTail(piece));
+            piece.resize(piece.size() - held_.size());
+        }
         return !piece.empty();
     }
 
 private:
     bool fill() {
-        end_ = in_.read(block_, sizeof block_);
         pos_ = 0;
+        end_ = in_.read(block_, sizeof block_);
+        data_ = block_;
+        if (encoding_ == TextFileEncoding::AsStored || decodingFailed_)
+            return end_ > 0;
+        // A block may hold only the start of a character: read on until something converts.
+        converted_.clear();
+        while (end_ > 0 && converted_.empty()) {
+            if (!decoder_.feed(std::string_view(block_, end_), converted_)) {
+                decodingFailed_ = true;
+                converted_.clear();
+                break;
+            }
+            if (converted_.empty())
+                end_ = in_.read(block_, sizeof block_);
+        }
+        if (end_ == 0 && !decoder_.finish())
+            decodingFailed_ = true;
+        data_ = converted_.data();
+        end_ = converted_.size();
         return end_ > 0;
     }
 
     TextReader in_;
+    TextFileEncoding encoding_;
+    Utf8TextDecoder decoder_;
+    bool cutsBetweenCharacters_;
+    std::string held_; // the start of a character the last piece left out
+    bool decodingFailed_ = false;
     char block_[65536];
+    std::string converted_;
+    const char* data_ = block_;
     std::size_t pos_ = 0, end_ = 0;
 };
 
 class Importer {
 public:
-    Importer(Notebook& book, const std::string& inputPath, const std::string& idLine)
-        : book_(book), inputPath_(inputPath), idLine_(idLine) {}
+    Importer(Notebook& book, const std::string& inputPath, const std::string& idLine,
+             TextFileEncoding encoding)
+        : book_(book), inputPath_(inputPath), idLine_(idLine), encoding_(encoding),
+          in_(encoding, book.encoding) {}
 
     bool run();
 
@@ -102,6 +151,7 @@ private:
     Notebook& book_;
     const std::string& inputPath_;
     const std::string& idLine_;
+    TextFileEncoding encoding_;
     PieceReader in_;
     std::string line_;
     // On from the first identifying line's search to the end of the run.
@@ -113,11 +163,17 @@ bool Importer::endedCleanly() {
         return true;
     const int error = errno;
     busy_->pause();
+    if (const auto problem = in_.decodingProblem(inputPath_)) {
+        ShowError("%s", *problem);
+        return false;
+    }
     ShowSystemError(error, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
     return false;
 }
 
 bool Importer::run() {
+    if (encoding_ == TextFileEncoding::Utf8 && !CheckUtf8TextFile(inputPath_, book_.encoding))
+        return false;
     if (!in_.open(inputPath_)) {
         ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
         return false;
@@ -151,7 +207,8 @@ bool Importer::findFirstIdLine() {
             ShowError(LoadMessage(kNoTopicsMessage), inputPath_);
             return false;
         }
-        if (HasNonTextByte(line_)) {
+        // A UTF-8 file has been found to be text, accented letters and all.
+        if (encoding_ == TextFileEncoding::AsStored && HasNonTextByte(line_, book_.encoding)) {
             busy_->pause();
             ShowError(LoadMessage(kNotTextMessage), inputPath_);
             return false;
@@ -240,8 +297,9 @@ Importer::Outcome Importer::dropTopic(const std::string& name, const std::string
 
 } // namespace
 
-bool ImportTopics(Notebook& book, const std::string& inputPath, const std::string& idLine) {
-    return Importer(book, inputPath, idLine).run();
+bool ImportTopics(Notebook& book, const std::string& inputPath, const std::string& idLine,
+                  TextFileEncoding encoding) {
+    return Importer(book, inputPath, idLine, encoding).run();
 }
 
 } // namespace lfb

@@ -34,11 +34,6 @@ template <class... Args> void ReportSystem(int message, const Args&... args) {
     ShowSystemError(error, LoadMessage(message), args...);
 }
 
-void PutWord(TextWriter& out, std::size_t value) {
-    const char b[2] = {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)};
-    out.writeBinary(b, 2);
-}
-
 bool LoadTopics(Notebook& book, NotebookRecordReader& in, char* text) {
     std::string topic;
     for (;;) {
@@ -84,6 +79,7 @@ bool Load(Notebook& book, const std::string& path) {
     if (!in.Open(path, book.owner))
         return false;
     book.onDisk = IdentityOf(in.Descriptor());
+    book.encoding = in.Encoding();
     const std::unique_ptr<char[]> text(new (std::nothrow) char[kMaxTopicTextLength]);
     if (!text) {
         Report(msg::NoMemory);
@@ -104,7 +100,8 @@ bool Save(Notebook& book, const std::string& path) {
         return false;
     }
     TextWriter& out = file.writer();
-    PutWord(out, kNotebookVersion);
+    const std::string_view start = NotebookFileStart(book.encoding);
+    out.writeBinary(start.data(), start.size());
     const std::vector<std::string> names = book.topics.SortedNames();
     if (book.topics.Failed())
         return false;
@@ -119,7 +116,8 @@ bool Save(Notebook& book, const std::string& path) {
         }
         const TopicFlags flags = book.topics.GetTopicFlags(name).value_or(TopicFlags{});
         const std::optional<std::string> workPath = book.topics.WorkPathOf(name);
-        const StoredText stored = workPath ? ReadStoredText(*workPath) : StoredText{};
+        const StoredText stored =
+            workPath ? ReadStoredText(*workPath, book.encoding) : StoredText{};
         switch (stored.status) {
         case StoredTextStatus::Read:
             break;
@@ -130,11 +128,8 @@ bool Save(Notebook& book, const std::string& path) {
             ReportSystem(msg::UnableToRead, *workPath);
             return false;
         }
-        PutWord(out, name.size());
-        out.writeBinary(name.data(), name.size());
-        PutWord(out, flags.wordWrap);
-        PutWord(out, flags.autoIndent);
-        PutWord(out, stored.text.size());
+        const NotebookRecordHead head(name, flags, stored.text.size());
+        out.writeBinary(head.data(), head.size());
         out.writeBinary(stored.text.data(), stored.text.size());
         if (out.failed())
             break;
@@ -156,7 +151,7 @@ bool Save(Notebook& book, const std::string& path) {
 
 } // namespace
 
-StoredText ReadStoredText(const std::string& workPath) {
+StoredText ReadStoredText(const std::string& workPath, TextEncoding encoding) {
     StoredText stored;
     TextReader reader;
     if (!reader.open(workPath))
@@ -179,9 +174,10 @@ StoredText ReadStoredText(const std::string& workPath) {
         stored.status = isFile ? StoredTextStatus::ReadError : StoredTextStatus::Missing;
         return stored;
     }
-    // Only a work file changed outside the program can be longer: keep what fits.
+    // Only a work file changed outside the program can be longer: keep the characters that
+    // fit.
     if (text.size() > kMaxTopicTextLength)
-        text.resize(kMaxTopicTextLength);
+        text.resize(CharacterBoundary(text, kMaxTopicTextLength, encoding));
     // A text without a final line end gets CR LF where the format leaves room for it; a text
     // at the limit keeps every byte instead (it was stored that way and reads back the same).
     if (!text.empty() && text.back() != '\n') {

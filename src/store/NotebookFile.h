@@ -10,12 +10,36 @@
 
 namespace lfb {
 
-// Versions: 9043 holds names and texts, 9044 adds word wrap, 9045 (written) adds auto indent.
+// Versions: 9043 holds names and texts, 9044 adds word wrap, 9045 (written) adds auto indent;
+// all three in Windows-1252. 9046 is 9045 with names and texts in UTF-8, written only for a
+// notebook that is in UTF-8 (converted by its user, or read as 9046).
 inline constexpr std::uint16_t kNotebookVersion9043 = 9043;
 inline constexpr std::uint16_t kNotebookVersion9044 = 9044;
 inline constexpr std::uint16_t kNotebookVersion = 9045;
+inline constexpr std::uint16_t kNotebookVersionUtf8 = 9046;
+// Limits in bytes, in either encoding (a name or text is cut only between characters).
 inline constexpr std::size_t kMaxTopicNameLength = 255;
 inline constexpr std::size_t kMaxTopicTextLength = 40000;
+
+// The version a notebook in `encoding` is written as.
+inline constexpr std::uint16_t NotebookVersionFor(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? kNotebookVersionUtf8 : kNotebookVersion;
+}
+// True for the versions this program reads.
+inline constexpr bool IsKnownNotebookVersion(std::uint16_t version) {
+    return version >= kNotebookVersion9043 && version <= kNotebookVersionUtf8;
+}
+// The encoding of a known version's names and texts.
+inline constexpr TextEncoding NotebookEncodingOf(std::uint16_t version) {
+    return version == kNotebookVersionUtf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+// Which settings a known version stores with each topic.
+inline constexpr bool StoresWordWrap(std::uint16_t version) {
+    return version >= kNotebookVersion9044;
+}
+inline constexpr bool StoresAutoIndent(std::uint16_t version) {
+    return version >= kNotebookVersion;
+}
 // The kind of file named in the open and write error messages.
 inline constexpr const char* kNotebookFileKind = "LeafBooks";
 
@@ -37,12 +61,13 @@ bool ChangedOnDisk(const Notebook& book, const std::string& path);
 // A topic's text as the notebook file stores it: its work file read in text mode, at most
 // kMaxTopicTextLength bytes. CR LF is appended to a text without a final line end where the
 // limit leaves room (LF alone one byte short of it; nothing at it, so no byte is lost). A
-// longer text is cut to the limit.
+// longer text is cut to the limit, never inside a character of `encoding`.
 enum class StoredTextStatus { Read, Missing, ReadError };
 struct StoredText {
     StoredTextStatus status = StoredTextStatus::Missing;
     std::string text; // empty unless Read
 };
-StoredText ReadStoredText(const std::string& workPath);
+StoredText ReadStoredText(const std::string& workPath,
+                          TextEncoding encoding = TextEncoding::Windows1252);
 
 } // namespace lfb

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,11 +28,12 @@ bool IsOldVersion(std::uint16_t version) {
 
 } // namespace
 
-NotebookRecordReader::NotebookRecordReader() : buf_(new char[kReadBufferSize]) {}
+NotebookRecordReader::NotebookRecordReader() = default;
 NotebookRecordReader::~NotebookRecordReader() = default;
 
-bool NotebookRecordReader::Open(const std::string& path, QWidget* owner) {
+bool NotebookRecordReader::Open(const std::string& path, QWidget* owner, NotebookReadOptions options) {
     path_ = path;
+    wholeFile_ = options.wholeFile;
     // Only a regular file is read, so that a pipe or a device can neither block the program
     // nor feed it without end.
     fd_ = OpenRegularFile(path);
@@ -42,12 +45,18 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner) {
     }
     struct stat st;
     fileSize_ = ::fstat(fd_.get(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (wholeFile_ ? !readWholeFile() : !(buf_ = Allocate(kReadBufferSize))) {
+        const int error = errno;
+        BusyPause pause;
+        ShowSystemError(error, LoadMessage(msg::OpenError), kNotebookFileKind, path);
+        return false;
+    }
     readWord(version_);
-    if (IsOldVersion(version_)) {
+    if (IsOldVersion(version_) && !options.olderWithoutAsking) {
         BusyPause pause;
         return AskYesNoCancel(owner, kQuestionTitle, LoadMessage(kMsgOldVersion)) == Answer::Yes;
     }
-    if (version_ != kNotebookVersion) {
+    if (!IsKnownNotebookVersion(version_)) {
         BusyPause pause;
         ShowError(LoadMessage(kMsgNotRecognized), path);
         return false;
@@ -56,7 +65,11 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner) {
 }
 
 bool NotebookRecordReader::HasSettings() const {
-    return version_ != kNotebookVersion9043;
+    return StoresWordWrap(version_);
+}
+
+TextEncoding NotebookRecordReader::Encoding() const {
+    return NotebookEncodingOf(version_);
 }
 
 NotebookRecordReader::Next NotebookRecordReader::ReadName(std::string& name) {
@@ -79,7 +92,7 @@ bool NotebookRecordReader::ReadBody(NotebookRecordBody& body, char* text) {
     body.flags = TopicFlags{};
     if (HasSettings()) {
         readWord(body.flags.wordWrap);
-        if (version_ == kNotebookVersion)
+        if (StoresAutoIndent(version_))
             readWord(body.flags.autoIndent);
     }
     body.textLength = 0;
@@ -103,7 +116,40 @@ void NotebookRecordReader::reportDamaged() const {
     ShowError(LoadMessage(kMsgCorrupted), path_);
 }
 
+void NotebookRecordReader::Free::operator()(char* p) const {
+    std::free(p);
+}
+
+// Room for `size` bytes. A large buffer is asked for in huge pages: filling it then costs a
+// few page faults instead of one every 4 KB, which otherwise cost as much as the reading.
+std::unique_ptr<char[], NotebookRecordReader::Free> NotebookRecordReader::Allocate(std::size_t size) {
+    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    if (size < kHugePage)
+        return std::unique_ptr<char[], Free>(static_cast<char*>(std::malloc(std::max<std::size_t>(size, 1))));
+    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    char* p = static_cast<char*>(std::aligned_alloc(kHugePage, rounded));
+    if (p)
+        ::madvise(p, rounded, MADV_HUGEPAGE);
+    return std::unique_ptr<char[], Free>(p);
+}
+
+// The file as its size was when it was opened, in one buffer; nothing more is read after it.
+bool NotebookRecordReader::readWholeFile() {
+    buf_ = Allocate(static_cast<std::size_t>(fileSize_));
+    if (!buf_) {
+        errno = ENOMEM;
+        return false;
+    }
+    const ssize_t n = ReadUpTo(fd_.get(), buf_.get(), static_cast<std::size_t>(fileSize_));
+    if (n < 0)
+        return false;
+    end_ = static_cast<std::size_t>(n);
+    return true;
+}
+
 bool NotebookRecordReader::fill() {
+    if (wholeFile_)
+        return false;
     bufferStart_ += end_;
     pos_ = end_ = 0;
     const ssize_t n = ReadSome(fd_.get(), buf_.get(), kReadBufferSize);
@@ -141,12 +187,43 @@ bool NotebookRecordReader::skip(std::size_t n) {
         pos_ += n;
         return true;
     }
+    if (wholeFile_)
+        return false;
     const std::uint64_t target = bufferStart_ + pos_ + n;
     if (target > fileSize_ || ::lseek(fd_.get(), static_cast<off_t>(target), SEEK_SET) < 0)
         return false;
     bufferStart_ = target;
     pos_ = end_ = 0;
     return true;
+}
+
+namespace {
+
+char* PutWord(char* out, std::size_t value) {
+    out[0] = static_cast<char>(value & 0xff);
+    out[1] = static_cast<char>((value >> 8) & 0xff);
+    return out + 2;
+}
+
+} // namespace
+
+std::string_view NotebookFileStart(TextEncoding encoding) {
+    static const char kWindows1252[2] = {static_cast<char>(kNotebookVersion & 0xff),
+                                         static_cast<char>(kNotebookVersion >> 8)};
+    static const char kUtf8[2] = {static_cast<char>(kNotebookVersionUtf8 & 0xff),
+                                  static_cast<char>(kNotebookVersionUtf8 >> 8)};
+    return {encoding == TextEncoding::Utf8 ? kUtf8 : kWindows1252, 2};
+}
+
+NotebookRecordHead::NotebookRecordHead(std::string_view name, TopicFlags flags,
+                                       std::size_t textLength) {
+    const std::size_t nameLength = std::min(name.size(), kMaxTopicNameLength);
+    char* out = PutWord(bytes_, nameLength);
+    std::memcpy(out, name.data(), nameLength);
+    out = PutWord(out + nameLength, flags.wordWrap);
+    out = PutWord(out, flags.autoIndent);
+    out = PutWord(out, textLength);
+    size_ = static_cast<std::size_t>(out - bytes_);
 }
 
 } // namespace lfb

@@ -4,11 +4,14 @@
 // and texts within the file. Opening a notebook into its work area and the commands that read
 // a notebook in place both read through it, so they accept and refuse the same files.
 #include "fileio/PosixFile.h"
+#include "platform/TextEncoding.h"
 #include "store/JString.h"
+#include "store/NotebookFile.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -21,6 +24,14 @@ struct NotebookRecordBody {
     std::uint16_t textLength = 0;
 };
 
+struct NotebookReadOptions {
+    // Read the whole file into memory at once, so that the texts can be seen where they lie.
+    bool wholeFile = false;
+    // Read an older version without asking: for a reader that never writes it back as the
+    // version it was (a merge writes the current version).
+    bool olderWithoutAsking = false;
+};
+
 class NotebookRecordReader {
 public:
     NotebookRecordReader();
@@ -30,10 +41,12 @@ public:
 
     // Opens the notebook and reads its version word; an older version is read only when
     // `owner` agrees. False when it failed (reported) or was declined.
-    bool Open(const std::string& path, QWidget* owner);
+    bool Open(const std::string& path, QWidget* owner, NotebookReadOptions options = {});
     std::uint16_t Version() const { return version_; }
     // Settings are stored from version 9044 on.
     bool HasSettings() const;
+    // What the names and texts are in: UTF-8 for version 9046, else Windows-1252.
+    TextEncoding Encoding() const;
 
     enum class Next { Record, End, Failed };
     // The next topic's name; Failed (reported) for a damaged record.
@@ -48,20 +61,48 @@ public:
     // The open file, for reading texts at their offsets.
     int Descriptor() const { return fd_.get(); }
 
+    // With wholeFile: the file's bytes at `offset`, valid as long as the reader lives.
+    std::string_view Bytes(std::uint64_t offset, std::size_t length) const {
+        return {buf_.get() + offset, length};
+    }
+
 private:
+    struct Free {
+        void operator()(char* p) const;
+    };
+
     std::size_t read(char* out, std::size_t n);
     bool readWord(std::uint16_t& word);
     bool skip(std::size_t n);
     bool fill();
+    static std::unique_ptr<char[], Free> Allocate(std::size_t size);
+    bool readWholeFile();
     void reportDamaged() const;
 
     FileDescriptor fd_;
     std::string path_;
-    std::unique_ptr<char[]> buf_;
+    std::unique_ptr<char[], Free> buf_;
+    bool wholeFile_ = false;
     std::size_t pos_ = 0, end_ = 0;
     std::uint64_t bufferStart_ = 0; // file offset of buf_[0]
     std::uint64_t fileSize_ = 0;
     std::uint16_t version_ = 0;
+};
+
+// The bytes a notebook file in `encoding` starts with as this program writes it: the version
+// word, 9045 or 9046.
+std::string_view NotebookFileStart(TextEncoding encoding);
+
+// The bytes of a record before its text, as this program writes them.
+class NotebookRecordHead {
+public:
+    NotebookRecordHead(std::string_view name, TopicFlags flags, std::size_t textLength);
+    const char* data() const { return bytes_; }
+    std::size_t size() const { return size_; }
+
+private:
+    char bytes_[2 + kMaxTopicNameLength + 6];
+    std::size_t size_ = 0;
 };
 
 } // namespace lfb

@@ -28,9 +28,9 @@ bool ByName(const StoredNotebook::Topic& a, const StoredNotebook::Topic& b) {
 
 } // namespace
 
-bool StoredNotebook::Open(const std::string& path, QWidget* owner) {
+bool StoredNotebook::Open(const std::string& path, QWidget* owner, NotebookReadOptions options) {
     topics_.clear();
-    if (!reader_.Open(path, owner) || !readRecords())
+    if (!reader_.Open(path, owner, options) || !readRecords())
         return false;
     // The program writes its notebooks in name order; another order is put right here.
     if (!std::is_sorted(topics_.begin(), topics_.end(), ByName))
@@ -113,16 +113,22 @@ std::string WorkFileBytes(std::string_view record) {
     return out;
 }
 
-std::string StoredTextOf(std::string_view record) {
+std::string StoredTextOf(std::string_view record, TextEncoding encoding) {
     if (record.empty())
         record = " ";
     std::string text;
     text.reserve(std::min(record.size(), kMaxTopicTextLength) + 2);
     for (const char c : record) {
-        if (c == kCtrlZ || text.size() == kMaxTopicTextLength)
+        if (c == kCtrlZ)
             break;
-        if (c != '\r')
-            text.push_back(c);
+        if (c == '\r')
+            continue;
+        text.push_back(c);
+        // One byte past the limit shows whether the cut falls inside a character.
+        if (text.size() > kMaxTopicTextLength) {
+            text.resize(CharacterBoundary(text, kMaxTopicTextLength, encoding));
+            break;
+        }
     }
     if (!text.empty() && text.back() != '\n') {
         if (text.size() + 2 <= kMaxTopicTextLength)

@@ -22,14 +22,21 @@ public:
     };
 
     // False when the file cannot be read as a notebook (reported).
-    bool Open(const std::string& path, QWidget* owner = nullptr);
+    bool Open(const std::string& path, QWidget* owner = nullptr, NotebookReadOptions options = {});
+    std::uint16_t Version() const { return reader_.Version(); }
 
     // Every topic in name order (as the notebook stores them).
     const std::vector<Topic>& Topics() const { return topics_; }
+    // What the names and texts are in.
+    TextEncoding Encoding() const { return reader_.Encoding(); }
     // The topic of a name equal to `name` (letter case of a-z aside), or nullptr.
     const Topic* Find(std::string_view name) const;
     // The text's bytes as the record holds them; false on a read error (errno set).
     bool ReadRecordText(const Topic& topic, std::string& bytes) const;
+    // Opened with wholeFile: the text's bytes where they lie in memory.
+    std::string_view RecordTextInMemory(const Topic& topic) const {
+        return reader_.Bytes(topic.body.textOffset, topic.body.textLength);
+    }
 
 private:
     bool readRecords();
@@ -44,7 +51,8 @@ std::string WorkFileBytes(std::string_view record);
 
 // The text as the notebook stores it when it is saved again (ReadStoredText of the work file
 // made from `record`): CRs dropped, ended at a Ctrl-Z, at most kMaxTopicTextLength bytes,
-// CR LF after a last line without its line end where the limit leaves room.
-std::string StoredTextOf(std::string_view record);
+// CR LF after a last line without its line end where the limit leaves room; a longer text is
+// cut between two characters of `encoding`.
+std::string StoredTextOf(std::string_view record, TextEncoding encoding = TextEncoding::Windows1252);
 
 } // namespace lfb

@@ -7,13 +7,27 @@
 #include "store/StringDict.h"
 #include "webhelp/HtmlText.h"
 
+#include <string>
+#include <string_view>
+
 namespace lfb::webhelp {
 
 // The kind of file named in the messages of a failed write.
 inline constexpr const char* kWebHelpKind = "HTML";
 
+struct HelpBook;
+
 // Reports its own failures (messages 26, 29 and 44, as the WinHelp output does).
 bool WriteWebHelp(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
                   HelpProgress& progress, TopicEncoding encoding = TopicEncoding::Windows1252);
+
+// What an HTML page is written as, when readers need another form of it than web help's.
+using PageForm = std::string (*)(std::string_view page);
+
+// The pages of `book` (index.html, a page per topic, the keyword index, the About page, the
+// style sheet and the script) as the folder `folder`, replaced as a whole; `form`, when given,
+// makes each HTML page's final text. Reports a failed write (message 29).
+bool WriteWebPages(const HelpBook& book, const std::string& folder, HelpProgress& progress,
+                   PageForm form = nullptr);
 
 } // namespace lfb::webhelp

@@ -2,6 +2,9 @@
 #include "gitmerge/NotebookText.h"
 
 #include "CaseName.h"
+#include "NotebookBytes.h"
+#include "ScriptedUi.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +14,23 @@ namespace lfb {
 namespace {
 
 NotebookImage Book(std::vector<TopicImage> topics) {
-    return NotebookImage{.version = 9045, .topics = std::move(topics)};
+    NotebookImage book;
+    book.version = 9045;
+    book.topics = std::move(topics);
+    return book;
 }
 
 // name -> text of the merged notebook.
 std::map<std::string, std::string> Texts(const NotebookImage& book) {
     std::map<std::string, std::string> texts;
     for (const TopicImage& t : book.topics)
-        texts[t.name] = t.text;
+        texts[std::string(t.name)] = std::string(t.text);
     return texts;
+}
+
+// The notebook `bytes` written to a file and read back as merge3 reads it.
+std::optional<NotebookImage> ReadBack(const test::TempDir& tmp, const std::string& bytes) {
+    return ReadNotebookImage(tmp.write("book.lfb", bytes).string());
 }
 
 using Texts_t = std::map<std::string, std::string>;
@@ -86,7 +97,8 @@ TEST_P(MergeNotebooksTest, MergesTopicByTopic) {
     EXPECT_EQ(Texts(result.merged), c.merged) << c.what;
     EXPECT_EQ(result.conflicts.empty(), c.clean) << c.what;
     // Every merge gives a notebook that reads back as it is.
-    const std::optional<NotebookImage> back = ParseNotebook(NotebookBytes(result.merged));
+    test::TempDir tmp;
+    const std::optional<NotebookImage> back = ReadBack(tmp, NotebookBytes(result.merged));
     ASSERT_TRUE(back) << c.what;
     EXPECT_EQ(Texts(*back), c.merged) << c.what;
 }
@@ -108,9 +120,10 @@ TEST(MergeNotebooks, SettingsMergeFieldByField) {
 // A merged text longer than a topic may hold is a conflict, not a damaged notebook.
 TEST(MergeNotebooks, AMergedTextTooLongIsAConflict) {
     const std::string big(30000, 'x');
+    const std::string oursText = big + "\nmid\n", theirsText = "mid\n" + big + "\n";
     const NotebookImage base = Book({{"A", {}, "mid\n"}});
-    const NotebookImage ours = Book({{"A", {}, big + "\nmid\n"}});
-    const NotebookImage theirs = Book({{"A", {}, "mid\n" + big + "\n"}});
+    const NotebookImage ours = Book({{"A", {}, oursText}});
+    const NotebookImage theirs = Book({{"A", {}, theirsText}});
     const NotebookMergeResult result = MergeNotebooks(base, ours, theirs);
     EXPECT_FALSE(result.conflicts.empty());
     EXPECT_EQ(Texts(result.merged),
@@ -144,13 +157,51 @@ TEST(NotebookAsText, OneBlockPerTopicInFileOrder) {
                                     "=== alpha\nword wrap: off, auto indent: on\n\n");
 }
 
-TEST(ParseNotebook, RefusesDamagedFiles) {
+// The merge reads through the store's reader: a damaged file is refused with the message
+// opening it gives; an older version is read without a question.
+TEST(ReadNotebookImage, ChecksAsOpeningDoes) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message; // nullptr: read
+    };
     const std::string good = NotebookBytes(Book({{"A", {}, "a\n"}}));
-    EXPECT_TRUE(ParseNotebook(good));
-    EXPECT_FALSE(ParseNotebook(good.substr(0, good.size() - 1))) << "text cut off";
-    EXPECT_FALSE(ParseNotebook("xx")) << "unknown version";
-    EXPECT_FALSE(ParseNotebook(NotebookBytes(Book({{"A", {}, "1"}, {"a", {}, "2"}}))))
-        << "two equal names";
+    const std::string older =
+        test::NotebookBytes(9044).name("A").word(1).word(2).raw("a\n").str();
+    const Case cases[] = {
+        {"good", good, nullptr},
+        {"version 9044", older, nullptr},
+        {"text cut off", good.substr(0, good.size() - 1), "seems corrupted"},
+        {"unknown version", "xx", "is not recognized"},
+        {"two equal names", NotebookBytes(Book({{"A", {}, "1"}, {"a", {}, "2"}})),
+         "Duplicate Topic found"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir tmp;
+        test::ScriptedUi ui;
+        const std::optional<NotebookImage> read = ReadBack(tmp, c.bytes);
+        EXPECT_EQ(read.has_value(), c.message == nullptr) << c.what;
+        if (c.message) {
+            ASSERT_EQ(ui.boxes.size(), 1u) << c.what;
+            EXPECT_NE(ui.boxes[0].text.find(c.message), std::string::npos) << c.what;
+        } else {
+            EXPECT_TRUE(ui.boxes.empty()) << c.what;
+        }
+    }
+}
+
+// Names and texts point into the file as read; only what a merge makes is new.
+TEST(ReadNotebookImage, PointsIntoTheFile) {
+    test::TempDir tmp;
+    const std::optional<NotebookImage> book =
+        ReadBack(tmp, NotebookBytes(Book({{"b", {}, "two\n"}, {"A", {}, "one\n"}})));
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->topics.size(), 2u);
+    EXPECT_EQ(book->topics[0], (TopicImage{"A", {}, "one\n"}));
+    EXPECT_EQ(book->topics[1], (TopicImage{"b", {}, "two\n"}));
+    EXPECT_EQ(book->topics[0].text.data(),
+              book->file->RecordTextInMemory(book->file->Topics()[0]).data());
+    EXPECT_TRUE(book->made.empty());
 }
 
 } // namespace

@@ -422,7 +422,7 @@ std::vector<NotebookTopic> GardenBook() {
         {"morning", "Early is best; see [~REF Watering] and [~jump " + kLongName + "].\n"},
         {"Soil", "Loam {or} clay \\ sand.\nBack to [~JUMP Watering]; [~REF morning].\n"},
         {kLongName, "Long names are cut in titles only. [~JUMP Caf\xE9 notes]\n"},
-        {"Caf\xE9 notes", "An 8-bit name."},
+        {"Caf\xE9 notes", "An 8-bit name. \x93Gr\xFC\xDF\x94 \x80 5 \x85 \xFF\n"},
         {"Notes {draft}", "Braces in a name.\n"},
         // The index, the notebook and the reader sort these alike only when letters fold to
         // capitals.

@@ -102,6 +102,41 @@ TEST_F(DesktopLookup, WithoutAnAssociationTheBundledCompilerServes) {
     SetBundledCompilerFolders({});
 }
 
+TEST_F(DesktopLookup, EachKindOfProjectHasItsOwnVariableTypeAndCompiler) {
+    const struct {
+        const HelpCompilerKind* kind;
+        const HelpCompilerKind* other;
+        const char* extension;
+    } cases[] = {{&kWinHelpCompiler, &kHtmlHelpCompiler, "hpj"},
+                 {&kHtmlHelpCompiler, &kWinHelpCompiler, "hhp"}};
+    fs::create_directories(dir.file("prog"));
+    SetBundledCompilerFolders({dir.file("prog")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind->bundledName);
+        EnvGuard ownVariable(c.kind->variable, std::nullopt);
+        EnvGuard otherVariable(c.other->variable, "/the/other/compiler");
+        FakeMimeQuery(std::string("[ \"$*\" = 'query default application/x-wine-extension-") +
+                      c.extension + "' ] && echo hc.desktop\n");
+        WriteFileBytes(dir.file("data/applications/hc.desktop"),
+                       std::string("[Desktop Entry]\nExec=/usr/bin/") + c.extension + " %f\n");
+        EXPECT_EQ(LookUpHelpCompiler(*c.kind).command,
+                  (std::vector<std::string>{std::string("/usr/bin/") + c.extension}));
+        {
+            EnvGuard variable(c.kind->variable, "/own/compiler -x");
+            EXPECT_EQ(LookUpHelpCompiler(*c.kind).command,
+                      (std::vector<std::string>{"/own/compiler", "-x"}));
+        }
+        FakeMimeQuery("exit 0\n");
+        const std::string bundled = dir.file(std::string("prog/") + c.kind->bundledName);
+        WriteFileBytes(bundled, "#!/bin/sh\n");
+        fs::permissions(bundled, fs::perms::owner_all);
+        EXPECT_EQ(LookUpHelpCompiler(*c.kind).command,
+                  (std::vector<std::string>{fs::canonical(bundled).string()}));
+        fs::remove(bundled);
+    }
+    SetBundledCompilerFolders({});
+}
+
 TEST(CompilerLookup, TheEnvironmentVariableComesFirst) {
     EnvGuard compiler(kHelpCompilerVariable, "wine '/opt/Help Tools/hc31.exe'");
     EnvGuard path("PATH", "/nonexistent");
@@ -165,6 +200,30 @@ TEST_F(CompilerStep, FormsTheRunAndWritesTheBatchFile) {
     EXPECT_EQ(ReadFileBytes(paths.batch),
               "/opt/hc/hc31 -q '" + paths.project + "' >'" + paths.log + "'\n");
     EXPECT_FALSE(FileThere(paths.log));
+}
+
+TEST_F(CompilerStep, AnHtmlHelpProjectIsCompiledWithoutABatchFile) {
+    EnvGuard compiler(kChmCompilerVariable, "/opt/hhc -q");
+    EnvGuard winHelp(kHelpCompilerVariable, "/opt/hc/hc31");
+    WriteFileBytes(paths.htmlLog, "old log");
+    const std::optional<ProcessRequest> request =
+        PrepareHelpCompilerRun(nullptr, paths, HelpOutput::HtmlHelp);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->program, "/opt/hhc");
+    EXPECT_EQ(request->arguments, (std::vector<std::string>{"-q", paths.htmlProject}));
+    EXPECT_EQ(request->workingDirectory, book.dir.path().string());
+    EXPECT_EQ(request->standardOutputFile, paths.htmlLog);
+    EXPECT_FALSE(FileThere(paths.htmlLog));
+    EXPECT_FALSE(FileThere(paths.batch));
+}
+
+TEST_F(CompilerStep, NoHtmlHelpCompilerAtAllNamesTheProjectType) {
+    EnvGuard compiler(kChmCompilerVariable, std::nullopt);
+    EnvGuard path("PATH", book.dir.file("empty"));
+    SetBundledCompilerFolders({book.dir.file("empty")});
+    EXPECT_EQ(PrepareHelpCompilerRun(nullptr, paths, HelpOutput::HtmlHelp), std::nullopt);
+    SetBundledCompilerFolders({});
+    EXPECT_THAT(ui.texts(), ElementsAre(kNoHtmlHelpAssociation));
 }
 
 TEST(BlockingProcessRunner, RunsInTheFolderWithOutputInTheFile) {
@@ -279,6 +338,37 @@ TEST_F(CompilerResults, AMissingHelpFileIsReported) {
     EXPECT_THAT(ui.texts(),
                 ElementsAre("Help File '" + paths.help + "' not found due to unknown error !\n"));
     EXPECT_THAT(Remaining(), ElementsAre("HPO", "BAT", "RTF", "HPJ", ".PH", "INC"));
+}
+
+TEST_F(CompilerResults, HtmlHelpReadsItsOwnLogAndDeletesItsOwnSources) {
+    settings.output = HelpOutput::HtmlHelp;
+    for (const std::string* p : {&paths.htmlProject, &paths.htmlContents, &paths.htmlIndex,
+                                 &paths.compiledHtml})
+        WriteFileBytes(*p, "x");
+    fs::create_directory(paths.htmlPages);
+    WriteFileBytes(paths.htmlPages + "/index.html", "x");
+    WriteFileBytes(paths.log, "Error 1: the WinHelp log is not this run's\n");
+    WriteFileBytes(paths.htmlLog, "Compiling\nX.CHM: 10 bytes from 5 bytes of pages.\n");
+    ui.answers = {Answer::Yes};
+    EXPECT_EQ(Finish(), 1);
+    EXPECT_THAT(ui.texts(), ElementsAre("HELP file '" + paths.compiledHtml +
+                                        "' was successfully created. Do you want to test it now ?"));
+    EXPECT_THAT(viewer.requests, ElementsAre("open " + paths.compiledHtml));
+    for (const std::string* p : {&paths.htmlProject, &paths.htmlContents, &paths.htmlIndex,
+                                 &paths.htmlLog, &paths.htmlPages})
+        EXPECT_FALSE(fs::exists(*p)) << *p;
+    EXPECT_TRUE(FileThere(paths.compiledHtml));
+    // The WinHelp files are another output's.
+    EXPECT_THAT(Remaining(), ElementsAre("HPO", "BAT", "RTF", "HPJ", ".PH", "INC"));
+}
+
+TEST_F(CompilerResults, HtmlHelpErrorsShowItsLog) {
+    settings.output = HelpOutput::HtmlHelp;
+    WriteFileBytes(paths.htmlLog, "Error 1230: File 'a.html' not found.\n");
+    EXPECT_EQ(Finish(), 2);
+    EXPECT_THAT(ui.texts(), ElementsAre("Errors occurred during help compilation."));
+    EXPECT_THAT(logsShown, ElementsAre("Help Compilation Results : " + paths.htmlLog + " | " +
+                                       paths.htmlLog));
 }
 
 TEST_F(CompilerResults, ALogDialogThatCannotBeMadeEndsWithCancel) {

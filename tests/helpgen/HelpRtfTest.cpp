@@ -115,11 +115,17 @@ TEST_F(HelpDialog, TheOutputChoiceStartsAtWinHelpAndIsKeptForTheNextTime) {
     {
         THelpRtf dialog(&organizer, notebook, book.topics);
         QComboBox* output = dialog.OutputBox();
-        ASSERT_EQ(output->count(), 2);
+        ASSERT_EQ(output->count(), 3);
         EXPECT_EQ(output->itemText(0), "WinHelp file");
         EXPECT_EQ(output->itemText(1), "Web help (HTML)");
+        EXPECT_EQ(output->itemText(2), "Compiled HTML Help (.CHM)");
         EXPECT_EQ(output->currentIndex(), 0);
         EXPECT_EQ(output->objectName(), "108");
+        // Compiled HTML Help leaves temporary files, but has no compression or header choice.
+        output->setCurrentIndex(2);
+        EXPECT_FALSE(dialog.CompressBox()->isEnabled());
+        EXPECT_TRUE(dialog.DeleteTempBox()->isEnabled());
+        EXPECT_FALSE(dialog.HeaderBox()->isEnabled());
         // Web help has no use for the compiled file's options.
         output->setCurrentIndex(1);
         EXPECT_FALSE(dialog.CompressBox()->isEnabled());
@@ -298,6 +304,47 @@ TEST_F(HelpDialog, WithNoAssociationTheProgramsOwnCompilerMakesARealHelpFile) {
     EXPECT_THAT(ui.texts(), ElementsAre(testing::StartsWith("HELP file '" + paths.help)));
     EXPECT_EQ(ReadFileBytes(paths.help).substr(0, 4), std::string("\x3F\x5F\x03\x00", 4));
     EXPECT_THAT(viewer.requests, ElementsAre("open " + paths.help));
+}
+
+TEST_F(HelpDialog, CompiledHtmlHelpIsMadeByTheProgramsOwnCompiler) {
+    EnvGuard compiler(kChmCompilerVariable, std::nullopt);
+    EnvGuard winHelp(kHelpCompilerVariable, FakeCompiler("fake_hc_errors.sh")); // not asked
+    EnvGuard path("PATH", book.dir.file("empty"));
+    SetBundledCompilerFolders({std::filesystem::path(LEAFBOOKS_LFBCHM).parent_path().string()});
+    ui.answers = {Answer::Yes};
+    EXPECT_EQ(Run([](THelpRtf& d) {
+                  d.OutputBox()->setCurrentIndex(2);
+                  PressOk(d);
+              }),
+              kOk);
+    SetBundledCompilerFolders({});
+    EXPECT_TRUE(waitedAfterOk);
+    EXPECT_EQ(lastStatus, 0);
+    EXPECT_THAT(ui.texts(), ElementsAre("HELP file '" + paths.compiledHtml +
+                                        "' was successfully created. Do you want to test it now ?"));
+    EXPECT_EQ(ReadFileBytes(paths.compiledHtml).substr(0, 4), "ITSF");
+    EXPECT_THAT(viewer.requests, ElementsAre("open " + paths.compiledHtml));
+    // "Delete temp files": the project, its sitemaps, its pages and the log are gone.
+    for (const std::string* p : {&paths.htmlProject, &paths.htmlContents, &paths.htmlIndex,
+                                 &paths.htmlPages, &paths.htmlLog})
+        EXPECT_FALSE(fs::exists(*p)) << *p;
+    EXPECT_THAT(Remaining(), IsEmpty());
+}
+
+TEST_F(HelpDialog, CompiledHtmlHelpErrorsShowTheSameResults) {
+    EnvGuard compiler(kChmCompilerVariable, FakeCompiler("fake_hc_errors.sh"));
+    EXPECT_EQ(Run([](THelpRtf& d) {
+                  d.OutputBox()->setCurrentIndex(2);
+                  PressOk(d);
+              }),
+              kCancel);
+    EXPECT_THAT(ui.texts(), ElementsAre("Errors occurred during help compilation."));
+    EXPECT_THAT(logCaptions,
+                ElementsAre(("Help Compilation Results : " + paths.htmlLog).substr(0, 59)));
+    EXPECT_THAT(ReadFileBytes(paths.htmlLog),
+                testing::HasSubstr("Compiling " + paths.htmlProject + "\n"));
+    EXPECT_TRUE(FileThere(paths.htmlProject));
+    EXPECT_TRUE(FileThere(paths.htmlPages + "/index.html"));
 }
 
 TEST_F(HelpDialog, TheEndArrivesAsMessage1076EvenFromARunnerThatWaits) {

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace lfb::test {
 namespace {
 
@@ -15,10 +17,11 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 // Writes the topic file of `book` the way a generation does.
-bool WriteRtf(HelpBook& book, const HelpSettings& settings, const std::string& notebook) {
+bool WriteRtf(HelpBook& book, const HelpSettings& settings, const std::string& notebook,
+              TextEncoding encoding = TextEncoding::Windows1252) {
     const HelpPaths paths = DeriveHelpPaths(notebook);
     SilentHelpProgress progress;
-    HelpRtfWriter writer(book.topics, paths, settings, progress);
+    HelpRtfWriter writer(book.topics, paths, settings, progress, encoding);
     return writer.Open() && writer.WriteContents() && writer.WriteTopics() && writer.Close();
 }
 
@@ -146,6 +149,8 @@ TEST(TranslateHelpLine, EscapesAndTranslatesMarkup) {
         {"[~Jump Contents][~rEf contents]",
          "{\\uldb Contents}{\\v CONTENTSLFB}{\\ul  contents}{\\v\\ul CONTENTSLFB}", false},
         {"[ ~ ] and ] alone", "[ ~ ] and ] alone", false},
+        // 8-bit bytes as \'hh, also in the name of a jump (found by its bytes first).
+        {"Caf\xE9 \x80 5 [~JUMP Setup \xC4]", "Caf\\'e9 \\'80 5 [~JUMP Setup \\'c4]", true},
         {"", "", false},
     };
     for (const auto& c : cases) {
@@ -153,6 +158,49 @@ TEST(TranslateHelpLine, EscapesAndTranslatesMarkup) {
         EXPECT_TRUE(TranslateHelpLine(line, c.escapeOnly, topics, "BK", scratch)) << c.in;
         EXPECT_EQ(line, c.out) << c.in;
     }
+}
+
+TEST(RtfWriter, BytesAbove127AreWrittenAsHexEscapesEverywhere) {
+    ScriptedUi ui;
+    HelpBook book;
+    book.Add("Z\xFCrich", "\x93Gr\xFC\xDF\x94 \x80 5 \xFF, see [~JUMP Caf\xE9].\n");
+    book.Add("Caf\xE9", "[~REF z\xFCrich]");
+    const std::string rtf = Rtf(book);
+    EXPECT_THAT(rtf, HasSubstr("\\tab {\\uldb Caf\\'e9}{\\v MYBOOK0001}"));
+    EXPECT_THAT(rtf,
+                HasSubstr("{\\fs20 $} Z\\'fcrich}\r\nK{\\footnote \\pard\\plain \\fs20 {\\fs20 K} "
+                          "Z\\'fcrich}"));
+    EXPECT_THAT(rtf, HasSubstr("\\plain \\fs20 \\'93Gr\\'fc\\'df\\'94 \\'80 5 \\'ff, see "
+                               "{\\uldb Caf\\'e9}{\\v MYBOOK0001}.\r\n"));
+    EXPECT_THAT(rtf, HasSubstr("{\\ul  z\\'fcrich}{\\v\\ul MYBOOK0002}"));
+    EXPECT_TRUE(std::none_of(rtf.begin(), rtf.end(),
+                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    EXPECT_THAT(ui.boxes, IsEmpty());
+}
+
+TEST(RtfWriter, AUtf8NotebookWritesWhatWindows1252LacksAsUnicodeEscapes) {
+    ScriptedUi ui;
+    HelpBook book;
+    // A line longer than a piece (32766 bytes), cut by it inside a two-byte letter.
+    std::string longLine = "a";
+    for (int i = 0; i < 16383; ++i)
+        longLine += "\xC3\xA9";
+    book.Add("\xC5\x81\xC3\xB3"
+             "d\xC5\xBA",
+             "\xE2\x82\xAC \xF0\x9F\x98\x80 \xFF\n" + longLine + "\n");
+    const std::string notebook = book.Notebook();
+    ASSERT_TRUE(WriteRtf(book, {}, notebook, TextEncoding::Utf8));
+    const std::string rtf = ReadFileBytes(DeriveHelpPaths(notebook).rtf);
+    EXPECT_THAT(rtf, HasSubstr("{\\fs20 K} \\u321?\\'f3d\\u378?}"));
+    // U+1F600 as its two UTF-16 halves; a byte that is not UTF-8 as the byte.
+    EXPECT_THAT(rtf, HasSubstr("\\plain \\fs20 \\'80 \\u-10179?\\u-8704? \\'ff\r\n"));
+    std::string escaped = "a";
+    for (int i = 0; i < 16383; ++i)
+        escaped += "\\'e9";
+    // The letter the piece cut goes whole with the next piece.
+    EXPECT_THAT(rtf, HasSubstr(escaped.substr(0, escaped.size() - 4) + "\\par\r\n\\plain \\fs20 "
+                                                                       "\\'e9\r\n\\par"));
+    EXPECT_THAT(ui.boxes, IsEmpty());
 }
 
 TEST(TranslateHelpLine, RejectsInvalidMarkup) {

@@ -96,7 +96,19 @@ TEST_F(LfbHelp, WritesWebHelpWithFormatHtml) {
 
     EXPECT_EQ(Lfb("help " + ShellQuote(notebook) + " --title T --format pdf"), 2);
     EXPECT_THAT(ReadFileBytes(dir.file("err")),
-                HasSubstr("unknown help format 'pdf' (winhelp or html)"));
+                HasSubstr("unknown help format 'pdf' (winhelp, html or chm)"));
+}
+
+TEST_F(LfbHelp, WritesTheHtmlHelpProjectWithFormatChm) {
+    ASSERT_EQ(Lfb("help " + ShellQuote(notebook) + " --title 'My Help' --format chm"), 0);
+    const HelpPaths paths = DeriveHelpPaths(notebook);
+    EXPECT_EQ(ReadFileBytes(dir.file("out")), paths.htmlProject + "\n");
+    EXPECT_THAT(ReadFileBytes(paths.htmlProject), HasSubstr("Title=My Help\r\n"));
+    EXPECT_THAT(ReadFileBytes(paths.htmlContents), HasSubstr("value=\"MYBOOK-chm/MYBOOK0002.html\""));
+    EXPECT_TRUE(FileThere(paths.htmlIndex));
+    EXPECT_TRUE(FileThere(paths.htmlPages + "/MYBOOK0001.html"));
+    EXPECT_FALSE(FileThere(paths.rtf));
+    EXPECT_FALSE(FileThere(paths.compiledHtml)); // no compiler is run
 }
 
 // A notebook file of `count` topics of one line each, written directly (a work area of tens

@@ -105,5 +105,17 @@ TEST_F(OrganizerHelp, TestHelpOpensTheWebHelpWhenThatIsWhatWasMade) {
                 ElementsAre("open " + paths.webIndex, "open " + paths.webIndex));
 }
 
+TEST_F(OrganizerHelp, TestHelpOpensTheCompiledHtmlHelpWhenThatIsWhatWasMade) {
+    TOrganizer* organizer = Open(Saved());
+    const HelpPaths paths = DeriveHelpPaths(dir.file("BOOK.LFB"));
+    std::ofstream(paths.help) << "help";
+    helpSettings().output = HelpOutput::HtmlHelp;
+    EXPECT_TRUE(Run(organizer, CommandId::TestHelp)); // only the WinHelp file so far
+    std::ofstream(paths.compiledHtml) << "ITSF";
+    EXPECT_TRUE(Run(organizer, CommandId::TestHelp));
+    helpSettings().output = HelpOutput::WinHelp;
+    EXPECT_THAT(viewer.requests, ElementsAre("open " + paths.help, "open " + paths.compiledHtml));
+}
+
 } // namespace
 } // namespace lfb::test

@@ -30,6 +30,23 @@ TEST(HelpPaths, DeriveFromTheNotebookPath) {
     EXPECT_EQ(DeriveHelpPaths("/home/u.x/book").prefix, "book");
 }
 
+TEST(HelpPaths, HtmlHelpNamesTheCompiledFileKeepsPortable) {
+    const HelpPaths p = DeriveHelpPaths("/notes/MYBOOK.LFB");
+    EXPECT_EQ(p.htmlProject, "/notes/MYBOOK.HHP");
+    EXPECT_EQ(p.htmlContents, "/notes/MYBOOK.HHC");
+    EXPECT_EQ(p.htmlIndex, "/notes/MYBOOK.HHK");
+    EXPECT_EQ(p.htmlPages, "/notes/MYBOOK-chm");
+    EXPECT_EQ(p.htmlLog, "/notes/MYBOOK.LOG");
+    EXPECT_EQ(p.compiledHtml, "/notes/MYBOOK.CHM");
+    // The project, its log and its result keep the notebook's name; what is stored inside
+    // the compiled file does not keep blanks or letters beyond ASCII.
+    const HelpPaths odd = DeriveHelpPaths("/my notes/Caf\xC3\xA9 list-2.lfb");
+    EXPECT_EQ(odd.htmlProject, "/my notes/Caf\xC3\xA9 list-2.HHP");
+    EXPECT_EQ(odd.compiledHtml, "/my notes/Caf\xC3\xA9 list-2.CHM");
+    EXPECT_EQ(odd.htmlContents, "/my notes/Caf___list-2.HHC");
+    EXPECT_EQ(odd.htmlPages, "/my notes/Caf___list-2-chm");
+}
+
 TEST(HelpPrefix, HoldsOnlyWhatAContextStringMayHold) {
     const struct {
         const char* notebook;

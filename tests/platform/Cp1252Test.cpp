@@ -62,5 +62,21 @@ TEST(AnsiText, Utf8ThatIsNotStorableOrNotUtf8IsNamedWhereItBegins) {
     }
 }
 
+TEST(AnsiText, TheIncompleteTailIsOnlyTheStartOfACharacter) {
+    struct Case {
+        const char* utf8;
+        std::size_t tail;
+    };
+    for (const Case c : {
+             Case{"", 0}, Case{"abc", 0}, Case{"\xC3\xA9", 0}, Case{"a\xC3", 1},
+             Case{"\xE2\x82", 2}, Case{"\xE2", 1}, Case{"\xE2\x82\xAC", 0},
+             Case{"x\xF0\x9F\x98", 3}, Case{"\xF0\x9F\x98\x80", 0},
+             Case{"caf\xE9", 1}, // a lead byte: the next block decides
+             Case{"\x82\x82\x82", 0}, // no lead byte within reach: the decoder refuses it
+         }) {
+        EXPECT_EQ(Utf8IncompleteTail(c.utf8), c.tail) << c.utf8;
+    }
+}
+
 } // namespace
 } // namespace lfb

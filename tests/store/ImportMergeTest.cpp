@@ -188,8 +188,8 @@ TEST_F(ImportMergeTest, AFolderNamedLikeTheBackupIsNamedInTheReport) {
     fs::create_directory(tmp.file("X.BAK"));
     AddTopic(book, "T", "text\n");
     EXPECT_FALSE(MergeTopics(book, out.string(), "#T"));
-    EXPECT_THAT(ui.texts(), ElementsAre(FormatCut(256, kBackupNotReplacedMessage,
-                                                  tmp.file("X.BAK"), out.string())));
+    EXPECT_THAT(ui.texts(), ElementsAre(FormatCut(256, kBackupNotReplacedMessage, tmp.file("X.BAK"),
+                                                  out.string())));
     EXPECT_EQ(Bytes(out), "old merge\r\n");
     EXPECT_THAT(Listing(tmp.path()), ElementsAre("X.BAK", "X.TXT", "work"));
 }
@@ -551,6 +551,72 @@ TEST_F(ImportMergeTest, AWorkFileThatCannotBeWrittenUndoesItsTopic) {
     EXPECT_THAT(book.topics.SortedNames(), ElementsAre("First"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(next)));
     EXPECT_THAT(added, ElementsAre("First"));
+}
+
+// ---- UTF-8 text files -----------------------------------------------------------------
+
+TEST_F(ImportMergeTest, EveryWindows1252CharacterGoesToUtf8AndBack) {
+    std::string every;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        every += static_cast<char>(b);
+    AddTopic(book, "Z\xFCrich \x80", every + "\n");
+    const std::string out = tmp.file("out.txt");
+    ASSERT_TRUE(MergeTopics(book, out, "#\xC4", TextFileEncoding::Utf8));
+    const std::string merged = Bytes(out);
+    EXPECT_TRUE(merged.starts_with("#\xC3\x84\r\nZ\xC3\xBCrich \xE2\x82\xAC\r\n")) << merged;
+    EXPECT_NE(merged.find("~\x7F\xE2\x82\xAC\xC2\x81\xE2\x80\x9A"), std::string::npos);
+
+    Notebook again;
+    Prepare(again, "again");
+    ASSERT_TRUE(ImportTopics(again, out, "#\xC4", TextFileEncoding::Utf8));
+    EXPECT_THAT(again.topics.SortedNames(), ElementsAre("Z\xFCrich \x80"));
+    EXPECT_EQ(TextOf(again, "Z\xFCrich \x80"), every + "\n");
+    EXPECT_THAT(ui.boxes, IsEmpty());
+}
+
+TEST_F(ImportMergeTest, AUtf8ImportTakesCharactersCutByTheReadBlocks) {
+    // Reads go in blocks of 65536 bytes, which end inside the third topic's euro signs (three
+    // bytes each): after its first, second or third byte as the preamble grows.
+    std::string euros;
+    for (int i = 0; i < 8000; ++i)
+        euros += "\xE2\x82\xAC";
+    for (const std::size_t preamble : {0, 1, 2}) {
+        SCOPED_TRACE(preamble);
+        std::string file = std::string(preamble, 'p') + "\n";
+        for (const char* name : {"N1", "N2", "N3", "N4"})
+            file += std::string("#T\n") + name + "\n" + euros + "\n";
+        Notebook fresh;
+        Prepare(fresh, "work" + std::to_string(preamble));
+        ASSERT_TRUE(ImportTopics(fresh, Input(file), "#T", TextFileEncoding::Utf8));
+        ASSERT_THAT(fresh.topics.SortedNames(), ElementsAre("N1", "N2", "N3", "N4"));
+        for (const char* name : {"N1", "N2", "N3", "N4"})
+            EXPECT_EQ(TextOf(fresh, name), std::string(8000, '\x80') + "\n") << name;
+    }
+    EXPECT_THAT(ui.boxes, IsEmpty());
+}
+
+TEST_F(ImportMergeTest, AUtf8ImportIsRefusedBeforeAnyTopicWhereTheFileIsWrong) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not storable", "#T\nA\nfine\n#T\nB\nab \xC5\x81\n",
+         "holds the character U+0141 at line 6, column 4, which the notebook cannot store"},
+        {"Windows-1252 bytes", "#T\nA\nfine\n#T\nB\nb\xE9\n",
+         "is not UTF-8: byte 0xE9 at line 6, column 2"},
+        {"cut at the end", "#T\nA\nfine\n#T\nB\nb\xE2\x82",
+         "is not UTF-8: byte 0xE2 at line 6, column 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui.boxes.clear();
+        EXPECT_FALSE(ImportTopics(book, Input(c.bytes), "#T", TextFileEncoding::Utf8));
+        EXPECT_THAT(book.topics.SortedNames(), IsEmpty());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_THAT(ui.boxes[0].text, ::testing::HasSubstr(c.message));
+    }
 }
 
 TEST_F(ImportMergeTest, IdentifyingLineBuffersAreSeparateAndStartEmpty) {

@@ -150,7 +150,7 @@ TEST_F(NotebookFileTest, MalformedFilesGetTheirMessage) {
     } cases[] = {
         {"empty file", "", notRecognized},
         {"one byte", "\x55", notRecognized},
-        {"version 9046", NotebookBytes(9046).str(), notRecognized},
+        {"version 9047", NotebookBytes(9047).str(), notRecognized},
         {"name length 256",
          NotebookBytes(kNotebookVersion).word(256).raw(std::string(256, 'n')).str(), corrupted},
         {"name cut short", NotebookBytes(kNotebookVersion).word(5).raw("abc").str(), corrupted},
@@ -228,13 +228,13 @@ TEST_F(NotebookFileTest, WorkFilesThatCannotBeMadeOrWrittenStopTheLoad) {
 TEST_F(NotebookFileTest, BoxesAreShownOutsideTheBusyState) {
     BeginBusy();
     const int before = ui.busyCursorChanges;
-    EXPECT_FALSE(load(NotebookBytes(9046).str()));
+    EXPECT_FALSE(load(NotebookBytes(9047).str()));
     // Ended for the box, resumed afterwards.
     EXPECT_EQ(ui.busyCursorChanges, before + 2);
     EXPECT_TRUE(IsBusy());
     EndBusy();
     const int idle = ui.busyCursorChanges;
-    EXPECT_FALSE(load(NotebookBytes(9046).str()));
+    EXPECT_FALSE(load(NotebookBytes(9047).str()));
     EXPECT_EQ(ui.busyCursorChanges, idle);
     EXPECT_FALSE(IsBusy());
 }

@@ -75,7 +75,7 @@ std::vector<Case> Cases() {
          Answer::No},
         {"file ending inside the settings", NotebookBytes(v).name("T").word(1).str()},
         {"empty file", ""},
-        {"version 9046", NotebookBytes(9046).str()},
+        {"version 9047", NotebookBytes(9047).str()},
         {"name cut short", NotebookBytes(v).word(5).raw("abc").str()},
         {"NUL in a name", NotebookBytes(v).name(std::string("a\0b", 3)).str()},
         {"text length 40001",

@@ -50,9 +50,8 @@ protected:
     }
 
     Result run(const char* locale, std::vector<std::string> args, const std::string& input = {}) {
-        return test::RunProgram(LFB_BINARY, {.args = std::move(args),
-                                             .env = {{"LC_ALL", locale}},
-                                             .input = input});
+        return test::RunProgram(
+            LFB_BINARY, {.args = std::move(args), .env = {{"LC_ALL", locale}}, .input = input});
     }
     Result utf8(std::vector<std::string> args, const std::string& input = {}) {
         return run(kUtf8Locale, std::move(args), input);
@@ -62,6 +61,17 @@ protected:
     test::TempDir tmp;
     const std::string book = tmp.file("u.lfb");
 };
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 TEST_F(LfbEncoding, NamesAndTextsConvertUnderAUtf8LocaleOrAreRefusedByName) {
     for (const Case& c : Cases()) {
@@ -119,15 +129,126 @@ TEST_F(LfbEncoding, HelpTitleAndCopyrightAreStoredAsWindows1252) {
     ASSERT_EQ(utf8({"add", book, "Topic"}, "text\n").status, 0);
     const Result made = utf8({"help", book, "--title", "Zürich – Guide", "--copyright", "© Zoë"});
     ASSERT_EQ(made.status, 0) << made.err;
-    std::ifstream project(tmp.file("u.HPJ"), std::ios::binary);
-    std::stringstream bytes;
-    bytes << project.rdbuf();
-    EXPECT_NE(bytes.str().find("Z\xFCrich \x96 Guide"), std::string::npos) << bytes.str();
-    EXPECT_NE(bytes.str().find("\xA9 Zo\xEB"), std::string::npos) << bytes.str();
+    const std::string project = Bytes(tmp.file("u.HPJ"));
+    EXPECT_NE(project.find("Z\xFCrich \x96 Guide"), std::string::npos) << project;
+    EXPECT_NE(project.find("\xA9 Zo\xEB"), std::string::npos) << project;
 
     const Result refused = utf8({"help", book, "--title", "Gdańsk"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("the title holds 'ń' (U+0144)"), std::string::npos) << refused.err;
+}
+
+// The text file of import and merge: the notebook's bytes by default, UTF-8 when asked.
+TEST_F(LfbEncoding, ImportAndMergeInUtf8ConvertOrRefuseNamingThePlace) {
+    const std::string in = tmp.file("in.txt");
+    const std::string out = tmp.file("out.txt");
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.label);
+        fs::remove(book);
+        Put(in, "notes für later\n#Ä\n" + c.utf8 + "\nline: " + c.utf8 + "\n");
+        const Result imported = utf8({"import", book, in, "--id", "#Ä", "--encoding", "utf-8"});
+        if (!c.ansi) {
+            EXPECT_EQ(imported.status, 1);
+            const std::string refused = c.refused;
+            const std::size_t code = refused.find("U+");
+            EXPECT_NE(imported.err.find(refused.substr(code, refused.find(')') - code)),
+                      std::string::npos)
+                << imported.err;
+            EXPECT_NE(imported.err.find("at line 3, column"), std::string::npos) << imported.err;
+            EXPECT_FALSE(fs::exists(book));
+            continue;
+        }
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_EQ(utf8({"list", "--raw", book}).out, *c.ansi + "\n");
+        EXPECT_EQ(utf8({"show", book, c.utf8}).out, "line: " + c.utf8 + "\n");
+        // Written back in UTF-8 it is the file read, without the lines before the first topic.
+        fs::remove(out);
+        const Result merged = utf8({"merge", book, out, "--id", "#Ä", "--encoding", "utf-8"});
+        ASSERT_EQ(merged.status, 0) << merged.err;
+        EXPECT_EQ(Bytes(out), "#Ä\r\n" + c.utf8 + "\r\nline: " + c.utf8 + "\r\n");
+        // By default the file holds the notebook's own bytes, both ways.
+        fs::remove(out);
+        ASSERT_EQ(utf8({"merge", book, out, "--id", "#T"}).status, 0);
+        const std::string stored = "#T\r\n" + *c.ansi + "\r\nline: " + *c.ansi + "\r\n";
+        EXPECT_EQ(Bytes(out), stored);
+        fs::remove(book);
+        ASSERT_EQ(utf8({"import", book, out, "--id", "#T"}).status, 0);
+        EXPECT_EQ(utf8({"list", "--raw", book}).out, *c.ansi + "\n");
+    }
+}
+
+TEST_F(LfbEncoding, AUtf8ImportRefusesWholeAFileThatIsNotUtf8) {
+    const std::string in = tmp.file("in.txt");
+    // A byte order mark is not a character of the text; the third topic is Windows-1252.
+    Put(in,
+        "\xEF\xBB\xBF#T\r\nOne\r\nfine\r\n#T\r\nTwo\r\nalso fine\r\n#T\r\nThree\r\ncaf\xE9\r\n");
+    const Result refused = utf8({"import", book, in, "--id", "#T", "--encoding", "utf-8"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("is not UTF-8: byte 0xE9 at line 9, column 4"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(book));
+    // Without the bad topic the mark goes and the rest comes in.
+    Put(in, "\xEF\xBB\xBF#T\r\nOne\r\nfine\r\n");
+    const Result imported = utf8({"import", book, in, "--id", "#T", "--encoding", "utf-8"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(utf8({"list", book}).out, "One\n");
+    const Result unknown = utf8({"import", book, in, "--id", "#T", "--encoding", "latin-9"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("'latin-9' is not known"), std::string::npos) << unknown.err;
+}
+
+TEST_F(LfbEncoding, TextconvAndItsMessagesSpeakTheLocale) {
+    ASSERT_EQ(utf8({"add", book, "Thé"}, "Zürich €\n").status, 0);
+    const Result shown = utf8({"textconv", book});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(shown.out.starts_with("=== Thé\n")) << shown.out;
+    EXPECT_NE(shown.out.find("\nZürich €\n"), std::string::npos) << shown.out;
+    const Result raw = utf8({"textconv", "--raw", book});
+    EXPECT_NE(raw.out.find("\nZ\xFCrich \x80\n"), std::string::npos) << raw.out;
+    EXPECT_EQ(run("C", {"textconv", book}).out, raw.out);
+}
+
+// A locale with an 8-bit encoding of its own, made for the test (no such locale need be
+// installed): what the terminal gives and shows goes through iconv.
+TEST_F(LfbEncoding, AnIso8859LocaleConvertsThroughIconv) {
+    const std::string folder = tmp.file("locales");
+    fs::create_directory(folder);
+    const Result made = test::RunProgram(
+        "/usr/bin/localedef", {"-i", "pl_PL", "-f", "ISO-8859-2", folder + "/pl_PL.ISO-8859-2"});
+    if (made.status != 0 && !fs::exists(folder + "/pl_PL.ISO-8859-2/LC_CTYPE"))
+        GTEST_SKIP() << "localedef could not make an ISO-8859-2 locale: " << made.err;
+    const auto latin2 = [&](std::vector<std::string> args, const std::string& input = {}) {
+        return test::RunProgram(LFB_BINARY,
+                                {.args = std::move(args),
+                                 .env = {{"LC_ALL", "pl_PL.ISO-8859-2"}, {"LOCPATH", folder}},
+                                 .input = input});
+    };
+    // "Kéz" is in both encodings (0xE9); "Łódź" is not in Windows-1252: 'Ł' is 0xA3 in Latin-2.
+    ASSERT_EQ(latin2({"add", book, "K\xE9z"}, "\xA9koda\n").status, 0); // Š: 0xA9 in Latin-2
+    EXPECT_EQ(utf8({"list", book}).out, "Kéz\n");
+    EXPECT_EQ(utf8({"show", book, "Kéz"}).out, "Škoda\n");
+    EXPECT_EQ(latin2({"show", book, "K\xE9z"}).out, "\xA9koda\n");
+    const Result refused = latin2({"add", book,
+                                   "\xA3\xF3"
+                                   "d\xBC"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("holds '\xA3' (U+0141)"), std::string::npos) << refused.err;
+    // A stored character Latin-2 lacks is shown by its code, and said once.
+    ASSERT_EQ(utf8({"add", book, "Euro"}, "€ and € again\n").status, 0);
+    const Result lacking = latin2({"show", book, "Euro"});
+    EXPECT_EQ(lacking.status, 0);
+    EXPECT_EQ(lacking.out, "<U+20AC> and <U+20AC> again\n");
+    EXPECT_NE(lacking.err.find("has no character <U+20AC>"), std::string::npos) << lacking.err;
+    EXPECT_EQ(lacking.err.find("<U+20AC>", lacking.err.find("<U+20AC>") + 1), std::string::npos);
+    EXPECT_EQ(latin2({"show", "--raw", book, "Euro"}).out, "\x80 and \x80 again\n");
+
+    // A UTF-8 notebook takes every Latin-2 letter, and shows what Latin-2 lacks by its code.
+    ASSERT_EQ(utf8({"convert", book, "--unicode"}).status, 0);
+    const Result added = latin2({"add", book, "\xA3\xF3" "d\xBC"}, "\xA3\xF3" "d\xBC\n");
+    ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(utf8({"show", book, "Łódź"}).out, "Łódź\n");
+    EXPECT_EQ(latin2({"show", book, "\xA3\xF3" "d\xBC"}).out, "\xA3\xF3" "d\xBC\n");
+    EXPECT_EQ(latin2({"show", book, "Euro"}).out, "<U+20AC> and <U+20AC> again\n");
 }
 
 } // namespace

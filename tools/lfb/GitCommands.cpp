@@ -1,6 +1,7 @@
 // lfb textconv, git-setup and merge3: notebooks kept in a git repository, shown to `git diff`
 // as text and merged by git topic by topic.
 #include "Commands.h"
+#include "TerminalText.h"
 
 #include "fileio/PosixFile.h"
 #include "fileio/SafeReplace.h"
@@ -21,21 +22,9 @@ namespace lfb::tool {
 
 namespace {
 
-constexpr int kMsgNotRecognized = 75;
 constexpr const char* kGit = "git";
 constexpr const char* kDriver = "lfb";
 constexpr const char* kAttributeLines[] = {"*.lfb diff=lfb merge=lfb", "*.LFB diff=lfb merge=lfb"};
-
-// The notebook at `path`, or nothing (reported).
-std::optional<NotebookImage> ReadNotebook(const std::string& path) {
-    int error = 0;
-    std::optional<NotebookImage> book = ReadNotebookImage(path, error);
-    if (error)
-        ShowSystemError(error, LoadMessage(msg::OpenError), kNotebookFileKind, path);
-    else if (!book)
-        ShowError(LoadMessage(kMsgNotRecognized), path);
-    return book;
-}
 
 bool Print(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
@@ -43,25 +32,33 @@ bool Print(const std::string& text) {
 }
 
 int RunTextconv(const CommandLine& line) {
-    const std::optional<NotebookImage> book = ReadNotebook(line.args[0]);
+    const std::optional<NotebookImage> book = ReadNotebookImage(line.args[0]);
     if (!book)
         return kExitFailure;
-    return Print(NotebookAsText(*book)) ? kExitSuccess : kExitFailure;
+    const std::string text =
+        TerminalText::For(line, line.args[0]).toTerminal(NotebookAsText(*book));
+    return Print(text) ? kExitSuccess : kExitFailure;
 }
 
 int RunMerge3(const CommandLine& line) {
-    const std::optional<NotebookImage> base = ReadNotebook(line.args[0]);
-    const std::optional<NotebookImage> ours = base ? ReadNotebook(line.args[1]) : std::nullopt;
-    const std::optional<NotebookImage> theirs = ours ? ReadNotebook(line.args[2]) : std::nullopt;
+    const std::optional<NotebookImage> base = ReadNotebookImage(line.args[0]);
+    const std::optional<NotebookImage> ours = base ? ReadNotebookImage(line.args[1]) : std::nullopt;
+    const std::optional<NotebookImage> theirs = ours ? ReadNotebookImage(line.args[2]) : std::nullopt;
     if (!theirs)
         return kExitTrouble;
-    const NotebookMergeResult result = MergeNotebooks(*base, *ours, *theirs);
+    // A side in Windows-1252 merges with a UTF-8 one in UTF-8, so that texts compare alike.
+    const TextEncoding encoding = MergedEncoding(*ours, *theirs);
+    const NotebookImage baseIn = InEncoding(*base, encoding);
+    const NotebookImage oursIn = InEncoding(*ours, encoding);
+    const NotebookImage theirsIn = InEncoding(*theirs, encoding);
+    const NotebookMergeResult result = MergeNotebooks(baseIn, oursIn, theirsIn);
     if (!WriteNotebookImage(result.merged, line.args[1])) {
         ShowSystemError(errno, LoadMessage(msg::WriteError), kNotebookFileKind, line.args[1]);
         return kExitTrouble;
     }
+    const TerminalText terminal = TerminalText::For(line, line.args[1]);
     for (const std::string& conflict : result.conflicts)
-        std::fprintf(stderr, "lfb: conflict: %s\n", conflict.c_str());
+        std::fprintf(stderr, "lfb: conflict: %s\n", terminal.toTerminal(conflict).c_str());
     return result.conflicts.empty() ? kExitSuccess : kExitFailure;
 }
 
@@ -161,6 +158,7 @@ const Command kTextconvCommand = {
     .minArgs = 1,
     .maxArgs = 1,
     .run = RunTextconv,
+    .options = {RawOption()},
 };
 
 const Command kGitSetupCommand = {
@@ -183,6 +181,7 @@ const Command kMerge3Command = {
     .minArgs = 3,
     .maxArgs = 3,
     .run = RunMerge3,
+    .options = {RawOption()},
 };
 
 } // namespace lfb::tool

@@ -6,10 +6,13 @@
 
 #include "helpgen/HelpGeneration.h"
 #include "helpgen/HelpTopicLimit.h"
+#include "htmlhelp/HtmlHelpSources.h"
 #include "messages/Messages.h"
 #include "webhelp/WebHelpWriter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 
 namespace lfb::tool {
@@ -24,6 +27,9 @@ constexpr const char* kHeaderOption = "--header";
 constexpr const char* kFormatOption = "--format";
 constexpr const char* kWinHelpFormat = "winhelp";
 constexpr const char* kHtmlFormat = "html";
+constexpr const char* kChmFormat = "chm";
+// The formats in the order of HelpOutput.
+constexpr const char* kFormats[] = {kWinHelpFormat, kHtmlFormat, kChmFormat};
 
 // A value as the settings dialog would take it: cut to the field's width, trailing blanks gone.
 std::string FieldValue(const std::string* value, std::size_t fieldSize) {
@@ -50,7 +56,17 @@ bool FitsInWinHelp(const std::string& notebook) {
 }
 
 int RunHelp(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    HelpOutput output = HelpOutput::WinHelp;
+    if (const std::string* format = line.value(kFormatOption)) {
+        const auto known = std::find(std::begin(kFormats), std::end(kFormats), *format);
+        if (known == std::end(kFormats))
+            return UsageError("unknown help format '" + *format + "' (winhelp, html or chm)");
+        output = static_cast<HelpOutput>(known - std::begin(kFormats));
+    }
+    // A WinHelp project holds its title in Windows-1252; HTML pages take the notebook's text.
+    const TerminalText terminal = output == HelpOutput::WinHelp
+                                      ? TerminalText::For(line)
+                                      : TerminalText::For(line, line.args[0]);
     const std::optional<std::string> title =
         terminal.toNotebook(*line.value(kTitleOption), "title");
     const std::string* copyrightGiven = line.value(kCopyrightOption);
@@ -67,10 +83,7 @@ int RunHelp(const CommandLine& line) {
     }
     settings.compress = line.flag(kNoCompressOption) ? 0 : 1;
     settings.cHeader = line.flag(kHeaderOption) ? 1 : 0;
-    const std::string* format = line.value(kFormatOption);
-    if (format && *format != kWinHelpFormat && *format != kHtmlFormat)
-        return UsageError("unknown help format '" + *format + "' (winhelp or html)");
-    settings.output = format && *format == kHtmlFormat ? HelpOutput::WebHelp : HelpOutput::WinHelp;
+    settings.output = output;
     if (settings.title.empty()) {
         ShowError(kMustEnterTitle);
         return kExitFailure;
@@ -85,11 +98,18 @@ int RunHelp(const CommandLine& line) {
     const HelpPaths paths = DeriveHelpPaths(Absolute(line.args[0]));
     SilentHelpProgress progress;
     if (settings.output == HelpOutput::WebHelp) {
-        if (!webhelp::WriteWebHelp(session.book().topics, paths, settings, progress))
+        if (!webhelp::WriteWebHelp(session.book().topics, paths, settings, progress,
+                                   session.book().encoding))
             return kExitFailure;
         std::printf("%s\n", paths.webIndex.c_str());
+    } else if (settings.output == HelpOutput::HtmlHelp) {
+        if (!htmlhelp::WriteHtmlHelpSources(session.book().topics, paths, settings, progress,
+                                            session.book().encoding))
+            return kExitFailure;
+        std::printf("%s\n", paths.htmlProject.c_str());
     } else {
-        if (!WriteHelpSources(session.book().topics, paths, settings, progress))
+        if (!WriteHelpSources(session.book().topics, paths, settings, progress, {},
+                              session.book().encoding))
             return kExitFailure;
         std::printf("%s\n%s\n", paths.rtf.c_str(), paths.project.c_str());
         if (settings.cHeader)
@@ -104,7 +124,8 @@ const Command kHelpCommand = {
     .name = "help",
     .operands = "NOTEBOOK",
     .summary = "write the help project's RTF, HPJ and (with --header) INC files beside the "
-               "notebook, or with --format html its web help",
+               "notebook, with --format html its web help, or with --format chm its HTML Help "
+               "project for lfbchm",
     .minArgs = 1,
     .maxArgs = 1,
     .run = RunHelp,
@@ -122,7 +143,8 @@ const Command kHelpCommand = {
             {.name = kHeaderOption, .help = "also write the C header of the context numbers"},
             {.name = kFormatOption,
              .value = "FORMAT",
-             .help = "winhelp (the default) or html: web help, the folder NOTEBOOK-help"},
+             .help = "winhelp (the default); html: web help, the folder NOTEBOOK-help; chm: the "
+                     "HTML Help project NOTEBOOK.HHP with its contents, index and pages"},
             RawOption(),
         },
 };

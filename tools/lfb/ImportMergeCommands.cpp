@@ -1,11 +1,13 @@
 // lfb import and merge: topics from and to a text file with identifying lines.
 #include "Commands.h"
 #include "NotebookSession.h"
+#include "TerminalText.h"
 
 #include "messages/Messages.h"
 #include "store/ImportMerge.h"
 
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 
 namespace lfb::tool {
@@ -15,6 +17,35 @@ namespace {
 constexpr int kMsgMergeTitle = 72;
 constexpr int kMsgTextFileExists = 73;
 constexpr const char* kIdOption = "--id";
+constexpr const char* kEncodingOption = "--encoding";
+
+Option EncodingOption(const char* help) {
+    return {.name = kEncodingOption, .value = "ENCODING", .help = help};
+}
+
+// The text file's encoding the command line names; nothing (reported) for a name not known.
+std::optional<TextFileEncoding> EncodingOf(const CommandLine& line) {
+    const std::string* given = line.value(kEncodingOption);
+    if (!given)
+        return TextFileEncoding::AsStored;
+    std::string name;
+    for (const char c : *given)
+        if (c != '-' && c != '_')
+            name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (name == "utf8")
+        return TextFileEncoding::Utf8;
+    UsageError("the text file's encoding is utf-8, or leave out --encoding for the notebook's "
+               "own bytes ('" +
+               *given + "' is not known)");
+    return std::nullopt;
+}
+
+// The identifying line in the notebook's encoding: given in the terminal's, and compared with
+// (or written as) the notebook's text.
+std::optional<std::string> IdLineOf(const CommandLine& line) {
+    return TerminalText::For(line, line.args[0])
+        .toNotebook(*line.value(kIdOption), "identifying line");
+}
 
 // The identifying line as the input line would take it; nothing (reported) when too long.
 bool IdLineFits(const std::string& idLine) {
@@ -30,8 +61,14 @@ bool Exists(const std::string& path) {
 }
 
 int RunImport(const CommandLine& line) {
+    const std::optional<TextFileEncoding> encoding = EncodingOf(line);
+    if (!encoding)
+        return kExitUsage;
+    std::optional<std::string> given = IdLineOf(line);
+    if (!given)
+        return kExitFailure;
     // As the import command: trailing blanks go, and an empty line imports nothing.
-    std::string idLine = *line.value(kIdOption);
+    std::string idLine = std::move(*given);
     TrimRight(idLine);
     if (idLine.empty())
         return UsageError("the identifying line is empty");
@@ -44,7 +81,7 @@ int RunImport(const CommandLine& line) {
     Notebook& book = session.book();
     std::size_t imported = 0;
     book.onTopicAdded = [&](const std::string&) { ++imported; };
-    if (!ImportTopics(book, line.args[1], idLine)) {
+    if (!ImportTopics(book, line.args[1], idLine, *encoding)) {
         // The topics taken in before the failure are dropped with the work area.
         if (imported > 0)
             std::fprintf(stderr, "lfb: nothing imported; %s was left as it was\n",
@@ -57,9 +94,14 @@ int RunImport(const CommandLine& line) {
 }
 
 int RunMerge(const CommandLine& line) {
+    const std::optional<TextFileEncoding> encoding = EncodingOf(line);
+    if (!encoding)
+        return kExitUsage;
     // As the merge command: the line is used as given, even when empty.
-    const std::string& idLine = *line.value(kIdOption);
-    if (!IdLineFits(idLine))
+    const std::optional<std::string> idLine = IdLineOf(line);
+    if (!idLine)
+        return kExitFailure;
+    if (!IdLineFits(*idLine))
         return kExitUsage;
     const std::string& output = line.args[1];
     if (NamesTheSameFile(line.args[0], output))
@@ -71,7 +113,7 @@ int RunMerge(const CommandLine& line) {
                                          LoadMessage(kMsgTextFileExists), output) != Answer::Yes)
         return kExitFailure;
     BusyScope busy;
-    return MergeTopics(session.book(), output, idLine) ? kExitSuccess : kExitFailure;
+    return MergeTopics(session.book(), output, *idLine, *encoding) ? kExitSuccess : kExitFailure;
 }
 
 } // namespace
@@ -87,7 +129,10 @@ const Command kImportCommand = {
     .options = {{.name = kIdOption,
                  .value = "LINE",
                  .help = "the identifying line (at most 18 characters; trailing blanks go)",
-                 .required = true}},
+                 .required = true},
+                EncodingOption("utf-8: INPUT is UTF-8, converted (refused where it is not "
+                               "UTF-8 or holds a character the notebook cannot store); "
+                               "default: the notebook's own bytes")},
 };
 
 const Command kMergeCommand = {
@@ -100,7 +145,9 @@ const Command kMergeCommand = {
     .options = {{.name = kIdOption,
                  .value = "LINE",
                  .help = "the identifying line (at most 18 characters, used as given)",
-                 .required = true}},
+                 .required = true},
+                EncodingOption("utf-8: OUTPUT is written in UTF-8; default: the notebook's "
+                               "own bytes")},
 };
 
 } // namespace lfb::tool

@@ -40,7 +40,7 @@ std::string PlaceLine(const std::string& topic, std::size_t line, std::string_vi
 }
 
 int RunGrep(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    const TerminalText terminal = TerminalText::For(line, line.args[0]);
     const std::optional<std::string> wanted = terminal.toNotebook(line.args[1], "text sought");
     if (!wanted)
         return kExitTrouble;
@@ -65,7 +65,7 @@ int RunGrep(const CommandLine& line) {
 }
 
 int RunLinks(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    const TerminalText terminal = TerminalText::For(line, line.args[0]);
     const std::optional<std::string> target = terminal.toNotebook(line.args[1], "topic name");
     if (!target)
         return kExitFailure;
@@ -80,7 +80,7 @@ int RunLinks(const CommandLine& line) {
 }
 
 int RunCheck(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    const TerminalText terminal = TerminalText::For(line, line.args[0]);
     StoredNotebook book;
     if (!OpenToRead(book, line.args[0]))
         return kExitTrouble;
@@ -95,7 +95,7 @@ int RunCheck(const CommandLine& line) {
 }
 
 int RunRename(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    const TerminalText terminal = TerminalText::For(line, line.args[0]);
     const std::optional<std::string> given = terminal.toNotebook(line.args[1], "topic name");
     const std::optional<std::string> renamed =
         given ? terminal.toNotebook(line.args[2], "new topic name") : std::nullopt;
@@ -116,12 +116,13 @@ int RunRename(const CommandLine& line) {
     Notebook& book = session.book();
     const std::optional<std::string> oldName = book.topics.StoredName(*given);
     if (!oldName) {
-        ShowError(LoadMessage(kMsgCannotFind), ShortenedName(*given));
+        ShowError(LoadMessage(kMsgCannotFind), terminal.forMessage(ShortenedName(*given)));
         return kExitFailure;
     }
     if (!book.topics.RenameTopic(*oldName, newName)) {
         if (!book.topics.Failed())
-            InfoBox(book.owner, kBoxTitle, LoadMessage(kMsgTopicExists), ShortenedName(newName));
+            InfoBox(book.owner, kBoxTitle, LoadMessage(kMsgTopicExists),
+                    terminal.forMessage(ShortenedName(newName)));
         return kExitFailure;
     }
     book.changed = true;

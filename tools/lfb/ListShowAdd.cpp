@@ -48,7 +48,7 @@ std::size_t WorkFileLength(const std::string& text) {
 }
 
 int RunList(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    const TerminalText terminal = TerminalText::For(line, line.args[0]);
     StoredNotebook book;
     if (!OpenToRead(book, line.args[0]))
         return kExitFailure;
@@ -63,7 +63,7 @@ int RunList(const CommandLine& line) {
 }
 
 int RunShow(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    const TerminalText terminal = TerminalText::For(line, line.args[0]);
     const std::optional<std::string> given = terminal.toNotebook(line.args[1], "topic name");
     if (!given)
         return kExitFailure;
@@ -73,7 +73,7 @@ int RunShow(const CommandLine& line) {
         return kExitFailure;
     const StoredNotebook::Topic* topic = book.Find(name);
     if (!topic) {
-        ShowError(LoadMessage(kMsgCannotFind), ShortenedName(name));
+        ShowError(LoadMessage(kMsgCannotFind), terminal.forMessage(ShortenedName(name)));
         return kExitFailure;
     }
     std::string record;
@@ -86,7 +86,7 @@ int RunShow(const CommandLine& line) {
 }
 
 int RunAdd(const CommandLine& line) {
-    const TerminalText terminal = TerminalText::For(line);
+    const TerminalText terminal = TerminalText::For(line, line.args[0]);
     const std::optional<std::string> given = terminal.toNotebook(line.args[1], "topic name");
     if (!given)
         return kExitFailure;
@@ -122,7 +122,8 @@ int RunAdd(const CommandLine& line) {
     const std::string workPath = NextWorkFileName(book);
     if (!book.topics.AddTopic(name, workPath)) {
         if (!book.topics.Failed())
-            InfoBox(book.owner, kBoxTitle, LoadMessage(kMsgTopicExists), ShortenedName(name));
+            InfoBox(book.owner, kBoxTitle, LoadMessage(kMsgTopicExists),
+                    terminal.forMessage(ShortenedName(name)));
         return kExitFailure;
     }
     TextWriter work;

@@ -1,11 +1,15 @@
 #pragma once
-// Text between the terminal and a notebook. A notebook holds Windows-1252 bytes; the terminal
-// speaks the locale's encoding. Under a UTF-8 locale, names and texts are converted both
-// ways, and a character Windows-1252 has no byte for is refused by name, never replaced.
-// Under any other locale (the C locale included, which says nothing of bytes above 0x7F) and
-// with --raw, bytes pass as they are, so scripts see and give the file's own bytes.
+// Text between the terminal and a notebook. A notebook holds Windows-1252 bytes, or UTF-8
+// ones (version 9046); the terminal speaks the locale's encoding. Under a UTF-8 locale, and
+// under any other 8-bit one iconv knows (ISO-8859-2 and the like), names and texts are
+// converted both ways, and a character the notebook cannot store is refused by name, never
+// replaced. Under the C locale (which says nothing of bytes above 0x7F) and with --raw, bytes
+// pass as they are, so scripts see and give the file's own bytes.
 #include "Commands.h"
 
+#include "platform/TextEncoding.h"
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,22 +24,41 @@ Option RawOption();
 // error texts stay as the program writes them). Once, before any text is converted.
 void UseLocaleEncoding();
 
+class LocaleCodeset;
+
 class TerminalText {
 public:
-    // The locale's encoding decides, unless the command line asks for --raw.
+    // The locale's encoding decides, unless the command line asks for --raw; for the
+    // notebook at `notebook`, its encoding (Windows-1252 when there is no such notebook yet).
     static TerminalText For(const CommandLine& line);
-    static TerminalText Bytes() { return TerminalText(false); }
+    static TerminalText For(const CommandLine& line, const std::string& notebook);
+    static TerminalText Bytes() { return TerminalText(Kind::Bytes); }
 
-    bool converts() const { return utf8_; }
+    TextEncoding notebookEncoding() const { return notebook_; }
+
+    bool converts() const { return kind_ != Kind::Bytes; }
     // `given` (an argument, a text read by add) as the notebook stores it; nothing when the
     // notebook cannot hold it (reported on standard error, naming `what` and the character).
     std::optional<std::string> toNotebook(const std::string& given, std::string_view what) const;
-    // Stored bytes as the terminal shows them.
+    // Stored bytes as the terminal shows them. A character the terminal's encoding lacks is
+    // shown as <U+XXXX>, and said once on standard error.
     std::string toTerminal(std::string_view stored) const;
+    // A stored name or text for the program's own (Windows-1252) messages: from a UTF-8
+    // notebook, each character Windows-1252 lacks as its code ("<U+0141>").
+    std::string forMessage(std::string_view stored) const;
 
 private:
-    explicit TerminalText(bool utf8) : utf8_(utf8) {}
-    bool utf8_;
+    enum class Kind { Bytes, Utf8, Codeset };
+    explicit TerminalText(Kind kind, std::shared_ptr<LocaleCodeset> codeset = nullptr)
+        : kind_(kind), codeset_(std::move(codeset)) {}
+
+    std::optional<std::string> utf8ToNotebook(const std::string& utf8, const char* localByte,
+                                              std::string_view what) const;
+    std::string utf8ToLocale(std::string_view utf8) const;
+
+    Kind kind_;
+    std::shared_ptr<LocaleCodeset> codeset_; // Codeset: the locale's 8-bit encoding
+    TextEncoding notebook_ = TextEncoding::Windows1252;
 };
 
 } // namespace lfb::tool

@@ -17,9 +17,9 @@ namespace {
 // source file, declares it in Commands.h and adds it here and to CMakeLists.txt (and to the
 // manual page, which a test keeps in step with the help).
 const Command* const kCommands[] = {
-    &kListCommand,  &kShowCommand,   &kAddCommand,   &kImportCommand, &kMergeCommand,
-    &kGrepCommand,  &kLinksCommand,  &kCheckCommand, &kRenameCommand, &kHelpCommand,
-    &kPrintCommand, &kTextconvCommand, &kGitSetupCommand, &kMerge3Command,
+    &kListCommand,  &kShowCommand,     &kAddCommand,      &kImportCommand, &kMergeCommand,
+    &kGrepCommand,  &kLinksCommand,    &kCheckCommand,    &kRenameCommand, &kHelpCommand,
+    &kPrintCommand, &kTextconvCommand, &kGitSetupCommand, &kMerge3Command, &kConvertCommand,
 };
 
 bool Flushed(std::FILE* out) {
@@ -51,9 +51,9 @@ int Main(int argc, char** argv) {
     // A closed output pipe shows as a failed write (and exit status 1), not as a signal that
     // would end the program before its work area is removed.
     std::signal(SIGPIPE, SIG_IGN);
+    const TerminalText terminal = TerminalText::For(parsed->line);
     ConsoleUi console(parsed->policy, stderr,
-                      TerminalText::For(parsed->line).converts() ? ConsoleUi::Output::Utf8
-                                                                 : ConsoleUi::Output::Bytes);
+                      [terminal](std::string_view text) { return terminal.toTerminal(text); });
     installUi(&console);
     const int status = parsed->command->run(parsed->line);
     installUi(nullptr);

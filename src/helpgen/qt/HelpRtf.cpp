@@ -6,6 +6,7 @@
 #include "helpgen/HelpTopicLimit.h"
 #include "helpgen/qt/HelpProgressDialog.h"
 #include "platform/qt/DialogLook.h"
+#include "htmlhelp/HtmlHelpSources.h"
 #include "webhelp/WebHelpWriter.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/AnsiText.h"
@@ -35,7 +36,8 @@ constexpr int kTop = 26;
 constexpr int kResultCancel = static_cast<int>(Answer::Cancel);
 constexpr int kResultOk = static_cast<int>(Answer::Ok);
 // The outputs in the order of HelpOutput.
-constexpr const char* kOutputNames[] = {"WinHelp file", "Web help (HTML)"};
+constexpr const char* kOutputNames[] = {"WinHelp file", "Web help (HTML)",
+                                        "Compiled HTML Help (.CHM)"};
 constexpr int kStatusByteMask = 0xFF;
 constexpr int kTextStretch = QFont::SemiCondensed;
 
@@ -173,10 +175,12 @@ void THelpRtf::SetUp() {
 }
 
 void THelpRtf::ShowOutputOptions() {
-    // Compression, temporary files and the C header belong to the compiled help file.
-    const bool winHelp = output_->currentIndex() == static_cast<int>(HelpOutput::WinHelp);
-    for (QCheckBox* box : {compress_, deleteTemp_, header_})
-        box->setEnabled(winHelp);
+    // Compression and the C header belong to the WinHelp file; temporary files are left by
+    // both compiled outputs.
+    const auto output = static_cast<HelpOutput>(output_->currentIndex());
+    for (QCheckBox* box : {compress_, header_})
+        box->setEnabled(output == HelpOutput::WinHelp);
+    deleteTemp_->setEnabled(output != HelpOutput::WebHelp);
 }
 
 void THelpRtf::TransferToSettings() {
@@ -243,11 +247,22 @@ bool THelpRtf::Generate() {
         ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
-    bool ok = WriteHelpSources(topics_, paths_, helpSettings(), *progress_,
-                               [this] { return progress_->Create(); });
+    const HelpOutput output = helpSettings().output;
+    bool ok = false;
+    if (output == HelpOutput::HtmlHelp) {
+        ok = progress_->Create();
+        if (!ok)
+            ShowError(LoadMessage(msg::NoMemory));
+        else
+            ok = htmlhelp::WriteHtmlHelpSources(topics_, paths_, helpSettings(), *progress_);
+    } else {
+        ok = WriteHelpSources(topics_, paths_, helpSettings(), *progress_,
+                              [this] { return progress_->Create(); });
+    }
     if (ok) {
-        std::remove(paths_.help.c_str()); // the result of an earlier generation
-        ok = StartCompiler();
+        std::remove( // the result of an earlier generation
+            CompilerRunFilesFor(paths_, output).help.c_str());
+        ok = StartCompiler(output);
     }
     if (!ok)
         DestroyProgress();
@@ -266,8 +281,8 @@ bool THelpRtf::GenerateWebHelp() {
     return made;
 }
 
-bool THelpRtf::StartCompiler() {
-    const std::optional<ProcessRequest> request = PrepareHelpCompilerRun(owner_, paths_);
+bool THelpRtf::StartCompiler(HelpOutput output) {
+    const std::optional<ProcessRequest> request = PrepareHelpCompilerRun(owner_, paths_, output);
     if (!request)
         return false;
     DestroyProgress();

@@ -2,7 +2,8 @@
 // THelpRtf, the "LeafBooks Help Generation" dialog: the settings of help generation, and on
 // OK the whole generation — topic, header and project files, then the help compiler, whose
 // end arrives as message 1076 while the dialog waits with OK and Cancel disabled; or, with the
-// web help output, the folder of pages. The dialog ends with OK when help was made and with
+// web help output, the folder of pages; or the HTML Help project and its compiler, waited for
+// the same way. The dialog ends with OK when help was made and with
 // Cancel otherwise.
 #include "helpgen/HelpSettings.h"
 #include "platform/qt/QtProcessRunner.h"
@@ -60,7 +61,8 @@ public:
     QCheckBox* CompressBox() const { return compress_; }
     QCheckBox* DeleteTempBox() const { return deleteTemp_; }
     QCheckBox* HeaderBox() const { return header_; }
-    // "WinHelp file" or "Web help (HTML)", in the order of HelpOutput.
+    // "WinHelp file", "Web help (HTML)" or "Compiled HTML Help (.CHM)", in the order of
+    // HelpOutput.
     QComboBox* OutputBox() const { return output_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
@@ -82,7 +84,7 @@ private:
     bool Generate();
     bool GenerateWebHelp();
     void ShowOutputOptions();
-    bool StartCompiler();
+    bool StartCompiler(HelpOutput output);
     void CompilerFinished(int statusByte);
     bool ShowLog(const std::string& caption, const std::string& logPath);
     void DestroyProgress();
