@@ -33,7 +33,7 @@ TInsertJumpDialog::TInsertJumpDialog(QWidget* parent)
       ok_(new QPushButton(QStringLiteral("Ok"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
       help_(new QPushButton(QStringLiteral("&Help"), this)) {
-    setObjectName(QLatin1String(kResourceName));
+    setObjectName(QString::fromLatin1(kResourceName));
     setWindowTitle(QStringLiteral("Insert a Jump or Reference"));
     const DialogUnits u = DialogUnits::ForTemplates(font());
 

@@ -24,8 +24,8 @@ TTextViewWindow::TTextViewWindow(TOrganizerFrame* frame, const std::string& path
     : RVEditChild(frame, {}, path) {
     kind_ = KindTextViewer;
     LoadKindMenu();
-    setObjectName(QLatin1String(kWindowClass));
-    setProperty("windowClass", QLatin1String(kWindowClass));
+    setObjectName(QString::fromLatin1(kWindowClass));
+    setProperty("windowClass", QString::fromLatin1(kWindowClass));
     setWindowIcon(LoadIcon(kIconName));
     // A path is the file system's bytes, not program text.
     setWindowTitle(PathToQString(path));

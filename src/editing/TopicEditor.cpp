@@ -67,8 +67,8 @@ TTopicEditor::TTopicEditor(TOrganizer* organizer, TOrganizerFrame* parent,
       topicName_(topicName), workPath_(workPath), wordWrap_(wordWrap), autoIndent_(autoIndent) {
     kind_ = KindTopicEditor;
     LoadKindMenu();
-    setObjectName(QLatin1String(kWindowClass));
-    setProperty("windowClass", QLatin1String(kWindowClass));
+    setObjectName(QString::fromLatin1(kWindowClass));
+    setProperty("windowClass", QString::fromLatin1(kWindowClass));
     setWindowIcon(LoadIcon(kIconName));
     ++liveEditors;
 

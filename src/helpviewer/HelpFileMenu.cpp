@@ -36,7 +36,7 @@ void HelpWindow::createFileMenu() {
     menu->setObjectName(QStringLiteral("fileMenu"));
     auto add = [&](const char* name, const QString& text, const QKeySequence& keys, auto slot) {
         QAction* action = menu->addAction(text, this, slot);
-        action->setObjectName(QLatin1String(name));
+        action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(keys);
         return action;
     };

@@ -58,7 +58,7 @@ const std::string& arg(const std::vector<std::string>& args, std::size_t i) {
 }
 
 void setUpTopicView(QTextBrowser* view, const char* name) {
-    view->setObjectName(QLatin1String(name));
+    view->setObjectName(QString::fromLatin1(name));
     view->setOpenLinks(false);
     view->setFrameShape(QFrame::NoFrame);
     view->document()->setDocumentMargin(kTextMargin);

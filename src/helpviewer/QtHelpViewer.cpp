@@ -40,8 +40,9 @@ void PlaceOnScreen(QWidget& window) {
 
 QtHelpViewer::QtHelpViewer() {
     const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString dataFolder = programFolder + PathToQString("/" LEAFBOOKS_DATA_FROM_PROGRAM);
     folders_ = {QStringToPath(QDir::currentPath()), QStringToPath(programFolder),
-                QStringToPath(QDir::cleanPath(programFolder + "/" LEAFBOOKS_DATA_FROM_PROGRAM))};
+                QStringToPath(QDir::cleanPath(dataFolder))};
 }
 
 QtHelpViewer::~QtHelpViewer() {
@@ -130,7 +131,7 @@ bool QtHelpViewer::openFile(const std::string& helpFile) {
         if (help::isHelpFile(path))
             return showContents(path);
         // Anything else (the pages of web help) opens in the desktop's own program for it.
-        program = QLatin1String(kDesktopOpener);
+        program = QString::fromLatin1(kDesktopOpener);
     }
     // The file is one argument of its own: no shell sees it.
     if (!QProcess::startDetached(program, {PathToQString(path)})) {

@@ -250,11 +250,11 @@ double halfPointsToPixels(int halfPoints) {
 }
 
 QUrl hotspotUrl(int index) {
-    return QUrl(QStringLiteral("%1:%2").arg(QLatin1String(kScheme)).arg(index));
+    return QUrl(QStringLiteral("%1:%2").arg(QLatin1StringView(kScheme)).arg(index));
 }
 
 int hotspotIndex(const QUrl& url) {
-    if (url.scheme() != QLatin1String(kScheme))
+    if (url.scheme() != QLatin1StringView(kScheme))
         return -1;
     bool ok = false;
     const int index = url.path().toInt(&ok);

@@ -41,7 +41,7 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
     book_.onTopicAdded = [this](const std::string& topic) { topicList_->AddName(topic); };
 
     // The window class name; the object name stays the base's class-name answer.
-    setProperty("windowClass", kWindowClass);
+    setProperty("windowClass", QString::fromLatin1(kWindowClass));
     setWindowIcon(LoadIcon(kIconName));
 
     const DialogUnits units = DialogUnits::ForAverageCharacter(font());

@@ -42,7 +42,7 @@ QString SingleInstance::CanonicalDisplay(const QString& display) {
     if (colon < 0)
         return display; // a Wayland socket name
     QString host = display.left(colon);
-    if (host == QLatin1String("unix"))
+    if (host == QLatin1StringView("unix"))
         host.clear();
     QString number = display.mid(colon + 1);
     if (const qsizetype dot = number.indexOf(QLatin1Char('.')); dot >= 0)

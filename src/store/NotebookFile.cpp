@@ -93,15 +93,10 @@ bool Load(Notebook& book, const std::string& path) {
 }
 
 bool Save(Notebook& book, const std::string& path) {
-    // A notebook the user linked somewhere is saved where the link points, and stays linked.
-    SafeReplace file(path, SafeReplace::Options{.followLink = true});
-    if (!file.begin()) {
-        ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, path);
+    SafeReplace file(path, kNotebookReplace);
+    if (!BeginNotebookFile(file, path, book.encoding))
         return false;
-    }
     TextWriter& out = file.writer();
-    const std::string_view start = NotebookFileStart(book.encoding);
-    out.writeBinary(start.data(), start.size());
     const std::vector<std::string> names = book.topics.SortedNames();
     if (book.topics.Failed())
         return false;
@@ -110,7 +105,7 @@ bool Save(Notebook& book, const std::string& path) {
     for (const std::string& name : names) {
         // The dictionary's names come from the commands, which keep them within the format;
         // one that is not could not be read back, so the file is not replaced.
-        if (name.empty() || name.size() > kMaxTopicNameLength) {
+        if (!StorableName(name)) {
             storable = false;
             break;
         }
@@ -134,22 +129,41 @@ bool Save(Notebook& book, const std::string& path) {
         if (out.failed())
             break;
     }
-    if (!storable || out.failed() || !file.commit()) {
-        if (file.backupInTheWay()) {
-            BusyPause pause;
-            ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
-        } else if (!storable) {
-            Report(msg::WriteError, kNotebookFileKind, path);
-        } else {
-            ReportSystem(msg::WriteError, kNotebookFileKind, path);
-        }
+    if (!FinishNotebookFile(file, path, storable))
         return false;
-    }
     book.onDisk = IdentityOf(file.path());
     return true;
 }
 
 } // namespace
+
+bool BeginNotebookFile(SafeReplace& file, const std::string& path, TextEncoding encoding) {
+    if (!file.begin()) {
+        ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, path);
+        return false;
+    }
+    const std::string_view start = NotebookFileStart(encoding);
+    file.writer().writeBinary(start.data(), start.size());
+    return true;
+}
+
+bool FinishNotebookFile(SafeReplace& file, const std::string& path, bool storable) {
+    if (storable && !file.writer().failed() && file.commit())
+        return true;
+    if (file.backupInTheWay()) {
+        BusyPause pause;
+        ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
+    } else if (!storable) {
+        Report(msg::WriteError, kNotebookFileKind, path);
+    } else {
+        ReportSystem(msg::WriteError, kNotebookFileKind, path);
+    }
+    return false;
+}
+
+bool StorableName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxTopicNameLength;
+}
 
 StoredText ReadStoredText(const std::string& workPath, TextEncoding encoding) {
     StoredText stored;
@@ -191,11 +205,15 @@ StoredText ReadStoredText(const std::string& workPath, TextEncoding encoding) {
 }
 
 bool ChangedOnDisk(const Notebook& book, const std::string& path) {
-    if (!book.onDisk)
+    return ChangedSince(book.onDisk, path);
+}
+
+bool ChangedSince(const std::optional<FileIdentity>& read, const std::string& path) {
+    if (!read)
         return false;
     const std::optional<FileIdentity> now = IdentityOf(path);
     // A notebook removed meanwhile loses nothing when it is saved again.
-    return now && *now != *book.onDisk;
+    return now && *now != *read;
 }
 
 bool LoadNotebook(Notebook& book, const std::string& path) {

@@ -2,11 +2,14 @@
 // The notebook file (.LFB): a 16-bit little-endian version word, then one record per topic up
 // to the end of the file: name length, name, the editor settings (by version), text length,
 // text. Reading spreads the topics into the notebook's work files; writing gathers them back.
+#include "fileio/SafeReplace.h"
 #include "store/Notebook.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace lfb {
 
@@ -57,6 +60,21 @@ bool SaveNotebook(Notebook& book, const std::string& path);
 // True when the file at `path` is no longer the one `book` was last read from or saved to
 // (another program replaced or changed it): saving now would lose what that program wrote.
 bool ChangedOnDisk(const Notebook& book, const std::string& path);
+// The same for a notebook read as `read` (nothing: a new notebook, never in the way).
+bool ChangedSince(const std::optional<FileIdentity>& read, const std::string& path);
+
+// Every writer of a notebook file goes through these, with the same messages. A notebook the
+// user linked somewhere is saved where the link points, and stays linked; the previous file
+// becomes the .BAK.
+inline constexpr SafeReplace::Options kNotebookReplace{.followLink = true};
+// Begins the temporary file with the version word of `encoding`; false when it cannot be made
+// (reported, naming `path`, the notebook as the user named it).
+bool BeginNotebookFile(SafeReplace& file, const std::string& path, TextEncoding encoding);
+// Commits it unless a record could not be stored or a write failed; false (reported) when the
+// notebook was not replaced. The file and its backup are then as they were.
+bool FinishNotebookFile(SafeReplace& file, const std::string& path, bool storable);
+// A name the format holds and reads back.
+bool StorableName(std::string_view name);
 
 // A topic's text as the notebook file stores it: its work file read in text mode, at most
 // kMaxTopicTextLength bytes. CR LF is appended to a text without a final line end where the
