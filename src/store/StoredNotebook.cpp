@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -161,7 +162,15 @@ std::string WorkFileBytes(std::string_view record) {
     return out;
 }
 
+bool StoresUnchanged(std::string_view record) {
+    return !record.empty() && record.size() <= kMaxTopicTextLength && record.back() == '\n' &&
+           !std::memchr(record.data(), '\r', record.size()) &&
+           !std::memchr(record.data(), kCtrlZ, record.size());
+}
+
 std::string StoredTextOf(std::string_view record, TextEncoding encoding) {
+    if (StoresUnchanged(record))
+        return std::string(record);
     if (record.empty())
         record = " ";
     std::string text;
