@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lfb {
 
@@ -46,11 +47,18 @@ inline constexpr bool StoresAutoIndent(std::uint16_t version) {
 // The kind of file named in the open and write error messages.
 inline constexpr const char* kNotebookFileKind = "LeafBooks";
 
-// Fills the empty dictionary and work directory of `book` from the file at `path`. Asks before
-// converting an older version (which leaves the notebook marked as changed). On false the
-// failure has been reported; topics read until then stay in the dictionary for the caller to
-// discard with their work files.
+// Fills the empty dictionary of `book` from the file at `path`, which stays open: each topic's
+// text is read from it when the topic first needs it, and a topic gets its work file only then
+// (TStringDict::WorkPathOf). Asks before converting an older version (which leaves the
+// notebook marked as changed). On false the failure has been reported; topics read until then
+// stay in the dictionary for the caller to discard with their work files.
 bool LoadNotebook(Notebook& book, const std::string& path);
+
+// For a notebook put together again from its work area: adds the topics of the file at `path`
+// that `book` has no topic of and `gone` does not name, their texts left in that file. On
+// false the failure has been reported.
+bool LoadRemainingTopics(Notebook& book, const std::string& path,
+                         const std::vector<std::string>& gone);
 
 // Writes every topic of `book` to `path` in name order, keeping the previous file as its
 // backup (X.LFB -> X.BAK). The file at `path` is replaced only by a complete, synced notebook:

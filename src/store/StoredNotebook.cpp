@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -156,7 +157,15 @@ std::string WorkFileBytes(std::string_view record) {
     return out;
 }
 
+bool StoresUnchanged(std::string_view record) {
+    return !record.empty() && record.size() <= kMaxTopicTextLength && record.back() == '\n' &&
+           !std::memchr(record.data(), '\r', record.size()) &&
+           !std::memchr(record.data(), kCtrlZ, record.size());
+}
+
 std::string StoredTextOf(std::string_view record, TextEncoding encoding) {
+    if (StoresUnchanged(record))
+        return std::string(record);
     if (record.empty())
         record = " ";
     std::string text;

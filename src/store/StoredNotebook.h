@@ -80,5 +80,8 @@ std::string WorkFileBytes(std::string_view record);
 // CR LF after a last line without its line end where the limit leaves room; a longer text is
 // cut between two characters of `encoding`.
 std::string StoredTextOf(std::string_view record, TextEncoding encoding = TextEncoding::Windows1252);
+// True when StoredTextOf(record) is `record` itself (as the program writes a text: lines
+// ending in LF, no CR, no Ctrl-Z, within the limit), whatever the encoding.
+bool StoresUnchanged(std::string_view record);
 
 } // namespace lfb
