@@ -30,11 +30,11 @@ inline std::string BenchTopicName(std::size_t i) {
 }
 
 // Text with LF line ends, as stored in the notebook file.
-inline std::string BenchTopicText(std::size_t i) {
+inline std::string BenchTopicText(std::size_t i, std::size_t lines = kLinesPerTopic) {
     std::string text;
-    text.reserve(kLinesPerTopic * kLineLength);
+    text.reserve(lines * kLineLength);
     std::uint32_t x = static_cast<std::uint32_t>(i) * 2654435761u + 1;
-    for (std::size_t line = 0; line < kLinesPerTopic; ++line) {
+    for (std::size_t line = 0; line < lines; ++line) {
         for (std::size_t c = 0; c + 1 < kLineLength; ++c) {
             x = x * 1103515245u + 12345u;
             const unsigned r = (x >> 16) % 32;
@@ -61,8 +61,9 @@ inline void PutWord(std::string& out, std::size_t w) {
     out.push_back(static_cast<char>((w >> 8) & 0xff));
 }
 
-// Writes a version-9045 notebook of `count` topics to `path`.
-inline void WriteBenchNotebook(const std::string& path, std::size_t count = kBenchTopics) {
+// Writes a version-9045 notebook of `count` topics of `lines` lines to `path`.
+inline void WriteBenchNotebook(const std::string& path, std::size_t count = kBenchTopics,
+                               std::size_t lines = kLinesPerTopic) {
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i)
         order[i] = i;
@@ -73,7 +74,7 @@ inline void WriteBenchNotebook(const std::string& path, std::size_t count = kBen
     std::string bytes;
     PutWord(bytes, kNotebookVersion);
     for (std::size_t i : order) {
-        const std::string name = BenchTopicName(i), text = BenchTopicText(i);
+        const std::string name = BenchTopicName(i), text = BenchTopicText(i, lines);
         PutWord(bytes, name.size());
         bytes += name;
         PutWord(bytes, i % 2);

@@ -9,6 +9,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
   fonts-liberation
+  # printing to spooler queues: jobs, their fate, plain text for text-only printers
+  libcups2-dev
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(
@@ -27,6 +29,8 @@ if [ "${1:-}" = "--test" ]; then
     bash-completion
     # notebooks in a repository: lfb git-setup, textconv and merge3 run with the real git
     git
+    # printing tests start their own spooler: a text-only queue (cups-filters) and cups-pdf
+    cups printer-driver-cups-pdf
     # lfb under an 8-bit locale: the test makes one with localedef from these sources
     locales
   )

@@ -16,10 +16,17 @@ bool ReadWhole(const fs::path& path, Bytes& out) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return false;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    // A file that changed size meanwhile is read as far as it goes.
+    out.resize(static_cast<std::size_t>(in.gcount()));
     return !in.bad();
 }
 

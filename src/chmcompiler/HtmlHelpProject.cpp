@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace lfb::chm {
 namespace {
@@ -78,20 +80,22 @@ bool ValidUtf8(std::string_view s) {
     return true;
 }
 
-void AddFile(HtmlHelpProject& project, std::string_view written, const std::string& where,
-             Diagnostics& diagnostics) {
+// The project's files by their keys, to find a second file of the same name at once.
+using FileKeys = std::unordered_map<std::string, std::size_t>;
+
+void AddFile(HtmlHelpProject& project, FileKeys& keys, std::string_view written,
+             const std::string& where, Diagnostics& diagnostics) {
     const std::string name = NormalName(written);
     if (name.empty() || !ValidUtf8(name)) {
         diagnostics.error(diag::BadFileName,
                           where + "'" + std::string(written) + "' cannot be a file in the help file.");
         return;
     }
-    for (const std::string& f : project.files)
-        if (SameName(f, name)) {
-            diagnostics.error(diag::DuplicateFile,
-                              where + "'" + name + "' is the same name as '" + f + "'.");
-            return;
-        }
+    if (const auto [at, added] = keys.try_emplace(NameKey(name), project.files.size()); !added) {
+        diagnostics.error(diag::DuplicateFile, where + "'" + name + "' is the same name as '" +
+                                                   project.files[at->second] + "'.");
+        return;
+    }
     if (name.find(' ') != std::string::npos ||
         std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         diagnostics.warning(diag::UnportableName,
@@ -105,6 +109,7 @@ void AddFile(HtmlHelpProject& project, std::string_view written, const std::stri
 HtmlHelpProject ReadHtmlHelpProject(std::string_view text, std::string_view name,
                                     Diagnostics& diagnostics) {
     HtmlHelpProject project;
+    FileKeys keys;
     enum class Part { None, Options, Files, Other } part = Part::None;
     std::size_t lineNumber = 0;
     while (!text.empty()) {
@@ -131,7 +136,7 @@ HtmlHelpProject ReadHtmlHelpProject(std::string_view text, std::string_view name
             part = Part::Other;
             break;
         case Part::Files:
-            AddFile(project, line, where, diagnostics);
+            AddFile(project, keys, line, where, diagnostics);
             break;
         case Part::Options: {
             const std::size_t eq = line.find('=');
@@ -164,6 +169,9 @@ std::vector<std::string> CheckSitemap(std::string_view text, std::string_view na
                                       const std::vector<std::string>& files,
                                       Diagnostics& diagnostics) {
     std::vector<std::string> locals;
+    std::unordered_set<std::string> keys;
+    for (const std::string& f : files)
+        keys.insert(NameKey(f));
     std::size_t depth = 0;
     std::size_t line = 1;
     std::size_t counted = 0;
@@ -197,8 +205,7 @@ std::vector<std::string> CheckSitemap(std::string_view text, std::string_view na
             for (std::size_t amp; (amp = local.find("&amp;")) != std::string::npos;)
                 local.replace(amp, 5, "&");
             const std::string stored = NormalName(local);
-            if (std::none_of(files.begin(), files.end(),
-                             [&](const std::string& f) { return !stored.empty() && SameName(f, stored); }))
+            if (stored.empty() || !keys.contains(NameKey(stored)))
                 diagnostics.warning(diag::UnknownLocal, Where(name, lineAt(at)) + "'" + local +
                                                             "' is not a file of the project.");
             locals.push_back(stored.empty() ? local : stored);

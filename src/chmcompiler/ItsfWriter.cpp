@@ -186,6 +186,13 @@ bool SameName(const std::string& a, const std::string& b) {
     return !NameLess(a, b) && !NameLess(b, a);
 }
 
+std::string NameKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key)
+        c = Fold(c);
+    return key;
+}
+
 Bytes BuildContainer(std::vector<ContainerFile> files, std::uint32_t languageId) {
     std::sort(files.begin(), files.end(),
               [](const ContainerFile& a, const ContainerFile& b) { return NameLess(a.name, b.name); });
@@ -200,7 +207,7 @@ Bytes BuildContainer(std::vector<ContainerFile> files, std::uint32_t languageId)
         compressedOffsets.push_back(stream.size());
         stream.insert(stream.end(), f.data.begin(), f.data.end());
     }
-    const LzxSection lzx = StoreLzx(stream);
+    const LzxSection lzx = CompressLzx(stream);
     const std::string storage = "::DataSpace/Storage/MSCompressed/";
     std::vector<ContainerFile> dataSpace;
     {

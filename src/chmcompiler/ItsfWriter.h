@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lfb::chm {
@@ -23,6 +24,8 @@ inline constexpr std::uint32_t kDirectoryChunkSize = 0x1000;
 // Readers look names up without regard to ASCII case, and expect the directory in that order.
 bool NameLess(const std::string& a, const std::string& b);
 bool SameName(const std::string& a, const std::string& b);
+// The name as readers compare it (ASCII letters in lower case): equal keys, same names.
+std::string NameKey(std::string_view name);
 
 // The whole file. The names must differ (SameName) and each must fit a directory chunk.
 Bytes BuildContainer(std::vector<ContainerFile> files, std::uint32_t languageId);

@@ -1,78 +1,74 @@
 #include "chmcompiler/LzxSection.h"
 
+#include "chmcompiler/LzxEncoder.h"
+
 #include <algorithm>
+#include <functional>
+#include <thread>
 
 namespace lfb::chm {
 namespace {
-
-constexpr unsigned kUncompressedBlock = 3;
-
-// LZX reads its bits in 16-bit little-endian words, the first bit the word's highest.
-class BitWriter {
-public:
-    explicit BitWriter(Bytes& out) : out_(out) {}
-    void put(std::uint32_t value, int bits) {
-        for (int i = bits - 1; i >= 0; --i) {
-            word_ = static_cast<std::uint16_t>(word_ << 1 | ((value >> i) & 1));
-            if (++used_ == 16)
-                flush();
-        }
-    }
-    // Pads the last word with zero bits.
-    void align() {
-        if (used_ > 0) {
-            word_ = static_cast<std::uint16_t>(word_ << (16 - used_));
-            flush();
-        }
-    }
-
-private:
-    void flush() {
-        out_.push_back(static_cast<std::uint8_t>(word_ & 0xFF));
-        out_.push_back(static_cast<std::uint8_t>(word_ >> 8));
-        word_ = 0;
-        used_ = 0;
-    }
-    Bytes& out_;
-    std::uint16_t word_ = 0;
-    int used_ = 0;
-};
 
 void PutU32(Bytes& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-// One frame as an uncompressed block: after a reset the stream first says that no E8
-// call translation is used; the block header is padded to a word, the three repeated-match
-// offsets follow, then the bytes themselves.
-void StoreFrame(const std::uint8_t* bytes, std::uint32_t size, bool afterReset, Bytes& out) {
-    BitWriter bits(out);
-    if (afterReset)
-        bits.put(0, 1);
-    bits.put(kUncompressedBlock, 3);
-    bits.put(size, 24);
-    bits.align();
-    for (int r = 0; r < 3; ++r)
-        PutU32(out, 1);
-    out.insert(out.end(), bytes, bytes + size);
-    if (size % 2 != 0)
-        out.push_back(0);
+} // namespace
+
+namespace {
+
+constexpr std::size_t kInterval = std::size_t{kFramesPerReset} * kLzxFrameSize;
+// Reset intervals are coded independently, so a few threads share them out.
+constexpr unsigned kMaxThreads = 4;
+constexpr std::size_t kIntervalsPerThread = 8; // fewer are not worth a thread
+
+struct Part {
+    Bytes content;
+    std::vector<std::uint64_t> frameOffsets; // within `content`
+};
+
+// The intervals [first, last) of `stream`, one after the other.
+void CompressIntervals(const Bytes& stream, std::size_t first, std::size_t last, Part& part) {
+    // Readers always decode whole frames, so the last one is filled up with zeros.
+    Bytes interval(kInterval);
+    for (std::size_t i = first; i < last; ++i) {
+        const std::size_t at = i * kInterval;
+        const std::size_t size = std::min(kInterval, stream.size() - at);
+        const std::size_t frames = (size + kLzxFrameSize - 1) / kLzxFrameSize;
+        std::fill(std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), size,
+                              interval.begin()),
+                  interval.end(), 0);
+        LzxIntervalEncoder encoder(interval.data(), frames * kLzxFrameSize);
+        for (std::size_t f = 0; f < frames; ++f) {
+            part.frameOffsets.push_back(part.content.size());
+            encoder.encodeFrame(f * kLzxFrameSize, (f + 1) * kLzxFrameSize, part.content);
+        }
+    }
 }
 
 } // namespace
 
-LzxSection StoreLzx(const Bytes& stream) {
+LzxSection CompressLzx(const Bytes& stream) {
     LzxSection section;
     section.uncompressedSize = stream.size();
-    Bytes frame(kLzxFrameSize);
-    for (std::size_t at = 0, index = 0; at < stream.size(); at += kLzxFrameSize, ++index) {
-        const std::size_t size = std::min<std::size_t>(kLzxFrameSize, stream.size() - at);
-        std::fill(std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), size,
-                              frame.begin()),
-                  frame.end(), 0);
-        section.frameOffsets.push_back(section.content.size());
-        StoreFrame(frame.data(), kLzxFrameSize, index % kFramesPerReset == 0, section.content);
+    const std::size_t intervals = (stream.size() + kInterval - 1) / kInterval;
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), intervals / kIntervalsPerThread),
+        1, kMaxThreads);
+    std::vector<Part> parts(threads);
+    std::vector<std::thread> workers;
+    const std::size_t share = (intervals + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(CompressIntervals, std::cref(stream), std::min(intervals, t * share),
+                             std::min(intervals, (t + 1) * share), std::ref(parts[t]));
+    CompressIntervals(stream, 0, std::min(intervals, share), parts[0]);
+    for (std::thread& w : workers)
+        w.join();
+    for (Part& part : parts) {
+        for (const std::uint64_t offset : part.frameOffsets)
+            section.frameOffsets.push_back(section.content.size() + offset);
+        section.content.insert(section.content.end(), part.content.begin(), part.content.end());
     }
     return section;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The compressed section of a compiled help file: its content stream cut into 32 KB frames,
-// each stored as an LZX block, with the reset table readers use to find the frames.
+// each compressed as an LZX block, with the reset table readers use to find the frames.
 #include "helpcompiler/ByteBuffer.h"
 
 #include <cstdint>
@@ -22,9 +22,9 @@ struct LzxSection {
     std::uint64_t uncompressedSize = 0;
 };
 
-// Stores `stream` frame by frame. Readers always decode a whole frame, so the last one is
-// filled up with zeros past the stream's end.
-LzxSection StoreLzx(const Bytes& stream);
+// Compresses `stream` frame by frame, the decoder reset every kFramesPerReset frames. Readers
+// always decode a whole frame, so the last one is filled up with zeros past the stream's end.
+LzxSection CompressLzx(const Bytes& stream);
 
 // The ControlData file that describes the section's LZX parameters.
 Bytes LzxControlData();

@@ -1,7 +1,7 @@
 #include "dialogs/TextDialog.h"
 
 #include "platform/qt/DialogUnits.h"
-#include "printing/PainterPrinterDevice.h"
+#include "platform/qt/AnsiText.h"
 #include "printing/PrintServices.h"
 #include "messages/Messages.h"
 

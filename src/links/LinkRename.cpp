@@ -4,8 +4,10 @@
 #include "links/LinkReport.h"
 #include "markup/TextRules.h"
 #include "messages/Messages.h"
+#include "store/StoredNotebook.h"
 #include "store/WorkArea.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -42,6 +44,16 @@ bool MoveToNewWorkFile(Notebook& book, const std::string& topic, const std::stri
 
 } // namespace
 
+std::vector<NameSpan> LinkNameSpans(std::string_view text, std::string_view oldName) {
+    std::vector<NameSpan> names;
+    ForEachLink(text, [&](const TopicLink& link) {
+        if (LinkNames(text, link, oldName))
+            names.push_back(
+                {link.nameBegin, link.nameEnd - link.nameBegin, link.line, link.NameColumn()});
+    });
+    return names;
+}
+
 LinkRenamePlan PlanLinkRename(TopicTexts& texts, std::string_view oldName) {
     LinkRenamePlan plan;
     plan.oldName = oldName;
@@ -49,12 +61,7 @@ LinkRenamePlan PlanLinkRename(TopicTexts& texts, std::string_view oldName) {
     for (const std::string& name : texts.Names()) {
         if (!texts.ReadExact(name, topic.text, &topic.where))
             continue;
-        topic.names.clear();
-        ForEachLink(topic.text, [&](const TopicLink& link) {
-            if (LinkNames(topic.text, link, oldName))
-                topic.names.push_back(
-                    {link.nameBegin, link.nameEnd - link.nameBegin, link.line, link.NameColumn()});
-        });
+        topic.names = LinkNameSpans(topic.text, oldName);
         if (topic.names.empty())
             continue;
         topic.name = name;
@@ -105,6 +112,32 @@ LinkRenameResult ApplyLinkRename(Notebook& book, const LinkRenamePlan& plan,
     if (result.rewritten > 0)
         book.changed = true;
     return result;
+}
+
+// A record's text scans as its work file does: the work file only has a CR before each LF,
+// and a CR ends a line for the scan as the LF after it does, so the same markups are found.
+bool StoredLinkRename::operator()(const std::string& topic, std::string_view record,
+                                  std::string& text) {
+    if (record.find('[') == std::string_view::npos)
+        return false;
+    const std::vector<NameSpan> names = LinkNameSpans(record, oldName_);
+    if (names.empty())
+        return false;
+    ++count_;
+    if (!rewrite_)
+        return false;
+    // Measured as the work file would hold it: CR LF line ends, an empty text one blank.
+    const std::size_t before = std::max<std::size_t>(
+        1, record.size() + static_cast<std::size_t>(std::count(record.begin(), record.end(), '\n')));
+    std::size_t after = before;
+    for (const NameSpan& span : names)
+        after = after - span.length + newName_.size();
+    if (GrowsTooLong(before, after)) {
+        tooLong_.push_back(topic);
+        return false;
+    }
+    text = StoredTextOf(WithNamesReplaced(record, names, newName_), encoding_);
+    return true;
 }
 
 } // namespace lfb

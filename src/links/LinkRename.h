@@ -5,6 +5,7 @@
 // files.
 #include "links/LinkScan.h"
 #include "links/TopicTexts.h"
+#include "platform/TextEncoding.h"
 
 #include <cstddef>
 #include <functional>
@@ -33,7 +34,10 @@ struct LinkRenamePlan {
     std::size_t Count() const { return topics.size(); }
 };
 
-// The topics whose text names `oldName` in a markup (names compared as topic names compare).
+// The names of the markups of `text` that name `oldName` (compared as topic names compare).
+std::vector<NameSpan> LinkNameSpans(std::string_view text, std::string_view oldName);
+
+// The topics whose text names `oldName` in a markup.
 LinkRenamePlan PlanLinkRename(TopicTexts& texts, std::string_view oldName);
 
 // `text` with each span replaced by `newName`.
@@ -58,5 +62,31 @@ struct LinkRenameResult {
 // changed when any topic changed.
 LinkRenameResult ApplyLinkRename(Notebook& book, const LinkRenamePlan& plan,
                                  std::string_view newName, const EditorRewrite& toEditor);
+
+// The same rewrite while a notebook is written from its file (NotebookRewrite::ChangeTexts):
+// each record's text is looked at as it is copied, and with `rewrite` the links to the old
+// name in it are given the new one, as they would be in its work file.
+class StoredLinkRename {
+public:
+    // `encoding`: the notebook's, which a text cut at the limit is cut between characters of.
+    StoredLinkRename(std::string oldName, std::string newName, bool rewrite,
+                     TextEncoding encoding)
+        : oldName_(std::move(oldName)), newName_(std::move(newName)), rewrite_(rewrite),
+          encoding_(encoding) {}
+
+    bool operator()(const std::string& topic, std::string_view record, std::string& text);
+
+    // The topics whose text names the old name in a markup.
+    std::size_t Count() const { return count_; }
+    // Left as they were: their text would grow past what an editor holds.
+    const std::vector<std::string>& TooLong() const { return tooLong_; }
+
+private:
+    std::string oldName_, newName_;
+    bool rewrite_;
+    TextEncoding encoding_;
+    std::size_t count_ = 0;
+    std::vector<std::string> tooLong_;
+};
 
 } // namespace lfb

@@ -2,6 +2,7 @@
 
 #include "fileio/PosixFile.h"
 #include "fileio/TextFile.h"
+#include "store/StoredNotebook.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -21,6 +22,20 @@ bool TopicTexts::ReadExact(const std::string& name, std::string& bytes, Text* wh
 }
 
 bool TopicTexts::read(const std::string& name, std::string& text, Text* where, bool wholeFile) {
+    const TStringDict::Entry* entry = book_.topics.Find(name);
+    if (entry && entry->spec.storedText) {
+        // Still only in the notebook file, so no editor has it: the bytes its work file would hold.
+        std::string record;
+        if (!book_.topics.ReadStoredRecord(*entry, record))
+            return false;
+        text = WorkFileBytes(record);
+        if (!wholeFile)
+            if (const void* z = std::memchr(text.data(), kCtrlZ, text.size()))
+                text.resize(static_cast<std::size_t>(static_cast<const char*>(z) - text.data()));
+        if (where)
+            *where = Text{std::string(), Source::WorkFile};
+        return true;
+    }
     const std::optional<std::string> stored = book_.topics.WorkPathOf(name);
     if (!stored)
         return false;

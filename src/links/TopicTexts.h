@@ -1,7 +1,8 @@
 #pragma once
 // The texts of a notebook's topics as they are now: the text an open editor holds, saved or
 // not, and otherwise the bytes of the topic's work file up to a Ctrl-Z (where a text file
-// ends). Lines end in LF or CR LF; the scans treat a CR as part of the line end.
+// ends), or those its work file would hold while its text is still only in the notebook file
+// (Text::workPath empty; a rewrite gives it a work file). Lines end in LF or CR LF; the scans treat a CR as part of the line end.
 #include "store/Notebook.h"
 
 #include <functional>

@@ -280,7 +280,8 @@ void TOrganizer::OpenTopicByName(const std::string& topic) {
 }
 
 bool TOrganizer::IsTopicOpen(const std::string& topic) {
-    const std::optional<std::string> path = book_.topics.WorkPathOf(topic);
+    // An editor has its topic's work file: a topic without one is not open.
+    const std::optional<std::string> path = book_.topics.MadeWorkPathOf(topic);
     return path && TopicEditorAt(*path);
 }
 
@@ -289,14 +290,17 @@ void TOrganizer::RefreshTopicList() {
 }
 
 bool TOrganizer::CloseTopicEditors() {
-    const std::vector<std::string> names = book_.topics.SortedNames();
+    // Only a topic with a work file can have an editor; in name order, as the user sees them.
+    std::vector<const TStringDict::Entry*> made = book_.topics.EntriesWithWorkFiles();
     if (book_.topics.Failed())
         return false;
-    for (const auto& topic : names) {
-        const std::optional<std::string> stored = book_.topics.WorkPathOf(topic);
-        if (!stored)
-            continue;
-        const std::string& path = *stored;
+    std::sort(made.begin(), made.end(), [](const TStringDict::Entry* a, const TStringDict::Entry* b) {
+        return NameLess(a->name, b->name);
+    });
+    std::vector<std::string> paths;
+    for (const TStringDict::Entry* entry : made)
+        paths.push_back(entry->spec.workPath);
+    for (const std::string& path : paths) {
         MdiChildInterface* editor = TopicEditorAt(path);
         if (!editor)
             continue;

@@ -167,9 +167,8 @@ private:
     void KeepRecord();
     // Topic transfer: one received topic's flags, work file and line; the removal of the
     // topic a dropped one replaces. Both false when the drop must stop.
-    bool ReceiveDroppedTopic(BusyScope& busy, const std::string& name,
-                             const std::string& sourcePath, const std::string& workPath,
-                             TopicFlags flags);
+    bool ReceiveDroppedTopic(BusyScope& busy, const TStringDict& from,
+                             const TStringDict::Entry& source, const std::string& workPath);
     bool ReplaceForDrop(const std::string& name);
     void ShowDropProgress();
     void LayOut(QSize client);

@@ -7,6 +7,8 @@
 #include "printing/PrintServices.h"
 #include "printing/TopicSource.h"
 
+#include <filesystem>
+
 namespace lfb {
 
 using namespace organizer;
@@ -46,6 +48,11 @@ bool AskTitle(QWidget* owner, int dialogTitle, std::string& title) {
     return true;
 }
 
+// Printing to a file goes beside the notebook by default.
+std::string OutputFolder(const std::string& notebook, bool untitled) {
+    return untitled ? std::string() : std::filesystem::path(notebook).parent_path().string();
+}
+
 } // namespace
 
 std::string& PrintAllTitle() {
@@ -68,7 +75,8 @@ void TOrganizer::PrintAllTopics() {
     const std::vector<std::string> names = book_.topics.SortedNames();
     if (book_.topics.Failed())
         return;
-    PrintTopicList(this, title, title, NotebookTopics(book_.topics), names, true);
+    PrintTopicList(this, title, title, NotebookTopics(book_.topics), names, true,
+                   OutputFolder(notebookName_, untitled_));
 }
 
 void TOrganizer::PrintTopic() {
@@ -81,12 +89,14 @@ void TOrganizer::PrintTopic() {
         return;
     const NotebookTopics topics(book_.topics);
     if (selected.size() == 1) {
-        PrintTopicList(this, selected.front(), {}, topics, selected, false);
+        PrintTopicList(this, selected.front(), {}, topics, selected, false,
+                       OutputFolder(notebookName_, untitled_));
         return;
     }
     if (!AskTitle(this, message::PrintSelectedTitle, title))
         return;
-    PrintTopicList(this, title, title, topics, selected, true);
+    PrintTopicList(this, title, title, topics, selected, true,
+                   OutputFolder(notebookName_, untitled_));
 }
 
 } // namespace lfb

@@ -110,8 +110,8 @@ void TOrganizer::DeleteTopic() {
     };
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         const std::string topic = topicList_->NameAt(*it);
-        const std::optional<std::string> stored = book_.topics.WorkPathOf(topic);
-        if (stored) {
+        // A topic whose text is still only in the notebook file has no work file to delete.
+        if (const std::optional<std::string> stored = book_.topics.MadeWorkPathOf(topic)) {
             const std::string& path = *stored;
             if (TopicEditorAt(path)) {
                 stop();
@@ -124,8 +124,8 @@ void TOrganizer::DeleteTopic() {
                 ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary), path);
                 return;
             }
-            book_.topics.RemoveTopic(topic);
         }
+        book_.topics.RemoveTopic(topic);
         topicList_->RemoveAt(*it);
         book_.changed = true;
     }

@@ -1,11 +1,12 @@
 // Topic transfer: the Organizer's response to topics dropped from another Organizer's list.
 // Each topic arrives with its word wrap and auto indent settings and its text as its work file
-// holds it, in the next numbered work file of this notebook. The source is never changed.
+// holds it (or would hold it, for a topic whose text is still only in its notebook file), in the next numbered work file of this notebook. The source is never changed.
 #include "organizer/Organizer.h"
 
 #include "fileio/PosixFile.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicListBox.h"
+#include "store/StoredNotebook.h"
 #include "store/WorkArea.h"
 
 #include <cerrno>
@@ -18,7 +19,7 @@ using namespace organizer;
 
 namespace {
 
-enum class CopyResult { Copied, CannotOpen, CannotCreate, CannotWrite };
+enum class CopyResult { Copied, CannotOpen, CannotCreate, CannotWrite, ReadReported };
 
 // A byte copy of one work file (work files are plain text, never compressed) into a new one.
 CopyResult CopyWorkFile(const std::string& from, const std::string& to) {
@@ -39,6 +40,27 @@ CopyResult CopyWorkFile(const std::string& from, const std::string& to) {
     return out.close() ? CopyResult::Copied : CopyResult::CannotWrite;
 }
 
+// The text of a topic still only in its notebook file, written as its work file would hold it.
+CopyResult WriteStoredText(const TStringDict& from, const TStringDict::Entry& entry,
+                           const std::string& to) {
+    std::string record;
+    if (!from.ReadStoredRecord(entry, record))
+        return CopyResult::ReadReported;
+    FileDescriptor out = OpenFile(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (!out)
+        return CopyResult::CannotCreate;
+    const std::string bytes = WorkFileBytes(record);
+    if (!WriteAll(out.get(), bytes.data(), bytes.size()))
+        return CopyResult::CannotWrite;
+    return out.close() ? CopyResult::Copied : CopyResult::CannotWrite;
+}
+
+CopyResult CopyTopicText(const TStringDict& from, const TStringDict::Entry& entry,
+                         const std::string& to) {
+    return entry.spec.storedText ? WriteStoredText(from, entry, to)
+                                 : CopyWorkFile(entry.spec.workPath, to);
+}
+
 void ReportCopyFailure(CopyResult result, const std::string& from, const std::string& to) {
     const char* kind = LoadMessage(msg::KindTemporary);
     switch (result) {
@@ -52,6 +74,7 @@ void ReportCopyFailure(CopyResult result, const std::string& from, const std::st
         ShowError(LoadMessage(msg::WriteError), kind, to);
         break;
     case CopyResult::Copied:
+    case CopyResult::ReadReported:
         break;
     }
 }
@@ -71,11 +94,11 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
     bool stop = false;
     for (std::size_t i = 0; i < selected.size() && !stop; ++i) {
         const std::string name = source.NameAt(selected[i]);
-        const std::optional<std::string> stored = from->book_.topics.WorkPathOf(name);
-        if (!stored)
+        const TStringDict::Entry* sourceEntry = from->book_.topics.Find(name);
+        if (!sourceEntry)
             continue;
-        const std::string& sourcePath = *stored;
-        const TopicFlags flags = from->book_.topics.GetTopicFlags(name).value_or(TopicFlags{});
+        // Copied: receiving a topic may ask a question, and the source may change meanwhile.
+        const TStringDict::Entry sourceTopic = *sourceEntry;
         const std::string workPath = NextWorkFileName(book_);
 
         // A name this notebook has already is asked about; once replaced, it is added again.
@@ -83,7 +106,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
             if (book_.topics.AddTopic(name, workPath)) {
                 if (i % kDropRepaintEvery == 0)
                     ShowDropProgress();
-                stop = !ReceiveDroppedTopic(busy, name, sourcePath, workPath, flags);
+                stop = !ReceiveDroppedTopic(busy, from->book_.topics, sourceTopic, workPath);
                 break;
             }
             if (book_.topics.Failed() || replaced)
@@ -107,17 +130,18 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
     topicList_->SetRedraw(true);
 }
 
-bool TOrganizer::ReceiveDroppedTopic(BusyScope& busy, const std::string& name,
-                                     const std::string& sourcePath, const std::string& workPath,
-                                     TopicFlags flags) {
-    book_.topics.SetTopicFlags(name, flags);
+bool TOrganizer::ReceiveDroppedTopic(BusyScope& busy, const TStringDict& from,
+                                     const TStringDict::Entry& source,
+                                     const std::string& workPath) {
+    const std::string& name = source.name;
+    book_.topics.SetTopicFlags(name, source.spec.flags);
     // A topic whose text did not arrive is not kept: an empty copy would pass for the real one.
-    if (const CopyResult copied = CopyWorkFile(sourcePath, workPath);
+    if (const CopyResult copied = CopyTopicText(from, source, workPath);
         copied != CopyResult::Copied) {
         book_.topics.RemoveTopic(name);
         ::unlink(workPath.c_str());
         busy.pause();
-        ReportCopyFailure(copied, sourcePath, workPath);
+        ReportCopyFailure(copied, source.spec.workPath, workPath);
         return false;
     }
     book_.changed = true;
@@ -128,20 +152,23 @@ bool TOrganizer::ReceiveDroppedTopic(BusyScope& busy, const std::string& name,
 }
 
 bool TOrganizer::ReplaceForDrop(const std::string& name) {
-    const std::optional<std::string> stored = book_.topics.WorkPathOf(name);
-    if (!stored)
+    if (!book_.topics.Contains(name))
         return false;
-    const std::string& path = *stored;
-    if (TopicEditorAt(path)) {
-        InfoBox(kBoxTitle, LoadMessage(message::EditedNoReplace), ShortenedName(name));
-        return false;
-    }
     BusyScope busy;
-    // A work file that is gone already counts as deleted.
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        busy.pause();
-        ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary), path);
-        return false;
+    // A topic whose text is still only in the notebook file has no work file to delete.
+    if (const std::optional<std::string> stored = book_.topics.MadeWorkPathOf(name)) {
+        const std::string& path = *stored;
+        if (TopicEditorAt(path)) {
+            busy.pause();
+            InfoBox(kBoxTitle, LoadMessage(message::EditedNoReplace), ShortenedName(name));
+            return false;
+        }
+        // A work file that is gone already counts as deleted.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            busy.pause();
+            ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary), path);
+            return false;
+        }
     }
     book_.topics.RemoveTopic(name);
     // The line may differ from the dropped name in letter case.

@@ -5,7 +5,7 @@ namespace {
 
 class NoPrinterProvider final : public PrinterProvider {
 public:
-    std::unique_ptr<PrinterDevice> choosePrinter(QWidget*, const std::string&) override {
+    std::unique_ptr<PrinterDevice> choosePrinter(QWidget*, const PrintRequest&) override {
         return nullptr;
     }
 };

@@ -22,6 +22,12 @@ constexpr int OutOfDisk = -4;
 constexpr int OutOfMemory = -5;
 } // namespace spool
 
+// What a device is doing when it asks the abort procedure whether to go on.
+namespace abortcode {
+constexpr int Spooling = 0;    // a page was made
+constexpr int HandingOver = 1; // the finished document is going to the spooler
+} // namespace abortcode
+
 // Font weights as the program asks for them.
 namespace weight {
 constexpr int Normal = 400;
@@ -49,7 +55,8 @@ struct DeviceRect {
 
 enum class TextAlign { Left, Right };
 
-// Called by the device while it spools a page; false abandons the document.
+// Called by the device while it spools a page or hands the document over (with one of the
+// abortcode values); false abandons the document.
 using AbortProcedure = std::function<bool(int spoolCode)>;
 
 class PrinterDevice {
@@ -92,16 +99,25 @@ public:
     virtual void abortDoc() = 0;
     // false when the device cannot take the procedure.
     virtual bool setAbortProc(AbortProcedure procedure) = 0;
+    // Why the last document call failed, in the spooler's words; empty when it gave none.
+    virtual std::string failureReason() const { return {}; }
+};
+
+// What a job is, for the dialog that picks its printer.
+struct PrintRequest {
+    std::string documentName; // what the spooler will call the job
+    std::string title;        // the printout's title
+    std::string folder;       // where printing to a file goes by default; empty: the current one
 };
 
 // Hands out the printer the user picks (the Print dialog, owned by `owner`).
 class PrinterProvider {
 public:
     virtual ~PrinterProvider() = default;
-    // The chosen printer, or nullptr when the user cancelled. `documentName` is what the
-    // job will be called (a dialog may suggest a file name from it).
+    // The chosen printer, or nullptr when the user cancelled (or when the printer cannot be
+    // had, which the provider has reported).
     virtual std::unique_ptr<PrinterDevice> choosePrinter(QWidget* owner,
-                                                         const std::string& documentName) = 0;
+                                                         const PrintRequest& request) = 0;
 };
 
 // The installed provider. Until one is installed, a provider that offers no printer (as if

@@ -2,18 +2,40 @@
 
 #include "platform/qt/AnsiText.h"
 
-#include <QFontMetrics>
+#include <QFontInfo>
 #include <QPagedPaintDevice>
-#include <QPainter>
 
 #include <cmath>
-#include <new>
+#include <tuple>
 
 namespace lfb {
+
+PainterPrinterDevice::Font::Font(const QFont& f, QPaintDevice* device)
+    : font(f), metrics(f, device), fixedPitch(QFontInfo(f).fixedPitch()) {}
+
+int PainterPrinterDevice::Font::width(const QString& text) const {
+    if (!fixedPitch)
+        return metrics.horizontalAdvance(text);
+    qreal sum = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= advances.size())
+            return metrics.horizontalAdvance(text);
+        qreal& advance = advances[c.unicode()];
+        if (advance == 0)
+            advance = QFontMetricsF(metrics).horizontalAdvance(c);
+        sum += advance;
+    }
+    return qRound(sum);
+}
 
 PainterPrinterDevice::PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName,
                                            std::string portName)
     : device_(device), deviceName_(std::move(deviceName)), portName_(std::move(portName)) {}
+
+PainterPrinterDevice::~PainterPrinterDevice() {
+    if (painter_.isActive())
+        painter_.end();
+}
 
 int PainterPrinterDevice::dotsPerInchX() const {
     return device_.logicalDpiX();
@@ -44,7 +66,8 @@ PrinterDevice::FontHandle PainterPrinterDevice::createFont(const FontSpec& spec)
                 1, static_cast<int>(std::lround(double(spec.height) * spec.height / cell))));
     }
     const FontHandle handle = nextFont_++;
-    fonts_.emplace(handle, font);
+    fonts_.emplace(std::piecewise_construct, std::forward_as_tuple(handle),
+                   std::forward_as_tuple(font, &device_));
     return handle;
 }
 
@@ -57,77 +80,100 @@ void PainterPrinterDevice::deleteFont(FontHandle font) {
     fonts_.erase(font);
     if (selected_ == font)
         selected_ = 0;
+    if (painterFont_ == font)
+        painterFont_ = 0;
 }
 
-QFont PainterPrinterDevice::selected() const {
+const PainterPrinterDevice::Font* PainterPrinterDevice::selected() const {
     const auto it = fonts_.find(selected_);
-    return it == fonts_.end() ? QFont() : it->second;
+    return it == fonts_.end() ? nullptr : &it->second;
 }
 
 TextMetrics PainterPrinterDevice::textMetrics() const {
-    const QFontMetrics fm(selected(), &device_);
+    const QFontMetrics fm = selected() ? selected()->metrics : QFontMetrics(QFont(), &device_);
     return {fm.ascent() + fm.descent(), std::max(0, fm.leading()), fm.averageCharWidth()};
 }
 
 int PainterPrinterDevice::textExtent(std::string_view text) const {
-    return QFontMetrics(selected(), &device_).horizontalAdvance(AnsiToQString(text));
+    const Font* f = selected();
+    return f ? f->width(AnsiToQString(text)) : 0;
 }
 
 int PainterPrinterDevice::tabbedTextExtent(std::string_view text) const {
-    const QFontMetrics fm(selected(), &device_);
-    return TabbedExtent(text, fm.averageCharWidth(), [&fm](std::string_view run) {
-        return fm.horizontalAdvance(AnsiToQString(run));
-    });
+    const Font* f = selected();
+    if (!f)
+        return 0;
+    return TabbedExtent(text, f->metrics.averageCharWidth(),
+                        [f](std::string_view run) { return f->width(AnsiToQString(run)); });
 }
 
-void PainterPrinterDevice::keep(DrawnText drawn) {
-    if (pageOpen_ && !drawn.text.isEmpty())
-        pages_.back().push_back(std::move(drawn));
+void PainterPrinterDevice::draw(const QPoint& baseline, const QString& text) {
+    if (!pageOpen_ || text.isEmpty() || !selected())
+        return;
+    usePainterFont();
+    painter_.drawText(baseline, text);
+}
+
+void PainterPrinterDevice::usePainterFont() {
+    if (painterFont_ != selected_) {
+        painter_.setFont(selected()->font);
+        painterFont_ = selected_;
+    }
 }
 
 void PainterPrinterDevice::tabbedTextOut(int x, int y, std::string_view text, int tabOrigin) {
-    const QFont font = selected();
-    const QFontMetrics fm(font, &device_);
-    const auto measure = [&fm](std::string_view run) {
-        return fm.horizontalAdvance(AnsiToQString(run));
-    };
+    const Font* f = selected();
+    if (!f)
+        return;
+    const QFontMetrics& fm = f->metrics;
+    if (text.find('\t') == std::string_view::npos) {
+        draw(QPoint(x, y + fm.ascent()), AnsiToQString(text));
+        return;
+    }
+    const auto measure = [f](std::string_view run) { return f->width(AnsiToQString(run)); };
     for (const TabRun& run : LayoutTabs(text, fm.averageCharWidth(), measure, x - tabOrigin))
-        keep({QPoint(tabOrigin + run.offset, y + fm.ascent()), {}, AnsiToQString(run.text), font});
+        draw(QPoint(tabOrigin + run.offset, y + fm.ascent()), AnsiToQString(run.text));
 }
 
 void PainterPrinterDevice::textOut(int x, int y, std::string_view text, TextAlign align) {
-    const QFont font = selected();
-    const QFontMetrics fm(font, &device_);
+    const Font* f = selected();
+    if (!f)
+        return;
     const QString s = AnsiToQString(text);
     if (align == TextAlign::Right)
-        x -= fm.horizontalAdvance(s);
-    keep({QPoint(x, y + fm.ascent()), {}, s, font});
+        x -= f->width(s);
+    draw(QPoint(x, y + f->metrics.ascent()), s);
 }
 
 void PainterPrinterDevice::drawCentred(const DeviceRect& rect, std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.remove_suffix(1);
-    keep({{},
-          QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
-          AnsiToQString(text),
-          selected()});
+    if (!pageOpen_ || text.empty() || !selected())
+        return;
+    usePainterFont();
+    // no mnemonic flag: an ampersand is drawn as it is
+    painter_.drawText(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
+                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, AnsiToQString(text));
 }
 
 int PainterPrinterDevice::startDoc(const std::string& documentName) {
+    if (documentOpen_)
+        return spool::GeneralError;
     nameDocument(documentName);
-    pages_.clear();
     documentOpen_ = true;
+    pagesBegun_ = 0;
     return spool::Ok;
 }
 
 int PainterPrinterDevice::startPage() {
     if (!documentOpen_ || pageOpen_)
         return 0;
-    try {
-        pages_.emplace_back();
-    } catch (const std::bad_alloc&) {
+    // The painter's begin opens the first page; each later page is asked for.
+    const bool begun = pagesBegun_ == 0 ? painter_.begin(&device_) : device_.newPage();
+    if (!begun)
         return 0;
-    }
+    painterFont_ = 0;
+    ++pagesBegun_;
     pageOpen_ = true;
     return spool::Ok;
 }
@@ -136,7 +182,7 @@ int PainterPrinterDevice::endPage() {
     if (!pageOpen_)
         return spool::GeneralError;
     pageOpen_ = false;
-    if (abortProc_ && !abortProc_(0)) {
+    if (!keepGoing()) {
         abortDoc();
         return spool::CanceledFromProgram;
     }
@@ -146,34 +192,13 @@ int PainterPrinterDevice::endPage() {
 int PainterPrinterDevice::endDoc() {
     if (!documentOpen_ || pageOpen_)
         return spool::GeneralError;
-    const bool painted = paintDocument();
-    abortDoc();
-    return painted ? spool::Ok : spool::GeneralError;
-}
-
-bool PainterPrinterDevice::paintDocument() {
-    QPainter painter;
-    if (!painter.begin(&device_))
-        return false;
-    for (std::size_t page = 0; page < pages_.size(); ++page) {
-        if (page > 0 && !device_.newPage()) {
-            painter.end();
-            return false;
-        }
-        for (const DrawnText& drawn : pages_[page]) {
-            painter.setFont(drawn.font);
-            if (drawn.centredIn.isNull())
-                painter.drawText(drawn.baseline, drawn.text);
-            else // no mnemonic flag: an ampersand is drawn as it is
-                painter.drawText(drawn.centredIn,
-                                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, drawn.text);
-        }
-    }
-    return painter.end();
+    documentOpen_ = false;
+    return !painter_.isActive() || painter_.end() ? spool::Ok : spool::GeneralError;
 }
 
 void PainterPrinterDevice::abortDoc() {
-    pages_.clear();
+    if (painter_.isActive())
+        painter_.end();
     documentOpen_ = pageOpen_ = false;
 }
 

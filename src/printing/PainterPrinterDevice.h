@@ -1,21 +1,21 @@
 #pragma once
-// A PrinterDevice that paints with QPainter on a paged Qt device (a QPrinter or a
-// QPdfWriter). One device dot is one device pixel; texts are Windows-1252 bytes.
+// A PrinterDevice that paints with QPainter on a paged Qt device (a QPdfWriter). One device
+// dot is one device pixel; texts are Windows-1252 bytes.
 //
-// Pages are kept as lists of drawn texts and handed to the Qt device only when the document
-// ends, so an abandoned document leaves nothing behind: Qt's print engines cannot withdraw
-// a job once painting on them has begun.
+// Pages are painted as they are made, so memory stays flat however long the document is.
+// Qt's paged devices cannot withdraw what was painted: the subclasses paint into a temporary
+// file and hand it on (rename it into place, give it to the spooler) only when the document
+// ends, and throw it away when it is abandoned.
 #include "platform/PrinterDevice.h"
-#include "platform/qt/AnsiText.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <map>
-#include <vector>
-
-#include "platform/qt/AnsiText.h"
 
 class QPagedPaintDevice;
 
@@ -23,6 +23,8 @@ namespace lfb {
 
 class PainterPrinterDevice : public PrinterDevice {
 public:
+    ~PainterPrinterDevice() override;
+
     int dotsPerInchX() const override;
     int dotsPerInchY() const override;
     int printableWidth() const override;
@@ -44,39 +46,47 @@ public:
     int startDoc(const std::string& documentName) override;
     int startPage() override;
     int endPage() override;
+    // Finishes painting; the subclasses then hand the document on.
     int endDoc() override;
+    // Stops painting; the subclasses then throw the document away.
     void abortDoc() override;
     bool setAbortProc(AbortProcedure procedure) override;
-
-    // Pages kept so far in the open document.
 
 protected:
     PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName, std::string portName);
     // Names the document before it is painted.
     virtual void nameDocument(const std::string& documentName) = 0;
+    // Asks the abort procedure whether to go on (false once the user cancelled).
+    bool keepGoing(int spoolCode = 0) const { return !abortProc_ || abortProc_(spoolCode); }
 
 private:
-    // One text to draw: at a baseline point, or centred at the top of a rectangle.
-    struct DrawnText {
-        QPoint baseline;
-        QRect centredIn;
-        QString text;
+    struct Font {
+        Font(const QFont& f, QPaintDevice* device);
+        // The width of `text` as QFontMetrics gives it; for a fixed-pitch font from a table of
+        // character advances, without shaping the text again (the result is the same there).
+        int width(const QString& text) const;
+
         QFont font;
+        QFontMetrics metrics;
+        bool fixedPitch = false;
+        mutable std::array<qreal, 256> advances{}; // of the first 256 characters; 0: not yet
     };
 
-    QFont selected() const;
-    void keep(DrawnText drawn);
-    bool paintDocument();
+    const Font* selected() const;
+    void draw(const QPoint& baseline, const QString& text);
+    void usePainterFont();
 
     QPagedPaintDevice& device_;
     std::string deviceName_;
     std::string portName_;
-    std::map<FontHandle, QFont> fonts_;
+    std::map<FontHandle, Font> fonts_;
     FontHandle nextFont_ = 1;
     FontHandle selected_ = 0;
+    FontHandle painterFont_ = 0; // the font the painter has now
+    QPainter painter_;
     bool documentOpen_ = false;
     bool pageOpen_ = false;
-    std::vector<std::vector<DrawnText>> pages_;
+    int pagesBegun_ = 0;
     AbortProcedure abortProc_;
 };
 

@@ -33,14 +33,23 @@ public:
         : PainterPrinterDevice(*output->writer, std::move(deviceName),
                                PathToAnsi(output->file.path())),
           output_(std::move(output)) {}
+    // The painter lets go of the writer before the writer goes.
+    ~PdfPrinter() override { PainterPrinterDevice::abortDoc(); }
 
     int endDoc() override {
         const int result = PainterPrinterDevice::endDoc();
-        if (result != spool::Ok)
+        if (result != spool::Ok) {
+            output_->file.abandon();
             return result;
-        // An abandoned or failed document leaves no file; the temporary one goes with this.
+        }
         const bool written = output_->device.flush() && output_->file.commit();
         return written ? spool::Ok : spool::GeneralError;
+    }
+
+    // An abandoned document leaves no file: the pages painted so far go with the temporary.
+    void abortDoc() override {
+        PainterPrinterDevice::abortDoc();
+        output_->file.abandon();
     }
 
 protected:
@@ -80,7 +89,7 @@ PdfPrinterProvider::~PdfPrinterProvider() {
     installPrinterProvider(previous_);
 }
 
-std::unique_ptr<PrinterDevice> PdfPrinterProvider::choosePrinter(QWidget*, const std::string&) {
+std::unique_ptr<PrinterDevice> PdfPrinterProvider::choosePrinter(QWidget*, const PrintRequest&) {
     return MakePdfPrinter(path_);
 }
 

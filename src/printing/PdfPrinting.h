@@ -35,7 +35,7 @@ public:
     explicit PdfPrinterProvider(std::string path);
     ~PdfPrinterProvider() override;
     std::unique_ptr<PrinterDevice> choosePrinter(QWidget* owner,
-                                                 const std::string& documentName) override;
+                                                 const PrintRequest& request) override;
 
 private:
     std::string path_;

@@ -1,6 +1,8 @@
 #pragma once
 // Numbers of the messages printing shows, and the texts that are not numbered messages.
 
+#include <string>
+
 namespace lfb {
 
 namespace printmsg {
@@ -12,8 +14,12 @@ constexpr int AbortProcFailed = 23; // "Error encountered when setting abort pro
 
 inline constexpr const char* kPrintingContentsLine = "Printing Table of Contents";
 inline constexpr const char* kConnectedTo = ", Connected to ";
+// While the finished document goes to the spooler.
+inline constexpr const char* kHandingOverLine = "Sending to the printer";
 
 // The spooler's texts for its failure codes -1 to -5.
 const char* SpoolFailureText(int code);
+// Shows a spooler failure: the text of its code and, when the spooler gave one, its reason.
+void ShowSpoolFailure(int code, const std::string& reason);
 
 } // namespace lfb

@@ -22,10 +22,12 @@ std::string_view UpToNul(std::string_view text) {
 
 } // namespace
 
-bool PrintTextBuffer(QWidget* owner, const std::string& title, std::string_view text) {
+bool PrintTextBuffer(QWidget* owner, const std::string& title, std::string_view text,
+                     const std::string& outputFolder) {
     if (TPrintout::JobRunning())
         return false; // one job at a time
     TPrintout job(owner, title, 1);
+    job.SetOutputFolder(outputFolder);
     job.SetHeader("");
     job.SetFooter("");
     if (!job.Start())
@@ -81,10 +83,11 @@ bool PrintTopic(TPrintout& job, const TopicSource& topics, const std::string& to
 
 bool PrintTopicList(QWidget* owner, const std::string& title, const std::string& header,
                     const TopicSource& topics, const std::vector<std::string>& topicNames,
-                    bool withContents) {
+                    bool withContents, const std::string& outputFolder) {
     if (TPrintout::JobRunning())
         return false; // one job at a time
     TPrintout job(owner, title, static_cast<int>(topicNames.size()));
+    job.SetOutputFolder(outputFolder);
     job.SetHeader(header);
     job.SetFooter("");
     if (!job.Start())

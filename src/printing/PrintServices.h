@@ -19,8 +19,10 @@ inline constexpr std::size_t kTopicPrintBufferSize = 40000;
 inline constexpr int kTopicStartLines = 6;
 
 // Prints `text` line by line, page number alone at the bottom right; `title` names the job
-// for the spooler. True when the whole text was printed.
-bool PrintTextBuffer(QWidget* owner, const std::string& title, std::string_view text);
+// for the spooler. True when the whole text was printed. Printing to a file goes to
+// `outputFolder` by default (empty: the current folder), as in PrintTopicList.
+bool PrintTextBuffer(QWidget* owner, const std::string& title, std::string_view text,
+                     const std::string& outputFolder = {});
 
 // Prints one topic of `topics` on `job`: its name in bold, then its text (cut to what the
 // print buffer holds). False when the job must stop (also, silently, when the topic's work
@@ -31,6 +33,6 @@ bool PrintTopic(TPrintout& job, const TopicSource& topics, const std::string& to
 // then, when asked, the table of contents. True when everything asked for was printed.
 bool PrintTopicList(QWidget* owner, const std::string& title, const std::string& header,
                     const TopicSource& topics, const std::vector<std::string>& topicNames,
-                    bool withContents);
+                    bool withContents, const std::string& outputFolder = {});
 
 } // namespace lfb

@@ -36,6 +36,13 @@ const char* SpoolFailureText(int code) {
     return kTexts[0];
 }
 
+void ShowSpoolFailure(int code, const std::string& reason) {
+    if (reason.empty())
+        ShowError("%s", SpoolFailureText(code));
+    else
+        ShowError("%s: %s", SpoolFailureText(code), reason);
+}
+
 TPrintout::TPrintout(QWidget* owner, const std::string& title, int contentsCapacity)
     : contentsCapacity_(contentsCapacity > 0 ? contentsCapacity : 0),
       title_(Cut(title, kPrintTitleLimit)), documentName_(Cut(title_, kDocumentNameLimit)),
@@ -88,7 +95,7 @@ bool TPrintout::spoolOk(int result, bool pageBegin) {
     const bool toldAlready = PrintAborted || result == spool::CanceledFromProgram ||
                              result == spool::CanceledFromPrintManager;
     if (!spoolFailed_ && !toldAlready)
-        ShowError(SpoolFailureText(result));
+        ShowSpoolFailure(result, printerDC_ ? printerDC_->failureReason() : std::string());
     spoolFailed_ = true;
     return false;
 }
@@ -119,7 +126,7 @@ bool TPrintout::Start() {
     PrintAborted = false;
     spoolFailed_ = false;
 
-    printerDC_ = printerProvider().choosePrinter(owner_, documentName_);
+    printerDC_ = printerProvider().choosePrinter(owner_, {documentName_, title_, outputFolder_});
     if (!printerDC_) {
         runningJob = nullptr; // the user cancelled: no message
         return false;
@@ -331,10 +338,15 @@ bool TPrintout::EnsureRoom(int count) {
     return true;
 }
 
-bool TPrintout::AbortProc(PrinterDevice&, int) {
+bool TPrintout::AbortProc(PrinterDevice&, int code) {
     if (!PrintAborted)
-        if (PrintStatusView* status = CurrentPrintStatus())
+        if (PrintStatusView* status = CurrentPrintStatus()) {
+            if (code == abortcode::HandingOver && runningJob && !runningJob->handingOver_) {
+                runningJob->handingOver_ = true;
+                status->setPageLine(kHandingOverLine);
+            }
             status->pumpEvents();
+        }
     return !PrintAborted;
 }
 

@@ -36,6 +36,8 @@ public:
     // the document went to the printer whole. Nothing more can be printed afterwards.
     bool End();
 
+    // Where printing to a file goes by default (the notebook's folder); empty: the current one.
+    void SetOutputFolder(const std::string& folder) { outputFolder_ = folder; }
     void SetHeader(const std::string& text);
     void SetFooter(const std::string& text);
     void SetBoldNext() { boldNext_ = true; }
@@ -89,6 +91,7 @@ private:
     std::string documentName_;
     std::string footerText_;
     std::string headerText_;
+    std::string outputFolder_;
     std::string rule_;
     bool boldNext_ = false;
     std::unique_ptr<PrinterDevice> printerDC_;
@@ -103,6 +106,7 @@ private:
     bool textOnly_ = false;
     bool spoolFailed_ = false; // a document or page call failed: the document is lost
     bool frameDisabled_ = false;
+    bool handingOver_ = false; // the status line says the document goes to the spooler
 };
 
 } // namespace lfb

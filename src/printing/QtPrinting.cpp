@@ -3,17 +3,20 @@
 #include "platform/Ui.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/DialogUnits.h"
-#include "printing/PainterPrinterDevice.h"
 #include "printing/PdfPrinting.h"
 #include "printing/PrintStatusDialog.h"
+#include "printing/QueuePrinting.h"
 #include "messages/Messages.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPrintEngine>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScreen>
 
 namespace lfb {
@@ -24,28 +27,67 @@ constexpr const char* kPrintToFileName = "Print to File (PDF)";
 constexpr int kStatusLeft = 45; // dialog units from the owner window's corner
 constexpr int kStatusTop = 32;
 
-class QPrinterDevice final : public PainterPrinterDevice {
-public:
-    QPrinterDevice(std::unique_ptr<QPrinter> printer, std::string name, std::string port)
-        : PainterPrinterDevice(*printer, std::move(name), std::move(port)),
-          printer_(std::move(printer)) {}
+// The dialog offers page ranges and a page set on its own whenever the spooler could pick
+// pages: the printouts have no page choice, so those controls go where they are never shown
+// (the dialog turns them visible again whenever the printer changes).
+void HidePageChoice(QPrintDialog& dialog) {
+    auto* hidden = new QWidget(&dialog);
+    hidden->hide();
+    for (const char* name : {"gbPrintRange", "pageSetLabel", "pageSetCombo"})
+        if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(name)))
+            widget->setParent(hidden);
+}
 
-protected:
-    void nameDocument(const std::string& documentName) override {
-        printer_->setDocName(AnsiToQString(documentName));
+// "Print to File (PDF)" suggests the title's file name in the job's folder.
+QString SuggestedPdfFile(const PrintRequest& request) {
+    const QString title = AnsiToQString(request.title);
+    const QString baseName = QFileInfo(title).completeBaseName().isEmpty()
+                                 ? QFileInfo(title).fileName()
+                                 : QFileInfo(title).completeBaseName();
+    const QString folder = request.folder.empty() ? QDir::currentPath()
+                                                  : PathToQString(request.folder);
+    return QDir(folder).absoluteFilePath((baseName.isEmpty() ? QStringLiteral("print") : baseName) +
+                                         QStringLiteral(".pdf"));
+}
+
+void SuggestOutputFile(QPrintDialog& dialog, const PrintRequest& request) {
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        name->setText(SuggestedPdfFile(request));
+}
+
+// What the dialog chose beyond the paper: copies, sides and the driver's own options, as
+// the spooler's job options.
+std::vector<std::pair<std::string, std::string>> JobOptions(QPrinter& printer) {
+    std::vector<std::pair<std::string, std::string>> options;
+    options.emplace_back("media", QStringToUtf8(printer.pageLayout().pageSize().key()));
+    if (printer.copyCount() > 1) {
+        options.emplace_back("copies", std::to_string(printer.copyCount()));
+        options.emplace_back("Collate", printer.collateCopies() ? "True" : "False");
     }
-
-private:
-    std::unique_ptr<QPrinter> printer_;
-};
-
-// The device name and port the status dialog shows for a printer, as the program's text.
-std::pair<std::string, std::string> NameAndPort(const QPrinter& printer) {
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        return {kPrintToFileName, QStringToAnsi(printer.outputFileName())};
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
-    const QString name = info.description().isEmpty() ? printer.printerName() : info.description();
-    return {QStringToAnsi(name), QStringToAnsi(printer.printerName())};
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", printer.pageLayout().orientation() == QPageLayout::Portrait
+                                          ? "two-sided-long-edge"
+                                          : "two-sided-short-edge");
+        break;
+    }
+    // The driver's options of the dialog's Properties, kept by Qt's CUPS engine as
+    // name, value, name, value, ...
+    constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    const QStringList pairs = printer.printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+        if (pairs[i] != QLatin1String("page-ranges") && pairs[i] != QLatin1String("page-set"))
+            options.emplace_back(QStringToUtf8(pairs[i]), QStringToUtf8(pairs[i + 1]));
+    return options;
 }
 
 QPointer<TPrintStatusDialog> runningDialog;
@@ -91,29 +133,30 @@ private:
 
 } // namespace
 
-std::unique_ptr<PrinterDevice> MakeQPrinterDevice(std::unique_ptr<QPrinter> printer) {
-    // Qt's PDF printer would write the chosen file in place: the PDF device writes it as every
-    // other replaced file is written, on the page the dialog set.
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-        return MakePdfPrinter(QStringToPath(printer->outputFileName()),
-                              {.layout = printer->pageLayout(),
-                               .resolution = printer->resolution(),
-                               .deviceName = kPrintToFileName});
-    auto [name, port] = NameAndPort(*printer);
-    return std::make_unique<QPrinterDevice>(std::move(printer), std::move(name), std::move(port));
-}
-
 std::unique_ptr<PrinterDevice> QtPrinterProvider::choosePrinter(QWidget* owner,
-                                                                const std::string& documentName) {
+                                                                const PrintRequest& request) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(AnsiToQString(documentName)); // the dialog's suggested file name
+    printer->setDocName(AnsiToQString(request.documentName));
     QPrintDialog dialog(printer.get(), owner);
     // Print to file stays on: it is how Qt offers its PDF printer.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
                       QAbstractPrintDialog::PrintCollateCopies);
+    HidePageChoice(dialog);
+    SuggestOutputFile(dialog, request);
     if (ui().runDialog(&dialog) != QDialog::Accepted)
         return nullptr;
-    return MakeQPrinterDevice(std::move(printer));
+    // Qt's PDF printer would write the chosen file in place: the PDF device writes it as every
+    // other replaced file is written, on the page the dialog set.
+    if (printer->outputFormat() == QPrinter::PdfFormat)
+        return MakePdfPrinter(QStringToPath(printer->outputFileName()),
+                              {.layout = printer->pageLayout(),
+                               .resolution = printer->resolution(),
+                               .deviceName = kPrintToFileName});
+    // A queue: painted into a PDF (or laid out as text) and handed to the spooler at the end.
+    return MakeQueuePrinter(QStringToUtf8(printer->printerName()),
+                            {.layout = printer->pageLayout(),
+                             .resolution = printer->resolution(),
+                             .options = JobOptions(*printer)});
 }
 
 std::unique_ptr<PrintStatusView> QtPrintStatusFactory::create(QWidget* owner) {

@@ -6,21 +6,18 @@
 
 #include <memory>
 
-class QPrinter;
 
 namespace lfb {
 
 class TPrintStatusDialog;
 
-// A printer on a QPrinter the Print dialog (or the caller) set up.
-std::unique_ptr<PrinterDevice> MakeQPrinterDevice(std::unique_ptr<QPrinter> printer);
-
-// The Print dialog, run through ui().runDialog: no page range, no selection, print to PDF
-// offered; copies are left to the printer.
+// The Print dialog, run through ui().runDialog: no page range, no page set, no selection,
+// print to PDF offered (suggested beside the notebook, named after the title); copies and
+// the driver's options go to the spooler with the job.
 class QtPrinterProvider final : public PrinterProvider {
 public:
     std::unique_ptr<PrinterDevice> choosePrinter(QWidget* owner,
-                                                 const std::string& documentName) override;
+                                                 const PrintRequest& request) override;
 };
 
 // Status dialogs for the jobs; the dialog is a child of the owner's window, so that it

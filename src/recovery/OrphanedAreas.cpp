@@ -2,6 +2,7 @@
 
 #include "fileio/UserFolders.h"
 #include "recovery/OwnerProcess.h"
+#include "store/NotebookFile.h"
 #include "store/WorkArea.h"
 
 #include <algorithm>
@@ -99,6 +100,10 @@ bool AdoptArea(const OrphanedArea& area, Notebook& book) {
                                   {.wordWrap = static_cast<std::uint16_t>(topic.wordWrap),
                                    .autoIndent = static_cast<std::uint16_t>(topic.autoIndent)});
     }
+    // The rest is still in the notebook file, as it was when the area was last recorded.
+    if (area.record.storedTopics && !area.record.notebook.empty() &&
+        !LoadRemainingTopics(book, area.record.notebook, area.record.gone))
+        return false;
     book.changed = true;
     return true;
 }

@@ -25,7 +25,9 @@ std::vector<OrphanedArea> FindOrphanedAreas();
 // Removes the area with everything in it.
 void DiscardArea(const std::string& workDir);
 // Fills the empty `book` from the area: its topics and flags as recorded, each unsaved
-// editor text moved into the topic's work file. The notebook is marked changed.
+// editor text moved into the topic's work file, and the topics that had no work file yet from
+// the notebook file. The notebook is marked changed. False (reported) when the notebook file
+// those topics are in cannot be read: the area stays as it is.
 bool AdoptArea(const OrphanedArea& area, Notebook& book);
 
 } // namespace lfb

@@ -4,6 +4,7 @@
 #include "fileio/TextFile.h"
 #include "recovery/OwnerProcess.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -67,16 +68,24 @@ bool WriteWorkAreaRecord(Notebook& book, const std::string& notebookPath) {
     text += "owner " + OwnerToken() + "\n";
     text += "notebook " + Encoded(notebookPath) + "\n";
     text += std::string("changed ") + (book.changed ? "1" : "0") + "\n";
-    TStringDict& topics = book.topics;
-    for (const std::string& name : topics.SortedNames()) {
-        const std::optional<std::string> work = topics.WorkPathOf(name);
-        if (!work)
-            continue;
-        const TopicFlags flags = topics.GetTopicFlags(name).value_or(TopicFlags{});
+    const TStringDict& topics = book.topics;
+    std::vector<const TStringDict::Entry*> made = topics.EntriesWithWorkFiles();
+    if (topics.Failed())
+        return false;
+    std::sort(made.begin(), made.end(), [](const TStringDict::Entry* a, const TStringDict::Entry* b) {
+        return NameLess(a->name, b->name);
+    });
+    for (const TStringDict::Entry* entry : made) {
+        const TopicFlags flags = entry->spec.flags;
         text += "topic " + std::to_string(flags.wordWrap) + " " +
                 std::to_string(flags.autoIndent) + " " +
-                Encoded(std::filesystem::path(*work).filename().string()) + " " + Encoded(name) +
-                "\n";
+                Encoded(std::filesystem::path(entry->spec.workPath).filename().string()) + " " +
+                Encoded(entry->name) + "\n";
+    }
+    if (topics.Stored()) {
+        text += "stored\n";
+        for (const std::string& name : topics.GoneFromStoredFile())
+            text += "gone " + Encoded(name) + "\n";
     }
     SafeReplace file(RecordPath(book.workDir), SafeReplace::Options{.keepBackup = false});
     if (!file.begin())
@@ -108,6 +117,12 @@ std::optional<WorkAreaRecord> ReadWorkAreaRecord(const std::string& workDir) {
             int changed = 0;
             fields >> changed;
             record.changed = changed != 0;
+        } else if (key == "stored") {
+            record.storedTopics = true;
+        } else if (key == "gone") {
+            std::string name;
+            if (fields >> name)
+                record.gone.push_back(Decoded(name));
         } else if (key == "topic") {
             RecordedTopic topic;
             std::string file, name;

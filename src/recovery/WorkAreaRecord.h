@@ -1,7 +1,9 @@
 #pragma once
 // The record a work area keeps of what it belongs to, so that the work of a program that
 // crashed can be offered back: the owning process, the notebook's path, whether it had
-// unsaved changes, and each topic's name, flags and work file. It is replaced as a whole
+// unsaved changes, and each topic's name, flags and work file. Topics whose text is still only
+// in the notebook file are not listed one by one: the record says which of the file's topics
+// are gone instead. It is replaced as a whole
 // through a temporary file, so a crash at any moment leaves the previous or the new record.
 //
 // Beside a work file, NAME.UNSAVED holds the text of an open editor that was not saved yet.
@@ -28,6 +30,10 @@ struct WorkAreaRecord {
     std::string notebook; // the notebook's path; empty for an untitled notebook
     bool changed = false;
     std::vector<RecordedTopic> topics;
+    // The topics that had no work file yet are those of the notebook file that neither a
+    // recorded topic nor `gone` names.
+    bool storedTopics = false;
+    std::vector<std::string> gone;
 };
 
 // Writes the record of `book` (whose work area it goes into) for this process.

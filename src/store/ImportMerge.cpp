@@ -11,10 +11,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace lfb {
 
@@ -119,17 +123,43 @@ bool CopyWorkFile(const std::string& workPath, MergedText& out, char* block) {
     return true;
 }
 
-} // namespace
+// A record's text as its work file would be merged (CopyWorkFile of the work file opening
+// the notebook makes): what text-mode reading gives, CRs dropped and ended at a Ctrl-Z, with a
+// line end after a last line without one.
+void CopyRecordText(std::string_view record, MergedText& out, std::string& cleaned) {
+    if (record.empty())
+        record = " ";
+    const char textModeChanges[] = {'\r', kCtrlZ};
+    if (record.find_first_of(std::string_view(textModeChanges, 2)) != std::string_view::npos) {
+        cleaned.clear();
+        for (const char c : record) {
+            if (c == kCtrlZ)
+                break;
+            if (c != '\r')
+                cleaned.push_back(c);
+        }
+        record = cleaned;
+    }
+    out.write(record);
+    if (!record.empty() && record.back() != '\n')
+        out.write("\n");
+}
 
-bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine,
-                 TextFileEncoding encoding) {
-    const auto names = book.topics.SortedNames();
-    if (book.topics.Failed())
-        return false;
-    for (const auto& name : names) {
-        if (NameBreaksMergedFile(name)) {
+// The topics a merge writes: their names in order, and each text copied to the file.
+struct MergeSource {
+    TextEncoding encoding; // the notebook's
+    std::size_t count;
+    std::function<std::string_view(std::size_t)> name;
+    // False when the text cannot be read: a warning goes in its place.
+    std::function<bool(std::size_t, MergedText&)> copyText;
+};
+
+bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
+                     const std::string& idLine, TextFileEncoding encoding) {
+    for (std::size_t i = 0; i < topics.count; ++i) {
+        if (NameBreaksMergedFile(topics.name(i))) {
             BusyPause pause;
-            ShowError(kNameBreaksMergeMessage, OneLineName(ShortenedName(name)));
+            ShowError(kNameBreaksMergeMessage, OneLineName(ShortenedName(std::string(topics.name(i)))));
             return false;
         }
     }
@@ -142,26 +172,16 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
     }
     // A UTF-8 notebook's text is UTF-8 already.
     MergedText out(file.writer(),
-                   book.encoding == TextEncoding::Utf8 ? TextFileEncoding::AsStored : encoding);
-    const std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlock]);
-    if (!block) {
-        BusyPause pause;
-        ShowError(LoadMessage(msg::NoMemory));
-        return false;
-    }
-    for (const auto& name : names) {
+                   topics.encoding == TextEncoding::Utf8 ? TextFileEncoding::AsStored : encoding);
+    for (std::size_t i = 0; i < topics.count; ++i) {
         if (out.writer().failed())
             break;
-        const std::optional<std::string> path = book.topics.WorkPathOf(name);
-        if (!path)
-            continue;
-        const std::string& workPath = *path;
         out.write(idLine);
         out.write("\n");
-        out.write(name);
+        out.write(topics.name(i));
         out.write("\n");
-        if (!CopyWorkFile(workPath, out, block.get())) {
-            const std::string shortName = ShortenedName(name);
+        if (!topics.copyText(i, out)) {
+            const std::string shortName = ShortenedName(std::string(topics.name(i)));
             out.write(LoadMessage(msg::TopicNotFoundWarning, shortName));
             BusyPause pause;
             ShowError(LoadMessage(msg::TopicNotFoundWarning), shortName);
@@ -178,6 +198,50 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine,
+                 TextFileEncoding encoding) {
+    const auto names = book.topics.SortedNames();
+    if (book.topics.Failed())
+        return false;
+    // A topic whose work file the dictionary cannot name (no memory) is left out.
+    std::vector<std::pair<std::string_view, std::string>> topics;
+    topics.reserve(names.size());
+    for (const std::string& name : names)
+        if (std::optional<std::string> path = book.topics.WorkPathOf(name))
+            topics.emplace_back(name, std::move(*path));
+    const std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlock]);
+    if (!block) {
+        BusyPause pause;
+        ShowError(LoadMessage(msg::NoMemory));
+        return false;
+    }
+    return WriteMergedFile(
+        {book.encoding, topics.size(), [&](std::size_t i) { return topics[i].first; },
+         [&](std::size_t i, MergedText& out) {
+             return CopyWorkFile(topics[i].second, out, block.get());
+         }},
+        outputPath, idLine, encoding);
+}
+
+bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
+                 const std::string& idLine, TextFileEncoding encoding) {
+    const std::vector<StoredNotebook::Topic>& topics = book.Topics();
+    StoredTextReader texts(book);
+    std::string cleaned;
+    return WriteMergedFile(
+        {book.Encoding(), topics.size(), [&](std::size_t i) { return std::string_view(topics[i].name); },
+         [&](std::size_t i, MergedText& out) {
+             std::string_view record;
+             if (!texts.Read(topics[i], record))
+                 return false;
+             CopyRecordText(record, out, cleaned);
+             return true;
+         }},
+        outputPath, idLine, encoding);
 }
 
 } // namespace lfb

@@ -3,10 +3,14 @@
 // in name order, an identifying line, the topic's name and its text; an import reads any text
 // file laid out that way and adds its topics to the notebook.
 #include "store/Notebook.h"
+#include "store/NotebookRewrite.h"
+#include "store/StoredNotebook.h"
 #include "store/TextFileEncoding.h"
 
 #include <cstddef>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace lfb {
 
@@ -40,6 +44,10 @@ std::string& ImportIdLine();
 // reported. A UTF-8 file gets every name and text, and `idLine`, converted to UTF-8.
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine,
                  TextFileEncoding encoding = TextFileEncoding::AsStored);
+// The same from a notebook read in place: each text straight from the notebook's file, as its
+// work file would give it.
+bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
+                 const std::string& idLine, TextFileEncoding encoding = TextFileEncoding::AsStored);
 
 // Adds the topics of the text file `inputPath` to `book`. Each topic starts at a line that
 // begins with `idLine`; the next line is its name. Topics added before a failure stay. A
@@ -47,5 +55,70 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
 // cannot store, is refused (naming the place) before any topic is added.
 bool ImportTopics(Notebook& book, const std::string& inputPath, const std::string& idLine,
                   TextFileEncoding encoding = TextFileEncoding::AsStored);
+
+// Where an import puts the topics it reads, one at a time: Begin, Open, Write..., Close, then
+// Added; Drop undoes the topic begun last.
+class ImportTarget {
+public:
+    virtual ~ImportTarget() = default;
+    enum class Taken { Added, Exists, NoMemory }; // NoMemory: message 5 shown
+    virtual Taken Begin(const std::string& name) = 0;
+    // False (errno set) when there is no room for the text.
+    virtual bool Open() = 0;
+    virtual void Write(const std::string& piece) = 0;
+    virtual bool WriteFailed() const = 0;
+    // False (errno set) when the text could not be kept whole; Where() names its file.
+    virtual bool Close() = 0;
+    virtual const std::string& Where() const = 0;
+    virtual void Drop() = 0;
+    virtual void Added() = 0;
+    // What the notebook's names and texts are in.
+    virtual TextEncoding Encoding() const = 0;
+};
+
+// The same import into `into`; questions are asked over `owner`.
+bool ImportTopics(ImportTarget& into, QWidget* owner, const std::string& inputPath,
+                  const std::string& idLine, TextFileEncoding encoding = TextFileEncoding::AsStored);
+
+// The topics imported for a notebook read in place (no work area), checked against its topics
+// and each other as the dictionary checks them, and held until the notebook is written from
+// its file.
+class ImportedTopics final : public ImportTarget {
+public:
+    explicit ImportedTopics(const StoredNotebook& from) : from_(from) {}
+
+    Taken Begin(const std::string& name) override;
+    bool Open() override { return true; }
+    void Write(const std::string& piece) override { topics_.back().text += piece; }
+    bool WriteFailed() const override { return false; }
+    bool Close() override { return true; }
+    const std::string& Where() const override { return from_.Path(); }
+    void Drop() override;
+    void Added() override { ++added_; }
+    TextEncoding Encoding() const override { return from_.Encoding(); }
+
+    // The topics imported whole.
+    std::size_t Count() const { return added_; }
+    // Hands them to the rewrite, each with its text as the notebook stores it.
+    void AddTo(NotebookRewrite& rewrite);
+
+private:
+    struct Topic {
+        std::string name, text;
+    };
+    struct NameHash {
+        std::size_t operator()(const std::string& name) const { return FoldedNameHash(name); }
+    };
+    struct NameEqual {
+        bool operator()(const std::string& a, const std::string& b) const {
+            return EqualNames(a, b);
+        }
+    };
+
+    const StoredNotebook& from_;
+    std::vector<Topic> topics_;
+    std::unordered_set<std::string, NameHash, NameEqual> names_;
+    std::size_t added_ = 0;
+};
 
 } // namespace lfb

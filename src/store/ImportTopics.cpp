@@ -4,6 +4,8 @@
 
 #include "fileio/TextFile.h"
 #include "messages/Messages.h"
+#include "store/NotebookRewrite.h"
+#include "store/StoredNotebook.h"
 #include "platform/Cp1252.h"
 #include "store/WorkArea.h"
 
@@ -126,12 +128,53 @@ private:
     std::size_t pos_ = 0, end_ = 0;
 };
 
+// The topics go into the notebook's work area: one work file each, as the editor opens it.
+class WorkAreaImport final : public ImportTarget {
+public:
+    explicit WorkAreaImport(Notebook& book) : book_(book) {}
+
+    Taken Begin(const std::string& name) override {
+        workPath_ = NextWorkFileName(book_);
+        if (book_.topics.AddTopic(name, workPath_)) {
+            name_ = name;
+            return Taken::Added;
+        }
+        return book_.topics.Failed() ? Taken::NoMemory : Taken::Exists;
+    }
+    bool Open() override { return created_ = out_.createExclusive(workPath_); }
+    void Write(const std::string& piece) override { out_.write(piece); }
+    bool WriteFailed() const override { return out_.failed(); }
+    // Buffered bytes reach the file only here, so the close is the write that can fail.
+    bool Close() override { return out_.close(); }
+    const std::string& Where() const override { return workPath_; }
+    void Drop() override {
+        book_.topics.RemoveTopic(name_);
+        if (out_.isOpen())
+            out_.close();
+        if (created_)
+            ::unlink(workPath_.c_str());
+        created_ = false;
+    }
+    TextEncoding Encoding() const override { return book_.encoding; }
+    void Added() override {
+        if (book_.onTopicAdded)
+            book_.onTopicAdded(name_);
+        book_.changed = true;
+    }
+
+private:
+    Notebook& book_;
+    std::string name_, workPath_;
+    TextWriter out_;
+    bool created_ = false;
+};
+
 class Importer {
 public:
-    Importer(Notebook& book, const std::string& inputPath, const std::string& idLine,
-             TextFileEncoding encoding)
-        : book_(book), inputPath_(inputPath), idLine_(idLine), encoding_(encoding),
-          in_(encoding, book.encoding) {}
+    Importer(ImportTarget& into, QWidget* owner, const std::string& inputPath,
+             const std::string& idLine, TextFileEncoding encoding)
+        : into_(into), owner_(owner), inputPath_(inputPath), idLine_(idLine), encoding_(encoding),
+          notebook_(into.Encoding()), in_(encoding, notebook_) {}
 
     bool run();
 
@@ -145,13 +188,15 @@ private:
     bool findFirstIdLine();
     Outcome importTopic();
     Outcome skipTopic(const std::string& question);
-    Outcome copyText(const std::string& name, const std::string& workPath);
-    Outcome dropTopic(const std::string& name, const std::string& workPath, TextWriter& out);
+    Outcome copyText(const std::string& name);
+    Outcome dropTopic();
 
-    Notebook& book_;
+    ImportTarget& into_;
+    QWidget* owner_;
     const std::string& inputPath_;
     const std::string& idLine_;
     TextFileEncoding encoding_;
+    TextEncoding notebook_; // what the notebook's names and texts are in
     PieceReader in_;
     std::string line_;
     // On from the first identifying line's search to the end of the run.
@@ -172,7 +217,7 @@ bool Importer::endedCleanly() {
 }
 
 bool Importer::run() {
-    if (encoding_ == TextFileEncoding::Utf8 && !CheckUtf8TextFile(inputPath_, book_.encoding))
+    if (encoding_ == TextFileEncoding::Utf8 && !CheckUtf8TextFile(inputPath_, notebook_))
         return false;
     if (!in_.open(inputPath_)) {
         ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
@@ -208,7 +253,7 @@ bool Importer::findFirstIdLine() {
             return false;
         }
         // A UTF-8 file has been found to be text, accented letters and all.
-        if (encoding_ == TextFileEncoding::AsStored && HasNonTextByte(line_, book_.encoding)) {
+        if (encoding_ == TextFileEncoding::AsStored && HasNonTextByte(line_, notebook_)) {
             busy_->pause();
             ShowError(LoadMessage(kNotTextMessage), inputPath_);
             return false;
@@ -220,22 +265,24 @@ bool Importer::findFirstIdLine() {
 // The current line is a name line. On return the current line is the identifying line that
 // ends the topic, or the input is used up.
 Importer::Outcome Importer::importTopic() {
-    const std::string workPath = NextWorkFileName(book_);
     const std::string name = NameOf(line_);
     if (name.empty())
         return skipTopic(kUnnamedTopicQuestion);
-    if (!book_.topics.AddTopic(name, workPath)) {
-        if (book_.topics.Failed()) // message 5 shown
-            return Outcome::Stop;
-        return skipTopic(FormatCut(256, LoadMessage(kDuplicateTopicMessage), ShortenedName(name)));
+    switch (into_.Begin(name)) {
+    case ImportTarget::Taken::Added:
+        return copyText(name);
+    case ImportTarget::Taken::NoMemory: // message 5 shown
+        return Outcome::Stop;
+    case ImportTarget::Taken::Exists:
+        break;
     }
-    return copyText(name, workPath);
+    return skipTopic(FormatCut(256, LoadMessage(kDuplicateTopicMessage), ShortenedName(name)));
 }
 
 // Asks whether to go on without this topic; Yes skips its text.
 Importer::Outcome Importer::skipTopic(const std::string& question) {
     busy_->pause();
-    if (AskYesNoCancel(book_.owner, kQuestionTitle, question.c_str()) != Answer::Yes)
+    if (AskYesNoCancel(owner_, kQuestionTitle, question.c_str()) != Answer::Yes)
         return Outcome::Stop;
     busy_->resume();
     while (next() && !atIdLine()) {
@@ -243,55 +290,46 @@ Importer::Outcome Importer::skipTopic(const std::string& question) {
     return Outcome::Skipped;
 }
 
-Importer::Outcome Importer::copyText(const std::string& name, const std::string& workPath) {
-    TextWriter out;
-    if (!out.createExclusive(workPath)) {
+Importer::Outcome Importer::copyText(const std::string& name) {
+    if (!into_.Open()) {
         const int error = errno;
         busy_->pause();
         ShowSystemError(error, LoadMessage(msg::CannotCreateTemp));
-        book_.topics.RemoveTopic(name);
-        return Outcome::Stop;
+        return dropTopic();
     }
     std::size_t size = 0;
     bool more;
     while ((more = next()) && !atIdLine()) {
-        out.write(line_);
+        into_.Write(line_);
         // Counted as the work file holds it, a line end as CR LF, so that every imported
         // topic stays small enough to open in the editor.
         size += line_.size() + (line_.back() == '\n' ? 1 : 0);
         if (size >= kImportedTopicLimit) {
             busy_->pause();
             ShowError(LoadMessage(kTopicTooLargeMessage), name);
-            return dropTopic(name, workPath, out);
+            return dropTopic();
         }
-        if (out.failed())
+        if (into_.WriteFailed())
             break;
     }
     if (!more && !endedCleanly())
-        return dropTopic(name, workPath, out);
+        return dropTopic();
     if (size == 0)
-        out.write(" ");
-    // Buffered bytes reach the file only here, so the close is the write that can fail.
-    if (!out.close()) {
+        into_.Write(" ");
+    if (!into_.Close()) {
         const int error = errno;
         busy_->pause();
         ShowSystemError(error, LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary),
-                        workPath);
-        return dropTopic(name, workPath, out);
+                        into_.Where());
+        return dropTopic();
     }
-    if (book_.onTopicAdded)
-        book_.onTopicAdded(name);
-    book_.changed = true;
+    into_.Added();
     return Outcome::Added;
 }
 
 // Undoes a topic whose text could not be taken in whole.
-Importer::Outcome Importer::dropTopic(const std::string& name, const std::string& workPath,
-                                      TextWriter& out) {
-    book_.topics.RemoveTopic(name);
-    if (out.isOpen())
-        out.close();
-    ::unlink(workPath.c_str());
+Importer::Outcome Importer::dropTopic() {
+    into_.Drop();
     return Outcome::Stop;
 }
 
@@ -299,7 +337,32 @@ Importer::Outcome Importer::dropTopic(const std::string& name, const std::string
 
 bool ImportTopics(Notebook& book, const std::string& inputPath, const std::string& idLine,
                   TextFileEncoding encoding) {
-    return Importer(book, inputPath, idLine, encoding).run();
+    WorkAreaImport into(book);
+    return Importer(into, book.owner, inputPath, idLine, encoding).run();
+}
+
+bool ImportTopics(ImportTarget& into, QWidget* owner, const std::string& inputPath,
+                  const std::string& idLine, TextFileEncoding encoding) {
+    return Importer(into, owner, inputPath, idLine, encoding).run();
+}
+
+ImportTarget::Taken ImportedTopics::Begin(const std::string& name) {
+    if (from_.Find(name) || !names_.insert(name).second)
+        return Taken::Exists;
+    topics_.push_back({name, {}});
+    return Taken::Added;
+}
+
+void ImportedTopics::Drop() {
+    names_.erase(topics_.back().name);
+    topics_.pop_back();
+}
+
+void ImportedTopics::AddTo(NotebookRewrite& rewrite) {
+    // Stored as saving the topic's work file would store it.
+    for (Topic& topic : topics_)
+        rewrite.Add(std::move(topic.name), TopicFlags{}, StoredTextOf(topic.text, from_.Encoding()));
+    topics_.clear();
 }
 
 } // namespace lfb

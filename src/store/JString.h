@@ -53,6 +53,13 @@ struct TFileSpec {
     std::string workPath;
     TopicFlags flags;
     std::uint16_t helpNumber = 0; // set during help generation only; never stored
+    // Until the topic first needs a work file (`storedText`), its text is the record at
+    // `textOffset` in the notebook file it was read from. `inStoredFile`: that file has a
+    // record of this name (the work file, once made, holds what the record held).
+    bool storedText = false;
+    bool inStoredFile = false;
+    std::uint16_t textLength = 0;
+    std::uint64_t textOffset = 0;
 };
 
 // A 64-bit hash of the folded bytes, equal for equal names.

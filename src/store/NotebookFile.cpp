@@ -4,7 +4,9 @@
 #include "fileio/SafeReplace.h"
 #include "fileio/TextFile.h"
 #include "messages/Messages.h"
+#include "store/NotebookFileTexts.h"
 #include "store/NotebookRecords.h"
+#include "store/StoredNotebook.h"
 #include "store/WorkArea.h"
 
 #include <algorithm>
@@ -15,12 +17,11 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace lfb {
 
 namespace {
-
-constexpr char kEmptyTopicText = ' ';
 
 template <class... Args> void Report(int message, const Args&... args) {
     BusyPause pause;
@@ -34,7 +35,9 @@ template <class... Args> void ReportSystem(int message, const Args&... args) {
     ShowSystemError(error, LoadMessage(message), args...);
 }
 
-bool LoadTopics(Notebook& book, NotebookRecordReader& in, char* text) {
+// Each topic's text stays in the file, which the notebook keeps open, until the topic first
+// needs a work file.
+bool LoadTopics(Notebook& book, NotebookRecordReader& in) {
     std::string topic;
     for (;;) {
         switch (in.ReadName(topic)) {
@@ -45,33 +48,23 @@ bool LoadTopics(Notebook& book, NotebookRecordReader& in, char* text) {
         case NotebookRecordReader::Next::Record:
             break;
         }
-        const std::string workPath = NextWorkFileName(book);
-        if (!book.topics.AddTopic(topic, workPath)) {
+        NotebookRecordBody body;
+        if (!in.ReadBody(body, nullptr))
+            return false;
+        const TopicFlags flags = in.HasSettings() ? body.flags : TopicFlags{};
+        if (!book.topics.AddStoredTopic(topic, flags, body.textOffset, body.textLength)) {
             if (!book.topics.Failed())
                 in.ReportDuplicate();
             return false;
         }
-        TextWriter work;
-        if (!work.createExclusive(workPath)) {
-            ReportSystem(msg::CannotCreateTemp);
-            return false;
-        }
-        NotebookRecordBody body;
-        if (!in.ReadBody(body, text)) {
-            work.close();
-            return false;
-        }
-        if (in.HasSettings())
-            book.topics.SetTopicFlags(topic, body.flags);
-        if (body.textLength > 0)
-            work.write(text, body.textLength);
-        else
-            work.write(&kEmptyTopicText, 1);
-        if (!work.close()) {
-            ReportSystem(msg::WriteError, LoadMessage(msg::KindTemporary), workPath);
-            return false;
-        }
     }
+}
+
+// A guess at the number of topics from the file's size, so that the dictionary is made once.
+std::size_t ExpectedTopics(std::uint64_t fileSize) {
+    constexpr std::uint64_t kSmallestLikelyRecord = 64;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(fileSize / kSmallestLikelyRecord,
+                                                             kNumberedWorkFiles));
 }
 
 bool Load(Notebook& book, const std::string& path) {
@@ -80,76 +73,133 @@ bool Load(Notebook& book, const std::string& path) {
         return false;
     book.onDisk = IdentityOf(in.Descriptor());
     book.encoding = in.Encoding();
-    const std::unique_ptr<char[]> text(new (std::nothrow) char[kMaxTopicTextLength]);
-    if (!text) {
-        Report(msg::NoMemory);
-        return false;
-    }
-    if (!LoadTopics(book, in, text.get()))
+    if (book.topics.Count() == 0)
+        book.topics.Reserve(ExpectedTopics(in.FileSize()));
+    const bool read = LoadTopics(book, in);
+    // Even a failed read leaves its topics to discard with the file they point into.
+    book.topics.SetStoredTexts(
+        std::make_unique<NotebookFileTexts>(book, in.TakeDescriptor(), path));
+    if (!read)
         return false;
     if (in.Version() == kNotebookVersion9043)
         book.changed = true;
     return true;
 }
 
-bool Save(Notebook& book, const std::string& path) {
-    // A notebook the user linked somewhere is saved where the link points, and stays linked.
-    SafeReplace file(path, SafeReplace::Options{.followLink = true});
-    if (!file.begin()) {
-        ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, path);
-        return false;
+// The text of `entry` as the notebook file stores it, into `text`: from its work file, or from
+// the record the notebook was read with. `record` and `converted` hold the bytes.
+StoredTextStatus TextToStore(const Notebook& book, const TStringDict::Entry& entry,
+                             std::string& record, std::string& converted, std::string_view& text) {
+    if (!entry.spec.storedText) {
+        StoredText stored = ReadStoredText(entry.spec.workPath, book.encoding);
+        converted = std::move(stored.text);
+        text = converted;
+        return stored.status;
     }
+    if (!book.topics.ReadStoredRecord(entry, record))
+        return StoredTextStatus::ReadError; // reported
+    // A text as the program wrote it goes back as it is.
+    if (StoresUnchanged(record)) {
+        text = record;
+    } else {
+        converted = StoredTextOf(record, book.encoding);
+        text = converted;
+    }
+    return StoredTextStatus::Read;
+}
+
+// Opens the file being written for reading, so that the texts of the topics that have no work
+// file can be read from it once it has replaced the old one.
+FileDescriptor ReaderOf(const SafeReplace& file) {
+    return OpenFile(file.tempPath(), O_RDONLY);
+}
+
+bool Save(Notebook& book, const std::string& path) {
+    SafeReplace file(path, kNotebookReplace);
+    if (!BeginNotebookFile(file, path, book.encoding))
+        return false;
     TextWriter& out = file.writer();
-    const std::string_view start = NotebookFileStart(book.encoding);
-    out.writeBinary(start.data(), start.size());
-    const std::vector<std::string> names = book.topics.SortedNames();
+    std::uint64_t written = NotebookFileStart(book.encoding).size();
+    const std::vector<TStringDict::Entry*> entries = book.topics.SortedEntries();
     if (book.topics.Failed())
         return false;
+    std::vector<TStringDict::NewRecord> moved;
+    moved.reserve(entries.size());
+    std::string record, converted;
 
     bool storable = true;
-    for (const std::string& name : names) {
+    for (TStringDict::Entry* entry : entries) {
+        const std::string& name = entry->name;
         // The dictionary's names come from the commands, which keep them within the format;
         // one that is not could not be read back, so the file is not replaced.
-        if (name.empty() || name.size() > kMaxTopicNameLength) {
+        if (!StorableName(name)) {
             storable = false;
             break;
         }
-        const TopicFlags flags = book.topics.GetTopicFlags(name).value_or(TopicFlags{});
-        const std::optional<std::string> workPath = book.topics.WorkPathOf(name);
-        const StoredText stored =
-            workPath ? ReadStoredText(*workPath, book.encoding) : StoredText{};
-        switch (stored.status) {
+        const TopicFlags flags = entry->spec.flags;
+        std::string_view text;
+        const StoredTextStatus status = TextToStore(book, *entry, record, converted, text);
+        switch (status) {
         case StoredTextStatus::Read:
             break;
         case StoredTextStatus::Missing:
             Report(msg::TopicNotFoundWarning, ShortenedName(name));
             break;
         case StoredTextStatus::ReadError:
-            ReportSystem(msg::UnableToRead, *workPath);
+            if (!entry->spec.storedText)
+                ReportSystem(msg::UnableToRead, entry->spec.workPath);
             return false;
         }
-        const NotebookRecordHead head(name, flags, stored.text.size());
+        const NotebookRecordHead head(name, flags, text.size());
         out.writeBinary(head.data(), head.size());
-        out.writeBinary(stored.text.data(), stored.text.size());
+        written += head.size();
+        if (entry->spec.storedText)
+            moved.push_back({entry, written, static_cast<std::uint16_t>(text.size())});
+        out.writeBinary(text.data(), text.size());
+        written += text.size();
         if (out.failed())
             break;
     }
-    if (!storable || out.failed() || !file.commit()) {
-        if (file.backupInTheWay()) {
-            BusyPause pause;
-            ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
-        } else if (!storable) {
-            Report(msg::WriteError, kNotebookFileKind, path);
-        } else {
-            ReportSystem(msg::WriteError, kNotebookFileKind, path);
-        }
+    // Opened before the commit, which gives its name to the new file.
+    FileDescriptor saved = storable && !out.failed() ? ReaderOf(file) : FileDescriptor();
+    if (!FinishNotebookFile(file, path, storable && (out.failed() || saved.valid())))
         return false;
-    }
     book.onDisk = IdentityOf(file.path());
+    // The topics still without work files now read their texts from the new file.
+    book.topics.MoveStoredTexts(
+        std::make_unique<NotebookFileTexts>(book, std::move(saved), file.path()), moved);
     return true;
 }
 
 } // namespace
+
+bool BeginNotebookFile(SafeReplace& file, const std::string& path, TextEncoding encoding) {
+    if (!file.begin()) {
+        ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, path);
+        return false;
+    }
+    const std::string_view start = NotebookFileStart(encoding);
+    file.writer().writeBinary(start.data(), start.size());
+    return true;
+}
+
+bool FinishNotebookFile(SafeReplace& file, const std::string& path, bool storable) {
+    if (storable && !file.writer().failed() && file.commit())
+        return true;
+    if (file.backupInTheWay()) {
+        BusyPause pause;
+        ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
+    } else if (!storable) {
+        Report(msg::WriteError, kNotebookFileKind, path);
+    } else {
+        ReportSystem(msg::WriteError, kNotebookFileKind, path);
+    }
+    return false;
+}
+
+bool StorableName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxTopicNameLength;
+}
 
 StoredText ReadStoredText(const std::string& workPath, TextEncoding encoding) {
     StoredText stored;
@@ -191,16 +241,67 @@ StoredText ReadStoredText(const std::string& workPath, TextEncoding encoding) {
 }
 
 bool ChangedOnDisk(const Notebook& book, const std::string& path) {
-    if (!book.onDisk)
+    return ChangedSince(book.onDisk, path);
+}
+
+bool ChangedSince(const std::optional<FileIdentity>& read, const std::string& path) {
+    if (!read)
         return false;
     const std::optional<FileIdentity> now = IdentityOf(path);
     // A notebook removed meanwhile loses nothing when it is saved again.
-    return now && *now != *book.onDisk;
+    return now && *now != *read;
 }
 
 bool LoadNotebook(Notebook& book, const std::string& path) {
     try {
         return Load(book, path);
+    } catch (const std::bad_alloc&) {
+        Report(msg::NoMemory);
+        return false;
+    }
+}
+
+bool LoadRemainingTopics(Notebook& book, const std::string& path,
+                         const std::vector<std::string>& gone) {
+    try {
+        std::unordered_set<JString, JStringHash> skipped;
+        for (const std::string& name : gone) {
+            skipped.insert(JString(name));
+            book.topics.NoteGoneFromStoredFile(name);
+        }
+        NotebookRecordReader in;
+        if (!in.Open(path, book.owner))
+            return false;
+        book.encoding = in.Encoding();
+        std::string topic;
+        bool read = true;
+        for (bool more = true; more && read;) {
+            switch (in.ReadName(topic)) {
+            case NotebookRecordReader::Next::End:
+                more = false;
+                continue;
+            case NotebookRecordReader::Next::Failed:
+                read = false;
+                continue;
+            case NotebookRecordReader::Next::Record:
+                break;
+            }
+            NotebookRecordBody body;
+            read = in.ReadBody(body, nullptr);
+            if (!read || skipped.contains(JString(topic)))
+                continue;
+            if (book.topics.Contains(topic)) {
+                book.topics.NoteInStoredFile(topic);
+                continue;
+            }
+            const TopicFlags flags = in.HasSettings() ? body.flags : TopicFlags{};
+            read = book.topics.AddStoredTopic(topic, flags, body.textOffset, body.textLength);
+            if (!read && !book.topics.Failed())
+                in.ReportDuplicate();
+        }
+        book.topics.SetStoredTexts(
+            std::make_unique<NotebookFileTexts>(book, in.TakeDescriptor(), path));
+        return read;
     } catch (const std::bad_alloc&) {
         Report(msg::NoMemory);
         return false;

@@ -2,11 +2,15 @@
 // The notebook file (.LFB): a 16-bit little-endian version word, then one record per topic up
 // to the end of the file: name length, name, the editor settings (by version), text length,
 // text. Reading spreads the topics into the notebook's work files; writing gathers them back.
+#include "fileio/SafeReplace.h"
 #include "store/Notebook.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lfb {
 
@@ -43,11 +47,18 @@ inline constexpr bool StoresAutoIndent(std::uint16_t version) {
 // The kind of file named in the open and write error messages.
 inline constexpr const char* kNotebookFileKind = "LeafBooks";
 
-// Fills the empty dictionary and work directory of `book` from the file at `path`. Asks before
-// converting an older version (which leaves the notebook marked as changed). On false the
-// failure has been reported; topics read until then stay in the dictionary for the caller to
-// discard with their work files.
+// Fills the empty dictionary of `book` from the file at `path`, which stays open: each topic's
+// text is read from it when the topic first needs it, and a topic gets its work file only then
+// (TStringDict::WorkPathOf). Asks before converting an older version (which leaves the
+// notebook marked as changed). On false the failure has been reported; topics read until then
+// stay in the dictionary for the caller to discard with their work files.
 bool LoadNotebook(Notebook& book, const std::string& path);
+
+// For a notebook put together again from its work area: adds the topics of the file at `path`
+// that `book` has no topic of and `gone` does not name, their texts left in that file. On
+// false the failure has been reported.
+bool LoadRemainingTopics(Notebook& book, const std::string& path,
+                         const std::vector<std::string>& gone);
 
 // Writes every topic of `book` to `path` in name order, keeping the previous file as its
 // backup (X.LFB -> X.BAK). The file at `path` is replaced only by a complete, synced notebook:
@@ -57,6 +68,21 @@ bool SaveNotebook(Notebook& book, const std::string& path);
 // True when the file at `path` is no longer the one `book` was last read from or saved to
 // (another program replaced or changed it): saving now would lose what that program wrote.
 bool ChangedOnDisk(const Notebook& book, const std::string& path);
+// The same for a notebook read as `read` (nothing: a new notebook, never in the way).
+bool ChangedSince(const std::optional<FileIdentity>& read, const std::string& path);
+
+// Every writer of a notebook file goes through these, with the same messages. A notebook the
+// user linked somewhere is saved where the link points, and stays linked; the previous file
+// becomes the .BAK.
+inline constexpr SafeReplace::Options kNotebookReplace{.followLink = true};
+// Begins the temporary file with the version word of `encoding`; false when it cannot be made
+// (reported, naming `path`, the notebook as the user named it).
+bool BeginNotebookFile(SafeReplace& file, const std::string& path, TextEncoding encoding);
+// Commits it unless a record could not be stored or a write failed; false (reported) when the
+// notebook was not replaced. The file and its backup are then as they were.
+bool FinishNotebookFile(SafeReplace& file, const std::string& path, bool storable);
+// A name the format holds and reads back.
+bool StorableName(std::string_view name);
 
 // A topic's text as the notebook file stores it: its work file read in text mode, at most
 // kMaxTopicTextLength bytes. CR LF is appended to a text without a final line end where the

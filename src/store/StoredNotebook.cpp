@@ -5,7 +5,9 @@
 #include "store/NotebookFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -30,7 +32,11 @@ bool ByName(const StoredNotebook::Topic& a, const StoredNotebook::Topic& b) {
 
 bool StoredNotebook::Open(const std::string& path, QWidget* owner, NotebookReadOptions options) {
     topics_.clear();
-    if (!reader_.Open(path, owner, options) || !readRecords())
+    identity_.reset();
+    if (!reader_.Open(path, owner, options))
+        return false;
+    identity_ = IdentityOf(reader_.Descriptor());
+    if (!readRecords())
         return false;
     // The program writes its notebooks in name order; another order is put right here.
     if (!std::is_sorted(topics_.begin(), topics_.end(), ByName))
@@ -81,23 +87,61 @@ const StoredNotebook::Topic* StoredNotebook::Find(std::string_view name) const {
     return it != topics_.end() && EqualNames(it->name, name) ? &*it : nullptr;
 }
 
-bool StoredNotebook::ReadRecordText(const Topic& topic, std::string& bytes) const {
-    bytes.resize(topic.body.textLength);
+namespace {
+
+// Reads at least `need` of `size` bytes at `offset` (fewer only at the end of the file); the
+// number read, or nothing on an error. A file cut short before `need` counts as an error (EIO).
+std::optional<std::size_t> ReadAt(int fd, char* out, std::size_t need, std::size_t size,
+                                  std::uint64_t offset) {
     std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(reader_.Descriptor(), bytes.data() + got, bytes.size() - got,
-                                  static_cast<off_t>(topic.body.textOffset + got));
+    while (got < need) {
+        const ssize_t n = ::pread(fd, out + got, size - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             // The file was cut short since it was read through.
             if (n == 0)
                 errno = EIO;
-            return false;
+            return std::nullopt;
         }
         got += static_cast<std::size_t>(n);
     }
+    return got;
+}
+
+constexpr std::size_t kTextWindow = 1024 * 1024;
+
+} // namespace
+
+bool StoredNotebook::ReadRecordText(const Topic& topic, std::string& bytes) const {
+    bytes.resize(topic.body.textLength);
+    return ReadAt(reader_.Descriptor(), bytes.data(), bytes.size(), bytes.size(),
+                  topic.body.textOffset)
+        .has_value();
+}
+
+StoredTextReader::StoredTextReader(const StoredNotebook& book) : book_(book) {}
+
+bool StoredTextReader::Read(const StoredNotebook::Topic& topic, std::string_view& record) {
+    const std::uint64_t offset = topic.body.textOffset;
+    const std::size_t length = topic.body.textLength;
+    if (offset < start_ || offset + length > start_ + filled_) {
+        window_.resize(std::max(kTextWindow, length));
+        const std::optional<std::size_t> got =
+            ReadAt(book_.reader_.Descriptor(), window_.data(), length, window_.size(), offset);
+        if (!got)
+            return false;
+        start_ = offset;
+        filled_ = *got;
+    }
+    record = std::string_view(window_).substr(static_cast<std::size_t>(offset - start_), length);
     return true;
+}
+
+bool IsStoredForm(std::string_view record) {
+    const char changedOnSaving[] = {'\r', kCtrlZ};
+    return !record.empty() && record.back() == '\n' &&
+           record.find_first_of(std::string_view(changedOnSaving, 2)) == std::string_view::npos;
 }
 
 std::string WorkFileBytes(std::string_view record) {
@@ -113,7 +157,15 @@ std::string WorkFileBytes(std::string_view record) {
     return out;
 }
 
+bool StoresUnchanged(std::string_view record) {
+    return !record.empty() && record.size() <= kMaxTopicTextLength && record.back() == '\n' &&
+           !std::memchr(record.data(), '\r', record.size()) &&
+           !std::memchr(record.data(), kCtrlZ, record.size());
+}
+
 std::string StoredTextOf(std::string_view record, TextEncoding encoding) {
+    if (StoresUnchanged(record))
+        return std::string(record);
     if (record.empty())
         record = " ";
     std::string text;

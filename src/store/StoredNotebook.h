@@ -24,6 +24,9 @@ public:
     // False when the file cannot be read as a notebook (reported).
     bool Open(const std::string& path, QWidget* owner = nullptr, NotebookReadOptions options = {});
     std::uint16_t Version() const { return reader_.Version(); }
+    // The file as it was when it was read; nothing for a notebook never opened.
+    const std::optional<FileIdentity>& Identity() const { return identity_; }
+    const std::string& Path() const { return reader_.Path(); }
 
     // Every topic in name order (as the notebook stores them).
     const std::vector<Topic>& Topics() const { return topics_; }
@@ -39,11 +42,34 @@ public:
     }
 
 private:
+    friend class StoredTextReader;
     bool readRecords();
 
     NotebookRecordReader reader_;
     std::vector<Topic> topics_;
+    std::optional<FileIdentity> identity_;
 };
+
+// Reads the texts of a notebook's topics one after another through one large buffer: one
+// read per buffer rather than one per topic while they are asked for in file order (as the
+// program writes them, so in name order too).
+class StoredTextReader {
+public:
+    explicit StoredTextReader(const StoredNotebook& book);
+    // The text's bytes as the record holds them, valid until the next call; false on a read
+    // error (errno set).
+    bool Read(const StoredNotebook::Topic& topic, std::string_view& record);
+
+private:
+    const StoredNotebook& book_;
+    std::string window_;
+    std::uint64_t start_ = 0; // the file offset of window_[0]
+    std::size_t filled_ = 0;
+};
+
+// True when a record's text is already in the form saving it again gives (StoredTextOf is
+// the text itself): not empty, ending in LF, without CR or Ctrl-Z.
+bool IsStoredForm(std::string_view record);
 
 // What a topic's work file holds for the text `record` of its record: every LF written as
 // CR LF, an empty text as one space.
@@ -54,5 +80,8 @@ std::string WorkFileBytes(std::string_view record);
 // CR LF after a last line without its line end where the limit leaves room; a longer text is
 // cut between two characters of `encoding`.
 std::string StoredTextOf(std::string_view record, TextEncoding encoding = TextEncoding::Windows1252);
+// True when StoredTextOf(record) is `record` itself (as the program writes a text: lines
+// ending in LF, no CR, no Ctrl-Z, within the limit), whatever the encoding.
+bool StoresUnchanged(std::string_view record);
 
 } // namespace lfb

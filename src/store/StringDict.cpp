@@ -15,55 +15,221 @@ void ReportNoMemory(bool& flag) {
     flag = true;
 }
 
+std::uint32_t Tag(std::size_t hash) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+}
+
 } // namespace
+
+TStringDict::TStringDict() = default;
+TStringDict::~TStringDict() = default;
 
 void TStringDict::outOfMemory() const {
     ReportNoMemory(lastFailed_);
 }
 
-const TFileSpec* TStringDict::find(const std::string& name) const {
-    auto it = map_.find(JString(name));
-    return it == map_.end() ? nullptr : &it->second;
+// --- The table ---------------------------------------------------------------------------
+
+std::size_t TStringDict::find(std::string_view name) const {
+    if (slots_.empty())
+        return kNone;
+    const std::size_t hash = FoldedNameHash(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+        const Slot& slot = slots_[s];
+        if (slot.entry == 0)
+            return kNone;
+        if (slot.hash == Tag(hash) && EqualNames(entries_[slot.entry - 1].name, name))
+            return slot.entry - 1;
+    }
 }
 
-TFileSpec* TStringDict::find(const std::string& name) {
-    return const_cast<TFileSpec*>(std::as_const(*this).find(name));
+std::size_t TStringDict::slotOf(std::size_t entry) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = FoldedNameHash(entries_[entry].name) & mask;; s = (s + 1) & mask)
+        if (slots_[s].entry == entry + 1)
+            return s;
 }
 
-bool TStringDict::AddTopic(const std::string& name, const std::string& workPath) {
+void TStringDict::insertSlot(std::size_t entry, std::size_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = hash & mask;
+    while (slots_[s].entry != 0)
+        s = (s + 1) & mask;
+    slots_[s] = Slot{static_cast<std::uint32_t>(entry + 1), Tag(hash)};
+}
+
+void TStringDict::eraseSlot(std::size_t hole) {
+    // Linear probing without tombstones: each later slot of the run moves back into the hole
+    // unless its home lies between the hole and itself.
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = (hole + 1) & mask; slots_[s].entry != 0; s = (s + 1) & mask) {
+        const std::size_t home = FoldedNameHash(entries_[slots_[s].entry - 1].name) & mask;
+        const bool stays = hole <= s ? (hole < home && home <= s) : (hole < home || home <= s);
+        if (!stays) {
+            slots_[hole] = slots_[s];
+            hole = s;
+        }
+    }
+    slots_[hole] = Slot{};
+}
+
+void TStringDict::grow(std::size_t entries) {
+    std::size_t size = slots_.empty() ? 16 : slots_.size();
+    while (size < 2 * entries)
+        size *= 2;
+    if (size == slots_.size())
+        return;
+    slots_.assign(size, Slot{});
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        insertSlot(i, FoldedNameHash(entries_[i].name));
+}
+
+void TStringDict::Reserve(std::size_t count) {
+    try {
+        entries_.reserve(count);
+        grow(count);
+    } catch (const std::bad_alloc&) {
+        // Only a hint: the table grows as names come.
+    }
+}
+
+bool TStringDict::add(const std::string& name, TFileSpec spec) {
     ++generation_;
     lastFailed_ = false;
+    if (find(name) != kNone)
+        return false;
+    try {
+        grow(entries_.size() + 1);
+        entries_.push_back(Entry{name, std::move(spec)});
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return false;
+    }
+    insertSlot(entries_.size() - 1, FoldedNameHash(name));
+    return true;
+}
+
+void TStringDict::removeAt(std::size_t index) {
+    noteGone(entries_[index]);
+    eraseSlot(slotOf(index));
+    const std::size_t last = entries_.size() - 1;
+    if (index != last) {
+        // The last record takes the freed place.
+        slots_[slotOf(last)].entry = static_cast<std::uint32_t>(index + 1);
+        entries_[index] = std::move(entries_[last]);
+    }
+    entries_.pop_back();
+}
+
+void TStringDict::noteGone(const Entry& entry) {
+    if (entry.spec.inStoredFile)
+        NoteGoneFromStoredFile(entry.name);
+}
+
+// --- Topics ------------------------------------------------------------------------------
+
+bool TStringDict::AddTopic(const std::string& name, const std::string& workPath) {
     try {
         TFileSpec spec;
         spec.workPath = workPath;
-        return map_.try_emplace(JString(name), std::move(spec)).second;
+        return add(name, std::move(spec));
     } catch (const std::bad_alloc&) {
         outOfMemory();
         return false;
     }
 }
 
+bool TStringDict::AddStoredTopic(const std::string& name, TopicFlags flags,
+                                 std::uint64_t textOffset, std::uint16_t textLength) {
+    TFileSpec spec;
+    spec.flags = flags;
+    spec.storedText = true;
+    spec.inStoredFile = true;
+    spec.textOffset = textOffset;
+    spec.textLength = textLength;
+    return add(name, std::move(spec));
+}
+
+const TStringDict::Entry* TStringDict::Find(std::string_view name) const {
+    const std::size_t i = find(name);
+    return i == kNone ? nullptr : &entries_[i];
+}
+
+bool TStringDict::materialize(Entry& entry) const {
+    if (!entry.spec.storedText)
+        return true;
+    std::string record;
+    if (!stored_ || !stored_->ReadRecord(entry.spec, record)) {
+        lastFailed_ = true;
+        return false;
+    }
+    std::optional<std::string> path = stored_->MakeWorkFile(record);
+    if (!path) {
+        lastFailed_ = true;
+        return false;
+    }
+    entry.spec.workPath = std::move(*path);
+    entry.spec.storedText = false;
+    ++generation_;
+    return true;
+}
+
 std::optional<std::string> TStringDict::WorkPathOf(const std::string& name) const {
     lastFailed_ = false;
-    const TFileSpec* spec = find(name);
-    if (!spec)
+    const std::size_t i = find(name);
+    if (i == kNone)
         return std::nullopt;
     try {
-        return spec->workPath;
+        if (!materialize(entries_[i]))
+            return std::nullopt;
+        return entries_[i].spec.workPath;
     } catch (const std::bad_alloc&) {
         outOfMemory();
         return std::nullopt;
     }
 }
 
-std::vector<std::string> TStringDict::SortedNames() const {
+std::optional<std::string> TStringDict::MadeWorkPathOf(const std::string& name) const {
+    lastFailed_ = false;
+    const std::size_t i = find(name);
+    if (i == kNone || entries_[i].spec.storedText)
+        return std::nullopt;
+    try {
+        return entries_[i].spec.workPath;
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return std::nullopt;
+    }
+}
+
+std::vector<TStringDict::Entry*> TStringDict::SortedEntries() {
     lastFailed_ = false;
     try {
+        std::vector<Entry*> sorted;
+        sorted.reserve(entries_.size());
+        for (Entry& entry : entries_)
+            sorted.push_back(&entry);
+        // Topics read from a notebook file come in its order, which is already this one.
+        auto less = [](const Entry* a, const Entry* b) { return NameLess(a->name, b->name); };
+        if (!std::is_sorted(sorted.begin(), sorted.end(), less))
+            std::sort(sorted.begin(), sorted.end(), less);
+        return sorted;
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return {};
+    }
+}
+
+std::vector<std::string> TStringDict::SortedNames() const {
+    try {
+        const std::vector<Entry*> sorted = const_cast<TStringDict*>(this)->SortedEntries();
+        if (lastFailed_)
+            return {};
         std::vector<std::string> names;
-        names.reserve(map_.size());
-        for (const auto& [key, spec] : map_)
-            names.push_back(key.text());
-        std::sort(names.begin(), names.end(), NameLess);
+        names.reserve(sorted.size());
+        for (const Entry* entry : sorted)
+            names.push_back(entry->name);
         return names;
     } catch (const std::bad_alloc&) {
         outOfMemory();
@@ -71,26 +237,49 @@ std::vector<std::string> TStringDict::SortedNames() const {
     }
 }
 
+std::vector<const TStringDict::Entry*> TStringDict::EntriesWithWorkFiles() const {
+    lastFailed_ = false;
+    std::vector<const Entry*> made;
+    try {
+        for (const Entry& entry : entries_)
+            if (!entry.spec.storedText)
+                made.push_back(&entry);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return {};
+    }
+    return made;
+}
+
 void TStringDict::RemoveTopic(const std::string& name) {
     ++generation_;
     lastFailed_ = false;
-    map_.erase(JString(name));
+    if (const std::size_t i = find(name); i != kNone)
+        removeAt(i);
+}
+
+void TStringDict::Clear() {
+    ++generation_;
+    lastFailed_ = false;
+    entries_.clear();
+    slots_.clear();
+    gone_.clear();
 }
 
 bool TStringDict::RenameTopic(const std::string& oldName, const std::string& newName) {
     ++generation_;
     lastFailed_ = false;
-    const TFileSpec* old = find(oldName);
-    if (!old || find(newName))
+    const std::size_t old = find(oldName);
+    if (old == kNone || find(newName) != kNone)
         return false;
-    try {
-        TFileSpec spec = *old;
-        map_.try_emplace(JString(newName), std::move(spec));
-    } catch (const std::bad_alloc&) {
-        outOfMemory();
+    // The new name has no record in the notebook file: the text goes with it in a work file.
+    if (!materialize(entries_[old]))
         return false;
-    }
-    map_.erase(JString(oldName));
+    TFileSpec spec = entries_[old].spec;
+    spec.inStoredFile = false;
+    if (!add(newName, std::move(spec)))
+        return false;
+    removeAt(find(oldName));
     return true;
 }
 
@@ -98,8 +287,10 @@ void TStringDict::SetWorkPath(const std::string& name, const std::string& workPa
     ++generation_;
     lastFailed_ = false;
     try {
-        if (TFileSpec* spec = find(name))
-            spec->workPath = workPath;
+        if (const std::size_t i = find(name); i != kNone) {
+            entries_[i].spec.workPath = workPath;
+            entries_[i].spec.storedText = false;
+        }
     } catch (const std::bad_alloc&) {
         outOfMemory();
     }
@@ -108,34 +299,70 @@ void TStringDict::SetWorkPath(const std::string& name, const std::string& workPa
 void TStringDict::SetTopicFlags(const std::string& name, TopicFlags flags) {
     ++generation_;
     lastFailed_ = false;
-    if (TFileSpec* spec = find(name))
-        spec->flags = flags;
+    if (const std::size_t i = find(name); i != kNone)
+        entries_[i].spec.flags = flags;
 }
 
 std::optional<TopicFlags> TStringDict::GetTopicFlags(const std::string& name) const {
     lastFailed_ = false;
-    const TFileSpec* spec = find(name);
-    return spec ? std::optional(spec->flags) : std::nullopt;
+    const std::size_t i = find(name);
+    return i != kNone ? std::optional(entries_[i].spec.flags) : std::nullopt;
 }
 
 void TStringDict::SetHelpNumber(const std::string& name, int number) {
     lastFailed_ = false;
-    if (TFileSpec* spec = find(name))
-        spec->helpNumber = static_cast<std::uint16_t>(number);
+    if (const std::size_t i = find(name); i != kNone)
+        entries_[i].spec.helpNumber = static_cast<std::uint16_t>(number);
 }
 
 int TStringDict::HelpNumberOf(const std::string& name) const {
     lastFailed_ = false;
-    const TFileSpec* spec = find(name);
-    return spec ? spec->helpNumber : -1;
+    const std::size_t i = find(name);
+    return i != kNone ? entries_[i].spec.helpNumber : -1;
 }
 
 std::optional<std::string> TStringDict::StoredName(const std::string& name) const {
     lastFailed_ = false;
-    auto it = map_.find(JString(name));
-    if (it == map_.end())
+    const std::size_t i = find(name);
+    if (i == kNone)
         return std::nullopt;
-    return it->first.text();
+    return entries_[i].name;
+}
+
+// --- The stored notebook file ------------------------------------------------------------
+
+void TStringDict::SetStoredTexts(std::unique_ptr<StoredTexts> texts) {
+    stored_ = std::move(texts);
+}
+
+void TStringDict::NoteInStoredFile(const std::string& name) {
+    if (const std::size_t i = find(name); i != kNone)
+        entries_[i].spec.inStoredFile = true;
+}
+
+void TStringDict::NoteGoneFromStoredFile(const std::string& name) {
+    try {
+        gone_.push_back(name);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+    }
+}
+
+bool TStringDict::ReadStoredRecord(const Entry& entry, std::string& bytes) const {
+    return entry.spec.storedText && stored_ && stored_->ReadRecord(entry.spec, bytes);
+}
+
+void TStringDict::MoveStoredTexts(std::unique_ptr<StoredTexts> texts,
+                                  const std::vector<NewRecord>& records) {
+    ++generation_;
+    for (const NewRecord& record : records) {
+        record.entry->spec.textOffset = record.textOffset;
+        record.entry->spec.textLength = record.textLength;
+    }
+    for (Entry& entry : entries_)
+        entry.spec.inStoredFile = true;
+    gone_.clear();
+    stored_ = std::move(texts);
 }
 
 } // namespace lfb

@@ -1,13 +1,18 @@
 #pragma once
 // The topics of one notebook: name -> record. The text of a topic is never held here; it lives
-// in the topic's work file. Names are unique without regard to the case of a-z.
+// in the topic's work file or, until the topic first needs one, in its record of the notebook
+// file it was read from (`StoredTexts`). Names are unique without regard to the case of a-z.
+//
+// The records sit in one vector, in the order they were added; an open-addressing table of
+// their hashes finds them. A million names are then a million records and one flat table,
+// without a node and a chain per name to walk.
 #include "store/JString.h"
 
-#include <optional>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace lfb {
@@ -20,23 +25,57 @@ inline bool HasLineEnd(std::string_view name) {
 
 class TStringDict {
 public:
-    TStringDict() = default;
+    struct Entry {
+        std::string name;
+        TFileSpec spec;
+    };
+
+    // The notebook file the texts of topics without a work file are read from, and the maker
+    // of their work files when they need one.
+    class StoredTexts {
+    public:
+        virtual ~StoredTexts() = default;
+        // The text's bytes as the record holds them; false on a read error (reported).
+        virtual bool ReadRecord(const TFileSpec& spec, std::string& bytes) = 0;
+        // A new work file holding `record` as a work file holds it; nothing when it could not
+        // be made (reported).
+        virtual std::optional<std::string> MakeWorkFile(const std::string& record) = 0;
+    };
+
+    TStringDict();
+    ~TStringDict();
     TStringDict(const TStringDict&) = delete;
     TStringDict& operator=(const TStringDict&) = delete;
 
     // False, leaving the dictionary as it was, when an equal name exists (Failed() clear)
     // or memory runs out (message 5 shown, Failed() set).
     bool AddTopic(const std::string& name, const std::string& workPath);
-    // The topic's work file; nothing when there is no such topic (or, with message 5, no
-    // memory for the copy).
+    // As AddTopic, for a topic whose text stays in the stored notebook file for now.
+    bool AddStoredTopic(const std::string& name, TopicFlags flags, std::uint64_t textOffset,
+                        std::uint16_t textLength);
+    // Room for `count` topics in all, so that filling the dictionary moves nothing.
+    void Reserve(std::size_t count);
+    // The topic's work file; a topic whose text is still only in the notebook file gets one
+    // now. Nothing when there is no such topic, or when its work file could not be made
+    // (reported, Failed() set), or, with message 5, no memory for the copy.
     std::optional<std::string> WorkPathOf(const std::string& name) const;
+    // The topic's work file when it has one already; never makes one.
+    std::optional<std::string> MadeWorkPathOf(const std::string& name) const;
     // The names in ascending order without regard to letter case, as first entered.
     std::vector<std::string> SortedNames() const;
+    // Every record in the same order, for the passes over the whole notebook (valid until
+    // the dictionary changes).
+    std::vector<Entry*> SortedEntries();
+    // The records of the topics that have a work file, in no particular order.
+    std::vector<const Entry*> EntriesWithWorkFiles() const;
+    const Entry* Find(std::string_view name) const;
     void RemoveTopic(const std::string& name);
+    // Removes every topic.
+    void Clear();
     // Gives the topic `oldName` the name `newName`, keeping its work file and settings. False,
     // leaving the dictionary as it was, when there is no topic `oldName`, when a topic of a
     // name equal to `newName` exists (`oldName` itself included; Failed() clear) or memory
-    // runs out (Failed() set).
+    // runs out (Failed() set). A topic still only in the notebook file gets its work file first.
     bool RenameTopic(const std::string& oldName, const std::string& newName);
     // Gives the topic another work file (the caller moves the text); nothing when absent.
     void SetWorkPath(const std::string& name, const std::string& workPath);
@@ -47,22 +86,61 @@ public:
     int HelpNumberOf(const std::string& name) const; // -1 when absent
     // The stored spelling of a name, when a topic of an equal name exists.
     std::optional<std::string> StoredName(const std::string& name) const;
-    bool Contains(const std::string& name) const { return find(name) != nullptr; }
-    std::size_t Count() const { return map_.size(); }
+    bool Contains(const std::string& name) const { return find(name) != kNone; }
+    std::size_t Count() const { return entries_.size(); }
     bool Failed() const { return lastFailed_; }
     // Counts the calls that may have changed a name, a work file or the flags, so that a
     // watcher can tell cheaply whether anything changed since it last looked.
     std::uint64_t Generation() const { return generation_; }
 
+    // --- The stored notebook file ----------------------------------------------------------
+    void SetStoredTexts(std::unique_ptr<StoredTexts> texts);
+    StoredTexts* Stored() const { return stored_.get(); }
+    // Reads the record of a topic without a work file; false when it has one or on a read
+    // error (reported).
+    bool ReadStoredRecord(const Entry& entry, std::string& bytes) const;
+    // The names of topics read from the stored file that the dictionary no longer has under
+    // that name (removed, renamed, replaced): what the file holds and the notebook does not.
+    const std::vector<std::string>& GoneFromStoredFile() const { return gone_; }
+    // For a notebook put together again from a work area: the stored file has a record of
+    // `name` too (the topic's work file stands for it), or holds a topic that is gone.
+    void NoteInStoredFile(const std::string& name);
+    void NoteGoneFromStoredFile(const std::string& name);
+    // The stored file is now `texts`, which holds every topic as the dictionary has it; each
+    // entry of `offsets` gives a topic without a work file its record in the new file.
+    struct NewRecord {
+        Entry* entry;
+        std::uint64_t textOffset;
+        std::uint16_t textLength;
+    };
+    void MoveStoredTexts(std::unique_ptr<StoredTexts> texts, const std::vector<NewRecord>& records);
+
 private:
-    TFileSpec* find(const std::string& name);
-    const TFileSpec* find(const std::string& name) const;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct Slot {
+        std::uint32_t entry = 0; // index + 1; 0 for an empty slot
+        std::uint32_t hash = 0;  // the high half of the name's hash, to pass others cheaply
+    };
+
+    std::size_t find(std::string_view name) const; // entry index or kNone
+    std::size_t slotOf(std::size_t entry) const;
+    void insertSlot(std::size_t entry, std::size_t hash);
+    void eraseSlot(std::size_t slot);
+    void grow(std::size_t entries);
+    bool add(const std::string& name, TFileSpec spec);
+    void removeAt(std::size_t index);
+    bool materialize(Entry& entry) const;
+    void noteGone(const Entry& entry);
     void outOfMemory() const;
 
-    std::unordered_map<JString, TFileSpec, JStringHash> map_;
+    // Mutable: a topic's first use gives it a work file, which changes no name nor text.
+    mutable std::vector<Entry> entries_;
+    std::vector<Slot> slots_; // a power of two, at most half full
+    std::unique_ptr<StoredTexts> stored_;
+    std::vector<std::string> gone_;
     // The outcome of the last operation, queries included: bookkeeping, not contents.
     mutable bool lastFailed_ = false;
-    std::uint64_t generation_ = 0;
+    mutable std::uint64_t generation_ = 0;
 };
 
 } // namespace lfb

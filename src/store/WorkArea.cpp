@@ -89,17 +89,10 @@ std::string NextWorkFileName(Notebook& book) {
 }
 
 void DeleteAllWorkFiles(Notebook& book) {
-    const auto names = book.topics.SortedNames();
-    if (book.topics.Failed())
-        return;
-    for (const auto& name : names) {
-        const std::optional<std::string> path = book.topics.WorkPathOf(name);
-        if (!path)
-            continue;
-        const std::string& file = *path;
-        book.topics.RemoveTopic(name);
-        ::unlink(file.c_str());
-    }
+    // Topics whose text is still only in the notebook file have nothing to delete.
+    for (const TStringDict::Entry* entry : book.topics.EntriesWithWorkFiles())
+        ::unlink(entry->spec.workPath.c_str());
+    book.topics.Clear();
 }
 
 void RemoveWorkArea(Notebook& book) {

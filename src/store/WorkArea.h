@@ -25,8 +25,8 @@ std::optional<std::string> MakeWorkDir();
 // then a unique LFBOOK name. Advances the counter.
 std::string NextWorkFileName(Notebook& book);
 
-// For every topic in name order: removes it and deletes its work file. Stops at the first
-// out-of-memory condition; files that cannot be deleted are ignored.
+// Deletes the work file of every topic that has one and empties the dictionary; files that
+// cannot be deleted are ignored.
 void DeleteAllWorkFiles(Notebook& book);
 
 // DeleteAllWorkFiles, then the work directory itself with its record and unsaved texts (a

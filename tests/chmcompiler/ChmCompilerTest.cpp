@@ -63,6 +63,37 @@ std::string PageText(int i, std::size_t size) {
     return s;
 }
 
+// Bytes no compressor shrinks (a fixed xorshift sequence).
+std::string Noise(std::uint32_t seed, std::size_t size) {
+    std::string s(size, '\0');
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (char& c : s) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x >> 24);
+    }
+    return s;
+}
+
+// Text like a help page's: words of a small vocabulary in an irregular order, so that matches
+// of every length and distance occur, with literals between them.
+std::string Prose(std::uint32_t seed, std::size_t size) {
+    static const char* const kWords[] = {"the ", "topic ", "notebook ", "<a href=\"page", ".html\">",
+                                         "</a> ", "help ", "of ", "jump ", "and ", "\n<p>", "editor ",
+                                         "caf\xC3\xA9 ", "to ", "reference ", "window "};
+    const std::string noise = Noise(seed, size);
+    std::string s;
+    for (std::size_t i = 0; s.size() < size; ++i) {
+        const auto r = static_cast<unsigned char>(noise[i % noise.size()]);
+        s += kWords[r % 16];
+        if (r > 250)
+            s += std::to_string(r * i);
+    }
+    s.resize(size);
+    return s;
+}
+
 std::map<std::string, std::string> Expected(const Project& p, const TempDir& dir) {
     std::map<std::string, std::string> files = p.pages;
     for (const char* f : {"T.HHC", "T.HHK"}) {
@@ -105,6 +136,13 @@ void ExpectReadersSee(const fs::path& chm, const std::map<std::string, std::stri
         const auto names = test::SevenZipNames(*tool, chm);
         ASSERT_TRUE(names.has_value());
         EXPECT_EQ(std::set<std::string>(names->begin(), names->end()), expected);
+        const auto extracted = test::SevenZipExtract(*tool, chm, dir.path() / "extracted-7z");
+        ASSERT_TRUE(extracted.has_value());
+        for (const auto& [name, content] : files) {
+            const auto it = extracted->find(name);
+            ASSERT_NE(it, extracted->end()) << name;
+            EXPECT_TRUE(it->second == content) << name << " differs (7z)";
+        }
     }
     if (!any)
         GTEST_SKIP() << "none of enum_chmLib, extract_chmLib, 7z is installed (libchm-bin, p7zip-full)";
@@ -120,6 +158,13 @@ TEST(ChmReaders, ReadEveryPageBackByteIdentical) {
     p.pages["img/sub/deep.html"] = PageText(2, 0x8000);
     p.pages["my page.html"] = PageText(3, 77);
     p.pages["caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.html"] = PageText(4, 1001);
+    // Stored frames and compressed ones in one reset interval, each after the other; a run
+    // of one byte (the longest matches, across a frame's end); text with every kind of match.
+    p.pages["n1.bin"] = Noise(1, 40000);
+    p.pages["n2.html"] = Prose(2, 70000);
+    p.pages["n3.bin"] = Noise(3, 100000);
+    p.pages["n4.html"] = std::string(200000, 'z');
+    p.pages["n5.html"] = Prose(5, 300000);
     const ChmResult r = CompileChmProject(p.write(dir));
     ASSERT_TRUE(r.ok) << (r.diagnostics.all().empty() ? "" : r.diagnostics.all()[0].text);
     EXPECT_TRUE(r.diagnostics.has(diag::UnportableName));
@@ -157,15 +202,22 @@ TEST(ChmReaders, ManyFilesFoundThroughTheIndex) {
     }
 }
 
-// The stored section costs little more than the pages: a few bytes a 32 KB frame, plus
-// the directory and the last frame's filling.
-TEST(ChmCompiler, StoredSizeCloseToThePages) {
-    TempDir dir;
-    Project p;
-    p.pages["index.html"] = PageText(0, 3 << 20);
-    const ChmResult r = CompileChmProject(p.write(dir));
-    ASSERT_TRUE(r.ok);
-    EXPECT_LT(static_cast<double>(r.fileBytes), 1.001 * static_cast<double>(r.pageBytes) + 0x8000 + 0x4000);
+// Text shrinks to a fraction; what does not compress is stored and costs little more than
+// itself: a few bytes a 32 KB frame, plus the directory.
+TEST(ChmCompiler, CompressesTextAndStoresWhatDoesNotShrink) {
+    const struct {
+        std::string page;
+        double most; // of the page's size
+    } cases[] = {{Prose(7, 3 << 20), 0.35}, {Noise(8, 3 << 20), 1.001}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        Project p;
+        p.pages["index.html"] = c.page;
+        const ChmResult r = CompileChmProject(p.write(dir));
+        ASSERT_TRUE(r.ok);
+        EXPECT_LT(static_cast<double>(r.fileBytes),
+                  c.most * static_cast<double>(r.pageBytes) + 0x4000);
+    }
 }
 
 struct BadCase {

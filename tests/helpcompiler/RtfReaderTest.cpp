@@ -1,9 +1,13 @@
 #include "helpcompiler/RtfReader.h"
 
+#include "TempDir.h"
 #include "WorkedExample.h"
+#include "fileio/PosixFile.h"
 #include "helpcompiler/Hotspots.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 namespace lfb::hc {
 namespace {
@@ -229,6 +233,65 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LongParagraph", "{\\rtf1 " + std::string(40000, 'x') + "\\par}", 4639, true, ""},
         BadCase{"NotRtf", "[OPTIONS]\n", 4616, false, ""}),
     [](const auto& info) { return info.param.name; });
+
+Read ReadFile(const std::string& path) {
+    Read r;
+    const FileDescriptor in = OpenFile(path, O_RDONLY);
+    DocumentSink sink(r.doc);
+    r.result = ReadRtfFile(in.get(), "T.RTF", sink, r.diagnostics);
+    return r;
+}
+
+// Everything the reader made of a document, formats applied, for comparing two readings.
+std::string Described(const Read& r) {
+    std::string s = std::to_string(static_cast<int>(r.result)) + "\n";
+    for (const Diagnostic& d : r.diagnostics.all())
+        s += Diagnostics::format(d) + "\n";
+    for (const Topic& t : r.doc.topics) {
+        s += "topic " + t.title + "|" + t.browse + "|";
+        for (const std::string& c : t.contexts)
+            s += c + ",";
+        for (const std::string& k : t.keywords)
+            s += k + ";";
+        for (const Paragraph& p : t.paragraphs) {
+            s += "\n  par " + std::to_string(p.format.leftIndent) + " " +
+                 std::to_string(p.format.tabs.size()) + ":";
+            for (const Run& run : p.runs) {
+                const CharFormat& f = r.doc.formats.at(run.format);
+                s += "[" + f.face + " " + std::to_string(f.halfPoints) + (f.bold ? "b" : "") +
+                     (f.hidden ? "v" : "") + (f.doubleUnderline ? "J" : "") + "]" + run.text;
+            }
+        }
+        s += "\n";
+    }
+    return s;
+}
+
+// A file is read a piece at a time (256 KB); whatever stands where one piece ends, a control
+// word, its parameter, an escape, a Unicode character with its fallback, a footnote, the
+// reading is the same as of the whole text at once.
+TEST(RtfReader, AFileReadInPiecesGivesWhatTheWholeTextGives) {
+    const std::string unit =
+        "\\par \\pard\\li-360\\tx720 {\\b\\fs28 bold}\\'e9\\u8364\\'80 "
+        "\\uc2\\u8800 ab{\\uldb jump}{\\v CTX}\\tab x\\page\n"
+        "#{\\footnote CTX}${\\footnote A title}K{\\footnote key one;two}\n";
+    std::string body;
+    while (body.size() < (std::size_t{300} << 10))
+        body += unit;
+    lfb::test::TempDir dir;
+    // Shifting the text moves every kind of place in the unit onto the end of the first piece.
+    for (std::size_t shift = 0; shift < unit.size(); shift += 3) {
+        const std::string rtf = std::string(shift, ' ') +
+                                "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}" + body + "}";
+        const std::string expected = Described(ReadText(rtf));
+        EXPECT_EQ(Described(ReadFile(dir.write("T.RTF", rtf).string())), expected)
+            << "shifted by " << shift;
+    }
+    // A reason with its byte offset counts from the start of the file, not of the piece.
+    const std::string broken = "{\\rtf1 " + body + "}}";
+    EXPECT_EQ(Described(ReadFile(dir.write("B.RTF", broken).string())),
+              Described(ReadText(broken)));
+}
 
 TEST(RtfReader, LongestParagraphTheWriterMakesIsRead) {
     // Escaping doubles the line in RTF; the text itself stays within the limit.

@@ -1,8 +1,11 @@
 // Links over a whole notebook: the topics linking to a topic, the links that name no topic,
 // and the rewrite of a rename, in work files and in open editors.
 #include "LinksFixture.h"
+#include "NotebookBytes.h"
 #include "links/LinkRename.h"
 #include "links/LinkReport.h"
+#include "store/NotebookFile.h"
+#include "store/NotebookRewrite.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +116,58 @@ TEST_F(NotebookLinks, AFailedWriteLeavesTheTopicAsItWasAndStops) {
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_NE(ui.boxes[0].text.find(pathOf("A")), std::string::npos);
     EXPECT_FALSE(book.changed);
+}
+
+} // namespace
+} // namespace lfb
+
+namespace lfb {
+namespace {
+
+// The rename's link rewrite as the notebook goes from its file to the new one gives the bytes
+// the work-area rewrite and a save give, and leaves the same texts: record texts of every kind.
+TEST(StoredLinkRename, WritesWhatTheWorkAreaRewriteAndASaveWrite) {
+    test::TempDir tmp;
+    test::ScriptedUi ui;
+    const std::string nearLimit = std::string(32740, 'x') + " [~JUMP old]\n";
+    const std::string bytes = test::NotebookBytes(kNotebookVersion)
+                                  .topic("A", 0, 1, "[~JUMP Old] and [~ref OLD]\n")
+                                  .topic("B", 0, 1, "crlf [~JUMP old]\r\nlone\r[~REF old]")
+                                  .topic("C", 0, 1, std::string("[~JUMP Old]\x1a[~JUMP Old]\n"))
+                                  .topic("D", 0, 1, nearLimit)
+                                  .topic("E", 0, 1, "no links\n")
+                                  .topic("Old", 1, 0, "myself: [~JUMP Old]\n")
+                                  .str();
+    const std::string saved = tmp.file("SAVED.LFB"), written = tmp.file("WRITTEN.LFB");
+    test::WriteBytes(saved, bytes);
+    test::WriteBytes(written, bytes);
+    const std::string newName = "A much longer new name";
+
+    Notebook book;
+    book.workDir = *MakeWorkDir();
+    ASSERT_TRUE(LoadNotebook(book, saved));
+    ASSERT_TRUE(book.topics.RenameTopic("Old", newName));
+    TopicTexts texts(book);
+    const LinkRenamePlan plan = PlanLinkRename(texts, "Old");
+    const LinkRenameResult result = ApplyLinkRename(book, plan, newName, {});
+    ASSERT_TRUE(SaveNotebook(book, saved));
+
+    StoredNotebook stored;
+    ASSERT_TRUE(stored.Open(written));
+    NotebookRewrite rewrite(stored);
+    rewrite.Rename(*stored.Find("Old"), newName);
+    StoredLinkRename links("Old", newName, true, stored.Encoding());
+    rewrite.ChangeTexts([&](const std::string& name, std::string_view record, std::string& text) {
+        return links(name, record, text);
+    });
+    ASSERT_TRUE(rewrite.Write(written));
+
+    EXPECT_EQ(test::ReadBytes(written), test::ReadBytes(saved));
+    EXPECT_EQ(links.Count(), plan.Count());
+    EXPECT_EQ(links.TooLong(), result.tooLong);
+    EXPECT_EQ(links.TooLong(), std::vector<std::string>{"D"});
+    EXPECT_TRUE(ui.boxes.empty());
+    RemoveWorkArea(book);
 }
 
 } // namespace

@@ -44,8 +44,11 @@ TEST_F(OrganizerTest, LoadFillsTheSortedListSelectsTheFirstAndRegisters) {
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_FALSE(ui.busyCursor);
 
+    // The texts stay in the notebook file until a topic needs its work file.
     const std::string workDir = organizer->WorkDir();
-    EXPECT_EQ(FilesIn(workDir), 3u);
+    EXPECT_EQ(FilesIn(workDir), 0u);
+    organizer->OpenTopicByName("b");
+    EXPECT_EQ(FilesIn(workDir), 1u);
     delete organizer;
     EXPECT_FALSE(fs::exists(workDir));
 }

@@ -64,8 +64,9 @@ TEST_F(TopicTransferTest, CopiesNameSettingsAndTextIntoTheNextNumberedWorkFiles)
     Drop(source, {0, 2}, target);
 
     EXPECT_EQ(ListNames(target), (Names{"a", "c", "m", "n"}));
-    EXPECT_EQ(WorkFileOf(target, "a"), "N0000002");
-    EXPECT_EQ(WorkFileOf(target, "c"), "N0000003");
+    // The target's own topics have no work files yet (their texts are in its notebook file).
+    EXPECT_EQ(WorkFileOf(target, "a"), "N0000000");
+    EXPECT_EQ(WorkFileOf(target, "c"), "N0000001");
     EXPECT_EQ(fs::path(WorkPath(target, "a")).parent_path(), fs::path(target->WorkDir()));
     EXPECT_EQ(ReadBytes(WorkPath(target, "a")), ReadBytes(WorkPath(source, "a")));
     EXPECT_EQ(ReadBytes(WorkPath(target, "c")), ReadBytes(WorkPath(source, "c")));

@@ -9,9 +9,16 @@
 #include "printing/Printout.h"
 #include "printing/TopicSource.h"
 
+#include "platform/qt/AnsiText.h"
+#include "printing/PrintStatus.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QFontMetrics>
+#include <QPdfWriter>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -21,6 +28,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -211,6 +219,141 @@ TEST_F(QtPrintingTest, StatusDialogGrowsForALongPrinterLine) {
 
     dialog.setPrinterLine(QStringLiteral("Short, Connected to LPT1:"));
     EXPECT_EQ(shown->text(), QStringLiteral("Short, Connected to LPT1:"));
+}
+
+
+// The printouts have no page choice, so the dialog shows none (not even when the printer
+// changes); "Print to File (PDF)" suggests the title's name in the notebook's folder.
+TEST_F(QtPrintingTest, PrintDialogHasNoPageChoiceAndSuggestsTheNotebooksFolder) {
+    const QtPrinting qtPrinting;
+    QString suggested;
+    std::vector<std::string> shownPageChoice;
+    ui.dialogs.push_back([&](QDialog* dialog) {
+        dialog->show();
+        for (const char* name : {"gbPrintRange", "pageSetCombo", "pageSetLabel", "from", "to"})
+            if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+                w && w->isVisibleTo(dialog))
+                shownPageChoice.push_back(name);
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            suggested = name->text();
+        return int(QDialog::Rejected);
+    });
+    TopicFileList topics;
+    EXPECT_FALSE(PrintTopicList(nullptr, "/elsewhere/notes/Big.LFB", "", topics, {}, false,
+                                dir_.path().string()));
+    EXPECT_THAT(shownPageChoice, ::testing::IsEmpty());
+    EXPECT_EQ(suggested.toStdString(), (dir_.path() / "Big.pdf").string());
+}
+
+// A status display that counts the pumps of the running job and runs `onPump` at each.
+class PumpingStatus final : public PrintStatusFactory, public PrintStatusView {
+public:
+    std::function<void(int pump)> onPump;
+    std::vector<std::string> pageLines;
+    int pumps = 0;
+
+    PumpingStatus() : previous_(installPrintStatusFactory(this)) {}
+    ~PumpingStatus() override { installPrintStatusFactory(previous_); }
+    std::unique_ptr<PrintStatusView> create(QWidget*) override {
+        return std::make_unique<Forward>(*this);
+    }
+    void setPageLine(const std::string& text) override { pageLines.push_back(text); }
+    void setPrinterLine(const std::string&) override {}
+    void pumpEvents() override {
+        ++pumps;
+        if (onPump)
+            onPump(pumps);
+    }
+
+private:
+    struct Forward final : PrintStatusView {
+        explicit Forward(PumpingStatus& s) : to(s) {}
+        void setPageLine(const std::string& text) override { to.setPageLine(text); }
+        void setPrinterLine(const std::string& text) override { to.setPrinterLine(text); }
+        void pumpEvents() override { to.pumpEvents(); }
+        PumpingStatus& to;
+    };
+    PrintStatusFactory* previous_;
+};
+
+std::string LinesText(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += "Line " + std::to_string(i) + " of a long printout\r\n";
+    return text;
+}
+
+std::uintmax_t BytesBesides(const fs::path& dir, const fs::path& target) {
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path() != target && entry.is_regular_file())
+            bytes += entry.file_size();
+    return bytes;
+}
+
+// Each page is in the temporary file once it is made, so memory does not grow with the
+// document; the chosen name appears only with the whole document.
+TEST_F(QtPrintingTest, PagesReachTheTemporaryFileAsTheyAreMade) {
+    const fs::path pdf = file("streamed.pdf");
+    const PdfPrinterProvider provider(pdf.string());
+    PumpingStatus status;
+    std::vector<std::uintmax_t> sizes;
+    bool targetSeen = false;
+    status.onPump = [&](int) {
+        sizes.push_back(BytesBesides(dir_.path(), pdf));
+        targetSeen = targetSeen || fs::exists(pdf);
+    };
+    ASSERT_TRUE(PrintTextBuffer(nullptr, "Streamed", LinesText(40 * 60)));
+    ASSERT_GE(sizes.size(), 30u);
+    EXPECT_FALSE(targetSeen);
+    EXPECT_GT(sizes[sizes.size() / 2], sizes[1]);
+    EXPECT_GT(sizes.back(), sizes[sizes.size() / 2]);
+    EXPECT_GE(PdfPageCount(ReadAll(pdf)), 30);
+    EXPECT_EQ(BytesBesides(dir_.path(), pdf), 0u) << "the temporary file became the PDF";
+}
+
+// Cancel at any page: the message once, no PDF and no temporary file left.
+TEST_F(QtPrintingTest, CancelAtAnyPageLeavesNoFile) {
+    for (const int cancelAt : {1, 7, 30}) {
+        const fs::path pdf = file("cancelled" + std::to_string(cancelAt) + ".pdf");
+        const PdfPrinterProvider provider(pdf.string());
+        PumpingStatus status;
+        status.onPump = [&](int pump) {
+            if (pump == cancelAt)
+                CancelPrinting(nullptr);
+        };
+        EXPECT_FALSE(PrintTextBuffer(nullptr, "Cancelled", LinesText(30 * 60)));
+        EXPECT_TRUE(fs::is_empty(dir_.path())) << "cancelled at page " << cancelAt;
+    }
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    for (const auto& box : ui.boxes)
+        EXPECT_EQ(box.text, "Printing has been cancelled.");
+}
+
+// The widths the job breaks lines by are Qt's own, also where a fixed-pitch font is measured
+// from its table of character advances.
+TEST_F(QtPrintingTest, TextExtentsAreQtsMeasure) {
+    const std::unique_ptr<PrinterDevice> device = MakePdfPrinter(file("m.pdf").string());
+    ASSERT_NE(device, nullptr);
+    const PrinterDevice::FontHandle font =
+        device->createFont({kPrintFontFace, -200, weight::Normal, false});
+    device->selectFont(font);
+    QFont qfont(QString::fromLatin1(kPrintFontFace));
+    qfont.setStyleHint(QFont::TypeWriter);
+    qfont.setWeight(QFont::Normal);
+    qfont.setPixelSize(200);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    const QFontMetrics metrics(qfont, &writer);
+    std::string every;
+    for (int c = 32; c < 256; ++c)
+        every += static_cast<char>(c);
+    for (const std::string& text : {std::string("Short one."), std::string(200, 'W'), every,
+                                   std::string("caf\xe9 \x80 & \x93quoted\x94")})
+        EXPECT_EQ(device->textExtent(text), metrics.horizontalAdvance(AnsiToQString(text)))
+            << text;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "recovery/OrphanedAreas.h"
 #include "recovery/OwnerProcess.h"
 #include "recovery/WorkAreaRecord.h"
+#include "store/NotebookFile.h"
 #include "store/WorkArea.h"
 
 #include "NotebookBytes.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +112,52 @@ TEST_F(Recovery, AdoptionBringsBackTopicsFlagsAndUnsavedText) {
     EXPECT_EQ(adopted.topics.GetTopicFlags("Plain"), (TopicFlags{.wordWrap = 1, .autoIndent = 0}));
     EXPECT_TRUE(adopted.changed);
     EXPECT_EQ(NextWorkFileName(adopted), book.workDir + "/N0000002") << "no recorded file reused";
+}
+
+// Topics whose texts are still only in the notebook file are not listed in the record one by
+// one: the notebook file holds them, and the record names the ones that are gone from it.
+TEST_F(Recovery, TopicsStillInTheNotebookFileComeBackFromItWithoutTheGoneOnes) {
+    const std::string notebook = tmp.file("Opened.LFB");
+    WriteBytes(notebook, test::NotebookBytes(kNotebookVersion)
+                             .topic("Deleted", 0, 1, "d\n")
+                             .topic("Edited", 0, 1, "before\n")
+                             .topic("Renamed", 0, 1, "r\n")
+                             .topic("Untouched", 1, 0, "u\n")
+                             .str());
+    Notebook opened;
+    opened.workDir = *MakeWorkDir();
+    ASSERT_TRUE(LoadNotebook(opened, notebook));
+    opened.topics.RemoveTopic("Deleted");
+    ASSERT_TRUE(opened.topics.RenameTopic("Renamed", "Now named"));
+    ASSERT_TRUE(WriteWorkFile(*opened.topics.WorkPathOf("Edited"), "after\n"));
+    ASSERT_TRUE(WriteWorkAreaRecord(opened, notebook));
+    const std::optional<WorkAreaRecord> record = ReadWorkAreaRecord(opened.workDir);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->storedTopics);
+    EXPECT_EQ(record->topics.size(), 2u) << "only the topics with work files";
+    EXPECT_EQ(record->gone, (std::vector<std::string>{"Deleted", "Renamed"}));
+
+    SetOwner(opened.workDir, GoneOwner());
+    std::vector<OrphanedArea> found;
+    for (OrphanedArea& area : FindOrphanedAreas())
+        if (area.workDir == opened.workDir)
+            found.push_back(std::move(area));
+    ASSERT_EQ(found.size(), 1u);
+    Notebook adopted;
+    ASSERT_TRUE(AdoptArea(found[0], adopted));
+    EXPECT_EQ(adopted.topics.SortedNames(),
+              (std::vector<std::string>{"Edited", "Now named", "Untouched"}));
+    std::map<std::string, std::string> texts;
+    for (const std::string& name : adopted.topics.SortedNames())
+        texts[name] = ReadStoredText(*adopted.topics.WorkPathOf(name)).text;
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{
+                         {"Edited", "after\n"}, {"Now named", "r\n"}, {"Untouched", "u\n"}}));
+    EXPECT_EQ(adopted.topics.GetTopicFlags("Untouched"), (TopicFlags{.wordWrap = 1, .autoIndent = 0}));
+    // A second record of the adopted notebook still knows what is gone from the file.
+    ASSERT_TRUE(WriteWorkAreaRecord(adopted, notebook));
+    EXPECT_EQ(ReadWorkAreaRecord(adopted.workDir)->gone,
+              (std::vector<std::string>{"Deleted", "Renamed"}));
+    RemoveWorkArea(adopted);
 }
 
 TEST_F(Recovery, ARecordReplacedAtAnyMomentStaysReadable) {

@@ -76,9 +76,16 @@ TEST_P(EndBySignal, KeepsTheWorkAreaForTheNextStart) {
     qputenv("XDG_STATE_HOME", previous);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].record.notebook, notebook);
-    ASSERT_EQ(left[0].record.topics.size(), 1u);
-    EXPECT_EQ(left[0].record.topics[0].name, "Only");
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(left[0].workDir + "/N0000000")));
+    // The topic's text is still only in the notebook file, which adopting the area reads.
+    EXPECT_TRUE(left[0].record.storedTopics);
+    EXPECT_TRUE(left[0].record.topics.empty());
+    Notebook adopted;
+    ASSERT_TRUE(AdoptArea(left[0], adopted));
+    EXPECT_EQ(adopted.topics.SortedNames(), std::vector<std::string>{"Only"});
+    const std::optional<std::string> work = adopted.topics.WorkPathOf("Only");
+    ASSERT_TRUE(work);
+    EXPECT_EQ(ReadStoredText(*work).text, "kept\n");
+    DiscardArea(left[0].workDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndBySignal,

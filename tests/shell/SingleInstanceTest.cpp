@@ -1,6 +1,7 @@
 // Two real starts of the program: the second brings the first back (handing over the notebook
 // it was given) and ends with status 1; a socket left by a killed first start does not stop
 // the next one.
+#include "recovery/WorkAreaRecord.h"
 #include "shell/SingleInstance.h"
 #include "store/NotebookFile.h"
 #include "store/WorkArea.h"
@@ -107,14 +108,14 @@ TEST_F(SecondStart, ALeftoverSocketOfAKilledStartDoesNotBlock) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Noted(next, seen); }, kStartMs));
 }
 
-// True once a file under `folder` other than `except` holds `text`: the work file of a topic
-// of an opened notebook, wherever the program keeps its work areas inside the folder.
-bool SomeFileHolds(const QString& folder, const QString& except, const QByteArray& text) {
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+// True once a work area under `folder` records the notebook named `name`: it was opened,
+// wherever the program keeps its work areas inside the folder.
+bool SomeAreaRecords(const QString& folder, const QByteArray& name) {
+    QDirIterator it(folder, {QString::fromLatin1(kWorkAreaRecordName)}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (path != except && file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("/" + name + "\n"))
             return true;
     }
     return false;
@@ -136,7 +137,7 @@ TEST_F(SecondStart, HandsItsNotebookToTheFirstWhichOpensIt) {
     }
     QProcess* first = Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket_); }, kStartMs));
-    ASSERT_FALSE(SomeFileHolds(tmp_.path(), QString::fromStdString(notebook), text));
+    ASSERT_FALSE(SomeAreaRecords(tmp_.path(), "Handed.LFB"));
 
     // From another folder, by a relative name.
     const QString elsewhere = tmp_.path() + QStringLiteral("/elsewhere");
@@ -145,7 +146,7 @@ TEST_F(SecondStart, HandsItsNotebookToTheFirstWhichOpensIt) {
     QByteArray seen;
     EXPECT_TRUE(QTest::qWaitFor([&] { return Noted(first, seen); }, kStartMs));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return SomeFileHolds(tmp_.path(), QString::fromStdString(notebook), text); },
+        [&] { return SomeAreaRecords(tmp_.path(), "Handed.LFB"); },
         kStartMs));
     EXPECT_EQ(first->state(), QProcess::Running);
 }

@@ -1,12 +1,14 @@
 #include "store/ImportMerge.h"
 
 #include "ChildProcess.h"
+#include "NotebookBytes.h"
 #include "FileSizeLimit.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "fileio/SafeReplace.h"
 #include "fileio/TextFile.h"
 #include "messages/Messages.h"
+#include "store/NotebookFile.h"
 #include "store/WorkArea.h"
 
 #include <gmock/gmock.h>
@@ -626,6 +628,69 @@ TEST_F(ImportMergeTest, IdentifyingLineBuffersAreSeparateAndStartEmpty) {
     EXPECT_EQ(ImportIdLine(), "");
     MergeIdLine().clear();
     EXPECT_LT(static_cast<std::size_t>(kIdLineLimit), kIdLineBufferSize);
+}
+
+} // namespace
+} // namespace lfb
+
+namespace lfb {
+namespace {
+
+// An import held for a notebook read in place and written from its file gives the notebook,
+// the questions and the messages that an import into its work area and a save give.
+TEST(ImportedTopics, GiveWhatAnImportIntoTheWorkAreaGives) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::deque<Answer> answers;
+    };
+    const Case cases[] = {
+        {"new topics around the stored ones", "#T\nzulu\nz\n#T\naaa\nno end", {}},
+        {"an empty text and CR LF lines", "#T\nEmpty\n#T\ncrlf\r\none\r\ntwo\r\n", {}},
+        {"a stored name, skipped", "#T\nKEEP\nother\n#T\nnew\nn\n", {Answer::Yes}},
+        {"a stored name, stopped", "#T\nkeep\nother\n#T\nnew\nn\n", {Answer::No}},
+        {"a name twice in the input", "#T\nTwice\n1\n#T\ntwice\n2\n", {Answer::Yes}},
+        {"a topic too large", "#T\nbig\n" + std::string(40000, 'x') + "\n", {}},
+        {"no topic at all", "just text\n", {}},
+    };
+    const std::string stored = test::NotebookBytes(kNotebookVersion)
+                                   .topic("Keep", 1, 0, "kept\n")
+                                   .topic("middle", 0, 1, "m\n")
+                                   .str();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir tmp;
+        const std::string input = tmp.file("in.txt"), saved = tmp.file("SAVED.LFB"),
+                          written = tmp.file("WRITTEN.LFB");
+        Put(input, c.input);
+        Put(saved, stored);
+        Put(written, stored);
+
+        test::ScriptedUi viaWorkArea;
+        viaWorkArea.answers = c.answers;
+        Notebook book;
+        book.workDir = *MakeWorkDir();
+        ASSERT_TRUE(LoadNotebook(book, saved));
+        const bool imported = ImportTopics(book, input, "#T");
+        if (imported && book.changed) {
+            ASSERT_TRUE(SaveNotebook(book, saved));
+        }
+        RemoveWorkArea(book);
+
+        test::ScriptedUi inPlace;
+        inPlace.answers = c.answers;
+        StoredNotebook from;
+        ASSERT_TRUE(from.Open(written));
+        ImportedTopics topics(from);
+        EXPECT_EQ(ImportTopics(topics, nullptr, input, "#T"), imported);
+        if (imported && topics.Count() > 0) {
+            NotebookRewrite rewrite(from);
+            topics.AddTo(rewrite);
+            ASSERT_TRUE(rewrite.Write(written));
+        }
+        EXPECT_EQ(inPlace.texts(), viaWorkArea.texts());
+        EXPECT_EQ(Bytes(written), Bytes(saved));
+    }
 }
 
 } // namespace

@@ -203,26 +203,63 @@ TEST_F(NotebookFileTest, AFileThatCannotBeOpenedGivesMessage26) {
     }
 }
 
-TEST_F(NotebookFileTest, WorkFilesThatCannotBeMadeOrWrittenStopTheLoad) {
+// Opening makes no work files: a topic gets one when it is first needed, and a work file that
+// cannot be made or written is reported then.
+TEST_F(NotebookFileTest, WorkFilesAreMadeWhenFirstNeededAndTheirFailuresReported) {
     const std::string bytes = NotebookBytes(kNotebookVersion)
+                                  .topic("Big", 0, 1, std::string(29999, 'b') + "\n")
                                   .topic("Small", 0, 1, "s\n")
-                                  .topic("Big", 0, 1, std::string(30000, 'b'))
                                   .str();
     WriteBytes(file("X.LFB"), bytes);
+    ASSERT_TRUE(LoadNotebook(book, file("X.LFB")));
+    EXPECT_TRUE(fs::is_empty(book.workDir));
+    EXPECT_EQ(book.topics.WorkPathOf("Small"), book.workDir + "/N0000000");
+    EXPECT_EQ(ReadBytes(book.workDir + "/N0000000"), "s\r\n");
     // The work file of the second topic outgrows the file-size limit.
     EXPECT_EQ(test::RunInChild([&]() -> std::string {
                   test::LimitFileSize(20000);
-                  if (LoadNotebook(book, file("X.LFB")))
-                      return "the load was reported as done";
+                  if (book.topics.WorkPathOf("Big"))
+                      return "the work file was reported as made";
                   const std::string expected =
                       FormatCut(256, LoadMessage(28), "Temporary", book.workDir + "/N0000001");
                   return ui.texts() == std::vector<std::string>{expected} ? "" : "unexpected boxes";
               }),
               "");
-    // No work directory to create the files in (the child's work files go with it).
+    EXPECT_FALSE(fs::exists(book.workDir + "/N0000001"));
+    // Saving needs no work file: the texts come from the notebook file.
+    ui.boxes.clear();
+    ASSERT_TRUE(SaveNotebook(book, file("Y.LFB")));
+    EXPECT_TRUE(ReadBytes(file("Y.LFB")) == bytes);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{});
+    // No work directory to create the file in.
     fs::remove_all(book.workDir);
-    EXPECT_FALSE(LoadNotebook(book, file("X.LFB")));
+    EXPECT_FALSE(book.topics.WorkPathOf("Big"));
+    EXPECT_TRUE(book.topics.Failed());
     EXPECT_EQ(ui.texts(), std::vector<std::string>{LoadMessage(3)});
+}
+
+// After a save the texts still only in a notebook file are read from the file just written:
+// the one they were read from may be replaced or gone, and saving over the same file again
+// reads from the file it replaces.
+TEST_F(NotebookFileTest, TextsNotYetInWorkFilesFollowTheSavedFile) {
+    const std::string bytes = NotebookBytes(kNotebookVersion)
+                                  .topic("a", 0, 1, "first\n")
+                                  .topic("b", 1, 0, "second\r\nwith a CR\n")
+                                  .topic("c", 0, 1, "third\n")
+                                  .str();
+    WriteBytes(file("X.LFB"), bytes);
+    ASSERT_TRUE(LoadNotebook(book, file("X.LFB")));
+    ASSERT_TRUE(SaveNotebook(book, file("Y.LFB")));
+    const std::string saved = ReadBytes(file("Y.LFB"));
+    WriteBytes(file("X.LFB"), std::string(bytes.size(), 'x'));
+    fs::remove(file("X.LFB"));
+    ASSERT_TRUE(SaveNotebook(book, file("Y.LFB")));
+    EXPECT_TRUE(ReadBytes(file("Y.LFB")) == saved);
+    ASSERT_TRUE(SaveNotebook(book, file("Y.LFB")));
+    EXPECT_TRUE(ReadBytes(file("Y.LFB")) == saved);
+    EXPECT_EQ(ReadStoredText(*book.topics.WorkPathOf("c")).text, "third\n");
+    EXPECT_EQ(ReadStoredText(*book.topics.WorkPathOf("b")).text, "second\nwith a CR\n");
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(NotebookFileTest, BoxesAreShownOutsideTheBusyState) {

@@ -6,7 +6,9 @@
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "messages/Messages.h"
+#include "store/ImportMerge.h"
 #include "store/NotebookFile.h"
+#include "store/NotebookRewrite.h"
 #include "store/WorkArea.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,11 @@ std::vector<Case> Cases() {
         {"file ending inside the settings", NotebookBytes(v).name("T").word(1).str()},
         {"empty file", ""},
         {"version 9047", NotebookBytes(9047).str()},
+        {"version 9046, UTF-8 at the limit",
+         NotebookBytes(kNotebookVersionUtf8)
+             .topic("caf\xc3\xa9", 0, 1, "\xc3\xa9t\xc3\xa9\n")
+             .topic("full", 0, 1, Filled(39999) + "\xc3")
+             .str()},
         {"name cut short", NotebookBytes(v).word(5).raw("abc").str()},
         {"NUL in a name", NotebookBytes(v).name(std::string("a\0b", 3)).str()},
         {"text length 40001",
@@ -139,6 +146,99 @@ TEST(StoredNotebook, ReadsAndRefusesWhatOpeningIntoAWorkAreaDoes) {
         }
         RemoveWorkArea(book);
     }
+}
+
+// What writing a changed notebook straight from its file gives, byte for byte, against
+// opening it into a work area, changing it there and saving it: for every case that opens,
+// unchanged, with a topic added, and with its first topic renamed.
+TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
+    enum class Change { None, Add, Rename };
+    const std::string added = "new\ntext without an end";
+    test::TempDir tmp;
+    const std::string saved = tmp.file("SAVED.LFB"), written = tmp.file("WRITTEN.LFB");
+    for (const Case& c : Cases()) {
+        for (const Change change : {Change::None, Change::Add, Change::Rename}) {
+            SCOPED_TRACE(std::string(c.what) + " / change " + std::to_string(int(change)));
+            WriteBytes(saved, c.bytes);
+            WriteBytes(written, c.bytes);
+            test::ScriptedUi ui;
+            ui.answers = {c.answer, c.answer};
+            Notebook book;
+            book.workDir = *MakeWorkDir();
+            if (!LoadNotebook(book, saved)) {
+                RemoveWorkArea(book);
+                continue;
+            }
+            const std::size_t questions = ui.boxes.size(); // before an older version
+            StoredNotebook stored;
+            ASSERT_TRUE(stored.Open(written));
+            NotebookRewrite rewrite(stored);
+            const std::vector<std::string> names = book.topics.SortedNames();
+            if (change == Change::Add && !book.topics.Contains("Added")) {
+                const std::string workPath = NextWorkFileName(book);
+                ASSERT_TRUE(book.topics.AddTopic("Added", workPath));
+                ASSERT_TRUE(WriteWorkFile(workPath, added));
+                rewrite.Add("Added", TopicFlags{}, StoredTextOf(added));
+            } else if (change == Change::Rename && !names.empty()) {
+                ASSERT_TRUE(book.topics.RenameTopic(names[0], "Renamed at the end"));
+                rewrite.Rename(stored.Topics()[0], "Renamed at the end");
+            }
+            ASSERT_TRUE(SaveNotebook(book, saved));
+            ASSERT_TRUE(rewrite.Write(written));
+            EXPECT_EQ(ReadBytes(written), ReadBytes(saved));
+            EXPECT_EQ(ReadBytes(BackupPathOf(written)), c.bytes);
+            EXPECT_EQ(ui.boxes.size(), 2 * questions) << "the same question each way, no more";
+            RemoveWorkArea(book);
+        }
+    }
+}
+
+// Merging a notebook read in place into a text file gives the file merging its work area gives.
+TEST(StoredNotebook, MergesAsTheWorkAreaMerges) {
+    test::TempDir tmp;
+    const std::string path = tmp.file("X.LFB");
+    for (const Case& c : Cases()) {
+        for (const TextFileEncoding encoding : {TextFileEncoding::AsStored, TextFileEncoding::Utf8}) {
+            SCOPED_TRACE(std::string(c.what) + (encoding == TextFileEncoding::Utf8 ? " / UTF-8" : ""));
+            WriteBytes(path, c.bytes);
+            test::ScriptedUi ui;
+            ui.answers = {c.answer, c.answer};
+            Notebook book;
+            book.workDir = *MakeWorkDir();
+            if (!LoadNotebook(book, path)) {
+                RemoveWorkArea(book);
+                continue;
+            }
+            StoredNotebook stored;
+            ASSERT_TRUE(stored.Open(path));
+            const bool fromWorkArea = MergeTopics(book, tmp.file("a.txt"), "#T", encoding);
+            EXPECT_EQ(MergeTopics(stored, tmp.file("b.txt"), "#T", encoding), fromWorkArea);
+            EXPECT_EQ(ReadBytes(tmp.file("b.txt")), ReadBytes(tmp.file("a.txt")));
+            RemoveWorkArea(book);
+        }
+    }
+}
+
+// A text that can no longer be read (the file cut short meanwhile) is reported and the file is
+// left as it was, with no temporary file beside it.
+TEST(NotebookRewrite, AFileCutShortMeanwhileIsLeftAsItIs) {
+    test::TempDir tmp;
+    const std::string path = tmp.file("X.LFB");
+    const std::string bytes =
+        NotebookBytes(kNotebookVersion).topic("A", 0, 1, "a\n").topic("B", 0, 1, Filled(300)).str();
+    WriteBytes(path, bytes);
+    test::ScriptedUi ui;
+    StoredNotebook stored;
+    ASSERT_TRUE(stored.Open(path));
+    fs::resize_file(path, bytes.size() - 100);
+    const std::string cut = ReadBytes(path);
+    NotebookRewrite rewrite(stored);
+    rewrite.Add("C", TopicFlags{}, "c\n");
+    EXPECT_FALSE(rewrite.Write(path));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("X.LFB"), std::string::npos) << ui.boxes[0].text;
+    EXPECT_EQ(ReadBytes(path), cut);
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
 }
 
 TEST(StoredNotebook, FindsANameAsTheDictionaryDoesAndMakesNoFile) {

@@ -91,3 +91,36 @@ TEST(TStringDict, RenameKeepsTheWorkFileAndSettingsAndRefusesEqualNames) {
 
 } // namespace
 } // namespace lfb
+
+namespace lfb {
+namespace {
+
+// Many names added, removed and renamed in turn: every lookup and the sorted names stay those
+// of a plain set of the same names (the table moves records and slots as names go).
+TEST(TStringDict, AddsRemovalsAndRenamesKeepEveryNameFindable) {
+    TStringDict d;
+    std::set<std::string, bool (*)(std::string_view, std::string_view)> model(NameLess);
+    auto name = [](int i) { return "Topic " + std::to_string(i * 7919 % 5003); };
+    for (int i = 0; i < 5003; ++i) {
+        ASSERT_TRUE(d.AddTopic(name(i), "w"));
+        model.insert(name(i));
+    }
+    for (int i = 0; i < 5003; i += 3) {
+        d.RemoveTopic(name(i));
+        model.erase(name(i));
+    }
+    for (int i = 1; i < 5003; i += 3) {
+        ASSERT_TRUE(d.RenameTopic(name(i), "renamed " + name(i)));
+        model.erase(name(i));
+        model.insert("renamed " + name(i));
+    }
+    EXPECT_EQ(d.Count(), model.size());
+    EXPECT_EQ(d.SortedNames(), std::vector<std::string>(model.begin(), model.end()));
+    for (int i = 0; i < 5003; ++i) {
+        EXPECT_EQ(d.Contains(name(i)), model.contains(name(i))) << name(i);
+        EXPECT_EQ(d.Contains("RENAMED " + name(i)), model.contains("renamed " + name(i)));
+    }
+}
+
+} // namespace
+} // namespace lfb

@@ -37,12 +37,9 @@ std::optional<std::vector<std::string>> ChmlibNames(const std::string& enumTool,
     return names;
 }
 
-std::optional<std::map<std::string, std::string>> ChmlibExtract(const std::string& extractTool,
-                                                                const fs::path& chm, const fs::path& into) {
-    fs::create_directories(into);
-    const ProgramResult r = RunProgram(extractTool, {chm.string(), into.string()});
-    if (r.status != 0 || r.out.find("ERROR") != std::string::npos)
-        return std::nullopt;
+namespace {
+
+std::map<std::string, std::string> FilesUnder(const fs::path& into) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(into)) {
         if (!entry.is_regular_file())
@@ -52,6 +49,28 @@ std::optional<std::map<std::string, std::string>> ChmlibExtract(const std::strin
             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return files;
+}
+
+} // namespace
+
+std::optional<std::map<std::string, std::string>> ChmlibExtract(const std::string& extractTool,
+                                                                const fs::path& chm, const fs::path& into) {
+    fs::create_directories(into);
+    const ProgramResult r = RunProgram(extractTool, {chm.string(), into.string()});
+    if (r.status != 0 || r.out.find("ERROR") != std::string::npos)
+        return std::nullopt;
+    return FilesUnder(into);
+}
+
+std::optional<std::map<std::string, std::string>> SevenZipExtract(const std::string& sevenZip,
+                                                                  const fs::path& chm, const fs::path& into) {
+    fs::create_directories(into);
+    const ProgramResult r =
+        RunProgram(sevenZip, ProgramRun{.args = {"x", "-y", "-o" + into.string(), chm.string()},
+                                        .env = {{"LC_ALL", "C.UTF-8"}}});
+    if (r.status != 0)
+        return std::nullopt;
+    return FilesUnder(into);
 }
 
 std::optional<std::vector<std::string>> SevenZipNames(const std::string& sevenZip, const fs::path& chm) {

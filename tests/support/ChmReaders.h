@@ -1,6 +1,6 @@
 #pragma once
 // The compiled help files read back by other programs' readers: chmlib's enum_chmLib and
-// extract_chmLib, and 7-Zip. Each is found on PATH; tests skip when it is missing.
+// extract_chmLib, and 7-Zip (listing and extracting). Each is found on PATH; tests skip when it is missing.
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -19,6 +19,10 @@ std::optional<std::vector<std::string>> ChmlibNames(const std::string& enumTool,
 std::optional<std::map<std::string, std::string>> ChmlibExtract(const std::string& extractTool,
                                                                 const std::filesystem::path& chm,
                                                                 const std::filesystem::path& into);
+// Every file `7z x` writes, by name relative to `into`.
+std::optional<std::map<std::string, std::string>> SevenZipExtract(const std::string& sevenZip,
+                                                                  const std::filesystem::path& chm,
+                                                                  const std::filesystem::path& into);
 // The names `7z l -slt` lists.
 std::optional<std::vector<std::string>> SevenZipNames(const std::string& sevenZip,
                                                       const std::filesystem::path& chm);

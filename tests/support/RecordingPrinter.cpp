@@ -139,8 +139,9 @@ RecordingPrinterProvider::~RecordingPrinterProvider() {
 }
 
 std::unique_ptr<PrinterDevice> RecordingPrinterProvider::choosePrinter(QWidget* owner,
-                                                                       const std::string&) {
+                                                                       const PrintRequest& request) {
     ++dialogsShown;
+    requests.push_back(request);
     dialogOwners.push_back(owner);
     if (cancelDialog)
         return nullptr;

@@ -114,7 +114,8 @@ public:
     std::vector<QWidget*> dialogOwners;
 
     std::unique_ptr<PrinterDevice> choosePrinter(QWidget* owner,
-                                                 const std::string& documentName) override;
+                                                 const PrintRequest& request) override;
+    std::vector<PrintRequest> requests;
 
 private:
     PrinterProvider* previous_;

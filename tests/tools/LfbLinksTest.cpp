@@ -3,6 +3,7 @@
 #include "NotebookBytes.h"
 #include "RunProgram.h"
 #include "TempDir.h"
+#include "fileio/SafeReplace.h"
 #include "store/NotebookFile.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,40 @@ TEST_F(LfbLinks, ReadingCommandsMakeNoWorkFiles) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// The commands that change a notebook write its new file from the old one: they too need no
+// temporary folder, and each leaves the notebook and its backup as it does with one.
+TEST_F(LfbLinks, ChangingCommandsMakeNoWorkFiles) {
+    test::WriteBytes(tmp.file("in.txt"), "#T\nImported\ntext\n");
+    const std::string copy = tmp.file("copy.LFB");
+    const std::vector<std::vector<std::string>> commands = {
+        {"add", "NB", "Added", tmp.file("in.txt")},
+        {"rename", "NB", "Setup", "Install", "--update-links"},
+        {"import", "NB", tmp.file("in.txt"), "--id", "#T"},
+        {"merge", "NB", tmp.file("out.txt"), "--id", "#T", "--yes"}};
+    const std::string original = test::ReadBytes(nb);
+    for (std::vector<std::string> args : commands) {
+        test::WriteBytes(nb, original);
+        test::WriteBytes(copy, original);
+        std::vector<std::string> withCopy = args;
+        args[1] = nb;
+        withCopy[1] = copy;
+        std::filesystem::remove(tmp.file("out.txt"));
+        const Outcome usual = lfb(args);
+        const std::string usualOut = test::ReadBytes(tmp.file("out.txt"));
+        std::filesystem::remove(tmp.file("out.txt"));
+        const Outcome without = test::RunProgram(
+            LFB_BINARY, {.args = withCopy, .env = {{"TMPDIR", tmp.file("no such folder")}}});
+        EXPECT_EQ(without.status, 0) << args[0] << ": " << without.err;
+        EXPECT_EQ(without.status, usual.status) << args[0];
+        EXPECT_EQ(without.err, usual.err) << args[0];
+        EXPECT_EQ(test::ReadBytes(copy), test::ReadBytes(nb)) << args[0];
+        EXPECT_EQ(test::ReadBytes(BackupPathOf(copy)), test::ReadBytes(BackupPathOf(nb)))
+            << args[0];
+        EXPECT_EQ(test::ReadBytes(tmp.file("out.txt")), usualOut) << args[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("no such folder")));
 }
 
 TEST_F(LfbLinks, RenameChangesLinksOnlyWhenAsked) {

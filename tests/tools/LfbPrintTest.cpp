@@ -104,7 +104,7 @@ TEST_F(LfbPrint, FailsForAMissingNotebookOrAnUnwritableOutput) {
     EXPECT_EQ(lfb({"print", book, "--pdf", "./" + book}).status, 2);
     EXPECT_EQ(Bytes(book), before);
 
-    EXPECT_EQ(lfb({"print", book}).status, 2) << "--pdf is required";
+    EXPECT_EQ(lfb({"print", book}).status, 2) << "--pdf or --printer is required";
     EXPECT_EQ(lfb({"print", book, "--pdf", "out.pdf", "--title", "  "}).status, 2);
     EXPECT_FALSE(fs::exists("out.pdf"));
 }

@@ -41,7 +41,7 @@ std::string Synopsis(const Command& c) {
     for (const Option& o : c.options) {
         std::string word = o.name;
         if (o.value)
-            word += std::string(" ") + o.value;
+            word += o.optionalValue ? std::string(" [") + o.value + "]" : std::string(" ") + o.value;
         synopsis += o.required ? " " + word : " [" + word + "]";
     }
     return synopsis;
@@ -73,6 +73,10 @@ bool TakeOption(const Command& c, const std::string& word, int& i, int argc, cha
     }
     if (equals != std::string::npos) {
         line.values[name] = word.substr(equals + 1);
+        return true;
+    }
+    if (option->optionalValue && (i + 1 >= argc || argv[i + 1][0] == '-')) {
+        line.values[name].clear();
         return true;
     }
     if (i + 1 >= argc) {
@@ -173,7 +177,8 @@ void PrintCommandHelp(std::FILE* out, const Command& c) {
         for (const Option& o : c.options) {
             std::string word = o.name;
             if (o.value)
-                word += std::string("=") + o.value;
+                word += o.optionalValue ? std::string("[=") + o.value + "]"
+                                        : std::string("=") + o.value;
             std::fprintf(out, "  %s\n%s", word.c_str(),
                          Wrapped(std::string(o.required ? "required: " : "") + o.help, 6).c_str());
         }

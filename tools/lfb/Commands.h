@@ -42,6 +42,8 @@ struct Option {
     const char* value = nullptr; // the value's placeholder in the help ("LINE"); none: a flag
     const char* help = "";       // one line for `lfb COMMAND --help`
     bool required = false;
+    // The value may be left out ("--name" alone, or followed by an option): it is then empty.
+    bool optionalValue = false;
 };
 
 struct Command {

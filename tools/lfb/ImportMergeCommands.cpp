@@ -75,22 +75,23 @@ int RunImport(const CommandLine& line) {
     if (!IdLineFits(idLine))
         return kExitUsage;
     const std::string& notebook = line.args[0];
-    NotebookSession session;
-    if (!session.open(notebook, NotebookSession::Access::ChangeOrCreate))
+    NotebookChange change;
+    if (!change.open(notebook, NotebookSession::Access::ChangeOrCreate))
         return kExitFailure;
-    Notebook& book = session.book();
-    std::size_t imported = 0;
-    book.onTopicAdded = [&](const std::string&) { ++imported; };
-    if (!ImportTopics(book, line.args[1], idLine, *encoding)) {
-        // The topics taken in before the failure are dropped with the work area.
-        if (imported > 0)
+    // The topics are held until the notebook is written, in their places, from its file.
+    ImportedTopics imported(change.book());
+    if (!ImportTopics(imported, nullptr, line.args[1], idLine, *encoding)) {
+        // The topics taken in before the failure are dropped, never written.
+        if (imported.Count() > 0)
             std::fprintf(stderr, "lfb: nothing imported; %s was left as it was\n",
                          notebook.c_str());
         return kExitFailure;
     }
-    if (!book.changed && !session.isNew())
+    if (imported.Count() == 0 && !change.isNew())
         return kExitSuccess;
-    return session.save() ? kExitSuccess : kExitFailure;
+    NotebookRewrite rewrite(change.book());
+    imported.AddTo(rewrite);
+    return change.save(rewrite) ? kExitSuccess : kExitFailure;
 }
 
 int RunMerge(const CommandLine& line) {
@@ -106,14 +107,14 @@ int RunMerge(const CommandLine& line) {
     const std::string& output = line.args[1];
     if (NamesTheSameFile(line.args[0], output))
         return UsageError("the merged text would replace the notebook '" + line.args[0] + "'");
-    NotebookSession session;
-    if (!session.open(line.args[0]))
+    StoredNotebook book;
+    if (!OpenToRead(book, line.args[0]))
         return kExitFailure;
     if (Exists(output) && AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle),
                                          LoadMessage(kMsgTextFileExists), output) != Answer::Yes)
         return kExitFailure;
     BusyScope busy;
-    return MergeTopics(session.book(), output, *idLine, *encoding) ? kExitSuccess : kExitFailure;
+    return MergeTopics(book, output, *idLine, *encoding) ? kExitSuccess : kExitFailure;
 }
 
 } // namespace

@@ -110,41 +110,43 @@ int RunRename(const CommandLine& line) {
     if (HasLineEnd(newName))
         return UsageError("a topic name cannot hold a line end");
 
-    NotebookSession session;
-    if (!session.open(line.args[0], NotebookSession::Access::Change))
+    NotebookChange change;
+    if (!change.open(line.args[0], NotebookSession::Access::Change))
         return kExitFailure;
-    Notebook& book = session.book();
-    const std::optional<std::string> oldName = book.topics.StoredName(*given);
-    if (!oldName) {
+    const StoredNotebook& book = change.book();
+    const StoredNotebook::Topic* topic = book.Find(*given);
+    if (!topic) {
         ShowError(LoadMessage(kMsgCannotFind), terminal.forMessage(ShortenedName(*given)));
         return kExitFailure;
     }
-    if (!book.topics.RenameTopic(*oldName, newName)) {
-        if (!book.topics.Failed())
-            InfoBox(book.owner, kBoxTitle, LoadMessage(kMsgTopicExists),
-                    terminal.forMessage(ShortenedName(newName)));
+    // A name equal to the topic's own counts too: a rename changes more than letter case.
+    if (book.Find(newName)) {
+        InfoBox(nullptr, kBoxTitle, LoadMessage(kMsgTopicExists),
+                terminal.forMessage(ShortenedName(newName)));
         return kExitFailure;
     }
-    book.changed = true;
-
-    TopicTexts texts(book);
-    const LinkRenamePlan plan = PlanLinkRename(texts, *oldName);
-    if (plan.Count() > 0 && !line.flag(kUpdateLinks)) {
+    const std::string oldName = topic->name;
+    const bool updateLinks = line.flag(kUpdateLinks);
+    NotebookRewrite rewrite(book);
+    rewrite.Rename(*topic, newName);
+    // The links are looked at, and changed, as the texts go from the old file to the new.
+    StoredLinkRename links(oldName, newName, updateLinks, book.Encoding());
+    rewrite.ChangeTexts([&](const std::string& name, std::string_view record, std::string& text) {
+        return links(name, record, text);
+    });
+    if (!change.save(rewrite))
+        return kExitFailure;
+    if (links.Count() > 0 && !updateLinks)
         std::fprintf(stderr,
                      "lfb: %zu topics link to '%s'; their links are left as they are "
                      "(%s changes them)\n",
-                     plan.Count(), terminal.toTerminal(*oldName).c_str(), kUpdateLinks);
-    } else if (plan.Count() > 0) {
-        const LinkRenameResult result = ApplyLinkRename(book, plan, newName, {});
-        if (result.failed)
-            return kExitFailure;
-        for (const std::string& topic : result.tooLong)
-            std::fprintf(stderr,
-                         "lfb: the links in '%s' are left: its text would grow too "
-                         "long\n",
-                         terminal.toTerminal(topic).c_str());
-    }
-    return session.save() ? kExitSuccess : kExitFailure;
+                     links.Count(), terminal.toTerminal(oldName).c_str(), kUpdateLinks);
+    for (const std::string& tooLong : links.TooLong())
+        std::fprintf(stderr,
+                     "lfb: the links in '%s' are left: its text would grow too "
+                     "long\n",
+                     terminal.toTerminal(tooLong).c_str());
+    return kExitSuccess;
 }
 
 } // namespace

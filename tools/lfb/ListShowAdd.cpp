@@ -115,30 +115,18 @@ int RunAdd(const CommandLine& line) {
         return kExitFailure;
     }
 
-    NotebookSession session;
-    if (!session.open(line.args[0], NotebookSession::Access::ChangeOrCreate))
+    NotebookChange change;
+    if (!change.open(line.args[0], NotebookSession::Access::ChangeOrCreate))
         return kExitFailure;
-    Notebook& book = session.book();
-    const std::string workPath = NextWorkFileName(book);
-    if (!book.topics.AddTopic(name, workPath)) {
-        if (!book.topics.Failed())
-            InfoBox(book.owner, kBoxTitle, LoadMessage(kMsgTopicExists),
-                    terminal.forMessage(ShortenedName(name)));
+    if (change.book().Find(name)) {
+        InfoBox(nullptr, kBoxTitle, LoadMessage(kMsgTopicExists),
+                terminal.forMessage(ShortenedName(name)));
         return kExitFailure;
     }
-    TextWriter work;
-    if (!work.createExclusive(workPath)) {
-        ShowSystemError(errno, LoadMessage(msg::CannotCreateTemp));
-        return kExitFailure;
-    }
-    work.write(text.empty() ? std::string(" ") : text);
-    if (!work.close()) {
-        ShowSystemError(errno, LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary),
-                        workPath);
-        return kExitFailure;
-    }
-    book.changed = true;
-    return session.save() ? kExitSuccess : kExitFailure;
+    // Stored as saving its work file would store it.
+    NotebookRewrite rewrite(change.book());
+    rewrite.Add(name, TopicFlags{}, StoredTextOf(text, change.book().Encoding()));
+    return change.save(rewrite) ? kExitSuccess : kExitFailure;
 }
 
 } // namespace

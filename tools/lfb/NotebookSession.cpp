@@ -73,15 +73,20 @@ bool OpenToRead(StoredNotebook& book, const std::string& path) {
     return Busy([&] { return book.Open(path); });
 }
 
-NotebookSession::NotebookSession() {
+HeldSignals::HeldSignals() {
     const sigset_t held = CleanUpFirstSignals();
     sigprocmask(SIG_BLOCK, &held, &previousMask_);
 }
 
-NotebookSession::~NotebookSession() {
-    removeWorkArea();
+HeldSignals::~HeldSignals() {
     // A signal that came meanwhile is delivered now, with nothing left behind.
     sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+}
+
+NotebookSession::NotebookSession() = default;
+
+NotebookSession::~NotebookSession() {
+    removeWorkArea();
 }
 
 bool NotebookSession::makeWorkArea() {
@@ -117,32 +122,75 @@ void NotebookSession::removeWorkArea() {
     }
 }
 
-bool NotebookSession::open(const std::string& path, Access access) {
-    path_ = path;
-    if (access != Access::Read && lock_.acquire(path, kProgramName) == NotebookLock::Result::Busy) {
-        ShowError(kNotebookInUseMessage, path, lock_.holder());
+namespace {
+
+// For a command that changes the notebook at `path`: takes its lock and removes what killed
+// writers of it left. False when another program holds the lock (reported).
+bool PrepareToChange(NotebookLock& lock, const std::string& path) {
+    if (lock.acquire(path, kProgramName) == NotebookLock::Result::Busy) {
+        ShowError(kNotebookInUseMessage, path, lock.holder());
         return false;
     }
-    if (access != Access::Read)
-        for (const std::string& file : {path, BackupPathOf(path)})
-            RemoveLeftTemporaries(ResolveLinks(file));
+    for (const std::string& file : {path, BackupPathOf(path)})
+        RemoveLeftTemporaries(ResolveLinks(file));
+    return true;
+}
+
+bool IsMissing(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// False (reported) when the file at `path` is no longer the one read as `read`.
+bool StillAsRead(const std::optional<FileIdentity>& read, const std::string& path) {
+    if (!ChangedSince(read, path))
+        return true;
+    ShowError(kChangedMeanwhileMessage, path);
+    return false;
+}
+
+} // namespace
+
+bool NotebookSession::open(const std::string& path, Access access) {
+    path_ = path;
+    if (access != Access::Read && !PrepareToChange(lock_, path))
+        return false;
     if (!makeWorkArea())
         return false;
-    struct stat st;
-    isNew_ = access == Access::ChangeOrCreate && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+    isNew_ = access == Access::ChangeOrCreate && IsMissing(path);
     if (isNew_)
         return true;
     return Busy([&] { return LoadNotebook(book_, path_); });
 }
 
 bool NotebookSession::save() {
-    if (ChangedOnDisk(book_, path_)) {
-        ShowError(kChangedMeanwhileMessage, path_);
+    if (!StillAsRead(book_.onDisk, path_))
         return false;
-    }
     if (!Busy([&] { return SaveNotebook(book_, path_); }))
         return false;
     book_.changed = false;
+    isNew_ = false;
+    return true;
+}
+
+bool NotebookChange::open(const std::string& path, NotebookSession::Access access) {
+    path_ = path;
+    if (!PrepareToChange(lock_, path))
+        return false;
+    // No private folder is made, but those of killed runs still go.
+    std::error_code ec;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+    if (!ec)
+        RemoveLeftFolders(temporary);
+    isNew_ = access == NotebookSession::Access::ChangeOrCreate && IsMissing(path);
+    return isNew_ || OpenToRead(book_, path);
+}
+
+bool NotebookChange::save(NotebookRewrite& rewrite) {
+    if (!StillAsRead(book_.Identity(), path_))
+        return false;
+    if (!Busy([&] { return rewrite.Write(path_); }))
+        return false;
     isNew_ = false;
     return true;
 }

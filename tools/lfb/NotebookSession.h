@@ -5,6 +5,7 @@
 // the program only after the clean-up.
 #include "store/Notebook.h"
 #include "store/NotebookLock.h"
+#include "store/NotebookRewrite.h"
 #include "store/StoredNotebook.h"
 
 #include <csignal>
@@ -19,6 +20,19 @@ bool NamesTheSameFile(const std::string& a, const std::string& b);
 // Reads the notebook at `path` in place for a command that only reads it: no work area, no
 // files made. False when it failed (reported).
 bool OpenToRead(StoredNotebook& book, const std::string& path);
+
+// Holds interrupt and termination signals back while it lives, so that they end the program
+// only after the clean-up.
+class HeldSignals {
+public:
+    HeldSignals();
+    ~HeldSignals();
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t previousMask_;
+};
 
 class NotebookSession {
 public:
@@ -51,10 +65,35 @@ private:
     bool makeWorkArea();
     void removeWorkArea();
 
-    sigset_t previousMask_;
+    HeldSignals held_;
     std::string privateFolder_;
     std::string path_;
     Notebook book_;
+    NotebookLock lock_;
+    bool isNew_ = false;
+};
+
+// A notebook a command changes by writing its new file from the old one (NotebookRewrite): no
+// work area. The notebook's lock is held from reading to writing, as a session holds it.
+class NotebookChange {
+public:
+    // Takes the lock (waiting briefly while another program holds it) and reads the notebook
+    // in place; with ChangeOrCreate a path where no file exists gives an empty notebook.
+    // False when it failed (reported).
+    bool open(const std::string& path, NotebookSession::Access access);
+    // Writes the changed notebook over its path (the previous file becomes the .BAK). False
+    // when it failed (reported) or the file changed on disk since it was read; it is then as
+    // it was.
+    bool save(NotebookRewrite& rewrite);
+
+    const StoredNotebook& book() const { return book_; }
+    const std::string& path() const { return path_; }
+    bool isNew() const { return isNew_; }
+
+private:
+    HeldSignals held_;
+    std::string path_;
+    StoredNotebook book_;
     NotebookLock lock_;
     bool isNew_ = false;
 };

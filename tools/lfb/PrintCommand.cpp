@@ -1,15 +1,20 @@
-// lfb print: every topic of a notebook, with the table of contents, into a PDF file, laid
-// out by the same print job as Print All Topics.
+// lfb print: every topic of a notebook, with the table of contents, into a PDF file or to a
+// printer queue, laid out by the same print job (and, for a queue, the same printer) as
+// Print All Topics.
 #include "PrintCommand.h"
 #include "NotebookSession.h"
 #include "TerminalText.h"
 
+#include "platform/cups/CupsQueue.h"
 #include "printing/PdfPrinting.h"
+#include "printing/PrintServices.h"
+#include "printing/QueuePrinting.h"
 #include "printing/TopicSource.h"
 #include "messages/Messages.h"
 
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -37,11 +42,42 @@ bool MayWrite(const std::string& pdf) {
            AskYesNoCancel(nullptr, kOverwriteTitle, kPdfExists, pdf) == Answer::Yes;
 }
 
+// One line per queue: name, what it is called, where its output goes, and how it prints.
+int ListQueues() {
+    std::string reason;
+    const std::optional<std::vector<cups::Queue>> queues = cups::ListQueues(reason);
+    if (!queues) {
+        std::fprintf(stderr, "lfb: %s\n", reason.c_str());
+        return kExitFailure;
+    }
+    for (const cups::Queue& q : *queues) {
+        std::string notes = q.textOnly ? "text only" : "PDF";
+        if (!q.acceptingJobs)
+            notes += ", not accepting jobs";
+        std::printf("%s\t%s\t%s\t(%s)\n", q.name.c_str(), cups::DisplayName(q).c_str(),
+                    q.deviceUri.c_str(), notes.c_str());
+    }
+    return kExitSuccess;
+}
+
 } // namespace
 
 int RunPrint(const CommandLine& line) {
+    const std::string* queue = line.value(kPrintPrinterOption);
+    const std::string* pdfGiven = line.value(kPrintPdfOption);
+    if (queue && pdfGiven)
+        return UsageError("print takes either --pdf or --printer");
+    if (queue && queue->empty()) {
+        if (!line.args.empty())
+            return UsageError("--printer without a queue lists the queues; it prints nothing");
+        return ListQueues();
+    }
+    if (!queue && !pdfGiven)
+        return UsageError("print needs --pdf FILE or --printer QUEUE");
+    if (line.args.size() != 1)
+        return UsageError("print needs the NOTEBOOK");
     const std::string& notebook = line.args[0];
-    const std::string& pdf = *line.value(kPrintPdfOption);
+    const std::string pdf = pdfGiven ? *pdfGiven : std::string();
     // As Print All Topics: the title starts as the notebook's name; trailing blanks go.
     const std::string* titleGiven = line.value(kPrintTitleOption);
     const std::optional<std::string> converted =
@@ -54,11 +90,11 @@ int RunPrint(const CommandLine& line) {
     TrimRight(title);
     if (title.empty())
         return UsageError("the title is empty");
-    if (NamesTheSameFile(notebook, pdf))
+    if (pdfGiven && NamesTheSameFile(notebook, pdf))
         return UsageError("the PDF would replace the notebook '" + notebook + "'");
 
     NotebookSession session;
-    if (!session.open(notebook) || !MayWrite(pdf))
+    if (!session.open(notebook) || (pdfGiven && !MayWrite(pdf)))
         return kExitFailure;
     TStringDict& dict = session.book().topics;
     TopicFileList topics;
@@ -70,6 +106,11 @@ int RunPrint(const CommandLine& line) {
     char name[] = "lfb";
     char* argv[] = {name, nullptr};
     const QGuiApplication app(argc, argv);
+    if (queue) {
+        const QueuePrinterProvider printer(*queue);
+        return PrintTopicList(nullptr, title, title, topics, topics.names(), true) ? kExitSuccess
+                                                                                    : kExitFailure;
+    }
     return PrintTopicsToPdf(pdf, title, title, topics, topics.names()) ? kExitSuccess
                                                                        : kExitFailure;
 }

@@ -6,6 +6,7 @@
 namespace lfb::tool {
 
 inline constexpr const char* kPrintPdfOption = "--pdf";
+inline constexpr const char* kPrintPrinterOption = "--printer";
 inline constexpr const char* kPrintTitleOption = "--title";
 
 // PrintCommand.cpp, or PrintUnavailable.cpp in a build without the Qt parts.

@@ -56,10 +56,14 @@ int main(int argc, char** argv) {
     const lfb::chm::ChmResult result = lfb::chm::CompileChmProject(project);
     for (const lfb::hc::Diagnostic& d : result.diagnostics.all())
         std::printf("%s\n", lfb::hc::Diagnostics::format(d).c_str());
-    if (result.ok)
-        std::printf("%s: %llu bytes from %llu bytes of pages.\n", result.helpFile.string().c_str(),
+    if (result.ok) {
+        const unsigned long long percent =
+            result.pageBytes == 0 ? 0 : (result.fileBytes * 100 + result.pageBytes / 2) / result.pageBytes;
+        std::printf("%s: %llu bytes from %llu bytes of pages (%llu%%).\n",
+                    result.helpFile.string().c_str(),
                     static_cast<unsigned long long>(result.fileBytes),
-                    static_cast<unsigned long long>(result.pageBytes));
+                    static_cast<unsigned long long>(result.pageBytes), percent);
+    }
     std::fflush(stdout);
     return result.ok ? 0 : kExitErrors;
 }

@@ -8,7 +8,8 @@
 //    StoredTextToQString / QStringToStoredText, which refuses what the encoding lacks;
 //  - file names, program arguments and the environment are the system's own bytes:
 //    PathToQString / QStringToPath for Qt's file and process classes, PathToBytes /
-//    BytesToPath where Qt carries them as raw bytes.
+//    BytesToPath where Qt carries them as raw bytes;
+//  - the UTF-8 of services that speak it: Utf8ToQString / QStringToUtf8.
 // scripts/check-text-boundary.sh keeps every other file off Qt's own std::string and
 // local 8-bit conversions, which would mix the two up.
 #include <QByteArray>
@@ -40,6 +41,10 @@ QString PathToQString(std::string_view path);
 std::string QStringToPath(const QString& path);
 // A path as the program shows it in its own (Windows-1252) text, '?' where it cannot.
 std::string PathToAnsi(std::string_view path);
+
+// UTF-8 text of services that speak it (the print spooler's queue names and job options).
+QString Utf8ToQString(std::string_view utf8);
+std::string QStringToUtf8(const QString& text);
 
 // The same bytes unchanged, for Qt classes that carry bytes (sockets, percent encoding).
 QByteArray PathToBytes(std::string_view path);

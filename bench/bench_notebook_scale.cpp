@@ -1,0 +1,223 @@
+// An Organizer on notebooks of 1,000, 10,000, 100,000 and 1,000,000 topics of 256 bytes:
+// opening (read, list filled and drawn, program idle) and closing it, each beside one
+// sequential read of the notebook file; saving it beside a synced copy of the file; and
+// the topic dictionary taking every name, beside a plain hash map of the same names.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "BenchNotebook.h"
+#include "Floor.h"
+#include "RatioReporter.h"
+
+#include "organizer/Organizer.h"
+#include "organizer/TopicListBox.h"
+#include "platform/qt/DialogLook.h"
+#include "platform/qt/QtUi.h"
+#include "store/NotebookFile.h"
+#include "store/StringDict.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace lfb::bench {
+namespace {
+
+constexpr std::size_t kSizes[] = {1000, 10000, 100000, 1000000};
+constexpr std::size_t kSmallTopicLines = 4; // 256 bytes a topic
+constexpr QSize kWindow{480, 380};
+
+BenchFolder& folder() {
+    static BenchFolder f;
+    return f;
+}
+
+// Each size's notebook, written when a benchmark of that size first runs.
+const std::string& notebookOf(std::size_t topics) {
+    static std::map<std::size_t, std::string> made;
+    auto [it, fresh] = made.try_emplace(topics);
+    if (fresh) {
+        it->second = folder().file("SCALE" + std::to_string(topics) + ".LFB");
+        WriteBenchNotebook(it->second, topics, kSmallTopicLines);
+    }
+    return it->second;
+}
+
+std::string NewWorkDir() {
+    std::string dir = folder().file(kWorkDirTemplate);
+    ApplyUniqueName(dir);
+    if (::mkdir(dir.c_str(), 0700) != 0)
+        std::abort();
+    return dir;
+}
+
+void Settle() {
+    QCoreApplication::processEvents();
+}
+
+// An Organizer on the notebook, shown, read and its list drawn.
+std::unique_ptr<TOrganizer> Opened(const std::string& notebook) {
+    auto organizer = std::make_unique<TOrganizer>(notebook, NewWorkDir(), nullptr, notebook);
+    organizer->resize(kWindow);
+    organizer->show();
+    organizer->LoadOnFirstPaint();
+    Settle();
+    return organizer;
+}
+
+void Close(std::unique_ptr<TOrganizer>& organizer) {
+    if (!organizer->CanClose())
+        std::abort();
+    organizer.reset();
+    Settle();
+}
+
+void OpenOrganizer(benchmark::State& state, std::size_t topics) {
+    const std::string& notebook = notebookOf(topics);
+    for (auto _ : state) {
+        auto organizer = Opened(notebook);
+        state.PauseTiming();
+        if (organizer->TopicList()->Count() != static_cast<int>(topics))
+            state.SkipWithError("not every topic listed");
+        Close(organizer);
+        state.ResumeTiming();
+    }
+}
+
+void CloseOrganizer(benchmark::State& state, std::size_t topics) {
+    const std::string& notebook = notebookOf(topics);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto organizer = Opened(notebook);
+        state.ResumeTiming();
+        Close(organizer);
+    }
+}
+
+void FloorReadNotebook(benchmark::State& state, std::size_t topics) {
+    const std::string& notebook = notebookOf(topics);
+    std::vector<char> buf(256 * 1024);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadWhole(notebook, buf));
+}
+
+// Saving the notebook as the Organizer holds it after opening, to a file of its own.
+void SaveOpened(benchmark::State& state, std::size_t topics) {
+    const std::string& notebook = notebookOf(topics);
+    auto organizer = Opened(notebook);
+    const std::string target = folder().file("SAVED.LFB");
+    for (auto _ : state) {
+        if (!SaveNotebook(organizer->Book(), target))
+            state.SkipWithError("save failed");
+        state.PauseTiming();
+        std::filesystem::remove(target);
+        std::filesystem::remove(folder().file("SAVED.BAK"));
+        state.ResumeTiming();
+    }
+    Close(organizer);
+}
+
+void FloorSyncedCopy(benchmark::State& state, std::size_t topics) {
+    const std::string& notebook = notebookOf(topics);
+    const std::string target = folder().file("COPY.LFB");
+    std::vector<char> buf(256 * 1024);
+    for (auto _ : state) {
+        const int in = ::open(notebook.c_str(), O_RDONLY | O_CLOEXEC);
+        const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool ok = in >= 0 && out >= 0;
+        for (ssize_t n; ok && (n = ::read(in, buf.data(), buf.size())) > 0;)
+            ok = ::write(out, buf.data(), static_cast<std::size_t>(n)) == n;
+        ok = ::fsync(out) == 0 && ok;
+        ::close(in);
+        if (::close(out) != 0 || !ok)
+            state.SkipWithError("copy failed");
+        state.PauseTiming();
+        ::unlink(target.c_str());
+        state.ResumeTiming();
+    }
+}
+
+std::vector<std::string> NamesOf(std::size_t topics) {
+    std::vector<std::string> names;
+    names.reserve(topics);
+    for (std::size_t i = 0; i < topics; ++i)
+        names.push_back(BenchTopicName(i));
+    return names;
+}
+
+void AddNames(benchmark::State& state, std::size_t topics) {
+    const std::vector<std::string> names = NamesOf(topics);
+    const std::string workPath = "N0000000";
+    for (auto _ : state) {
+        auto dict = std::make_unique<TStringDict>();
+        for (const std::string& name : names)
+            if (!dict->AddTopic(name, workPath))
+                std::abort();
+        state.PauseTiming();
+        dict.reset();
+        state.ResumeTiming();
+    }
+}
+
+void FloorHashMap(benchmark::State& state, std::size_t topics) {
+    const std::vector<std::string> names = NamesOf(topics);
+    const std::string workPath = "N0000000";
+    for (auto _ : state) {
+        auto map = std::make_unique<std::unordered_map<std::string, TFileSpec>>();
+        TFileSpec spec;
+        spec.workPath = workPath;
+        for (const std::string& name : names)
+            if (!map->try_emplace(name, spec).second)
+                std::abort();
+        state.PauseTiming();
+        map.reset();
+        state.ResumeTiming();
+    }
+}
+
+std::string Named(const char* what, std::size_t topics) {
+    return std::string(what) + "/" + std::to_string(topics);
+}
+
+std::vector<std::pair<std::string, std::string>> Register() {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const std::size_t n : kSizes) {
+        using Fn = void (*)(benchmark::State&, std::size_t);
+        // A million topics take seconds a run: fewer repetitions there.
+        const int repetitions = n >= 1000000 ? 3 : kRepetitions;
+        for (const auto& [what, fn] : {std::pair<const char*, Fn>{"Open", OpenOrganizer},
+                                       {"Close", CloseOrganizer},
+                                       {"FloorReadNotebook", FloorReadNotebook},
+                                       {"Save", SaveOpened},
+                                       {"FloorSyncedCopy", FloorSyncedCopy},
+                                       {"AddNames", AddNames},
+                                       {"FloorHashMap", FloorHashMap}})
+            benchmark::RegisterBenchmark(Named(what, n).c_str(), fn, n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1)
+                ->Repetitions(repetitions);
+        pairs.push_back({Named("Open", n), Named("FloorReadNotebook", n)});
+        pairs.push_back({Named("Close", n), Named("FloorReadNotebook", n)});
+        pairs.push_back({Named("Save", n), Named("FloorSyncedCopy", n)});
+        pairs.push_back({Named("AddNames", n), Named("FloorHashMap", n)});
+    }
+    return pairs;
+}
+
+} // namespace
+} // namespace lfb::bench
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    lfb::ApplyDialogLook(app);
+    lfb::QtUi ui;
+    lfb::bench::RunWithRatios(argc, argv, lfb::bench::Register());
+    return 0;
+}

@@ -1,0 +1,55 @@
+#include "platform/cups/CupsConnection.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace lfb::cups {
+namespace {
+
+constexpr int kConnectTimeoutMs = 5000;
+constexpr double kAnswerTimeoutSeconds = 15.0;
+
+// Gives up on an answer that does not come in time.
+int GiveUp(http_t*, void*) {
+    return 0;
+}
+
+} // namespace
+
+Connection::Connection() {
+    const char* server = cupsServer();
+    http_ = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         kConnectTimeoutMs, nullptr);
+    if (!http_) {
+        const int error = errno;
+        reason_ = std::string("the print spooler (") + server + ") cannot be reached: " +
+                  (error ? std::strerror(error) : "no answer");
+        return;
+    }
+    httpSetTimeout(http_, kAnswerTimeoutSeconds, GiveUp, nullptr);
+}
+
+Connection::~Connection() {
+    if (http_)
+        httpClose(http_);
+}
+
+std::string QueueUri(const std::string& name) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name.c_str());
+    return uri;
+}
+
+std::string LastError() {
+    const char* text = cupsLastErrorString();
+    return text && *text ? text : ippErrorString(cupsLastError());
+}
+
+std::string AttributeText(ipp_t* response, const char* name) {
+    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    const char* text = attribute ? ippGetString(attribute, 0, nullptr) : nullptr;
+    return text ? text : "";
+}
+
+} // namespace lfb::cups
