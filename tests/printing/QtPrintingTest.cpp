@@ -222,6 +222,13 @@ TEST_F(QtPrintingTest, StatusDialogGrowsForALongPrinterLine) {
 }
 
 
+// Opens the Print dialog's options ("Options >>"), where the page choice would be.
+void ShowOptions(QDialog& dialog) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text().contains(QStringLiteral("Options")))
+            button->click();
+}
+
 // The printouts have no page choice, so the dialog shows none (not even when the printer
 // changes); "Print to File (PDF)" suggests the title's name in the notebook's folder.
 TEST_F(QtPrintingTest, PrintDialogHasNoPageChoiceAndSuggestsTheNotebooksFolder) {
@@ -230,6 +237,7 @@ TEST_F(QtPrintingTest, PrintDialogHasNoPageChoiceAndSuggestsTheNotebooksFolder) 
     std::vector<std::string> shownPageChoice;
     ui.dialogs.push_back([&](QDialog* dialog) {
         dialog->show();
+        ShowOptions(*dialog);
         for (const char* name : {"gbPrintRange", "pageSetCombo", "pageSetLabel", "from", "to"})
             if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
                 w && w->isVisibleTo(dialog))
