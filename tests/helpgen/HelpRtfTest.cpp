@@ -45,6 +45,7 @@ protected:
     bool buttonsDisabledAfterOk = false;
     bool waitedAfterOk = false;
     int lastStatus = -1;
+    TextEncoding encoding = TextEncoding::Windows1252; // the notebook's
 
     void SetUp() override {
         helpSettings() = HelpSettings{};
@@ -72,7 +73,7 @@ protected:
             logCaptions.push_back(log->caption());
             return kOk;
         });
-        const int result = CreateHelp(&organizer, notebook, false, book.topics);
+        const int result = CreateHelp(&organizer, notebook, false, book.topics, encoding);
         ui.dialogs.clear(); // the log dialog's turn when no log was shown
         return result;
     }
@@ -161,6 +162,24 @@ TEST_F(HelpDialog, WebHelpIsWrittenAtOnceAndOfferedForATest) {
     EXPECT_THAT(viewer.requests, ElementsAre("open " + paths.webIndex));
     EXPECT_TRUE(FileThere(paths.web + "/MYBOOK0002.html"));
     EXPECT_THAT(Remaining(), IsEmpty()); // none of the WinHelp files
+}
+
+TEST_F(HelpDialog, AUtf8NotebooksWebHelpKeepsEveryCharacter) {
+    encoding = TextEncoding::Utf8;
+    book.Add("\xC5\x81\xC3\xB3" "d\xC5\xBA", "Leaves \xF0\x9F\x8C\xBF.\n");
+    ui.answers = {Answer::No};
+    EXPECT_EQ(Run([](THelpRtf& d) {
+                  d.OutputBox()->setCurrentIndex(1);
+                  PressOk(d, QStringLiteral("Z\u00FCrich"));
+              }),
+              kOk);
+    std::string pages;
+    for (const auto& entry : fs::directory_iterator(paths.web))
+        if (entry.path().extension() == ".html")
+            pages += ReadFileBytes(entry.path().string());
+    EXPECT_THAT(pages, ::testing::HasSubstr("<h1>\xC5\x81\xC3\xB3" "d\xC5\xBA</h1>"));
+    EXPECT_THAT(pages, ::testing::HasSubstr("Leaves \xF0\x9F\x8C\xBF."));
+    EXPECT_THAT(pages, ::testing::HasSubstr("Z\xC3\xBCrich"));
 }
 
 TEST_F(HelpDialog, AFailedWebHelpEndsWithCancelAndWritesNoFolder) {
