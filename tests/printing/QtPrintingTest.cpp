@@ -130,8 +130,8 @@ TEST_F(QtPrintingTest, PrintDialogPrinterToPdfWithStatusDialog) {
     EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintSelection));
     EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintPageRange));
     EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintToFile));
-    EXPECT_EQ(caption, "LeafBooks Printing");
-    EXPECT_EQ(pageLine, "Now printing page 1");
+    EXPECT_EQ(caption, QStringLiteral("LeafBooks Printing"));
+    EXPECT_EQ(pageLine, QStringLiteral("Now printing page 1"));
     EXPECT_EQ(printerLine.toStdString(), "Print to File (PDF), Connected to " + pdf.string());
     EXPECT_TRUE(frameDisabledDuringJob);
     EXPECT_TRUE(ui.frameEnabled);
@@ -173,16 +173,16 @@ TEST_F(QtPrintingTest, CancelButtonDuringFirstPageEndsJobWithOneMessage) {
 TEST_F(QtPrintingTest, StatusDialogLayoutAndClosing) {
     TPrintStatusDialog dialog;
     dialog.show();
-    EXPECT_EQ(dialog.objectName(), "PRSTATUS");
-    EXPECT_EQ(dialog.windowTitle(), "LeafBooks Printing");
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("PRSTATUS"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("LeafBooks Printing"));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_EQ(dialog.pageLine(), "Now printing page 1");
-    EXPECT_EQ(dialog.printerLine(), "Printer");
-    EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
+    EXPECT_EQ(dialog.pageLine(), QStringLiteral("Now printing page 1"));
+    EXPECT_EQ(dialog.printerLine(), QStringLiteral("Printer"));
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("Cancel"));
     QStringList statics;
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         statics << label->text();
-    EXPECT_TRUE(statics.contains("On"));
+    EXPECT_TRUE(statics.contains(QStringLiteral("On")));
 
     // Neither closing nor Enter ends it; Escape cancels like the button.
     EXPECT_FALSE(dialog.close());
@@ -217,8 +217,8 @@ TEST_F(QtPrintingTest, StatusDialogGrowsForALongPrinterLine) {
     const auto* page = dialog.findChild<QLabel*>(QStringLiteral("pageLine"));
     EXPECT_NEAR(page->geometry().center().x(), dialog.width() / 2, 2);
 
-    dialog.setPrinterLine("Short, Connected to LPT1:");
-    EXPECT_EQ(shown->text(), "Short, Connected to LPT1:");
+    dialog.setPrinterLine(QStringLiteral("Short, Connected to LPT1:"));
+    EXPECT_EQ(shown->text(), QStringLiteral("Short, Connected to LPT1:"));
 }
 
 
