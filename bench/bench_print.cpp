@@ -123,7 +123,7 @@ void BM_FloorQPdfWriter(benchmark::State& state, std::size_t count) {
             painter.setFont(normal);
             painter.drawText(g.lowerRuleX, g.lowerRuleY + fm.ascent(), rule);
             painter.drawText(g.footerX, g.footerY + fm.ascent(), footer);
-            painter.drawText(g.rightLimit - fm.horizontalAdvance("Page 999"),
+            painter.drawText(g.rightLimit - fm.horizontalAdvance(QStringLiteral("Page 999")),
                              g.footerY + fm.ascent(), QStringLiteral("Page %1").arg(page));
             writer.newPage();
             ++page;

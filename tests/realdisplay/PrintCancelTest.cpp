@@ -15,7 +15,7 @@ constexpr const char* kPrintDialog = "Print";
 constexpr const char* kStatusTitle = "LeafBooks Printing";
 
 QString LongNotebook(const QString& folder, const XSession& session) {
-    const QString text = folder + "/long.txt";
+    const QString text = folder + QStringLiteral("/long.txt");
     QFile file(text);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return {};
@@ -26,7 +26,7 @@ QString LongNotebook(const QString& folder, const XSession& session) {
             out << "Line " << line << " of topic " << i << ", long enough to be a real line.\n";
     }
     file.close();
-    const QString notebook = folder + "/LONG.LFB";
+    const QString notebook = folder + QStringLiteral("/LONG.LFB");
     RunTool(session.Display(), QStringLiteral(LFB_EXE),
             {QStringLiteral("import"), notebook, text, QStringLiteral("--id"),
              QStringLiteral("#TOPIC")},
@@ -42,32 +42,32 @@ TEST_F(RealDisplay, PrintCancelledInTheMiddleLeavesNoFile) {
     env.insert(QStringLiteral("CUPS_SERVER"), dir_.filePath(QStringLiteral("no-spooler.sock")));
     ASSERT_TRUE(Launch(notebook, env)) << Log();
 
-    session_.Keys({"ctrl+shift+F12"});
-    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == kTitleInput; }, 10000));
-    session_.Keys({"Return"});
-    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == kPrintDialog; }, 10000));
-    session_.Keys({"Return"}); // Print, to the suggested LONG.pdf beside the notebook
+    session_.Keys({QStringLiteral("ctrl+shift+F12")});
+    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == QLatin1String(kTitleInput); }, 10000));
+    session_.Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == QLatin1String(kPrintDialog); }, 10000));
+    session_.Keys({QStringLiteral("Return")}); // Print, to the suggested LONG.pdf beside the notebook
     ASSERT_TRUE(
-        WaitFor([&] { return !session_.WindowGeometry(kStatusTitle).isEmpty(); }, 15000));
+        WaitFor([&] { return !session_.WindowGeometry(QLatin1String(kStatusTitle)).isEmpty(); }, 15000));
 
     // A second of pages made (of several), then the mouse on Cancel.
     WaitFor([] { return false; }, 1000);
-    const QRect status = session_.WindowGeometry(kStatusTitle);
+    const QRect status = session_.WindowGeometry(QLatin1String(kStatusTitle));
     ASSERT_FALSE(status.isEmpty()) << "the job ended before Cancel could be pressed";
     const QPoint cancel(status.left() + status.width() / 2,
                         status.top() + status.height() * 77 / 92);
-    session_.XDoTool({"mousemove", QString::number(cancel.x()), QString::number(cancel.y()),
-                      "click", "1"});
+    session_.XDoTool({QStringLiteral("mousemove"), QString::number(cancel.x()),
+                      QString::number(cancel.y()), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(WaitFor(
         [&] {
-            return session_.ActiveWindowTitle() == kFrameTitle &&
+            return session_.ActiveWindowTitle() == QLatin1String(kFrameTitle) &&
                    session_.ActiveWindowGeometry().width() < status.width() * 2;
         },
         10000))
         << "no cancel message";
     Shoot(QStringLiteral("cancelled"));
-    session_.Keys({"Return"});
-    ASSERT_TRUE(WaitFor([&] { return session_.WindowGeometry(kStatusTitle).isEmpty(); }, 15000));
+    session_.Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(WaitFor([&] { return session_.WindowGeometry(QLatin1String(kStatusTitle)).isEmpty(); }, 15000));
 
     const QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_FALSE(left.contains(QStringLiteral("LONG.pdf")));
