@@ -3,6 +3,7 @@
 // combination of face, size, attributes and colour that the topics use.
 #include "helpcompiler/ByteBuffer.h"
 #include "helpcompiler/HelpDocument.h"
+#include "helpfile/WinHelpFormat.h"
 
 #include <cstdint>
 #include <map>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace lfb::hc {
-
-inline constexpr std::size_t kFaceNameSize = 32;
 
 class FontTableBuilder {
 public:

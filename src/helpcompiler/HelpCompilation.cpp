@@ -73,6 +73,7 @@ void HelpCompilation::add(const Topic& topic) {
 }
 
 bool HelpCompilation::finish(Diagnostics& diag, HelpFileBuilder& file) {
+    namespace files = winhelp::files;
     for (const Diagnostic& d : found_.all()) {
         if (d.severity == Severity::Error)
             diag.error(d.number, d.text);
@@ -137,12 +138,12 @@ bool HelpCompilation::finish(Diagnostics& diag, HelpFileBuilder& file) {
     for (const auto& [id, topic] : mapped)
         map.push_back({id, offsets[topic]});
 
-    file.add("|SYSTEM", BuildSystemFile(system));
-    file.add("|TOPIC", spill_.size(), [this](ByteSink& out) { return spill_.copyTo(out); });
-    file.add("|FONT", fonts_.build());
-    file.add("|CONTEXT", BuildContextFile(std::move(contexts)));
-    file.add("|TTLBTREE", BuildTitleFile(std::move(titles)));
-    file.add("|CTXOMAP", BuildMapFile(map));
+    file.add(files::kSystem, BuildSystemFile(system));
+    file.add(files::kTopic, spill_.size(), [this](ByteSink& out) { return spill_.copyTo(out); });
+    file.add(files::kFont, fonts_.build());
+    file.add(files::kContext, BuildContextFile(std::move(contexts)));
+    file.add(files::kTitles, BuildTitleFile(std::move(titles)));
+    file.add(files::kContextMap, BuildMapFile(map));
     if (!keywords_.empty()) {
         std::vector<KeywordEntry> keywords;
         keywords.reserve(keywords_.size());
@@ -153,9 +154,9 @@ bool HelpCompilation::finish(Diagnostics& diag, HelpFileBuilder& file) {
             keywords.push_back(std::move(e));
         }
         KeywordFiles k = BuildKeywordFiles(keywords);
-        file.add("|KWBTREE", std::move(k.tree));
-        file.add("|KWDATA", std::move(k.data));
-        file.add("|KWMAP", std::move(k.map));
+        file.add(files::kKeywords, std::move(k.tree));
+        file.add(files::kKeywordData, std::move(k.data));
+        file.add(files::kKeywordMap, std::move(k.map));
     }
     return true;
 }

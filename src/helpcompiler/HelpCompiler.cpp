@@ -3,10 +3,10 @@
 #include "fileio/PosixFile.h"
 #include "fileio/SafeReplace.h"
 #include "helpcompiler/HelpCompilation.h"
+#include "helpfile/HelpFileReader.h"
 
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 
 namespace lfb::hc {
 namespace fs = std::filesystem;
@@ -53,12 +53,7 @@ bool IsEarlierHelpFile(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(path, ec)))
         return false;
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[4] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    const std::uint32_t magic =
-        head[0] | head[1] << 8 | head[2] << 16 | static_cast<std::uint32_t>(head[3]) << 24;
-    return in.gcount() == sizeof head && magic == kHelpFileMagic;
+    return help::isHelpFile(path.string());
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 namespace lfb::hc {
 namespace {
 
-constexpr std::uint8_t kFileFlags = 4;
+using namespace winhelp;
 
 Bytes FileHeader(std::uint64_t size) {
     ByteBuffer out;
@@ -19,16 +19,16 @@ Bytes FileHeader(std::uint64_t size) {
 
 } // namespace
 
-void HelpFileBuilder::add(const std::string& name, Bytes data) {
-    File& f = files_[name];
+void HelpFileBuilder::add(std::string_view name, Bytes data) {
+    File& f = files_[std::string(name)];
     f.size = data.size();
     f.data = std::move(data);
     f.write = nullptr;
 }
 
-void HelpFileBuilder::add(const std::string& name, std::uint64_t size,
+void HelpFileBuilder::add(std::string_view name, std::uint64_t size,
                           std::function<bool(ByteSink&)> write) {
-    File& f = files_[name];
+    File& f = files_[std::string(name)];
     f.data.clear();
     f.size = size;
     f.write = std::move(write);
@@ -48,11 +48,11 @@ bool HelpFileBuilder::write(ByteSink& out) const {
         directory.push_back(std::move(e));
         at += kFileHeaderSize + file.size;
     }
-    const Bytes tree = BuildBTree(directory, kDirectoryFlags, kDirectoryPageSize, "z4");
+    const Bytes tree = BuildBTree(directory, kDirectoryFlags, kDirectoryPageSize, kDirectoryStructure);
     ByteBuffer header;
     header.u32(kHelpFileMagic);
     header.u32(static_cast<std::uint32_t>(at)); // the directory
-    header.u32(0xFFFFFFFFu);                     // no free blocks
+    header.u32(kNoFreeBlock);
     header.u32(static_cast<std::uint32_t>(at + kFileHeaderSize + tree.size()));
     out.write(header.data().data(), header.size());
     for (const auto& [name, file] : files_) {

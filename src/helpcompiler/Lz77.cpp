@@ -5,12 +5,13 @@
 #include <cstring>
 
 namespace lfb::hc {
+using namespace winhelp;
 namespace {
 
 constexpr std::size_t kHashBits = 12;
 constexpr std::size_t kHashSize = std::size_t{1} << kHashBits;
 constexpr int kMaxChain = 48;
-constexpr int kItemsPerGroup = 8;
+constexpr int kItemsPerGroup = kLz77ItemsPerGroup;
 
 std::size_t Hash3(const std::uint8_t* p) {
     const unsigned v = (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];

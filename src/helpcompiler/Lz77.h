@@ -1,13 +1,13 @@
 #pragma once
-// The LZ77 variant of help files: groups of eight items behind a flag byte (bit set: a
-// 12-bit distance and 4-bit length pair, clear: one literal byte), matches of 3 to 18 bytes
-// up to 4096 bytes back.
+// The LZ77 variant of help files (see WinHelpFormat.h): groups of eight items behind a flag
+// byte, matches of 3 to 18 bytes up to 4096 bytes back.
 //
 // Topic blocks are compressed one at a time, each decoding on its own. A block that does not
 // hold the end of the data is filled to its last byte, so that a reader which joins the
 // decoded blocks finds the data continuing directly; the encoder keeps enough input in hand
 // to do that without ever decoding to more than the block's limit.
 #include "helpcompiler/ByteBuffer.h"
+#include "helpfile/WinHelpFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +17,6 @@
 
 namespace lfb::hc {
 
-inline constexpr std::size_t kLz77Window = 4096;
-inline constexpr std::size_t kLz77MinMatch = 3;
-inline constexpr std::size_t kLz77MaxMatch = 18;
 // The most input one block may decode to (a topic block decodes to at most 16 KB).
 inline constexpr std::size_t kMaxBlockInput = 32767;
 

@@ -6,33 +6,8 @@
 #include <algorithm>
 
 namespace lfb::hc {
+using namespace winhelp;
 namespace {
-
-// Formatting commands.
-constexpr std::uint8_t kCmdFont = 0x80;
-constexpr std::uint8_t kCmdLineBreak = 0x81;
-constexpr std::uint8_t kCmdEndParagraph = 0x82;
-constexpr std::uint8_t kCmdTab = 0x83;
-constexpr std::uint8_t kCmdEndHotspot = 0x89;
-constexpr std::uint8_t kCmdNonBreakingSpace = 0x8B;
-constexpr std::uint8_t kCmdPopup = 0xE2;
-constexpr std::uint8_t kCmdJump = 0xE3;
-constexpr std::uint8_t kCmdEnd = 0xFF;
-
-// Paragraph settings that are present.
-constexpr unsigned kHasSpaceAbove = 0x0002;
-constexpr unsigned kHasSpaceBelow = 0x0004;
-constexpr unsigned kHasLineSpacing = 0x0008;
-constexpr unsigned kHasLeftIndent = 0x0010;
-constexpr unsigned kHasRightIndent = 0x0020;
-constexpr unsigned kHasFirstIndent = 0x0040;
-constexpr unsigned kHasTabs = 0x0200;
-constexpr unsigned kAlignRight = 0x0400;
-constexpr unsigned kAlignCenter = 0x0800;
-constexpr unsigned kTabTypeFollows = 0x4000;
-constexpr unsigned kTabPositionMask = 0x3FFF;
-
-constexpr int kTwipsPerUnit = 10; // the record's distances are in half points
 
 // Rounded, and limited to what a compressed signed short holds.
 int ToUnits(int twips) {
@@ -48,18 +23,18 @@ void PutParagraphInfo(ByteBuffer& out, const ParagraphFormat& f) {
     out.u16(0); // id
     const int values[] = {ToUnits(f.spaceBefore), ToUnits(f.spaceAfter),  ToUnits(f.lineSpacing),
                           ToUnits(f.leftIndent),  ToUnits(f.rightIndent), ToUnits(f.firstIndent)};
-    const unsigned bitsFor[] = {kHasSpaceAbove, kHasSpaceBelow,  kHasLineSpacing,
-                                kHasLeftIndent, kHasRightIndent, kHasFirstIndent};
+    const unsigned bitsFor[] = {kParagraphSpaceAbove, kParagraphSpaceBelow,  kParagraphLineSpacing,
+                                kParagraphLeftIndent, kParagraphRightIndent, kParagraphFirstIndent};
     unsigned bits = 0;
     for (int i = 0; i < 6; ++i)
         if (values[i] != 0)
             bits |= bitsFor[i];
     if (!f.tabs.empty())
-        bits |= kHasTabs;
+        bits |= kParagraphTabs;
     if (f.align == ParagraphFormat::Align::Right)
-        bits |= kAlignRight;
+        bits |= kParagraphRightAligned;
     else if (f.align == ParagraphFormat::Align::Center)
-        bits |= kAlignCenter;
+        bits |= kParagraphCentered;
     out.u16(bits);
     for (int i = 0; i < 6; ++i)
         if (values[i] != 0)
@@ -73,7 +48,8 @@ void PutParagraphInfo(ByteBuffer& out, const ParagraphFormat& f) {
                 PutCompressedUnsignedShort(out, static_cast<int>(position));
             } else {
                 PutCompressedUnsignedShort(out, static_cast<int>(position | kTabTypeFollows));
-                PutCompressedUnsignedShort(out, t.align == TabStop::Align::Right ? 1 : 2);
+                PutCompressedUnsignedShort(out, t.align == TabStop::Align::Right ? kTabRight
+                                                                                 : kTabCenter);
             }
         }
     }
@@ -98,13 +74,13 @@ public:
                     text(paragraph_.runs[r], false);
                 continue;
             }
-            hotspotCommand_ = s.kind == SegmentKind::Jump ? kCmdJump : kCmdPopup;
+            hotspotCommand_ = s.kind == SegmentKind::Jump ? kCommandJump : kCommandPopup;
             hotspotHash_ = ContextHash(s.context);
             setFont(fontOf(paragraph_.runs[s.firstRun], true));
             startHotspot();
             for (std::size_t r = s.firstRun; r < s.endRun; ++r)
                 text(paragraph_.runs[r], true);
-            command(kCmdEndHotspot);
+            command(kCommandHotspotEnd);
             inHotspot_ = false;
         }
         finish(true);
@@ -146,13 +122,13 @@ private:
             }
             switch (t[i++]) {
             case kTabChar:
-                command(kCmdTab);
+                command(kCommandTab);
                 break;
             case kLineBreakChar:
-                command(kCmdLineBreak);
+                command(kCommandLineBreak);
                 break;
             default:
-                command(kCmdNonBreakingSpace);
+                command(kCommandNonBreakingSpace);
                 break;
             }
         }
@@ -165,7 +141,7 @@ private:
     void setFont(std::uint16_t font) {
         if (font == font_)
             return;
-        command(kCmdFont);
+        command(kCommandFont);
         commands_.u16(font);
         font_ = font;
     }
@@ -178,7 +154,7 @@ private:
     void split() {
         const std::uint32_t font = font_;
         if (inHotspot_)
-            command(kCmdEndHotspot);
+            command(kCommandHotspotEnd);
         finish(false);
         font_ = kNoFont;
         if (inHotspot_)
@@ -189,8 +165,8 @@ private:
 
     void finish(bool endOfParagraph) {
         if (endOfParagraph)
-            command(kCmdEndParagraph);
-        command(kCmdEnd);
+            command(kCommandParagraphEnd);
+        command(kCommandEnd);
         TextRecord& record = out_.add();
         ByteBuffer& ld1 = out_.scratch.linkData1;
         ld1.clear();
@@ -215,7 +191,7 @@ private:
     Bytes& text_;
     std::uint32_t font_ = kNoFont;
     bool inHotspot_ = false;
-    std::uint8_t hotspotCommand_ = kCmdJump;
+    std::uint8_t hotspotCommand_ = kCommandJump;
     std::uint32_t hotspotHash_ = 0;
 };
 

@@ -5,15 +5,16 @@
 #include "helpcompiler/ByteBuffer.h"
 #include "helpcompiler/FontTable.h"
 #include "helpcompiler/HelpDocument.h"
+#include "helpfile/WinHelpFormat.h"
 
 #include <cstddef>
 #include <vector>
 
 namespace lfb::hc {
 
-// A record counts its text in a 15-bit field; a paragraph longer than that continues in a
-// further record (the first ends without the end-of-paragraph command).
-inline constexpr std::size_t kMaxRecordText = 32767;
+// A record counts its text in a 15-bit field (winhelp::kMaxRecordText); a paragraph longer
+// than this continues in a further record (the first ends without the end-of-paragraph
+// command).
 inline constexpr std::size_t kRecordSplitAt = 32000;
 
 struct TextRecord {

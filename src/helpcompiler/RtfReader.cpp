@@ -273,6 +273,7 @@ private:
 
     void closeGroup() {
         starred_ = false;
+        pendingSkip_ = 0; // a fallback ends with its group
         if (cur_.dest == Destination::Footnote && stack_.size() == footnoteDepth_)
             finishFootnote();
         if (cur_.dest == Destination::FontTable && fontPending_)
@@ -503,13 +504,16 @@ private:
     }
 
     // "\uN" and the fallback after it: a character Windows-1252 has is taken as its byte and
-    // the fallback skipped; for any other the writer's fallback stands ("?" without one).
+    // the fallback skipped; for any other the writer's fallback stands ("?" without one), and
+    // the topic is named once, since a help file holds one 8-bit code page.
     bool unicodeCharacter(int code, std::size_t at) {
         const int byte = code >= 0x20 && code <= 0xFFFF ? UnicodeToAnsi(static_cast<char16_t>(code))
                                                          : -1;
         pendingSkip_ = 0;
-        if (byte < 0)
+        if (byte < 0) {
+            warnFallback(code);
             return cur_.unicodeSkip > 0 || character('?', at);
+        }
         const bool ok = character(static_cast<char>(byte), at);
         pendingSkip_ = cur_.unicodeSkip;
         return ok;
@@ -635,6 +639,7 @@ private:
         }
         topic_ = Topic{};
         topicHasFootnotes_ = false;
+        fallbackInTopic_ = false;
         return true;
     }
 
@@ -670,6 +675,19 @@ private:
         if (run.text.empty())
             para_.runs.pop_back();
         return c;
+    }
+
+    void warnFallback(int code) {
+        const bool shown = cur_.dest == Destination::Text || cur_.dest == Destination::Footnote;
+        if (!shown || fallbackInTopic_)
+            return;
+        fallbackInTopic_ = true;
+        char character[16];
+        std::snprintf(character, sizeof character, "U+%04X", static_cast<unsigned>(code));
+        diag_.warning(diag::CharacterFallback,
+                      std::string("Character ") + character +
+                          " is not in the Windows-1252 code page; its fallback is used in " +
+                          where() + ".");
     }
 
     std::string where() const {
@@ -776,6 +794,7 @@ private:
 
     Topic topic_;
     bool topicHasFootnotes_ = false;
+    bool fallbackInTopic_ = false; // a character of this topic fell back (reported)
     int topicsInFile_ = 0;
     Paragraph para_;
     std::size_t paragraphChars_ = 0;

@@ -3,21 +3,9 @@
 #include <algorithm>
 
 namespace lfb::hc {
+using namespace winhelp;
 namespace {
 
-constexpr std::uint8_t kTopicHeaderRecord = 0x02;
-constexpr std::uint8_t kTextRecord = 0x20;
-constexpr std::size_t kLinkHeaderSize = 21;
-constexpr std::size_t kTopicHeaderSize = 28;
-
-// Where the fields that hold positions sit in a record (from the record's start).
-constexpr std::size_t kPrevLinkAt = 8;
-constexpr std::size_t kNextLinkAt = 12;
-constexpr std::size_t kBrowseBackAt = kLinkHeaderSize + 4;
-constexpr std::size_t kBrowseForwardAt = kLinkHeaderSize + 8;
-constexpr std::size_t kNonScrollAt = kLinkHeaderSize + 16;
-constexpr std::size_t kScrollAt = kLinkHeaderSize + 20;
-constexpr std::size_t kNextTopicAt = kLinkHeaderSize + 24;
 constexpr std::size_t kFieldSize = 4;
 
 // The data already cut is dropped from the held data once it is this large and more than half.
@@ -26,12 +14,12 @@ constexpr std::size_t kCompactAt = std::size_t{64} << 10;
 Bytes TopicHeader(std::uint32_t topicSize, std::uint32_t number) {
     ByteBuffer ld1;
     ld1.u32(topicSize);
-    ld1.u32(kNone); // browse back
-    ld1.u32(kNone); // browse forward
+    ld1.u32(kNoRecord); // browse back
+    ld1.u32(kNoRecord); // browse forward
     ld1.u32(number);
-    ld1.u32(kNone); // non-scrolling region
-    ld1.u32(kNone); // scrolling region
-    ld1.u32(kNone); // next topic
+    ld1.u32(kNoRecord); // non-scrolling region
+    ld1.u32(kNoRecord); // scrolling region
+    ld1.u32(kNoRecord); // next topic
     return ld1.take();
 }
 
@@ -128,15 +116,15 @@ void TopicFileWriter::append(std::uint8_t type, const Bytes& ld1, const Bytes& l
     };
     u32(static_cast<std::uint32_t>(kLinkHeaderSize + ld1.size() + ld2.size()));
     u32(static_cast<std::uint32_t>(ld2.size()));
-    u32(previousPlaced ? lastPlaced_ : kNone);
-    u32(kNone); // next record, filled in when it is placed
+    u32(previousPlaced ? lastPlaced_ : kNoRecord);
+    u32(kNoRecord); // next record, filled in when it is placed
     u32(static_cast<std::uint32_t>(kLinkHeaderSize + ld1.size()));
     pending_.push_back(type);
     pending_.insert(pending_.end(), ld1.begin(), ld1.end());
     pending_.insert(pending_.end(), ld2.begin(), ld2.end());
     opaque_.resize(pending_.size(), 0);
-    markOpaque(r.start + kPrevLinkAt);
-    markOpaque(r.start + kNextLinkAt);
+    markOpaque(r.start + kPreviousRecordAt);
+    markOpaque(r.start + kNextRecordAt);
     if (r.header)
         for (std::size_t field :
              {kBrowseBackAt, kBrowseForwardAt, kNonScrollAt, kScrollAt, kNextTopicAt})
@@ -254,7 +242,7 @@ void TopicFileWriter::cutBlock(bool last) {
     // The records that start in this block get their positions.
     const std::uint32_t lastLink = lastPlaced_;
     const std::uint32_t lastHeader = lastHeaderPlaced_;
-    std::uint32_t firstHere = kNone;
+    std::uint32_t firstHere = kNoRecord;
     std::uint32_t characters = 0;
     while (!queue_.empty() && queue_.front().start < blockEnd_) {
         const Record r = queue_.front();
@@ -262,7 +250,7 @@ void TopicFileWriter::cutBlock(bool last) {
         const auto position = static_cast<std::uint32_t>(
             kTopicBlockHeaderSize + std::uint64_t{blocks_} * kDecodedBlockSize +
             (r.start - blockBegin_));
-        if (firstHere == kNone)
+        if (firstHere == kNoRecord)
             firstHere = position;
         if (r.topic >= 0)
             topicOffsets_[static_cast<std::size_t>(r.topic)] =
@@ -271,7 +259,7 @@ void TopicFileWriter::cutBlock(bool last) {
         if (placed_ > 0)
             put(lastNextLinkAt_, position, lastNextLinkFileAt_);
         if (!queue_.empty())
-            put(queue_.front().start + kPrevLinkAt, position, {}); // not cut before this block
+            put(queue_.front().start + kPreviousRecordAt, position, {}); // not cut before this block
         for (auto it = waiting_.begin(); it != waiting_.end();) {
             if (it->target == placed_) {
                 put(it->at, position, it->fileAt);
@@ -283,7 +271,7 @@ void TopicFileWriter::cutBlock(bool last) {
         lastPlaced_ = position;
         if (r.header)
             lastHeaderPlaced_ = position;
-        lastNextLinkAt_ = r.start + kNextLinkAt;
+        lastNextLinkAt_ = r.start + kNextRecordAt;
         noteCut(lastNextLinkAt_, lastNextLinkFileAt_);
         ++placed_;
     }

@@ -16,6 +16,7 @@
 #include "helpcompiler/Lz77.h"
 #include "helpcompiler/ParagraphEncoder.h"
 #include "helpcompiler/TopicSpill.h"
+#include "helpfile/WinHelpFormat.h"
 
 #include <array>
 #include <cstdint>
@@ -24,12 +25,9 @@
 
 namespace lfb::hc {
 
-inline constexpr std::size_t kTopicBlockSize = 4096;
-inline constexpr std::size_t kTopicBlockHeaderSize = 12;
-inline constexpr std::size_t kTopicBlockData = kTopicBlockSize - kTopicBlockHeaderSize;
-inline constexpr std::size_t kDecodedBlockSize = 16384; // one position slot per block
-inline constexpr std::uint32_t kTopicOffsetBlock = 0x8000;
-inline constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+// What one block holds after its header.
+inline constexpr std::size_t kTopicBlockData =
+    winhelp::kTopicBlockSize - winhelp::kTopicBlockHeaderSize;
 
 class TopicFileWriter {
 public:
@@ -87,8 +85,8 @@ private:
     std::deque<Record> queue_; // appended, not yet placed
     std::uint32_t records_ = 0;
     std::uint32_t placed_ = 0;
-    std::uint32_t lastPlaced_ = kNone;       // position of the last record placed
-    std::uint32_t lastHeaderPlaced_ = kNone; // of the last topic header placed
+    std::uint32_t lastPlaced_ = winhelp::kNoRecord;       // position of the last record placed
+    std::uint32_t lastHeaderPlaced_ = winhelp::kNoRecord; // of the last topic header placed
     std::uint64_t lastNextLinkAt_ = 0;       // the next-record field of the last record placed
     std::array<std::uint64_t, 4> lastNextLinkFileAt_{};
     std::vector<Waiting> waiting_; // region and next-topic fields, waiting for their records

@@ -367,7 +367,9 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"InvalidContext", "{\\rtf1 #{\\footnote A}x\\page #{\\footnote b c}y}", "", "A",
                     diag::InvalidContext},
         WarningCase{"UnresolvedContents", kTwoTopics, "", "NOPE", diag::UnresolvedContents},
-        WarningCase{"MapForNoTopic", kTwoTopics, "A 1\nNOPE 2\n", "A", diag::MapContextUndefined}),
+        WarningCase{"MapForNoTopic", kTwoTopics, "A 1\nNOPE 2\n", "A", diag::MapContextUndefined},
+        WarningCase{"CharacterFallback", "{\\rtf1 #{\\footnote A}x \\u8800=\\par}", "", "A",
+                    diag::CharacterFallback}),
     [](const auto& info) { return info.param.name; });
 
 TEST(HelpCompiler, HashConflictIsAnErrorAndLeavesNoFile) {

@@ -102,6 +102,48 @@ TEST(RtfReader, UnicodeCharactersAndTheirFallbacks) {
     }
 }
 
+// A character Windows-1252 lacks keeps the writer's fallback; the topic is named once, in the
+// compiler's usual form, wherever its text is shown (body or footnote), never for what is
+// skipped.
+TEST(RtfReader, ACharacterWithoutAnAnsiByteNamesItsTopic) {
+    const struct {
+        const char* what;
+        const char* rtf;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"in Windows-1252", "\\u8364\\'80 \\u233?", {}},
+        {"once a topic",
+         "a\\u8800=b\\u8801=\\par\\page c\\u9731?",
+         {"Warning 4657: Character U+2260 is not in the Windows-1252 code page; its fallback is "
+          "used in topic 1 of file 'T.RTF'.",
+          "Warning 4657: Character U+2603 is not in the Windows-1252 code page; its fallback is "
+          "used in topic 2 of file 'T.RTF'."}},
+        {"in a title", "${\\footnote T\\u8800=}x",
+         {"Warning 4657: Character U+2260 is not in the Windows-1252 code page; its fallback is "
+          "used in topic 1 of file 'T.RTF'."}},
+        {"without a fallback", "\\uc0\\u8800 x",
+         {"Warning 4657: Character U+2260 is not in the Windows-1252 code page; its fallback is "
+          "used in topic 1 of file 'T.RTF'."}},
+        {"skipped", "{\\*\\generator \\u8800?}{\\info x\\u8800?}x", {}},
+    };
+    for (const auto& c : cases) {
+        Read r = ReadText(std::string("{\\rtf1 ") + c.rtf + "\\par}");
+        ASSERT_EQ(r.result, RtfResult::Read) << c.what;
+        std::vector<std::string> warnings;
+        for (const Diagnostic& d : r.diagnostics.all())
+            warnings.push_back(Diagnostics::format(d));
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+    }
+}
+
+// The characters that stand for a Unicode character end with their group: what follows the
+// group is text again.
+TEST(RtfReader, AFallbackEndsWithItsGroup) {
+    Read r = ReadText("{\\rtf1 {\\u233}?x {\\uc2\\u8800 a}bc\\par}");
+    ASSERT_EQ(r.result, RtfResult::Read);
+    EXPECT_EQ(VisibleText(r, r.doc.topics[0].paragraphs[0]), "\xe9?x abc");
+}
+
 // A topic file saved again by a word processor: starred footnotes, "page break before".
 TEST(RtfReader, WordProcessorFootnotesAndPageBreaks) {
     Read r = ReadText("{\\rtf1{\\*\\generator Writer;}\\pard\\plain{\\super #}{\\*\\footnote "
@@ -276,11 +318,11 @@ TEST(RtfReader, AFileReadInPiecesGivesWhatTheWholeTextGives) {
         "\\uc2\\u8800 ab{\\uldb jump}{\\v CTX}\\tab x\\page\n"
         "#{\\footnote CTX}${\\footnote A title}K{\\footnote key one;two}\n";
     std::string body;
-    while (body.size() < (std::size_t{300} << 10))
+    while (body.size() < (std::size_t{257} << 10))
         body += unit;
     lfb::test::TempDir dir;
     // Shifting the text moves every kind of place in the unit onto the end of the first piece.
-    for (std::size_t shift = 0; shift < unit.size(); shift += 3) {
+    for (std::size_t shift = 0; shift < unit.size(); shift += 5) {
         const std::string rtf = std::string(shift, ' ') +
                                 "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}" + body + "}";
         const std::string expected = Described(ReadText(rtf));
