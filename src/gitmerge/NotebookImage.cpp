@@ -26,21 +26,19 @@ TextEncoding MergedEncoding(const NotebookImage& ours, const NotebookImage& thei
     return ours.Encoding() == theirs.Encoding() ? ours.Encoding() : TextEncoding::Utf8;
 }
 
-NotebookImage InEncoding(const NotebookImage& book, TextEncoding to) {
-    NotebookImage converted;
-    converted.version = NotebookVersionFor(to);
-    converted.file = book.file;
-    converted.topics.reserve(book.topics.size());
+void ConvertImage(NotebookImage& book, TextEncoding to) {
     const TextEncoding from = book.Encoding();
+    if (from == to)
+        return;
     const auto in = [&](std::string_view text) {
-        if (from == to)
-            return text;
         TextConversion c = ConvertText(text, from, to);
-        return c.ok() ? converted.Keep(std::move(c.text)) : text;
+        return c.ok() ? book.Keep(std::move(c.text)) : text;
     };
-    for (const TopicImage& t : book.topics)
-        converted.topics.push_back({in(t.name), t.flags, in(t.text)});
-    return converted;
+    for (TopicImage& t : book.topics) {
+        t.name = in(t.name);
+        t.text = in(t.text);
+    }
+    book.version = NotebookVersionFor(to);
 }
 
 namespace {

@@ -42,10 +42,10 @@ struct NotebookImage {
 // every character of both.
 TextEncoding MergedEncoding(const NotebookImage& ours, const NotebookImage& theirs);
 
-// `book` with its names and texts in `to`, pointing into `book` (keep it while the copy is
-// used). A name or text that `to` cannot hold (only from UTF-8 to Windows-1252) stays as it
-// is: a merge then sees a change rather than losing anything.
-NotebookImage InEncoding(const NotebookImage& book, TextEncoding to);
+// Puts the names and texts of `book` in `to` (nothing to do when they are). A name or text
+// that `to` cannot hold (only from UTF-8 to Windows-1252) stays as it is: a merge then sees a
+// change rather than losing anything.
+void ConvertImage(NotebookImage& book, TextEncoding to);
 
 // The notebook file at `path` read whole through the store's reader, with the same checks and
 // messages as opening it (an older version is read without asking). Nothing when it failed

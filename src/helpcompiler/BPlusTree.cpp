@@ -6,7 +6,7 @@
 namespace lfb::hc {
 namespace {
 
-constexpr std::size_t kStructureSize = 16;
+using namespace winhelp;
 
 struct Page {
     Bytes bytes;
@@ -37,8 +37,8 @@ Bytes BuildBTree(const std::vector<BTreeEntry>& entries, std::uint16_t flags,
         ByteBuffer page;
         page.u16(static_cast<unsigned>(pageSize - kLeafHeaderSize - body.size()));
         page.u16(static_cast<unsigned>(count));
-        page.u16(number == 0 ? 0xFFFF : number - 1u);
-        page.u16(next < entries.size() ? number + 1u : 0xFFFF);
+        page.u16(number == 0 ? kNoPage : number - 1u);
+        page.u16(next < entries.size() ? number + 1u : kNoPage);
         page.bytes(body.data());
         page.data().resize(pageSize, 0);
         if (leaves)
@@ -84,13 +84,13 @@ Bytes BuildBTree(const std::vector<BTreeEntry>& entries, std::uint16_t flags,
     out.u16(kBTreeMagic);
     out.u16(flags);
     out.u16(pageSize);
-    char format[kStructureSize] = {};
-    std::memcpy(format, structure.data(), std::min(structure.size(), kStructureSize));
-    out.bytes(format, kStructureSize);
+    char format[kBTreeStructureSize] = {};
+    std::memcpy(format, structure.data(), std::min(structure.size(), kBTreeStructureSize));
+    out.bytes(format, kBTreeStructureSize);
     out.u16(0);                                            // must be zero
     out.u16(static_cast<unsigned>(pages.size() - levels)); // page splits
     out.u16(static_cast<unsigned>(pages.size() - 1));      // root page
-    out.u16(0xFFFF);                                       // must be -1
+    out.u16(kNoPage);                                      // must be -1
     out.u16(static_cast<unsigned>(pages.size()));
     out.u16(static_cast<unsigned>(levels));
     out.u32(static_cast<std::uint32_t>(entries.size()));

@@ -3,21 +3,13 @@
 // 38-byte header, then fixed-size pages. Leaf pages hold the entries in key order and are
 // chained both ways; index pages above them hold the first key of each child but the first.
 #include "helpcompiler/ByteBuffer.h"
+#include "helpfile/WinHelpFormat.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace lfb::hc {
-
-inline constexpr std::uint16_t kBTreeMagic = 0x293B;
-inline constexpr std::uint16_t kBTreeFlags = 0x0002;
-inline constexpr std::uint16_t kDirectoryFlags = 0x0402;
-inline constexpr std::uint16_t kDirectoryPageSize = 1024;
-inline constexpr std::uint16_t kBTreePageSize = 2048;
-inline constexpr std::size_t kBTreeHeaderSize = 38;
-inline constexpr std::size_t kLeafHeaderSize = 8;
-inline constexpr std::size_t kIndexHeaderSize = 6;
 
 struct BTreeEntry {
     Bytes key;  // what index pages store for the entry
@@ -30,7 +22,7 @@ struct LeafPage {
 };
 
 // Builds a tree of the entries, which must be sorted and each fit in one page. `structure`
-// is the format string of the header ("z4", "L4", "Lz", "F24"). `leaves`, when given,
+// is the format string of the header (winhelp::kDirectoryStructure and the others). `leaves`, when given,
 // receives the leaf pages in order (|KWMAP is made from them).
 Bytes BuildBTree(const std::vector<BTreeEntry>& entries, std::uint16_t flags,
                  std::uint16_t pageSize, std::string_view structure,

@@ -37,16 +37,15 @@ int CompareOrder(const std::string& a, const std::string& b) {
 
 } // namespace
 
-BrowseLinks LinkBrowseSequences(const std::vector<Topic>& topics) {
+BrowseLinks LinkBrowseSequences(std::size_t topicCount, const std::vector<BrowseCode>& codes) {
     BrowseLinks links;
-    links.previous.assign(topics.size(), -1);
-    links.next.assign(topics.size(), -1);
+    links.previous.assign(topicCount, -1);
+    links.next.assign(topicCount, -1);
     std::vector<Entry> entries;
-    for (std::size_t i = 0; i < topics.size(); ++i) {
-        if (!topics[i].hasBrowse)
-            continue;
-        const std::string& code = topics[i].browse;
-        Entry e{{}, code, static_cast<int>(i)};
+    entries.reserve(codes.size());
+    for (const BrowseCode& browse : codes) {
+        const std::string& code = browse.code;
+        Entry e{{}, code, browse.topic};
         if (auto colon = code.find(':'); colon != std::string::npos) {
             e.sequence = Upper(code.substr(0, colon));
             e.order = code.substr(colon + 1);

@@ -42,6 +42,7 @@ public:
         data_[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
     }
 
+    void clear() { data_.clear(); } // keeps the memory for what comes next
     std::size_t size() const { return data_.size(); }
     const Bytes& data() const { return data_; }
     Bytes& data() { return data_; }

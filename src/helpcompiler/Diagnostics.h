@@ -35,6 +35,7 @@ constexpr int TitleTooLong = 4251;
 constexpr int NotRtf = 4616;
 constexpr int RtfError = 4639;
 constexpr int TooManyTopics = 4649;
+constexpr int CharacterFallback = 4657;
 } // namespace diag
 
 struct Diagnostic {

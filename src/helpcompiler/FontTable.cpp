@@ -3,16 +3,7 @@
 #include <algorithm>
 
 namespace lfb::hc {
-namespace {
-
-constexpr std::uint8_t kBold = 0x01;
-constexpr std::uint8_t kItalic = 0x02;
-constexpr std::uint8_t kUnderline = 0x04;
-constexpr std::uint8_t kStrikeOut = 0x08;
-constexpr std::uint8_t kDoubleUnderline = 0x10;
-constexpr unsigned kFontHeaderSize = 8;
-
-} // namespace
+using namespace winhelp;
 
 std::uint16_t FontTableBuilder::descriptorFor(const CharFormat& f) {
     std::string face = f.face.substr(0, kFaceNameSize - 1);
@@ -27,8 +18,8 @@ std::uint16_t FontTableBuilder::descriptorFor(const CharFormat& f) {
     }
     Descriptor d{};
     d.attributes = static_cast<std::uint8_t>(
-        (f.bold ? kBold : 0) | (f.italic ? kItalic : 0) | (f.underline ? kUnderline : 0) |
-        (f.strike ? kStrikeOut : 0) | (f.doubleUnderline ? kDoubleUnderline : 0));
+        (f.bold ? kFontBold : 0) | (f.italic ? kFontItalic : 0) | (f.underline ? kFontUnderline : 0) |
+        (f.strike ? kFontStrikeOut : 0) | (f.doubleUnderline ? kFontDoubleUnderline : 0));
     d.halfPoints = static_cast<std::uint8_t>(std::clamp(f.halfPoints, 1, 255));
     d.family = static_cast<std::uint8_t>(f.family);
     d.face = faceNumber;

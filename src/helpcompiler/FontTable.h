@@ -3,6 +3,7 @@
 // combination of face, size, attributes and colour that the topics use.
 #include "helpcompiler/ByteBuffer.h"
 #include "helpcompiler/HelpDocument.h"
+#include "helpfile/WinHelpFormat.h"
 
 #include <cstdint>
 #include <map>
@@ -12,12 +13,21 @@
 
 namespace lfb::hc {
 
-inline constexpr std::size_t kFaceNameSize = 32;
-
 class FontTableBuilder {
 public:
     // The descriptor number for text shown in `format` (its hidden flag is ignored).
     std::uint16_t descriptorFor(const CharFormat& format);
+    // The same, remembered under `key` (one key for one format, say its number and how it is
+    // shown): paragraphs ask for the same few formats again and again.
+    template <class MakeFormat> std::uint16_t descriptorFor(std::size_t key, MakeFormat&& make) {
+        if (key < known_.size() && known_[key] >= 0)
+            return static_cast<std::uint16_t>(known_[key]);
+        const std::uint16_t d = descriptorFor(make());
+        if (key >= known_.size())
+            known_.resize(key + 1, -1);
+        known_[key] = d;
+        return d;
+    }
     std::size_t descriptorCount() const { return descriptors_.size(); }
     Bytes build() const;
 
@@ -35,6 +45,7 @@ private:
     std::map<std::string, std::uint16_t> faceIndex_;
     std::vector<Descriptor> descriptors_;
     std::map<Descriptor, std::uint16_t> descriptorIndex_;
+    std::vector<std::int32_t> known_;
 };
 
 } // namespace lfb::hc

@@ -5,6 +5,7 @@
 #include "helpcompiler/Diagnostics.h"
 #include "helpcompiler/HelpDocument.h"
 #include "helpcompiler/ProjectFile.h"
+#include "helpcompiler/RtfReader.h"
 
 #include <filesystem>
 
@@ -16,14 +17,16 @@ struct CompileResult {
     Diagnostics diagnostics;
 };
 
-// Reads `project` and its topic files and writes the help file beside the project.
+// Reads `project` and its topic files and writes the help file beside the project. The topic
+// files are read a piece at a time and each topic is compiled as soon as it is read.
 CompileResult CompileProject(const std::filesystem::path& project);
 
-// Reads the project's topic files into `document`. False when one could not be read.
-bool ReadTopicFiles(const HelpProject& project, HelpDocument& document, Diagnostics& diagnostics);
+// Reads the project's topic files, handing each topic to `sink`. False when one could not be
+// read.
+bool ReadTopicFiles(const HelpProject& project, TopicSink& sink, Diagnostics& diagnostics);
 
-// Checks the document against the project and builds the help file's bytes. False (with
-// errors reported) when no help file may be made.
+// Checks a document held in memory against the project and builds the help file's bytes.
+// False (with errors reported) when no help file may be made.
 bool BuildHelpFile(const HelpProject& project, const HelpDocument& document,
                    Diagnostics& diagnostics, Bytes& helpFile);
 

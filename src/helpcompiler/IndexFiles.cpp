@@ -8,13 +8,7 @@
 namespace lfb::hc {
 namespace {
 
-enum SystemRecord : std::uint16_t {
-    kTitleRecord = 1,
-    kCopyrightRecord = 2,
-    kContentsRecord = 3,
-    kConfigRecord = 4,
-    kCitationRecord = 8,
-};
+using namespace winhelp;
 
 void PutRecord(ByteBuffer& out, std::uint16_t type, const Bytes& data) {
     out.u16(type);
@@ -36,17 +30,17 @@ Bytes BuildSystemFile(const SystemInfo& info) {
     out.u16(kSystemMinor31);
     out.u16(kSystemMajor);
     out.u32(info.date);
-    out.u16(info.compressed ? kSystemFlagsCompressed : 0);
-    PutStringRecord(out, kTitleRecord, info.title);
+    out.u16(info.compressed ? kSystemFlagLz77 : 0);
+    PutStringRecord(out, kSystemTitle, info.title);
     if (!info.copyright.empty())
-        PutStringRecord(out, kCopyrightRecord, info.copyright);
+        PutStringRecord(out, kSystemCopyright, info.copyright);
     ByteBuffer contents;
     contents.u32(info.contentsOffset);
-    PutRecord(out, kContentsRecord, contents.data());
+    PutRecord(out, kSystemContents, contents.data());
     for (const std::string& m : info.macros)
-        PutStringRecord(out, kConfigRecord, m);
+        PutStringRecord(out, kSystemConfig, m);
     if (!info.citation.empty())
-        PutStringRecord(out, kCitationRecord, info.citation);
+        PutStringRecord(out, kSystemCitation, info.citation);
     return out.take();
 }
 
@@ -64,7 +58,7 @@ Bytes BuildContextFile(std::vector<ContextEntry> entries) {
         t.leaf = b.take();
         tree.push_back(std::move(t));
     }
-    return BuildBTree(tree, kBTreeFlags, kBTreePageSize, "L4");
+    return BuildBTree(tree, kBTreeFlags, kBTreePageSize, kContextStructure);
 }
 
 Bytes BuildTitleFile(std::vector<TitleEntry> entries) {
@@ -81,7 +75,7 @@ Bytes BuildTitleFile(std::vector<TitleEntry> entries) {
         t.leaf = b.take();
         tree.push_back(std::move(t));
     }
-    return BuildBTree(tree, kBTreeFlags, kBTreePageSize, "Lz");
+    return BuildBTree(tree, kBTreeFlags, kBTreePageSize, kTitleStructure);
 }
 
 bool KeywordLess(const std::string& a, const std::string& b) {
@@ -108,7 +102,7 @@ KeywordFiles BuildKeywordFiles(const std::vector<KeywordEntry>& entries) {
             data.u32(offset);
     }
     std::vector<LeafPage> leaves;
-    files.tree = BuildBTree(tree, kBTreeFlags, kBTreePageSize, "F24", &leaves);
+    files.tree = BuildBTree(tree, kBTreeFlags, kBTreePageSize, kKeywordStructure, &leaves);
     files.data = data.take();
     ByteBuffer map;
     map.u16(static_cast<unsigned>(leaves.size()));

@@ -9,11 +9,6 @@
 
 namespace lfb::hc {
 
-inline constexpr std::uint16_t kSystemMagic = 0x036C;
-inline constexpr std::uint16_t kSystemMinor31 = 21;
-inline constexpr std::uint16_t kSystemMajor = 1;
-inline constexpr std::uint16_t kSystemFlagsCompressed = 4;
-
 struct SystemInfo {
     std::string title;
     std::string copyright;

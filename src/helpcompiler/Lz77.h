@@ -1,13 +1,13 @@
 #pragma once
-// The LZ77 variant of help files: groups of eight items behind a flag byte (bit set: a
-// 12-bit distance and 4-bit length pair, clear: one literal byte), matches of 3 to 18 bytes
-// up to 4096 bytes back.
+// The LZ77 variant of help files (see WinHelpFormat.h): groups of eight items behind a flag
+// byte, matches of 3 to 18 bytes up to 4096 bytes back.
 //
 // Topic blocks are compressed one at a time, each decoding on its own. A block that does not
 // hold the end of the data is filled to its last byte, so that a reader which joins the
 // decoded blocks finds the data continuing directly; the encoder keeps enough input in hand
 // to do that without ever decoding to more than the block's limit.
 #include "helpcompiler/ByteBuffer.h"
+#include "helpfile/WinHelpFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +17,8 @@
 
 namespace lfb::hc {
 
-inline constexpr std::size_t kLz77Window = 4096;
-inline constexpr std::size_t kLz77MinMatch = 3;
-inline constexpr std::size_t kLz77MaxMatch = 18;
+// The most input one block may decode to (a topic block decodes to at most 16 KB).
+inline constexpr std::size_t kMaxBlockInput = 32767;
 
 struct Lz77Block {
     std::size_t consumed = 0; // input bytes the block decodes to
@@ -32,15 +31,17 @@ struct Lz77Block {
 class Lz77BlockCompressor {
 public:
     // Compresses data[start..] into one block of at most `maxOut` bytes decoding to at most
-    // `maxIn` bytes. Bytes flagged in `opaque` (empty, or one flag per data byte) are stored as
+    // `maxIn` bytes (taken as at most kMaxBlockInput). Bytes flagged in `opaque` (empty, or one flag per data byte: 0 or 1) are stored as
     // literals and never take part in a match, so they can be changed afterwards, in the data
     // and in the output (see Lz77Block::opaqueAt), without changing anything else.
     Lz77Block compress(std::span<const std::uint8_t> data, std::span<const std::uint8_t> opaque,
                        std::size_t start, std::size_t maxOut, std::size_t maxIn);
 
 private:
-    std::vector<std::int32_t> head_;
-    std::vector<std::int32_t> prev_;
+    // 16-bit places keep the chains of a block in the processor's nearest cache.
+    std::vector<std::int16_t> head_;
+    std::vector<std::int16_t> prev_;
+    std::vector<std::uint64_t> opaqueBits_;
 };
 
 // Decodes at most `maxOut` bytes. Sets *ok to false when the input refers before its start

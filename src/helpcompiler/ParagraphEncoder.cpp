@@ -6,33 +6,8 @@
 #include <algorithm>
 
 namespace lfb::hc {
+using namespace winhelp;
 namespace {
-
-// Formatting commands.
-constexpr std::uint8_t kCmdFont = 0x80;
-constexpr std::uint8_t kCmdLineBreak = 0x81;
-constexpr std::uint8_t kCmdEndParagraph = 0x82;
-constexpr std::uint8_t kCmdTab = 0x83;
-constexpr std::uint8_t kCmdEndHotspot = 0x89;
-constexpr std::uint8_t kCmdNonBreakingSpace = 0x8B;
-constexpr std::uint8_t kCmdPopup = 0xE2;
-constexpr std::uint8_t kCmdJump = 0xE3;
-constexpr std::uint8_t kCmdEnd = 0xFF;
-
-// Paragraph settings that are present.
-constexpr unsigned kHasSpaceAbove = 0x0002;
-constexpr unsigned kHasSpaceBelow = 0x0004;
-constexpr unsigned kHasLineSpacing = 0x0008;
-constexpr unsigned kHasLeftIndent = 0x0010;
-constexpr unsigned kHasRightIndent = 0x0020;
-constexpr unsigned kHasFirstIndent = 0x0040;
-constexpr unsigned kHasTabs = 0x0200;
-constexpr unsigned kAlignRight = 0x0400;
-constexpr unsigned kAlignCenter = 0x0800;
-constexpr unsigned kTabTypeFollows = 0x4000;
-constexpr unsigned kTabPositionMask = 0x3FFF;
-
-constexpr int kTwipsPerUnit = 10; // the record's distances are in half points
 
 // Rounded, and limited to what a compressed signed short holds.
 int ToUnits(int twips) {
@@ -42,25 +17,24 @@ int ToUnits(int twips) {
     return static_cast<int>(std::clamp(units, -0x4000LL, 0x3FFFLL));
 }
 
-Bytes ParagraphInfo(const ParagraphFormat& f) {
-    ByteBuffer out;
+void PutParagraphInfo(ByteBuffer& out, const ParagraphFormat& f) {
     out.u8(0x00); // fixed bytes of the 3.1 format
     out.u8(0x80);
     out.u16(0); // id
     const int values[] = {ToUnits(f.spaceBefore), ToUnits(f.spaceAfter),  ToUnits(f.lineSpacing),
                           ToUnits(f.leftIndent),  ToUnits(f.rightIndent), ToUnits(f.firstIndent)};
-    const unsigned bitsFor[] = {kHasSpaceAbove, kHasSpaceBelow,  kHasLineSpacing,
-                                kHasLeftIndent, kHasRightIndent, kHasFirstIndent};
+    const unsigned bitsFor[] = {kParagraphSpaceAbove, kParagraphSpaceBelow,  kParagraphLineSpacing,
+                                kParagraphLeftIndent, kParagraphRightIndent, kParagraphFirstIndent};
     unsigned bits = 0;
     for (int i = 0; i < 6; ++i)
         if (values[i] != 0)
             bits |= bitsFor[i];
     if (!f.tabs.empty())
-        bits |= kHasTabs;
+        bits |= kParagraphTabs;
     if (f.align == ParagraphFormat::Align::Right)
-        bits |= kAlignRight;
+        bits |= kParagraphRightAligned;
     else if (f.align == ParagraphFormat::Align::Center)
-        bits |= kAlignCenter;
+        bits |= kParagraphCentered;
     out.u16(bits);
     for (int i = 0; i < 6; ++i)
         if (values[i] != 0)
@@ -74,64 +48,87 @@ Bytes ParagraphInfo(const ParagraphFormat& f) {
                 PutCompressedUnsignedShort(out, static_cast<int>(position));
             } else {
                 PutCompressedUnsignedShort(out, static_cast<int>(position | kTabTypeFollows));
-                PutCompressedUnsignedShort(out, t.align == TabStop::Align::Right ? 1 : 2);
+                PutCompressedUnsignedShort(out, t.align == TabStop::Align::Right ? kTabRight
+                                                                                 : kTabCenter);
             }
         }
     }
-    return out.take();
 }
 
 class Encoder {
 public:
-    Encoder(const Paragraph& p, const FormatTable& formats, FontTableBuilder& fonts)
-        : paragraph_(p), formats_(formats), fonts_(fonts), info_(ParagraphInfo(p.format)) {}
+    Encoder(const Paragraph& p, const FormatTable& formats, FontTableBuilder& fonts,
+            TextRecords& out)
+        : paragraph_(p), formats_(formats), fonts_(fonts), out_(out), info_(out.scratch.info),
+          commands_(out.scratch.commands), text_(out.scratch.text) {
+        info_.clear();
+        PutParagraphInfo(info_, p.format);
+        commands_.clear();
+        text_.clear();
+    }
 
-    std::vector<TextRecord> run() {
+    void run() {
         for (const Segment& s : SplitSegments(paragraph_, formats_)) {
             if (s.kind == SegmentKind::Text) {
                 for (std::size_t r = s.firstRun; r < s.endRun; ++r)
-                    text(paragraph_.runs[r], formats_.at(paragraph_.runs[r].format));
+                    text(paragraph_.runs[r], false);
                 continue;
             }
-            hotspotCommand_ = s.kind == SegmentKind::Jump ? kCmdJump : kCmdPopup;
+            hotspotCommand_ = s.kind == SegmentKind::Jump ? kCommandJump : kCommandPopup;
             hotspotHash_ = ContextHash(s.context);
-            setFont(displayFont(paragraph_.runs[s.firstRun]));
+            setFont(fontOf(paragraph_.runs[s.firstRun], true));
             startHotspot();
             for (std::size_t r = s.firstRun; r < s.endRun; ++r)
-                text(paragraph_.runs[r], hotspotFormat(paragraph_.runs[r]));
-            command(kCmdEndHotspot);
+                text(paragraph_.runs[r], true);
+            command(kCommandHotspotEnd);
             inHotspot_ = false;
         }
         finish(true);
-        return std::move(records_);
     }
 
 private:
-    CharFormat hotspotFormat(const Run& run) const {
-        CharFormat f = formats_.at(run.format);
-        f.underline = f.doubleUnderline = f.strike = false; // the viewer marks hot spots itself
-        return f;
+    // The descriptor a run is shown in; in a hot spot without the underline or strike that
+    // marked it, since the viewer marks hot spots itself.
+    std::uint16_t fontOf(const Run& run, bool inHotspot) {
+        return fonts_.descriptorFor(std::size_t{run.format} * 2 + (inHotspot ? 1 : 0), [&] {
+            CharFormat f = formats_.at(run.format);
+            if (inHotspot)
+                f.underline = f.doubleUnderline = f.strike = false;
+            return f;
+        });
     }
-    std::uint16_t displayFont(const Run& run) { return fonts_.descriptorFor(hotspotFormat(run)); }
 
-    void text(const Run& run, const CharFormat& shown) {
-        const std::uint16_t font = fonts_.descriptorFor(shown);
-        for (char c : run.text) {
+    static bool Special(char c) {
+        return c == kTabChar || c == kLineBreakChar || c == kNonBreakingSpaceChar;
+    }
+
+    void text(const Run& run, bool inHotspot) {
+        const std::uint16_t font = fontOf(run, inHotspot);
+        const std::string& t = run.text;
+        for (std::size_t i = 0; i < t.size();) {
             if (text_.size() >= kRecordSplitAt)
                 split();
             setFont(font);
-            switch (c) {
+            // Ordinary characters go in as a stretch, up to where the record is split.
+            const std::size_t room = kRecordSplitAt - text_.size();
+            std::size_t end = i;
+            while (end < t.size() && end - i < room && !Special(t[end]))
+                ++end;
+            if (end > i) {
+                text_.insert(text_.end(), t.begin() + static_cast<std::ptrdiff_t>(i),
+                             t.begin() + static_cast<std::ptrdiff_t>(end));
+                i = end;
+                continue;
+            }
+            switch (t[i++]) {
             case kTabChar:
-                command(kCmdTab);
+                command(kCommandTab);
                 break;
             case kLineBreakChar:
-                command(kCmdLineBreak);
-                break;
-            case kNonBreakingSpaceChar:
-                command(kCmdNonBreakingSpace);
+                command(kCommandLineBreak);
                 break;
             default:
-                text_.push_back(static_cast<std::uint8_t>(c));
+                command(kCommandNonBreakingSpace);
                 break;
             }
         }
@@ -144,7 +141,7 @@ private:
     void setFont(std::uint16_t font) {
         if (font == font_)
             return;
-        command(kCmdFont);
+        command(kCommandFont);
         commands_.u16(font);
         font_ = font;
     }
@@ -157,7 +154,7 @@ private:
     void split() {
         const std::uint32_t font = font_;
         if (inHotspot_)
-            command(kCmdEndHotspot);
+            command(kCommandHotspotEnd);
         finish(false);
         font_ = kNoFont;
         if (inHotspot_)
@@ -168,16 +165,19 @@ private:
 
     void finish(bool endOfParagraph) {
         if (endOfParagraph)
-            command(kCmdEndParagraph);
-        command(kCmdEnd);
-        ByteBuffer ld1;
+            command(kCommandParagraphEnd);
+        command(kCommandEnd);
+        TextRecord& record = out_.add();
+        ByteBuffer& ld1 = out_.scratch.linkData1;
+        ld1.clear();
         PutCompressedSignedLong(ld1, static_cast<long>(info_.size() + commands_.size()));
         PutCompressedUnsignedShort(ld1, static_cast<int>(text_.size()));
-        ld1.bytes(info_);
+        ld1.bytes(info_.data());
         ld1.bytes(commands_.data());
-        records_.push_back({ld1.take(), std::move(text_)});
+        record.linkData1.assign(ld1.data().begin(), ld1.data().end());
+        record.linkData2.assign(text_.begin(), text_.end());
         text_.clear();
-        commands_ = ByteBuffer{};
+        commands_.clear();
     }
 
     static constexpr std::uint32_t kNoFont = 0xFFFFFFFFu;
@@ -185,14 +185,14 @@ private:
     const Paragraph& paragraph_;
     const FormatTable& formats_;
     FontTableBuilder& fonts_;
-    Bytes info_;
-    ByteBuffer commands_;
-    Bytes text_;
+    TextRecords& out_;
+    ByteBuffer& info_;
+    ByteBuffer& commands_;
+    Bytes& text_;
     std::uint32_t font_ = kNoFont;
     bool inHotspot_ = false;
-    std::uint8_t hotspotCommand_ = kCmdJump;
+    std::uint8_t hotspotCommand_ = kCommandJump;
     std::uint32_t hotspotHash_ = 0;
-    std::vector<TextRecord> records_;
 };
 
 } // namespace
@@ -223,9 +223,15 @@ void PutCompressedSignedLong(ByteBuffer& out, long value) {
     out.u16(static_cast<unsigned>(biased / 0x8000));
 }
 
-std::vector<TextRecord> EncodeParagraph(const Paragraph& paragraph, const FormatTable& formats,
-                                        FontTableBuilder& fonts) {
-    return Encoder(paragraph, formats, fonts).run();
+TextRecord& TextRecords::add() {
+    if (used_ == records_.size())
+        records_.emplace_back();
+    return records_[used_++];
+}
+
+void EncodeParagraph(const Paragraph& paragraph, const FormatTable& formats,
+                     FontTableBuilder& fonts, TextRecords& out) {
+    Encoder(paragraph, formats, fonts, out).run();
 }
 
 } // namespace lfb::hc

@@ -1,13 +1,16 @@
 #include "helpcompiler/RtfReader.h"
 
 #include "helpcompiler/Ascii.h"
+#include "fileio/PosixFile.h"
 #include "helpcompiler/ContextHash.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,8 @@ constexpr unsigned char kDosEndOfText = 26;
 constexpr std::size_t kMaxFontName = 64;
 constexpr std::size_t kMaxControlDigits = 10;
 constexpr std::size_t kMaxTabStops = 32;
+constexpr std::size_t kMaxControlWord = 48; // longer than any control word there is
+constexpr std::size_t kReadPiece = std::size_t{256} << 10;
 
 // Footnote marks that carry help information.
 constexpr char kContextMark = '#';
@@ -71,7 +76,9 @@ bool IsSkippedDestination(std::string_view word) {
         "userprops", "docvar", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn",
         "nonshppict", "shp", "shpinst"};
     // clang-format on
-    return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
+    static const std::unordered_set<std::string_view> kSet(std::begin(kSkipped),
+                                                           std::end(kSkipped));
+    return kSet.contains(word);
 }
 
 std::string Trimmed(std::string_view s) {
@@ -85,29 +92,59 @@ std::string Trimmed(std::string_view s) {
 
 class Reader {
 public:
-    Reader(std::string_view bytes, const std::string& name, HelpDocument& doc, Diagnostics& diag)
-        : in_(bytes), name_(name), doc_(doc), diag_(diag) {}
+    // Reads `bytes`, or (with a valid `file`) the file from its current position.
+    Reader(std::string_view bytes, int file, const std::string& name, TopicSink& sink,
+           Diagnostics& diag)
+        : in_(bytes), file_(file), name_(name), sink_(sink), formats_(sink.formats()),
+          diag_(diag) {}
 
     RtfResult run() {
-        std::size_t start = 0;
-        while (start < in_.size() && IsAsciiSpace(in_[start]))
-            ++start;
-        if (in_.substr(start, 5) != "{\\rtf") {
+        while (more() && IsAsciiSpace(in_[pos_]))
+            ++pos_;
+        more(5);
+        if (in_.substr(pos_, 5) != "{\\rtf") {
             diag_.warning(diag::NotRtf, "File '" + name_ + "' is not a valid RTF topic file.");
             return RtfResult::NotRtf;
         }
-        pos_ = start;
         if (!parse())
             return RtfResult::Unreadable;
         return RtfResult::Read;
     }
 
 private:
+    // --- the input -----------------------------------------------------------------------
+
+    // True when `n` bytes from the current position are at hand, reading more of the file
+    // when they are not. A file is read a piece at a time; only the unread rest is kept.
+    bool more(std::size_t n = 1) {
+        if (pos_ + n <= in_.size())
+            return true;
+        if (file_ < 0 || atEnd_)
+            return false;
+        buffer_.erase(0, pos_);
+        base_ += pos_;
+        pos_ = 0;
+        while (buffer_.size() < n && !atEnd_) {
+            const std::size_t had = buffer_.size();
+            buffer_.resize(had + kReadPiece);
+            const ssize_t got = ReadUpTo(file_, buffer_.data() + had, kReadPiece);
+            buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            if (got < static_cast<ssize_t>(kReadPiece)) {
+                atEnd_ = true;
+                readFailed_ = got < 0;
+            }
+        }
+        in_ = buffer_;
+        return pos_ + n <= in_.size();
+    }
+    // The offset in the file of the byte at `index` of what is at hand.
+    std::size_t offset(std::size_t index) const { return base_ + index; }
+
     // --- the scanner -------------------------------------------------------------------
 
     bool parse() {
-        while (pos_ < in_.size()) {
-            const std::size_t at = pos_;
+        while (more()) {
+            const std::size_t at = offset(pos_);
             const char c = in_[pos_++];
             switch (c) {
             case '{':
@@ -119,8 +156,10 @@ private:
                 if (stack_.empty())
                     return fail(at, "'}' without matching '{'");
                 closeGroup();
-                if (stack_.empty())
-                    return trailingIsEmpty(at) && finish();
+                if (stack_.empty()) {
+                    const std::size_t end = offset(pos_);
+                    return trailingIsEmpty(at) && finish(end);
+                }
                 break;
             case '\\':
                 if (!control(at))
@@ -136,19 +175,20 @@ private:
             default:
                 if (static_cast<unsigned char>(c) < 0x20)
                     break; // control bytes have no place in help text
-                if (!plainText(at))
+                if (!plainText())
                     return false;
                 break;
             }
         }
-        return fail(in_.size(), "end of file inside an unclosed group");
+        return fail(offset(in_.size()), readFailed_ ? "the file could not be read to its end"
+                                                     : "end of file inside an unclosed group");
     }
 
     // Only blanks may follow the brace that closes the document; anything else means the
     // braces do not match and the rest of the file would be lost.
     bool trailingIsEmpty(std::size_t closing) {
-        for (std::size_t i = pos_; i < in_.size(); ++i) {
-            const auto c = static_cast<unsigned char>(in_[i]);
+        for (; more(); ++pos_) {
+            const auto c = static_cast<unsigned char>(in_[pos_]);
             if (!IsAsciiSpace(static_cast<char>(c)) && c != 0 && c != kDosEndOfText)
                 return fail(closing, "'}' closes the document before its end");
         }
@@ -156,30 +196,33 @@ private:
     }
 
     bool control(std::size_t at) {
-        if (pos_ >= in_.size())
+        if (!more())
             return fail(at, "backslash at end of file");
         const char c = in_[pos_];
         if (IsAsciiAlpha(c)) {
-            const std::size_t wordStart = pos_;
-            while (pos_ < in_.size() && IsAsciiAlpha(in_[pos_]))
-                ++pos_;
-            const std::string_view word = in_.substr(wordStart, pos_ - wordStart);
+            // Kept apart from the input, which moves as more is read. A word longer than any
+            // control word stays unknown when cut.
+            char letters[kMaxControlWord];
+            std::size_t length = 0;
+            for (; more() && IsAsciiAlpha(in_[pos_]); ++pos_)
+                if (length < kMaxControlWord)
+                    letters[length++] = in_[pos_];
+            const std::string_view word(letters, length);
             bool hasParam = false;
             bool negative = false;
             long long param = 0;
-            if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() &&
-                IsAsciiDigit(in_[pos_ + 1])) {
+            if (more(2) && in_[pos_] == '-' && IsAsciiDigit(in_[pos_ + 1])) {
                 negative = true;
                 ++pos_;
             }
             std::size_t digits = 0;
-            while (pos_ < in_.size() && IsAsciiDigit(in_[pos_])) {
+            while (more() && IsAsciiDigit(in_[pos_])) {
                 if (digits++ < kMaxControlDigits)
                     param = param * 10 + (in_[pos_] - '0');
                 hasParam = true;
                 ++pos_;
             }
-            if (pos_ < in_.size() && in_[pos_] == ' ')
+            if (more() && in_[pos_] == ' ')
                 ++pos_;
             param = std::clamp(negative ? -param : param, -2147483647LL, 2147483647LL);
             return controlWord(word, hasParam, static_cast<int>(param), at);
@@ -187,6 +230,7 @@ private:
         ++pos_;
         switch (c) {
         case '\'': {
+            more(2);
             auto hex = [&](std::size_t i) -> int {
                 if (i >= in_.size())
                     return -1;
@@ -229,6 +273,7 @@ private:
 
     void closeGroup() {
         starred_ = false;
+        pendingSkip_ = 0; // a fallback ends with its group
         if (cur_.dest == Destination::Footnote && stack_.size() == footnoteDepth_)
             finishFootnote();
         if (cur_.dest == Destination::FontTable && fontPending_)
@@ -265,6 +310,7 @@ private:
         if (w == "colortbl") {
             cur_.dest = Destination::ColorTable;
             colors_.clear();
+            made_.clear();
             color_ = 0;
             return true;
         }
@@ -413,6 +459,7 @@ private:
         fonts_[fontNumber_] = font_;
         fontPending_ = false;
         formatDirty_ = true;
+        made_.clear();
     }
 
     bool colorTableWord(std::string_view w, int param) {
@@ -432,35 +479,41 @@ private:
         return c != '\\' && c != '{' && c != '}' && static_cast<unsigned char>(c) >= 0x20;
     }
 
-    // A stretch of ordinary characters starting at `at`: body text takes it at once.
-    bool plainText(std::size_t at) {
-        std::size_t end = at + 1;
+    // A stretch of ordinary characters at hand, from the one just read: body text takes it
+    // at once. (A stretch that goes on past what is at hand is taken in pieces.)
+    bool plainText() {
+        const std::size_t from = pos_ - 1;
+        std::size_t end = pos_;
         while (end < in_.size() && IsPlain(in_[end]))
             ++end;
         pos_ = end;
+        const std::size_t n = end - from;
         if (cur_.dest != Destination::Text || pendingSkip_ > 0 ||
-            paragraphChars_ + (end - at) > kMaxParagraphText) {
-            for (std::size_t i = at; i < end; ++i)
-                if (!character(in_[i], i))
+            paragraphChars_ + n > kMaxParagraphText) {
+            for (std::size_t i = from; i < end; ++i)
+                if (!character(in_[i], offset(i)))
                     return false;
             return true;
         }
         const std::uint32_t format = currentFormat();
         if (para_.runs.empty() || para_.runs.back().format != format)
             para_.runs.push_back({format, {}});
-        para_.runs.back().text.append(in_.data() + at, end - at);
-        paragraphChars_ += end - at;
+        para_.runs.back().text.append(in_.data() + from, n);
+        paragraphChars_ += n;
         return true;
     }
 
     // "\uN" and the fallback after it: a character Windows-1252 has is taken as its byte and
-    // the fallback skipped; for any other the writer's fallback stands ("?" without one).
+    // the fallback skipped; for any other the writer's fallback stands ("?" without one), and
+    // the topic is named once, since a help file holds one 8-bit code page.
     bool unicodeCharacter(int code, std::size_t at) {
         const int byte = code >= 0x20 && code <= 0xFFFF ? UnicodeToAnsi(static_cast<char16_t>(code))
                                                          : -1;
         pendingSkip_ = 0;
-        if (byte < 0)
+        if (byte < 0) {
+            warnFallback(code);
             return cur_.unicodeSkip > 0 || character('?', at);
+        }
         const bool ok = character(static_cast<char>(byte), at);
         pendingSkip_ = cur_.unicodeSkip;
         return ok;
@@ -487,6 +540,7 @@ private:
                 colors_.push_back(color_);
                 color_ = 0;
                 formatDirty_ = true;
+                made_.clear();
             }
             return true;
         case Destination::Footnote:
@@ -513,6 +567,17 @@ private:
         if (!formatDirty_)
             return formatIndex_;
         const RawChar& r = cur_.chr;
+        // The same properties under the same tables make the same format; looking that up
+        // costs less than building and interning the format again.
+        const std::array<int, 5> key = {
+            r.font, r.halfPoints, r.color, defaultFont_,
+            (r.bold ? 1 : 0) | (r.italic ? 2 : 0) | (r.underline ? 4 : 0) |
+                (r.doubleUnderline ? 8 : 0) | (r.strike ? 16 : 0) | (r.hidden ? 32 : 0)};
+        if (const auto known = made_.find(key); known != made_.end()) {
+            formatIndex_ = known->second;
+            formatDirty_ = false;
+            return formatIndex_;
+        }
         CharFormat f;
         const int fontNumber = r.font >= 0 ? r.font : defaultFont_;
         auto font = fonts_.find(fontNumber);
@@ -531,8 +596,9 @@ private:
         f.doubleUnderline = r.doubleUnderline;
         f.strike = r.strike;
         f.hidden = r.hidden;
-        formatIndex_ = doc_.formats.intern(f);
+        formatIndex_ = formats_.intern(f);
         formatDirty_ = false;
+        made_.emplace(key, formatIndex_);
         return formatIndex_;
     }
 
@@ -554,10 +620,10 @@ private:
         bool visible = false;
         for (const Paragraph& p : topic_.paragraphs)
             for (const Run& r : p.runs)
-                if (!r.text.empty() && !doc_.formats.at(r.format).hidden)
+                if (!r.text.empty() && !formats_.at(r.format).hidden)
                     visible = true;
         if (visible || topicHasFootnotes_) {
-            if (doc_.topics.size() >= kMaxTopics) {
+            if (sink_.topicCount() >= kMaxTopics) {
                 diag_.error(diag::TooManyTopics,
                             "File '" + name_ + "' contains more than 32767 topics.");
                 return false;
@@ -569,17 +635,19 @@ private:
             }
             topic_.file = name_;
             topic_.numberInFile = ++topicsInFile_;
-            doc_.topics.push_back(std::move(topic_));
+            sink_.take(std::move(topic_));
         }
         topic_ = Topic{};
         topicHasFootnotes_ = false;
+        fallbackInTopic_ = false;
         return true;
     }
 
-    bool finish() {
+    // At the end of the document (`at`, after its closing brace).
+    bool finish(std::size_t at) {
         if (!para_.runs.empty())
-            endParagraph(pos_);
-        return endTopic(pos_);
+            endParagraph(at);
+        return endTopic(at);
     }
 
     // --- footnotes ---------------------------------------------------------------------
@@ -607,6 +675,19 @@ private:
         if (run.text.empty())
             para_.runs.pop_back();
         return c;
+    }
+
+    void warnFallback(int code) {
+        const bool shown = cur_.dest == Destination::Text || cur_.dest == Destination::Footnote;
+        if (!shown || fallbackInTopic_)
+            return;
+        fallbackInTopic_ = true;
+        char character[16];
+        std::snprintf(character, sizeof character, "U+%04X", static_cast<unsigned>(code));
+        diag_.warning(diag::CharacterFallback,
+                      std::string("Character ") + character +
+                          " is not in the Windows-1252 code page; its fallback is used in " +
+                          where() + ".");
     }
 
     std::string where() const {
@@ -681,10 +762,16 @@ private:
         return false;
     }
 
-    std::string_view in_;
-    std::size_t pos_ = 0;
+    std::string_view in_; // what is at hand
+    std::size_t pos_ = 0; // in in_
+    int file_ = -1;
+    std::string buffer_; // in_ when reading a file
+    std::size_t base_ = 0; // the file offset of in_[0]
+    bool atEnd_ = false;
+    bool readFailed_ = false;
     const std::string& name_;
-    HelpDocument& doc_;
+    TopicSink& sink_;
+    FormatTable& formats_;
     Diagnostics& diag_;
 
     std::vector<GroupState> stack_;
@@ -702,10 +789,12 @@ private:
     TabStop::Align tabAlign_ = TabStop::Align::Left;
 
     bool formatDirty_ = true;
+    std::map<std::array<int, 5>, std::uint32_t> made_; // see currentFormat
     std::uint32_t formatIndex_ = 0;
 
     Topic topic_;
     bool topicHasFootnotes_ = false;
+    bool fallbackInTopic_ = false; // a character of this topic fell back (reported)
     int topicsInFile_ = 0;
     Paragraph para_;
     std::size_t paragraphChars_ = 0;
@@ -720,8 +809,13 @@ private:
 
 RtfResult ReadRtf(std::string_view bytes, const std::string& name, HelpDocument& document,
                   Diagnostics& diagnostics) {
-    Diagnostics found;
-    Reader reader(bytes, name, document, found);
+    DocumentSink sink(document);
+    return ReadRtf(bytes, name, sink, diagnostics);
+}
+
+namespace {
+
+RtfResult Read(Reader& reader, Diagnostics& found, Diagnostics& diagnostics) {
     const RtfResult result = reader.run();
     const std::vector<Diagnostic>& items = found.all();
     // Reading stops right after the message that says why.
@@ -734,6 +828,22 @@ RtfResult ReadRtf(std::string_view bytes, const std::string& name, HelpDocument&
             diagnostics.warning(items[i].number, items[i].text);
     }
     return result;
+}
+
+} // namespace
+
+RtfResult ReadRtf(std::string_view bytes, const std::string& name, TopicSink& sink,
+                  Diagnostics& diagnostics) {
+    Diagnostics found;
+    Reader reader(bytes, -1, name, sink, found);
+    return Read(reader, found, diagnostics);
+}
+
+RtfResult ReadRtfFile(int file, const std::string& name, TopicSink& sink,
+                      Diagnostics& diagnostics) {
+    Diagnostics found;
+    Reader reader({}, file, name, sink, found);
+    return Read(reader, found, diagnostics);
 }
 
 } // namespace lfb::hc

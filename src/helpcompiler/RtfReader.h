@@ -24,9 +24,38 @@ enum class RtfResult {
     Unreadable // an error was given at a byte offset; reading stopped
 };
 
-// Appends the topics of one topic file (`name` is used in messages) to `document`. When the
-// file is unreadable, the reason is the only message: what an unclosed group swallowed
-// before the end of the file would only give misleading ones.
+// Receives the topics of the topic files, in order, each as soon as it is read.
+class TopicSink {
+public:
+    virtual ~TopicSink() = default;
+    // The character formats the runs of every topic refer to.
+    virtual FormatTable& formats() = 0;
+    // Topics taken so far, from every file.
+    virtual std::size_t topicCount() const = 0;
+    virtual void take(Topic&& topic) = 0;
+};
+
+// Topics kept in a document.
+class DocumentSink final : public TopicSink {
+public:
+    explicit DocumentSink(HelpDocument& document) : document_(document) {}
+    FormatTable& formats() override { return document_.formats; }
+    std::size_t topicCount() const override { return document_.topics.size(); }
+    void take(Topic&& topic) override { document_.topics.push_back(std::move(topic)); }
+
+private:
+    HelpDocument& document_;
+};
+
+// Hands the topics of one topic file (`name` is used in messages) to `sink`. When the file is
+// unreadable, the reason is the only message: what an unclosed group swallowed before the end
+// of the file would only give misleading ones.
+RtfResult ReadRtf(std::string_view bytes, const std::string& name, TopicSink& sink,
+                  Diagnostics& diagnostics);
+// The same for the open file `file`, read a piece at a time from where it stands.
+RtfResult ReadRtfFile(int file, const std::string& name, TopicSink& sink,
+                      Diagnostics& diagnostics);
+// The same, appending the topics to `document`.
 RtfResult ReadRtf(std::string_view bytes, const std::string& name, HelpDocument& document,
                   Diagnostics& diagnostics);
 

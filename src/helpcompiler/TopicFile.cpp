@@ -1,85 +1,25 @@
 #include "helpcompiler/TopicFile.h"
 
-#include "helpcompiler/Lz77.h"
-#include "helpcompiler/ParagraphEncoder.h"
-
 #include <algorithm>
 
 namespace lfb::hc {
+using namespace winhelp;
 namespace {
 
-constexpr std::uint8_t kTopicHeaderRecord = 0x02;
-constexpr std::uint8_t kTextRecord = 0x20;
-constexpr std::size_t kLinkHeaderSize = 21;
-constexpr std::size_t kTopicHeaderSize = 28;
+constexpr std::size_t kFieldSize = 4;
 
-// Where the fields that hold positions sit in a record (from the record's start).
-constexpr std::size_t kPrevLinkAt = 8;
-constexpr std::size_t kNextLinkAt = 12;
-constexpr std::size_t kBrowseBackAt = kLinkHeaderSize + 4;
-constexpr std::size_t kBrowseForwardAt = kLinkHeaderSize + 8;
-constexpr std::size_t kNonScrollAt = kLinkHeaderSize + 16;
-constexpr std::size_t kScrollAt = kLinkHeaderSize + 20;
-constexpr std::size_t kNextTopicAt = kLinkHeaderSize + 24;
-
-struct Record {
-    std::size_t start = 0; // offset in the decoded stream
-    std::uint8_t type = 0;
-    std::uint32_t textLength = 0; // characters a text record counts for topic offsets
-    int topic = -1;               // -1: the closing record
-    bool nonScroll = false;
-};
-
-class TopicStream {
-public:
-    std::size_t add(std::uint8_t type, const Bytes& ld1, const Bytes& ld2, int topic) {
-        Record r;
-        r.start = data_.size();
-        r.type = type;
-        r.topic = topic;
-        data_.u32(static_cast<std::uint32_t>(kLinkHeaderSize + ld1.size() + ld2.size()));
-        data_.u32(static_cast<std::uint32_t>(ld2.size()));
-        data_.u32(kNone); // previous record, set once positions are known
-        data_.u32(kNone); // next record
-        data_.u32(static_cast<std::uint32_t>(kLinkHeaderSize + ld1.size()));
-        data_.u8(type);
-        data_.bytes(ld1);
-        data_.bytes(ld2);
-        opaque_.resize(data_.size(), 0);
-        markOpaque(r.start + kPrevLinkAt);
-        markOpaque(r.start + kNextLinkAt);
-        if (type == kTopicHeaderRecord)
-            for (std::size_t at :
-                 {kBrowseBackAt, kBrowseForwardAt, kNonScrollAt, kScrollAt, kNextTopicAt})
-                markOpaque(r.start + at);
-        if (type == kTextRecord)
-            r.textLength = static_cast<std::uint32_t>(ld2.size());
-        records_.push_back(r);
-        return records_.size() - 1;
-    }
-
-    void markOpaque(std::size_t at) { std::fill_n(opaque_.begin() + static_cast<long>(at), 4, 1); }
-    void patch(std::size_t at, std::uint32_t v) { data_.patchU32(at, v); }
-
-    const Bytes& data() const { return data_.data(); }
-    const Bytes& opaque() const { return opaque_; }
-    std::vector<Record>& records() { return records_; }
-
-private:
-    ByteBuffer data_;
-    Bytes opaque_;
-    std::vector<Record> records_;
-};
+// The data already cut is dropped from the held data once it is this large and more than half.
+constexpr std::size_t kCompactAt = std::size_t{64} << 10;
 
 Bytes TopicHeader(std::uint32_t topicSize, std::uint32_t number) {
     ByteBuffer ld1;
     ld1.u32(topicSize);
-    ld1.u32(kNone); // browse back
-    ld1.u32(kNone); // browse forward
+    ld1.u32(kNoRecord); // browse back
+    ld1.u32(kNoRecord); // browse forward
     ld1.u32(number);
-    ld1.u32(kNone); // non-scrolling region
-    ld1.u32(kNone); // scrolling region
-    ld1.u32(kNone); // next topic
+    ld1.u32(kNoRecord); // non-scrolling region
+    ld1.u32(kNoRecord); // scrolling region
+    ld1.u32(kNoRecord); // next topic
     return ld1.take();
 }
 
@@ -93,153 +33,267 @@ Bytes TitleAndMacros(const Topic& t) {
     return ld2.take();
 }
 
-// Cuts the stream into blocks: where each block's data begins in the decoded stream, and
-// for compressed files each block's compressed bytes.
-std::vector<std::size_t> CutBlocks(const TopicStream& s, bool compress,
-                                   std::vector<Lz77Block>& compressed) {
-    std::vector<std::size_t> starts;
-    const std::size_t total = s.data().size();
-    if (!compress) {
-        for (std::size_t at = 0; at < total; at += kTopicBlockData)
-            starts.push_back(at);
-        return starts;
-    }
-    Lz77BlockCompressor compressor;
-    std::size_t at = 0;
-    while (at < total) {
-        starts.push_back(at);
-        compressed.push_back(
-            compressor.compress(s.data(), s.opaque(), at, kTopicBlockData, kDecodedBlockSize));
-        if (compressed.back().consumed == 0)
-            break;
-        at += compressed.back().consumed;
-    }
-    return starts;
+std::uint8_t ByteOf(std::uint32_t value, std::size_t k) {
+    return static_cast<std::uint8_t>(value >> (8 * k));
 }
 
 } // namespace
 
-TopicFileResult BuildTopicFile(const HelpDocument& doc, const std::vector<int>& browsePrevious,
-                               const std::vector<int>& browseNext, bool compress,
-                               FontTableBuilder& fonts) {
-    TopicStream stream;
-    std::vector<std::size_t> headerOf(doc.topics.size());
-    for (std::size_t t = 0; t < doc.topics.size(); ++t) {
-        const Topic& topic = doc.topics[t];
-        std::vector<TextRecord> texts;
-        std::vector<bool> keep;
-        bool leading = true;
-        for (const Paragraph& p : topic.paragraphs) {
-            leading = leading && p.format.keepWithNext;
-            for (TextRecord& r : EncodeParagraph(p, doc.formats, fonts)) {
-                texts.push_back(std::move(r));
-                keep.push_back(leading);
-            }
-        }
-        const Bytes ld2 = TitleAndMacros(topic);
-        std::size_t size = kLinkHeaderSize + kTopicHeaderSize + ld2.size();
-        for (const TextRecord& r : texts)
-            size += kLinkHeaderSize + r.linkData1.size() + r.linkData2.size();
-        headerOf[t] =
-            stream.add(kTopicHeaderRecord,
-                       TopicHeader(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(t)),
-                       ld2, static_cast<int>(t));
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const std::size_t r = stream.add(kTextRecord, texts[i].linkData1, texts[i].linkData2,
-                                             static_cast<int>(t));
-            stream.records()[r].nonScroll = keep[i];
-        }
+void TopicFileWriter::add(const Topic& topic, const FormatTable& formats,
+                          FontTableBuilder& fonts) {
+    const auto t = static_cast<std::uint32_t>(topicOffsets_.size());
+    topicOffsets_.push_back(0);
+    texts_.clear();
+    keep_.clear();
+    bool leading = true;
+    for (const Paragraph& p : topic.paragraphs) {
+        leading = leading && p.format.keepWithNext;
+        EncodeParagraph(p, formats, fonts, texts_);
+        keep_.resize(texts_.size(), leading);
     }
+    const Bytes ld2 = TitleAndMacros(topic);
+    std::size_t size = kLinkHeaderSize + kTopicHeaderSize + ld2.size();
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        size += kLinkHeaderSize + texts_[i].linkData1.size() + texts_[i].linkData2.size();
+
+    const std::uint32_t header = records_;
+    const std::uint64_t at = pendingBase_ + pending_.size();
+    append(kTopicHeaderRecord, TopicHeader(static_cast<std::uint32_t>(size), t), ld2,
+           static_cast<int>(t));
+    expect(browseBack_, at + kBrowseBackAt, t);
+    expect(browseForward_, at + kBrowseForwardAt, t);
+    // The first text record inside and outside the non-scrolling region, and the record
+    // after the topic; a region without records keeps "none".
+    const auto nonScroll = std::find(keep_.begin(), keep_.end(), true);
+    if (nonScroll != keep_.end())
+        expect(waiting_, at + kNonScrollAt,
+               header + 1 + static_cast<std::uint32_t>(nonScroll - keep_.begin()));
+    const auto scroll = std::find(keep_.begin(), keep_.end(), false);
+    if (scroll != keep_.end())
+        expect(waiting_, at + kScrollAt,
+               header + 1 + static_cast<std::uint32_t>(scroll - keep_.begin()));
+    expect(waiting_, at + kNextTopicAt, header + 1 + static_cast<std::uint32_t>(texts_.size()));
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        append(kTextRecord, texts_[i].linkData1, texts_[i].linkData2, -1);
+    cutBlocks(false);
+}
+
+void TopicFileWriter::finish() {
     // A closing header that holds nothing marks the end of the last topic.
-    stream.add(kTopicHeaderRecord, TopicHeader(0, static_cast<std::uint32_t>(doc.topics.size())),
-               {}, -1);
+    append(kTopicHeaderRecord, TopicHeader(0, static_cast<std::uint32_t>(topicOffsets_.size())),
+           {}, -1);
+    cutBlocks(true);
+}
 
-    // Positions and topic offsets follow from where the blocks begin.
-    std::vector<Lz77Block> compressed;
-    const std::vector<std::size_t> starts = CutBlocks(stream, compress, compressed);
-    std::vector<Record>& records = stream.records();
-    std::vector<std::uint32_t> position(records.size());
-    std::vector<std::size_t> blockOf(records.size());
-    TopicFileResult result;
-    result.topicOffset.assign(doc.topics.size(), 0);
-    std::uint32_t characters = 0;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const auto b = static_cast<std::size_t>(
-            std::upper_bound(starts.begin(), starts.end(), records[i].start) - starts.begin() - 1);
-        if (i == 0 || b != blockOf[i - 1])
-            characters = 0;
-        blockOf[i] = b;
-        position[i] = static_cast<std::uint32_t>(kTopicBlockHeaderSize + b * kDecodedBlockSize +
-                                                 (records[i].start - starts[b]));
-        if (records[i].type == kTopicHeaderRecord && records[i].topic >= 0)
-            result.topicOffset[static_cast<std::size_t>(records[i].topic)] =
-                static_cast<std::uint32_t>(b) * kTopicOffsetBlock + characters;
-        characters += records[i].textLength;
+void TopicFileWriter::setBrowseLinks(const std::vector<int>& previous,
+                                     const std::vector<int>& next) {
+    auto patch = [this](const Waiting& field, int other) {
+        if (other < 0)
+            return; // the field holds "none" already
+        const std::uint32_t offset = topicOffsets_[static_cast<std::size_t>(other)];
+        for (std::size_t k = 0; k < kFieldSize; ++k)
+            spill_.patch(field.fileAt[k], ByteOf(offset, k));
+    };
+    for (std::size_t t = 0; t < browseBack_.size(); ++t) {
+        patch(browseBack_[t], previous[t]);
+        patch(browseForward_[t], next[t]);
     }
+}
 
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        stream.patch(records[i].start + kPrevLinkAt, i == 0 ? kNone : position[i - 1]);
-        stream.patch(records[i].start + kNextLinkAt,
-                     i + 1 < records.size() ? position[i + 1] : kNone);
+void TopicFileWriter::append(std::uint8_t type, const Bytes& ld1, const Bytes& ld2, int topic) {
+    Record r;
+    r.start = pendingBase_ + pending_.size();
+    r.topic = topic;
+    r.header = type == kTopicHeaderRecord;
+    if (type == kTextRecord)
+        r.textLength = static_cast<std::uint32_t>(ld2.size());
+    // The record before this one, when it is placed already; otherwise placing it fills this in.
+    const bool previousPlaced = records_ > 0 && placed_ == records_;
+
+    auto u32 = [this](std::uint32_t v) {
+        for (std::size_t k = 0; k < kFieldSize; ++k)
+            pending_.push_back(ByteOf(v, k));
+    };
+    u32(static_cast<std::uint32_t>(kLinkHeaderSize + ld1.size() + ld2.size()));
+    u32(static_cast<std::uint32_t>(ld2.size()));
+    u32(previousPlaced ? lastPlaced_ : kNoRecord);
+    u32(kNoRecord); // next record, filled in when it is placed
+    u32(static_cast<std::uint32_t>(kLinkHeaderSize + ld1.size()));
+    pending_.push_back(type);
+    pending_.insert(pending_.end(), ld1.begin(), ld1.end());
+    pending_.insert(pending_.end(), ld2.begin(), ld2.end());
+    opaque_.resize(pending_.size(), 0);
+    markOpaque(r.start + kPreviousRecordAt);
+    markOpaque(r.start + kNextRecordAt);
+    if (r.header)
+        for (std::size_t field :
+             {kBrowseBackAt, kBrowseForwardAt, kNonScrollAt, kScrollAt, kNextTopicAt})
+            markOpaque(r.start + field);
+    queue_.push_back(r);
+    ++records_;
+}
+
+void TopicFileWriter::markOpaque(std::uint64_t at) {
+    std::fill_n(opaque_.begin() + static_cast<std::ptrdiff_t>(at - pendingBase_), kFieldSize, 1);
+}
+
+void TopicFileWriter::expect(std::vector<Waiting>& list, std::uint64_t at, std::uint32_t target) {
+    Waiting w;
+    w.at = at;
+    w.target = target;
+    list.push_back(w);
+}
+
+void TopicFileWriter::cutBlocks(bool last) {
+    // A compressed block is cut once more data follows than it could decode to, so that the
+    // compressor sees what it would see with the whole stream at hand.
+    const std::size_t needed = compress_ ? kDecodedBlockSize + 1 : kTopicBlockData;
+    while (consistent_) {
+        const std::size_t available = pending_.size() - cutFrom_;
+        if (available == 0 || (!last && available < needed))
+            return;
+        cutBlock(last);
     }
-    for (std::size_t t = 0; t < doc.topics.size(); ++t) {
-        const std::size_t h = headerOf[t];
-        const std::size_t at = records[h].start;
-        auto offsetOf = [&](int other) {
-            return other >= 0 ? result.topicOffset[static_cast<std::size_t>(other)] : kNone;
-        };
-        stream.patch(at + kBrowseBackAt, offsetOf(browsePrevious[t]));
-        stream.patch(at + kBrowseForwardAt, offsetOf(browseNext[t]));
-        std::uint32_t nonScroll = kNone, scroll = kNone;
-        std::size_t next = h + 1;
-        for (; next < records.size() && records[next].type == kTextRecord; ++next) {
-            if (records[next].nonScroll && nonScroll == kNone)
-                nonScroll = position[next];
-            if (!records[next].nonScroll && scroll == kNone)
-                scroll = position[next];
+}
+
+std::array<std::uint64_t, 4> TopicFileWriter::outPlaces(std::uint64_t at) const {
+    std::array<std::uint64_t, 4> places{};
+    if (!compress_) {
+        for (std::size_t k = 0; k < kFieldSize; ++k)
+            places[k] = at + k - blockBegin_;
+        return places;
+    }
+    // Opaque bytes are stored as literals; the compressor said where (placeOf_). Bytes of the
+    // field outside the block get no place.
+    for (std::size_t k = 0; k < kFieldSize; ++k) {
+        const std::uint64_t byte = at + k;
+        if (byte >= blockBegin_ && byte < blockEnd_)
+            places[k] = placeOf_[static_cast<std::size_t>(byte - blockBegin_)];
+    }
+    return places;
+}
+
+void TopicFileWriter::put(std::uint64_t at, std::uint32_t value,
+                          const std::array<std::uint64_t, 4>& fileAt) {
+    const bool inBlock = at < blockEnd_ && at + kFieldSize > blockBegin_;
+    const std::array<std::uint64_t, 4> places = inBlock ? outPlaces(at) : std::array<std::uint64_t, 4>{};
+    for (std::size_t k = 0; k < kFieldSize; ++k) {
+        const std::uint64_t byte = at + k;
+        if (byte >= blockEnd_)
+            pending_[static_cast<std::size_t>(byte - pendingBase_)] = ByteOf(value, k);
+        else if (byte >= blockBegin_)
+            block_.out[static_cast<std::size_t>(places[k])] = ByteOf(value, k);
+        else
+            spill_.patch(fileAt[k], ByteOf(value, k));
+    }
+}
+
+void TopicFileWriter::noteCut(std::uint64_t at, std::array<std::uint64_t, 4>& fileAt) const {
+    if (at >= blockEnd_ || at + kFieldSize <= blockBegin_)
+        return;
+    const std::array<std::uint64_t, 4> places = outPlaces(at);
+    for (std::size_t k = 0; k < kFieldSize; ++k) {
+        const std::uint64_t byte = at + k;
+        if (byte >= blockBegin_ && byte < blockEnd_)
+            fileAt[k] = blockFileAt_ + places[k];
+    }
+}
+
+void TopicFileWriter::noteCut(std::vector<Waiting>& list, std::size_t from) const {
+    for (std::size_t i = from; i < list.size() && list[i].at < blockEnd_; ++i)
+        noteCut(list[i].at, list[i].fileAt);
+}
+
+void TopicFileWriter::cutBlock(bool last) {
+    blockBegin_ = pendingBase_ + cutFrom_;
+    const std::size_t available = pending_.size() - cutFrom_;
+    if (compress_) {
+        block_ = compressor_.compress(pending_, opaque_, cutFrom_, kTopicBlockData,
+                                      kDecodedBlockSize);
+        if (block_.consumed == 0) {
+            consistent_ = false;
+            return;
         }
-        stream.patch(at + kNonScrollAt, nonScroll);
-        stream.patch(at + kScrollAt, scroll);
-        stream.patch(at + kNextTopicAt, next < records.size() ? position[next] : kNone);
+        // Every block but the last fills its space exactly.
+        if (!(last && block_.consumed == available) && block_.out.size() != kTopicBlockData)
+            consistent_ = false;
+        blockEnd_ = blockBegin_ + block_.consumed;
+        placeOf_.resize(block_.consumed);
+        for (const auto& [in, out] : block_.opaqueAt)
+            placeOf_[in - cutFrom_] = static_cast<std::uint16_t>(out);
+    } else {
+        const std::size_t n = std::min(available, kTopicBlockData);
+        block_.out.assign(pending_.begin() + static_cast<std::ptrdiff_t>(cutFrom_),
+                          pending_.begin() + static_cast<std::ptrdiff_t>(cutFrom_ + n));
+        blockEnd_ = blockBegin_ + n;
     }
+    blockFileAt_ = std::uint64_t{blocks_} * kTopicBlockSize + kTopicBlockHeaderSize;
 
-    // The blocks, each with the positions a reader needs to start reading inside it.
-    ByteBuffer out;
-    std::size_t first = 0; // first record starting at or after the current block
-    for (std::size_t b = 0; b < starts.size(); ++b) {
-        const std::size_t begin = starts[b];
-        const std::size_t end = b + 1 < starts.size() ? starts[b + 1] : stream.data().size();
-        while (first < records.size() && records[first].start < begin)
-            ++first;
-        std::uint32_t lastLink = kNone, lastHeader = kNone;
-        for (std::size_t i = first; i-- > 0;) {
-            if (lastLink == kNone)
-                lastLink = position[i];
-            if (records[i].type == kTopicHeaderRecord) {
-                lastHeader = position[i];
-                break;
+    // Where the bytes of fields still waiting for their values went.
+    noteCut(waiting_, 0);
+    noteCut(browseBack_, browseCut_);
+    noteCut(browseForward_, browseCut_);
+    while (browseCut_ < browseForward_.size() &&
+           browseForward_[browseCut_].at + kFieldSize <= blockEnd_)
+        ++browseCut_;
+    if (placed_ > 0)
+        noteCut(lastNextLinkAt_, lastNextLinkFileAt_);
+
+    // The records that start in this block get their positions.
+    const std::uint32_t lastLink = lastPlaced_;
+    const std::uint32_t lastHeader = lastHeaderPlaced_;
+    std::uint32_t firstHere = kNoRecord;
+    std::uint32_t characters = 0;
+    while (!queue_.empty() && queue_.front().start < blockEnd_) {
+        const Record r = queue_.front();
+        queue_.pop_front();
+        const auto position = static_cast<std::uint32_t>(
+            kTopicBlockHeaderSize + std::uint64_t{blocks_} * kDecodedBlockSize +
+            (r.start - blockBegin_));
+        if (firstHere == kNoRecord)
+            firstHere = position;
+        if (r.topic >= 0)
+            topicOffsets_[static_cast<std::size_t>(r.topic)] =
+                blocks_ * kTopicOffsetBlock + characters;
+        characters += r.textLength;
+        if (placed_ > 0)
+            put(lastNextLinkAt_, position, lastNextLinkFileAt_);
+        if (!queue_.empty())
+            put(queue_.front().start + kPreviousRecordAt, position, {}); // not cut before this block
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            if (it->target == placed_) {
+                put(it->at, position, it->fileAt);
+                it = waiting_.erase(it);
+            } else {
+                ++it;
             }
         }
-        const bool startsHere = first < records.size() && records[first].start < end;
-        out.u32(lastLink);
-        out.u32(startsHere ? position[first] : kNone);
-        out.u32(lastHeader);
-        const std::size_t blockEnd = out.size() + kTopicBlockData;
-        if (compress) {
-            Lz77Block& block = compressed[b];
-            for (const auto& [in, at] : block.opaqueAt)
-                block.out[at] = stream.data()[in]; // the positions just filled in
-            const bool last = b + 1 == starts.size();
-            if (block.consumed != end - begin || (!last && block.out.size() != kTopicBlockData))
-                result.consistent = false;
-            out.bytes(block.out);
-        } else {
-            out.bytes(stream.data().data() + begin, end - begin);
-        }
-        out.zeros(blockEnd - out.size());
+        lastPlaced_ = position;
+        if (r.header)
+            lastHeaderPlaced_ = position;
+        lastNextLinkAt_ = r.start + kNextRecordAt;
+        noteCut(lastNextLinkAt_, lastNextLinkFileAt_);
+        ++placed_;
     }
-    result.file = out.take();
-    return result;
+
+    // The block, with the positions a reader needs to start reading inside it.
+    ByteBuffer head;
+    head.u32(lastLink);
+    head.u32(firstHere);
+    head.u32(lastHeader);
+    spill_.write(head.data().data(), head.size());
+    spill_.write(block_.out.data(), block_.out.size());
+    static const Bytes kZeros(kTopicBlockData, 0);
+    spill_.write(kZeros.data(), kTopicBlockData - block_.out.size());
+    ++blocks_;
+
+    cutFrom_ += static_cast<std::size_t>(blockEnd_ - blockBegin_);
+    if (cutFrom_ >= kCompactAt && 2 * cutFrom_ >= pending_.size()) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(cutFrom_));
+        opaque_.erase(opaque_.begin(), opaque_.begin() + static_cast<std::ptrdiff_t>(cutFrom_));
+        pendingBase_ += cutFrom_;
+        cutFrom_ = 0;
+    }
 }
 
 } // namespace lfb::hc

@@ -5,7 +5,7 @@
 namespace lfb::help {
 namespace {
 
-constexpr std::int16_t kNoPage = -1;
+constexpr int kNoPage = static_cast<std::int16_t>(winhelp::kNoPage); // read as signed
 
 struct TreeHeader {
     std::size_t pageSize = 0;
@@ -15,12 +15,12 @@ struct TreeHeader {
 };
 
 TreeHeader readHeader(ByteReader& r) {
-    if (r.u16() != kBTreeMagic)
+    if (r.u16() != winhelp::kBTreeMagic)
         throw FormatError("not a B+ tree");
     TreeHeader h;
     r.u16(); // flags
     h.pageSize = r.u16();
-    r.skip(16); // structure
+    r.skip(winhelp::kBTreeStructureSize);
     r.i16();    // must be zero
     r.i16();    // page splits
     h.rootPage = r.i16();
@@ -28,7 +28,7 @@ TreeHeader readHeader(ByteReader& r) {
     h.totalPages = r.i16();
     h.levels = r.i16();
     r.i32(); // total entries
-    if (h.pageSize < kLeafHeaderSize)
+    if (h.pageSize < winhelp::kLeafHeaderSize)
         throw FormatError("B+ tree page size too small");
     return h;
 }
@@ -36,7 +36,7 @@ TreeHeader readHeader(ByteReader& r) {
 Bytes page(Bytes tree, const TreeHeader& h, int number) {
     if (number < 0 || number >= h.totalPages)
         throw FormatError("B+ tree page number out of range");
-    const std::size_t start = kBTreeHeaderSize + static_cast<std::size_t>(number) * h.pageSize;
+    const std::size_t start = winhelp::kBTreeHeaderSize + static_cast<std::size_t>(number) * h.pageSize;
     if (start > tree.size() || tree.size() - start < h.pageSize)
         throw FormatError("B+ tree page outside its file");
     return tree.subspan(start, h.pageSize);

@@ -2,17 +2,13 @@
 // The B+ trees of help files (the internal directory, |CONTEXT, |TTLBTREE, |KWBTREE ...):
 // a header, then fixed-size pages; entries live in leaf pages chained in key order.
 #include "helpfile/ByteReader.h"
+#include "helpfile/WinHelpFormat.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace lfb::help {
-
-inline constexpr std::uint16_t kBTreeMagic = 0x293B;
-inline constexpr std::size_t kBTreeHeaderSize = 38;
-inline constexpr std::size_t kLeafHeaderSize = 8;
-inline constexpr std::size_t kIndexHeaderSize = 6;
 
 // Calls `readEntry` once for every entry of every leaf page, in key order. The reader it gets
 // is limited to the entry's page and positioned at the entry; `readEntry` must consume

@@ -6,7 +6,7 @@ namespace lfb::help {
 
 HelpContainer::HelpContainer(Bytes file) : file_(file) {
     ByteReader r(file);
-    if (file.size() < kHelpHeaderSize || r.u32() != kHelpFileMagic)
+    if (file.size() < winhelp::kHelpFileHeaderSize || r.u32() != winhelp::kHelpFileMagic)
         throw FormatError("not a Windows help file");
     const std::uint32_t directoryStart = r.u32();
     forEachLeafEntry(internalFile(directoryStart), [this](ByteReader& entry) {

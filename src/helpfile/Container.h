@@ -2,6 +2,7 @@
 // The outer layer of a help file: a 16-byte header and an internal directory (a B+ tree of
 // names and offsets) of internal files such as |SYSTEM and |TOPIC.
 #include "helpfile/ByteReader.h"
+#include "helpfile/WinHelpFormat.h"
 
 #include <cstdint>
 #include <map>
@@ -10,10 +11,6 @@
 #include <string_view>
 
 namespace lfb::help {
-
-inline constexpr std::uint32_t kHelpFileMagic = 0x00035F3F;
-inline constexpr std::size_t kHelpHeaderSize = 16;
-inline constexpr std::size_t kInternalFileHeaderSize = 9;
 
 class HelpContainer {
 public:

@@ -1,19 +1,11 @@
 #include "helpfile/FontFile.h"
 
+#include "helpfile/WinHelpFormat.h"
+
 namespace lfb::help {
 namespace {
 
-// Face names start here in the 3.1 layout; larger values announce multimedia layouts.
-constexpr std::uint16_t kClassicFacenamesOffset = 8;
-
-enum Attribute : std::uint8_t {
-    AttrBold = 0x01,
-    AttrItalic = 0x02,
-    AttrUnderline = 0x04,
-    AttrStrikeOut = 0x08,
-    AttrDoubleUnderline = 0x10,
-    AttrSmallCaps = 0x20,
-};
+using namespace winhelp;
 
 std::uint32_t readRgb(ByteReader& r) {
     const std::uint32_t red = r.u8();
@@ -30,9 +22,9 @@ std::vector<Font> readFonts(Bytes fontFile) {
     const std::uint16_t descriptorCount = r.u16();
     const std::uint16_t facesAt = r.u16();
     const std::uint16_t descriptorsAt = r.u16();
-    if (facesAt < kClassicFacenamesOffset)
+    if (facesAt < kFontHeaderSize)
         throw FormatError("bad |FONT header");
-    if (facesAt > kClassicFacenamesOffset)
+    if (facesAt > kFontHeaderSize)
         return {};
 
     std::vector<std::string> faces;
@@ -50,12 +42,12 @@ std::vector<Font> readFonts(Bytes fontFile) {
     for (std::uint16_t i = 0; i < descriptorCount; ++i) {
         Font f;
         const std::uint8_t attributes = r.u8();
-        f.bold = attributes & AttrBold;
-        f.italic = attributes & AttrItalic;
-        f.underline = attributes & AttrUnderline;
-        f.strikeOut = attributes & AttrStrikeOut;
-        f.doubleUnderline = attributes & AttrDoubleUnderline;
-        f.smallCaps = attributes & AttrSmallCaps;
+        f.bold = attributes & kFontBold;
+        f.italic = attributes & kFontItalic;
+        f.underline = attributes & kFontUnderline;
+        f.strikeOut = attributes & kFontStrikeOut;
+        f.doubleUnderline = attributes & kFontDoubleUnderline;
+        f.smallCaps = attributes & kFontSmallCaps;
         f.halfPoints = r.u8();
         f.family = r.u8();
         const std::uint16_t face = r.u16();

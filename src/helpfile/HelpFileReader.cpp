@@ -17,7 +17,7 @@ namespace lfb::help {
 namespace {
 
 // Runs one part of the reading; a format error names the internal file it came from.
-template <class F> void section(const char* name, F&& read) {
+template <class F> void section(std::string_view name, F&& read) {
     try {
         read();
     } catch (const FormatError& e) {
@@ -26,40 +26,42 @@ template <class F> void section(const char* name, F&& read) {
 }
 
 void readAll(Bytes bytes, HelpFile& file) {
+    namespace files = winhelp::files;
     const HelpContainer container(bytes);
-    const std::optional<Bytes> system = container.find("|SYSTEM");
-    const std::optional<Bytes> topic = container.find("|TOPIC");
+    const std::optional<Bytes> system = container.find(files::kSystem);
+    const std::optional<Bytes> topic = container.find(files::kTopic);
     if (!system || !topic)
         throw FormatError("no |SYSTEM or |TOPIC in the help file");
 
     TopicLayout layout;
-    section("|SYSTEM", [&] { layout = readSystem(*system, file); });
-    if (const auto fonts = container.find("|FONT"))
-        section("|FONT", [&] { file.fonts = readFonts(*fonts); });
+    section(files::kSystem, [&] { layout = readSystem(*system, file); });
+    if (const auto fonts = container.find(files::kFont))
+        section(files::kFont, [&] { file.fonts = readFonts(*fonts); });
 
     std::optional<PhraseTable> phrases;
-    if (const auto table = container.find("|Phrases"))
-        section("|Phrases", [&] { phrases = PhraseTable::read(*table, true); });
-    else if (const auto index = container.find("|PhrIndex")) {
-        const auto image = container.find("|PhrImage");
+    if (const auto table = container.find(files::kPhrases))
+        section(files::kPhrases, [&] { phrases = PhraseTable::read(*table, true); });
+    else if (const auto index = container.find(files::kPhraseIndex)) {
+        const auto image = container.find(files::kPhraseImage);
         if (!image)
             throw FormatError("|PhrIndex without |PhrImage");
-        section("|PhrIndex", [&] { phrases = PhraseTable::readHall(*index, *image); });
+        section(files::kPhraseIndex, [&] { phrases = PhraseTable::readHall(*index, *image); });
     }
-    section("|TOPIC", [&] { readTopics(*topic, layout, phrases ? &*phrases : nullptr, file); });
+    section(files::kTopic,
+            [&] { readTopics(*topic, layout, phrases ? &*phrases : nullptr, file); });
 
-    if (const auto contexts = container.find("|CONTEXT"))
-        section("|CONTEXT", [&] { readContexts(*contexts, file); });
-    if (const auto titles = container.find("|TTLBTREE"))
-        section("|TTLBTREE", [&] { readTitles(*titles, file); });
-    if (const auto keywords = container.find("|KWBTREE")) {
-        const auto data = container.find("|KWDATA");
+    if (const auto contexts = container.find(files::kContext))
+        section(files::kContext, [&] { readContexts(*contexts, file); });
+    if (const auto titles = container.find(files::kTitles))
+        section(files::kTitles, [&] { readTitles(*titles, file); });
+    if (const auto keywords = container.find(files::kKeywords)) {
+        const auto data = container.find(files::kKeywordData);
         if (!data)
             throw FormatError("|KWBTREE without |KWDATA");
-        section("|KWBTREE", [&] { readKeywords(*keywords, *data, file); });
+        section(files::kKeywords, [&] { readKeywords(*keywords, *data, file); });
     }
-    if (const auto map = container.find("|CTXOMAP"))
-        section("|CTXOMAP", [&] { readContextNumbers(*map, file); });
+    if (const auto map = container.find(files::kContextMap))
+        section(files::kContextMap, [&] { readContextNumbers(*map, file); });
 
     // Titles the topic headers leave empty come from the title index.
     for (Topic& t : file.topics)
@@ -97,7 +99,7 @@ bool isHelpFile(const std::string& path) {
                                 static_cast<std::uint32_t>(head[1]) << 8 |
                                 static_cast<std::uint32_t>(head[2]) << 16 |
                                 static_cast<std::uint32_t>(head[3]) << 24;
-    return magic == kHelpFileMagic;
+    return magic == winhelp::kHelpFileMagic;
 }
 
 bool readHelpFile(const std::string& path, HelpFile& out, std::string& error) {

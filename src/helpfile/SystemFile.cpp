@@ -3,18 +3,7 @@
 namespace lfb::help {
 namespace {
 
-constexpr std::uint16_t kFlagLz77Big = 0x0004;   // LZ77, 4 KB blocks
-constexpr std::uint16_t kFlagLz77Small = 0x0008; // LZ77, 2 KB blocks
-constexpr std::size_t kBigBlock = 4096;
-constexpr std::size_t kSmallBlock = 2048;
-
-enum Record : std::uint16_t {
-    RecordTitle = 1,
-    RecordCopyright = 2,
-    RecordContents = 3,
-    RecordConfig = 4,
-    RecordWindow = 6,
-};
+using namespace winhelp;
 
 constexpr std::size_t kWindowTypeSize = 10;
 constexpr std::size_t kWindowNameSize = 9;
@@ -47,31 +36,32 @@ TopicLayout readSystem(Bytes system, HelpFile& out) {
     r.u16(); // major version
     r.u32(); // generation date
     const std::uint16_t flags = r.u16();
-    if (out.minorVersion <= kLastVersion30)
+    // Minor versions: 3.0 files are 15 and 16, 3.1 files 21, later writers 27 and 33.
+    if (out.minorVersion <= kLastSystemMinor30)
         throw FormatError("Windows 3.0 help files are not supported");
 
     TopicLayout layout;
-    layout.lz77 = (flags & (kFlagLz77Big | kFlagLz77Small)) != 0;
-    layout.blockSize = (flags & kFlagLz77Small) ? kSmallBlock : kBigBlock;
+    layout.lz77 = (flags & (kSystemFlagLz77 | kSystemFlagLz77Small)) != 0;
+    layout.blockSize = (flags & kSystemFlagLz77Small) ? kSmallTopicBlockSize : kTopicBlockSize;
 
     while (!r.atEnd()) {
         const std::uint16_t type = r.u16();
         const std::uint16_t size = r.u16();
         Bytes data = r.bytes(size);
         switch (type) {
-        case RecordTitle:
+        case kSystemTitle:
             out.title = recordString(data);
             break;
-        case RecordCopyright:
+        case kSystemCopyright:
             out.copyright = recordString(data);
             break;
-        case RecordContents:
+        case kSystemContents:
             out.contentsOffset = ByteReader(data).u32();
             break;
-        case RecordConfig:
+        case kSystemConfig:
             out.configMacros.push_back(recordString(data));
             break;
-        case RecordWindow:
+        case kSystemWindow:
             out.windows.push_back(readWindow(data));
             break;
         default:

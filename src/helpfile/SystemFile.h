@@ -3,14 +3,12 @@
 // copyright, contents topic, configuration macros, windows).
 #include "helpfile/ByteReader.h"
 #include "helpfile/HelpModel.h"
+#include "helpfile/WinHelpFormat.h"
 
 #include <cstddef>
 
 namespace lfb::help {
 
-inline constexpr std::uint16_t kSystemMagic = 0x036C;
-// Minor versions: 3.0 files are 15 (and 16), 3.1 files 21, later writers 27 and 33.
-inline constexpr int kLastVersion30 = 16;
 
 struct TopicLayout {
     bool lz77 = false;         // topic blocks are LZ77-packed

@@ -1,84 +1,20 @@
 #include "helpfile/TopicFile.h"
 
 #include "helpfile/Lz77.h"
+#include "helpfile/WinHelpFormat.h"
 
 #include <optional>
 
 namespace lfb::help {
 namespace {
 
-constexpr std::size_t kBlockHeaderSize = 12;
-// A topic position is 12 + block * 16 KB + offset in the block's (expanded) data, whether
-// the blocks are packed or not.
-constexpr unsigned kPositionBlockShift = 14;
+using namespace winhelp;
+
 constexpr std::uint32_t kPositionOffsetMask = (1u << kPositionBlockShift) - 1;
-constexpr std::size_t kExpandedBlockLimit = std::size_t{1} << kPositionBlockShift;
-// A topic offset is block * 32 K + characters before the place in that block.
-constexpr unsigned kOffsetBlockShift = 15;
-constexpr std::uint32_t kFirstLink = kBlockHeaderSize;
-constexpr std::uint32_t kChainEnd = 0xFFFFFFFF;
-constexpr std::size_t kLinkHeaderSize = 21;
 // Limits on expanded text, so that a small file cannot claim memory without end.
-constexpr std::size_t kMaxRecordText = std::size_t{1} << 20;
+constexpr std::size_t kMaxExpandedRecordText = std::size_t{1} << 20;
 constexpr std::size_t kMaxTotalText = std::size_t{256} << 20;
 constexpr std::int16_t kEndOfTable = -1;
-
-enum RecordType : std::uint8_t {
-    RecordTopicHeader = 0x02,
-    RecordText = 0x20,
-    RecordTable = 0x23,
-};
-
-// Paragraph-information flags.
-enum ParagraphBits : std::uint16_t {
-    ParaUnknownFollows = 0x0001,
-    ParaSpaceAbove = 0x0002,
-    ParaSpaceBelow = 0x0004,
-    ParaLineSpacing = 0x0008,
-    ParaLeftIndent = 0x0010,
-    ParaRightIndent = 0x0020,
-    ParaFirstLineIndent = 0x0040,
-    ParaBorder = 0x0100,
-    ParaTabs = 0x0200,
-    ParaRightAligned = 0x0400,
-    ParaCentered = 0x0800,
-};
-constexpr std::uint16_t kTabHasType = 0x4000;
-constexpr std::uint16_t kTabPositionMask = 0x3FFF;
-enum TabType : std::uint16_t { TabRight = 1, TabCenter = 2 };
-
-// Character-formatting commands between the strings of a record's text.
-enum Command : std::uint8_t {
-    CmdFieldNumber = 0x20,
-    CmdDtypeNumber = 0x21,
-    CmdFont = 0x80,
-    CmdLineBreak = 0x81,
-    CmdParagraphEnd = 0x82,
-    CmdTab = 0x83,
-    CmdPictureCentered = 0x86,
-    CmdPictureLeft = 0x87,
-    CmdPictureRight = 0x88,
-    CmdHotspotEnd = 0x89,
-    CmdNonBreakingSpace = 0x8B,
-    CmdNonBreakingHyphen = 0x8C,
-    CmdMacro = 0xC8,
-    CmdMacroUnmarked = 0xCC,
-    CmdPopupAtOffset = 0xE0,
-    CmdJumpAtOffset = 0xE1,
-    CmdPopup = 0xE2,
-    CmdJump = 0xE3,
-    CmdPopupUnmarked = 0xE6,
-    CmdJumpUnmarked = 0xE7,
-    CmdExternalPopup = 0xEA,
-    CmdExternalJump = 0xEB,
-    CmdExternalPopupUnmarked = 0xEE,
-    CmdExternalJumpUnmarked = 0xEF,
-    CmdEnd = 0xFF,
-};
-// In hotspot commands: bit 0 set for jumps (clear for popups), bit 2 for hotspots that keep
-// the text's look.
-constexpr std::uint8_t kHotspotJumpBit = 0x01;
-constexpr std::uint8_t kHotspotUnmarkedBit = 0x04;
 constexpr std::uint8_t kPictureWithHotspots = 0x22;
 enum ExternalTarget : std::uint8_t {
     TargetWindowNumber = 1,
@@ -94,12 +30,12 @@ public:
     TopicStream(Bytes topicFile, const TopicLayout& layout) {
         for (std::size_t at = 0; at < topicFile.size(); at += layout.blockSize) {
             const std::size_t size = std::min(layout.blockSize, topicFile.size() - at);
-            if (size <= kBlockHeaderSize)
+            if (size <= kTopicBlockHeaderSize)
                 break;
-            Bytes body = topicFile.subspan(at + kBlockHeaderSize, size - kBlockHeaderSize);
+            Bytes body = topicFile.subspan(at + kTopicBlockHeaderSize, size - kTopicBlockHeaderSize);
             starts_.push_back(data_.size());
             if (layout.lz77) {
-                const std::vector<std::uint8_t> expanded = expandLz77(body, kExpandedBlockLimit);
+                const std::vector<std::uint8_t> expanded = expandLz77(body, kDecodedBlockSize);
                 data_.insert(data_.end(), expanded.begin(), expanded.end());
             } else {
                 data_.insert(data_.end(), body.begin(), body.end());
@@ -111,10 +47,10 @@ public:
     Bytes data() const { return data_; }
 
     std::optional<std::size_t> locate(std::uint32_t position) const {
-        if (position < kBlockHeaderSize)
+        if (position < kTopicBlockHeaderSize)
             return std::nullopt;
-        const std::size_t block = (position - kBlockHeaderSize) >> kPositionBlockShift;
-        const std::size_t offset = (position - kBlockHeaderSize) & kPositionOffsetMask;
+        const std::size_t block = (position - kTopicBlockHeaderSize) >> kPositionBlockShift;
+        const std::size_t offset = (position - kTopicBlockHeaderSize) & kPositionOffsetMask;
         if (block >= starts_.size() || offset >= ends_[block] - starts_[block])
             return std::nullopt;
         return starts_[block] + offset;
@@ -150,7 +86,7 @@ struct LinkRecord {
     std::uint8_t type = 0;
     Bytes data1;      // the record's structure
     std::string text; // the record's text, expanded
-    std::uint32_t next = kChainEnd;
+    std::uint32_t next = kNoRecord;
 };
 
 class TopicBuilder {
@@ -184,14 +120,14 @@ public:
         f.packedI32(); // size of the text
         f.packedU16(); // characters the record counts in topic offsets
         int table = -1;
-        if (link.type == RecordTable)
+        if (link.type == kTableRecord)
             table = readTable(f, topic);
-        const bool nonScrolling = nonScrollStart_ != kChainEnd && position < scrollStart_;
+        const bool nonScrolling = nonScrollStart_ != kNoRecord && position < scrollStart_;
 
         TextStrings strings(link.text);
         for (;;) {
             int column = 0;
-            if (link.type == RecordTable) {
+            if (link.type == kTableRecord) {
                 if (f.atEnd())
                     break;
                 column = f.i16();
@@ -205,7 +141,7 @@ public:
             format.table = table;
             format.column = column;
             readCharacters(f, strings, topic, format);
-            if (link.type != RecordTable)
+            if (link.type != kTableRecord)
                 break;
         }
     }
@@ -234,42 +170,42 @@ private:
         f.u8();
         f.u16(); // id
         const std::uint16_t bits = f.u16();
-        if (bits & ParaUnknownFollows)
+        if (bits & kParagraphUnknownFollows)
             f.packedI32();
-        if (bits & ParaSpaceAbove)
+        if (bits & kParagraphSpaceAbove)
             p.spaceAbove = f.packedI16();
-        if (bits & ParaSpaceBelow)
+        if (bits & kParagraphSpaceBelow)
             p.spaceBelow = f.packedI16();
-        if (bits & ParaLineSpacing)
+        if (bits & kParagraphLineSpacing)
             p.lineSpacing = f.packedI16();
-        if (bits & ParaLeftIndent)
+        if (bits & kParagraphLeftIndent)
             p.leftIndent = f.packedI16();
-        if (bits & ParaRightIndent)
+        if (bits & kParagraphRightIndent)
             p.rightIndent = f.packedI16();
-        if (bits & ParaFirstLineIndent)
+        if (bits & kParagraphFirstIndent)
             p.firstLineIndent = f.packedI16();
-        if (bits & ParaBorder) {
+        if (bits & kParagraphBorder) {
             p.border = f.u8() != 0;
             f.i16(); // border width
         }
-        if (bits & ParaTabs) {
+        if (bits & kParagraphTabs) {
             const int count = f.packedI16();
             for (int i = 0; i < count; ++i) {
                 const std::uint16_t stop = f.packedU16();
                 TabStop tab;
                 tab.position = stop & kTabPositionMask;
-                if (stop & kTabHasType) {
+                if (stop & kTabTypeFollows) {
                     const std::uint16_t type = f.packedU16();
-                    tab.align = type == TabRight    ? TabStop::Align::Right
-                                : type == TabCenter ? TabStop::Align::Center
+                    tab.align = type == kTabRight    ? TabStop::Align::Right
+                                : type == kTabCenter ? TabStop::Align::Center
                                                     : TabStop::Align::Left;
                 }
                 p.tabs.push_back(tab);
             }
         }
-        if (bits & ParaRightAligned)
+        if (bits & kParagraphRightAligned)
             p.align = Paragraph::Align::Right;
-        else if (bits & ParaCentered)
+        else if (bits & kParagraphCentered)
             p.align = Paragraph::Align::Center;
         return p;
     }
@@ -283,32 +219,32 @@ private:
             addText(current, strings.next());
             const std::uint8_t command = f.u8();
             switch (command) {
-            case CmdEnd:
+            case kCommandEnd:
                 if (!current.runs.empty())
                     topic.paragraphs.push_back(std::move(current));
                 return;
-            case CmdFieldNumber:
+            case kCommandFieldNumber:
                 f.skip(4);
                 break;
-            case CmdDtypeNumber:
+            case kCommandDtypeNumber:
                 f.skip(2);
                 break;
-            case CmdFont:
+            case kCommandFont:
                 font_ = f.u16();
                 break;
-            case CmdLineBreak:
+            case kCommandLineBreak:
                 addRun(current, Run::Kind::LineBreak);
                 break;
-            case CmdParagraphEnd:
+            case kCommandParagraphEnd:
                 topic.paragraphs.push_back(std::move(current));
                 current = format;
                 break;
-            case CmdTab:
+            case kCommandTab:
                 addRun(current, Run::Kind::Tab);
                 break;
-            case CmdPictureCentered:
-            case CmdPictureLeft:
-            case CmdPictureRight: {
+            case kCommandPictureCentered:
+            case kCommandPictureLeft:
+            case kCommandPictureRight: {
                 // Pictures are not shown; their data is skipped.
                 const std::uint8_t type = f.u8();
                 const std::uint32_t size = f.packedU32();
@@ -317,16 +253,16 @@ private:
                 f.skip(size);
                 break;
             }
-            case CmdHotspotEnd:
+            case kCommandHotspotEnd:
                 hotspot_ = -1;
                 break;
-            case CmdNonBreakingSpace:
+            case kCommandNonBreakingSpace:
                 addText(current, std::string(1, kNonBreakingSpace));
                 break;
-            case CmdNonBreakingHyphen:
+            case kCommandNonBreakingHyphen:
                 break; // the hyphen itself is in the text
-            case CmdMacro:
-            case CmdMacroUnmarked: {
+            case kCommandMacro:
+            case kCommandMacroUnmarked: {
                 Hotspot h;
                 h.kind = Hotspot::Kind::Macro;
                 h.marked = (command & kHotspotUnmarkedBit) == 0;
@@ -335,8 +271,8 @@ private:
                 startHotspot(topic, std::move(h));
                 break;
             }
-            case CmdPopupAtOffset:
-            case CmdJumpAtOffset: {
+            case kCommandPopupAtOffset:
+            case kCommandJumpAtOffset: {
                 Hotspot h;
                 h.kind = (command & kHotspotJumpBit) ? Hotspot::Kind::Jump : Hotspot::Kind::Popup;
                 h.target = f.u32();
@@ -344,10 +280,10 @@ private:
                 startHotspot(topic, std::move(h));
                 break;
             }
-            case CmdPopup:
-            case CmdJump:
-            case CmdPopupUnmarked:
-            case CmdJumpUnmarked: {
+            case kCommandPopup:
+            case kCommandJump:
+            case kCommandPopupUnmarked:
+            case kCommandJumpUnmarked: {
                 Hotspot h;
                 h.kind = (command & kHotspotJumpBit) ? Hotspot::Kind::Jump : Hotspot::Kind::Popup;
                 h.marked = (command & kHotspotUnmarkedBit) == 0;
@@ -355,10 +291,10 @@ private:
                 startHotspot(topic, std::move(h));
                 break;
             }
-            case CmdExternalPopup:
-            case CmdExternalJump:
-            case CmdExternalPopupUnmarked:
-            case CmdExternalJumpUnmarked:
+            case kCommandExternalPopup:
+            case kCommandExternalJump:
+            case kCommandExternalPopupUnmarked:
+            case kCommandExternalJumpUnmarked:
                 startHotspot(topic, readExternalHotspot(f, command));
                 break;
             default:
@@ -405,8 +341,8 @@ private:
     void addRun(Paragraph& p, Run::Kind kind) { p.runs.push_back(Run{kind, {}, font_, hotspot_}); }
 
     HelpFile& out_;
-    std::uint32_t nonScrollStart_ = kChainEnd;
-    std::uint32_t scrollStart_ = kChainEnd;
+    std::uint32_t nonScrollStart_ = kNoRecord;
+    std::uint32_t scrollStart_ = kNoRecord;
     int font_ = 0;
     int hotspot_ = -1;
 };
@@ -430,7 +366,7 @@ LinkRecord readLink(const TopicStream& stream, std::size_t at, const PhraseTable
     } else {
         if (!phrases)
             throw FormatError("compressed topic text but no phrase table");
-        link.text = phrases->expand(stored, std::min<std::size_t>(textSize, kMaxRecordText));
+        link.text = phrases->expand(stored, std::min<std::size_t>(textSize, kMaxExpandedRecordText));
     }
     return link;
 }
@@ -448,11 +384,11 @@ void readTopics(Bytes topicFile, const TopicLayout& layout, const PhraseTable* p
                 HelpFile& out) {
     const TopicStream stream(topicFile, layout);
     TopicBuilder builder(out);
-    std::uint32_t position = kFirstLink;
+    std::uint32_t position = kFirstRecord;
     std::size_t block = SIZE_MAX;
     std::uint32_t characters = 0;
     std::size_t totalText = 0;
-    while (position != 0 && position != kChainEnd) {
+    while (position != 0 && position != kNoRecord) {
         const std::optional<std::size_t> at = stream.locate(position);
         if (!at)
             throw FormatError("topic link outside |TOPIC");
@@ -460,29 +396,29 @@ void readTopics(Bytes topicFile, const TopicLayout& layout, const PhraseTable* p
         totalText += link.text.size();
         if (totalText > kMaxTotalText)
             throw FormatError("too much topic text");
-        const std::size_t linkBlock = (position - kBlockHeaderSize) >> kPositionBlockShift;
+        const std::size_t linkBlock = (position - kTopicBlockHeaderSize) >> kPositionBlockShift;
         if (linkBlock != block) {
             block = linkBlock;
             characters = 0;
         }
         // Compilers close the chain with an untitled header that starts no topic.
-        const bool closing = (link.next == 0 || link.next == kChainEnd) &&
+        const bool closing = (link.next == 0 || link.next == kNoRecord) &&
                              (link.text.empty() || link.text.front() == '\0');
         switch (link.type) {
-        case RecordTopicHeader:
+        case kTopicHeaderRecord:
             if (!closing)
                 builder.header(link,
-                               static_cast<std::uint32_t>(block << kOffsetBlockShift) + characters);
+                               static_cast<std::uint32_t>(block << kTopicOffsetBlockShift) + characters);
             break;
-        case RecordText:
-        case RecordTable:
+        case kTextRecord:
+        case kTableRecord:
             builder.text(link, position);
             characters += countedCharacters(link);
             break;
         default:
             break; // records of other versions: nothing to show
         }
-        if (link.next != 0 && link.next != kChainEnd && link.next <= position)
+        if (link.next != 0 && link.next != kNoRecord && link.next <= position)
             throw FormatError("topic links out of order");
         position = link.next;
     }

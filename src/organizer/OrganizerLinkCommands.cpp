@@ -236,7 +236,7 @@ void TOrganizer::CheckLinks() {
 
 void TOrganizer::CreateHelpChecked() {
     if (CheckLinksBeforeHelp())
-        CreateHelp(this, notebookName_, untitled_, book_.topics);
+        CreateHelp(this, notebookName_, untitled_, book_.topics, book_.encoding);
 }
 
 // Help generation reads the work files, so the saved texts are checked. Choosing a place

@@ -129,8 +129,7 @@ bool CopyWorkFile(const std::string& workPath, MergedText& out, char* block) {
 void CopyRecordText(std::string_view record, MergedText& out, std::string& cleaned) {
     if (record.empty())
         record = " ";
-    const char textModeChanges[] = {'\r', kCtrlZ};
-    if (record.find_first_of(std::string_view(textModeChanges, 2)) != std::string_view::npos) {
+    if (HoldsTextModeChanges(record)) {
         cleaned.clear();
         for (const char c : record) {
             if (c == kCtrlZ)

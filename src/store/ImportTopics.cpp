@@ -94,9 +94,12 @@ public:
 private:
     bool fill() {
         pos_ = 0;
+        end_ = 0;
+        if (decodingFailed_)
+            return false;
         end_ = in_.read(block_, sizeof block_);
         data_ = block_;
-        if (encoding_ == TextFileEncoding::AsStored || decodingFailed_)
+        if (encoding_ == TextFileEncoding::AsStored)
             return end_ > 0;
         // A block may hold only the start of a character: read on until something converts.
         converted_.clear();

@@ -5,6 +5,7 @@
 #include "store/NotebookFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <cerrno>
 #include <cstring>
@@ -138,10 +139,14 @@ bool StoredTextReader::Read(const StoredNotebook::Topic& topic, std::string_view
     return true;
 }
 
+// Two scans with memchr: find_first_of would look each byte up in the set instead.
+bool HoldsTextModeChanges(std::string_view text) {
+    return std::memchr(text.data(), '\r', text.size()) ||
+           std::memchr(text.data(), kCtrlZ, text.size());
+}
+
 bool IsStoredForm(std::string_view record) {
-    const char changedOnSaving[] = {'\r', kCtrlZ};
-    return !record.empty() && record.back() == '\n' &&
-           record.find_first_of(std::string_view(changedOnSaving, 2)) == std::string_view::npos;
+    return !record.empty() && record.back() == '\n' && !HoldsTextModeChanges(record);
 }
 
 std::string WorkFileBytes(std::string_view record) {

@@ -67,6 +67,9 @@ private:
     std::size_t filled_ = 0;
 };
 
+// True when `text` holds a CR or a Ctrl-Z, which text-mode reading drops or ends at.
+bool HoldsTextModeChanges(std::string_view text);
+
 // True when a record's text is already in the form saving it again gives (StoredTextOf is
 // the text itself): not empty, ending in LF, without CR or Ctrl-Z.
 bool IsStoredForm(std::string_view record);

@@ -128,8 +128,10 @@ std::optional<HelpBook> ReadHelpBook(TStringDict& topics, const HelpPaths& paths
     const bool added = std::none_of(names.begin(), names.end(), IsContentsTopic);
 
     HelpBook book;
-    book.title = ToUtf8(settings.title, encoding);
-    book.copyright = ToUtf8(settings.copyright, encoding);
+    // The settings are the program's own text (the dialog's fields, a help project's lines),
+    // Windows-1252 whatever the notebook's encoding.
+    book.title = ToUtf8(settings.title, TopicEncoding::Windows1252);
+    book.copyright = ToUtf8(settings.copyright, TopicEncoding::Windows1252);
     book.fixedFont = !settings.Proportional();
     // Browse order: the contents topic (number 0), then the numbers 1, 2, ... of the others.
     book.topics.resize(names.size() + (added ? 1 : 0));

@@ -243,6 +243,12 @@ TEST_P(ChmBadInput, ReportsAndKeepsTheEarlierFile) {
     EXPECT_EQ(r.ok, !r.diagnostics.hasErrors());
     const std::vector<std::uint8_t> now = dir.read("T.CHM");
     EXPECT_EQ(std::string(now.begin(), now.end()) == "earlier", !c.compiles);
+    // lfbchm says the same in the help compiler's form and exits 1 when it wrote nothing.
+    const test::ProgramResult run = test::RunProgram(LFBCHM_PATH, {project.string()});
+    EXPECT_EQ(run.status, c.compiles ? 0 : 1) << run.out;
+    EXPECT_NE(run.out.find((c.compiles ? "Warning " : "Error ") + std::to_string(c.number) + ": "),
+              std::string::npos)
+        << run.out;
 }
 
 const std::map<std::string, std::string> kIndex = {{"index.html", "<p>x</p>"}};

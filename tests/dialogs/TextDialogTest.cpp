@@ -86,7 +86,7 @@ TEST_F(TextDialogTest, ShowsFileOfLargestSizeWhole) {
     run(dialog);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.shownText(), text);
-    EXPECT_EQ(dialog.windowTitle(), "Help Compilation Results : X.HPJ");
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Help Compilation Results : X.HPJ"));
     EXPECT_EQ(dialog.textBox()->toPlainText().toStdString().substr(0, 25),
               "line of the compiler log\n");
     EXPECT_EQ(dialog.textBox()->textCursor().position(), 0);
@@ -126,9 +126,9 @@ TEST_F(TextDialogTest, TextBoxAcceptsNoTyping) {
     TTextDialog dialog(nullptr, "Results", writeFile("fixed\r\n"));
     run(dialog);
     dialog.textBox()->setFocus();
-    QTest::keyClicks(dialog.textBox(), "typed");
+    QTest::keyClicks(dialog.textBox(), QStringLiteral("typed"));
     QTest::keyClick(dialog.textBox(), Qt::Key_Delete);
-    EXPECT_EQ(dialog.textBox()->toPlainText(), "fixed\n");
+    EXPECT_EQ(dialog.textBox()->toPlainText(), QStringLiteral("fixed\n"));
     EXPECT_TRUE(dialog.textBox()->isReadOnly());
 }
 

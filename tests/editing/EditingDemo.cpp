@@ -64,9 +64,10 @@ int main(int argc, char** argv) {
     frame.resize(1000, 740);
     frame.move(0, 0);
     frame.show();
-    const bool keepDialog = argc > 1 && QString::fromLatin1(argv[1]) == "dialog";
+    const bool keepDialog = argc > 1 && QString::fromLatin1(argv[1]) == QStringLiteral("dialog");
     QTimer::singleShot(200, &frame, [&] {
-        frame.OpenNotebookFile(QDir::current().absoluteFilePath("NOTES.LFB").toStdString());
+        frame.OpenNotebookFile(
+            QDir::current().absoluteFilePath(QStringLiteral("NOTES.LFB")).toStdString());
         auto* organizer = dynamic_cast<lfb::TOrganizer*>(frame.Children().front());
         organizer->LoadOnFirstPaint();
         organizer->OpenTopicByName("Setup");
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
         auto* main = dynamic_cast<lfb::TTopicEditor*>(frame.OpenTopicRegistry().Lookup(
             organizer->Book().topics.WorkPathOf("Main page").value()));
         auto* viewer = new lfb::TTextViewWindow(
-            &frame, QDir::current().absoluteFilePath("README.TXT").toStdString());
+            &frame, QDir::current().absoluteFilePath(QStringLiteral("README.TXT")).toStdString());
         viewer->SetupWindow();
         frame.MakePendingChild(viewer);
         frame.Tile();

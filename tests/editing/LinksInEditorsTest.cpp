@@ -34,7 +34,7 @@ protected:
     // The lists are windows of their own, not the Organizer's children.
     template <class Dialog> Dialog* Find(TOrganizer*, const char* name) {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<Dialog*>(w); d && d->objectName() == QLatin1String(name))
+            if (auto* d = qobject_cast<Dialog*>(w); d && d->objectName() == QLatin1StringView(name))
                 return d;
         return nullptr;
     }

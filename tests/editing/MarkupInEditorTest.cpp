@@ -39,7 +39,7 @@ protected:
         ui.dialogs.push_back([=](QDialog* d) {
             auto* dialog = dynamic_cast<TInsertJumpDialog*>(d);
             EXPECT_NE(dialog, nullptr);
-            EXPECT_EQ(d->windowTitle(), "Insert a Jump or Reference");
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Insert a Jump or Reference"));
             EXPECT_FALSE(dialog->JumpButton()->isChecked());
             EXPECT_FALSE(dialog->ReferenceButton()->isChecked());
             if (choice)
@@ -222,7 +222,7 @@ TEST(InsertJumpDialog, HelpOpensItsKeywordAndEscapeCancels) {
     dialog.HelpButton()->click();
     EXPECT_EQ(help.requests,
               std::vector<std::string>{"keyword LEAFBOOK.HLP Insert Jump Dialog Box"});
-    EXPECT_EQ(dialog.objectName(), "INSERTJUMP");
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("INSERTJUMP"));
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), TInsertJumpDialog::kCancelId);

@@ -86,7 +86,7 @@ TEST_F(TextFileWindowTest, MissingFilesAndFoldersAreNotRead) {
 
 TEST_F(TextFileWindowTest, ByteE9And81SurviveLoadEditSave) {
     auto window = OpenWith("F.TXT", "caf\xE9 \x81 end\r\nline two\r\n");
-    Type(*window, "!");
+    Type(*window, QStringLiteral("!"));
     ASSERT_TRUE(window->Editor()->IsModified());
     EXPECT_TRUE(window->Save());
     EXPECT_EQ(ReadBytes("F.TXT"), "caf\xE9 \x81 end\r\nline two\r\n!");
@@ -97,7 +97,7 @@ TEST_F(TextFileWindowTest, ByteE9And81SurviveLoadEditSave) {
 TEST_F(TextFileWindowTest, WriteThatCannotCreateTheFileSaysSoAndKeepsTheText) {
     fs::create_directory("gone");
     auto window = OpenWith("gone/F.TXT", "text");
-    Type(*window, "!");
+    Type(*window, QStringLiteral("!"));
     fs::remove_all("gone");
     EXPECT_FALSE(window->Write());
     EXPECT_EQ(ui.texts(), Texts{"Unable to write file \"gone/F.TXT\" to disk"});
@@ -109,7 +109,7 @@ TEST_F(TextFileWindowTest, WriteThatCannotCreateTheFileSaysSoAndKeepsTheText) {
 
 TEST_F(TextFileWindowTest, ExportOverAnExistingFileAsksThenKeepsItAsBackup) {
     auto window = OpenWith("OWN.TXT", "own text\r\n");
-    Type(*window, "more");
+    Type(*window, QStringLiteral("more"));
     WriteBytes("OUT.TXT", "old export");
     WriteBytes("OUT.BAK", "older backup");
     const std::string target = fs::absolute("OUT.TXT").string();
@@ -191,7 +191,7 @@ TEST_F(TextFileWindowTest, ExportBlockedByAFolderNamedLikeTheBackupNamesIt) {
 
 TEST_F(TextFileWindowTest, ExportOfAnUntitledWindowLeavesItUntitled) {
     auto window = Open("");
-    Type(*window, "draft");
+    Type(*window, QStringLiteral("draft"));
     ui.files = {"NEW.TXT"};
     EXPECT_TRUE(window->SaveAsText());
     EXPECT_EQ(ReadBytes("NEW.TXT"), "draft");
@@ -212,7 +212,7 @@ class CloseQuestion : public TextFileWindowTest, public ::testing::WithParamInte
 TEST_P(CloseQuestion, ModifiedNamedFile) {
     const CloseCase c = GetParam();
     auto window = OpenWith("F.TXT", "text");
-    Type(*window, "+");
+    Type(*window, QStringLiteral("+"));
     ui.answers = {c.answer};
     EXPECT_EQ(window->CanClear(), c.closes);
     ASSERT_EQ(ui.boxes.size(), 1u);
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestion,
 
 TEST_F(TextFileWindowTest, ModifiedUntitledWindowAsksAndYesGoesToTheExportDialog) {
     auto window = Open("");
-    Type(*window, "draft");
+    Type(*window, QStringLiteral("draft"));
     ui.answers = {Answer::Yes};
     ui.files = {std::nullopt}; // the dialog cancelled
     EXPECT_FALSE(window->CanClear());
@@ -245,7 +245,7 @@ TEST_F(TextFileWindowTest, ModifiedUntitledWindowAsksAndYesGoesToTheExportDialog
 TEST_F(TextFileWindowTest, CloseQuestionIsCutTo107Characters) {
     const std::string name = std::string(120, 'n') + ".TXT";
     auto window = OpenWith(name, "x");
-    Type(*window, "y");
+    Type(*window, QStringLiteral("y"));
     ui.answers = {Answer::Cancel};
     window->CanClear();
     ASSERT_EQ(ui.boxes.size(), 1u);
@@ -273,7 +273,7 @@ protected:
         ui.dialogs.push_back([=](QDialog* d) {
             auto* find = dynamic_cast<FindDialog*>(d);
             EXPECT_NE(find, nullptr);
-            EXPECT_EQ(d->windowTitle(), "Search");
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Search"));
             find->TextField()->setText(text);
             find->CaseBox()->setChecked(caseSensitive);
             return int(QDialog::Accepted);
@@ -283,7 +283,7 @@ protected:
         ui.dialogs.push_back([=](QDialog* d) {
             auto* replace = dynamic_cast<ReplaceDialog*>(d);
             EXPECT_NE(replace, nullptr);
-            EXPECT_EQ(d->windowTitle(), "Replace");
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Replace"));
             replace->TextField()->setText(text);
             replace->ReplaceField()->setText(with);
             replace->AllBox()->setChecked(all);
@@ -298,12 +298,12 @@ protected:
 };
 
 TEST_F(SearchTest, FindSelectsTheNextOccurrenceAndNextRepeatsIt) {
-    FindAnswer("two");
+    FindAnswer(QStringLiteral("two"));
     window->HandleCommand(CommandId::EditFind);
-    EXPECT_EQ(Selected(), "two");
+    EXPECT_EQ(Selected(), QStringLiteral("two"));
     EXPECT_EQ(SelectionStart(), 4u);
     window->HandleCommand(CommandId::EditFindNext);
-    EXPECT_EQ(Selected(), "TWO") << "letter case does not count";
+    EXPECT_EQ(Selected(), QStringLiteral("TWO")) << "letter case does not count";
     window->HandleCommand(CommandId::EditFindNext);
     EXPECT_EQ(SelectionStart(), 21u) << "on the second line";
     window->HandleCommand(CommandId::EditFindNext);
@@ -314,7 +314,7 @@ TEST_F(SearchTest, FindSelectsTheNextOccurrenceAndNextRepeatsIt) {
 }
 
 TEST_F(SearchTest, CaseSensitiveSearchAndTheCutSearchTextInTheMessage) {
-    FindAnswer("TWO", true);
+    FindAnswer(QStringLiteral("TWO"), true);
     window->Find();
     EXPECT_EQ(SelectionStart(), 12u);
     const QString longText(70, QLatin1Char('z'));
@@ -327,14 +327,14 @@ TEST_F(SearchTest, CaseSensitiveSearchAndTheCutSearchTextInTheMessage) {
 }
 
 TEST_F(SearchTest, NextWithNothingToRepeatAsksWhatToFind) {
-    FindAnswer("one");
+    FindAnswer(QStringLiteral("one"));
     window->FindNext();
     EXPECT_EQ(ui.dialogsRun, 1);
-    EXPECT_EQ(Selected(), "One") << "found from the caret on, letter case aside";
+    EXPECT_EQ(Selected(), QStringLiteral("One")) << "found from the caret on, letter case aside";
 }
 
 TEST_F(SearchTest, ReplaceAllWithoutPromptEndsSilently) {
-    ReplaceAnswer("one", "1", true, false);
+    ReplaceAnswer(QStringLiteral("one"), QStringLiteral("1"), true, false);
     window->HandleCommand(CommandId::EditReplace);
     EXPECT_EQ(window->Editor()->Text(), "1 two 1 TWO\r\n1 two");
     EXPECT_TRUE(ui.boxes.empty());
@@ -342,7 +342,7 @@ TEST_F(SearchTest, ReplaceAllWithoutPromptEndsSilently) {
 }
 
 TEST_F(SearchTest, ReplaceOnceReplacesOnlyTheNextOccurrence) {
-    ReplaceAnswer("two", "2", false, false);
+    ReplaceAnswer(QStringLiteral("two"), QStringLiteral("2"), false, false);
     window->Replace();
     EXPECT_EQ(window->Editor()->Text(), "One 2 one TWO\r\none two");
     window->FindNext();
@@ -350,7 +350,7 @@ TEST_F(SearchTest, ReplaceOnceReplacesOnlyTheNextOccurrence) {
 }
 
 TEST_F(SearchTest, PromptedReplaceAskAboutEachOccurrence) {
-    ReplaceAnswer("two", "2", true, true);
+    ReplaceAnswer(QStringLiteral("two"), QStringLiteral("2"), true, true);
     ui.answers = {Answer::No, Answer::Yes, Answer::Yes};
     window->Replace();
     EXPECT_EQ(window->Editor()->Text(), "One two one 2\r\none 2");
@@ -360,7 +360,7 @@ TEST_F(SearchTest, PromptedReplaceAskAboutEachOccurrence) {
     EXPECT_EQ(ui.boxes[0].style, box::YesNoCancel);
     EXPECT_EQ(ui.boxes[3].text, "\"two\" not found.");
 
-    ReplaceAnswer("one", "1", true, true);
+    ReplaceAnswer(QStringLiteral("one"), QStringLiteral("1"), true, true);
     ui.boxes.clear();
     ui.answers = {Answer::Cancel};
     window->Editor()->moveCursor(QTextCursor::Start);

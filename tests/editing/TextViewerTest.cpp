@@ -57,7 +57,7 @@ TEST_F(TextViewerTest, ViewOpensAReadOnlyViewerWithItsOwnMenu) {
     EXPECT_EQ(request.flags, 0x1004u);
 
     EXPECT_EQ(viewer->Kind(), KindTextViewer);
-    EXPECT_EQ(viewer->property("windowClass").toString(), "LeafView");
+    EXPECT_EQ(viewer->property("windowClass").toString(), QStringLiteral("LeafView"));
     EXPECT_EQ(viewer->windowTitle().toStdString(), path);
     EXPECT_EQ(viewer->Editor()->Text(), "  first\r\nsecond\r\n");
     EXPECT_TRUE(viewer->Editor()->isReadOnly());
@@ -76,7 +76,7 @@ TEST_F(TextViewerTest, CancellingTheDialogOpensNothing) {
 TEST_F(TextViewerTest, NoKeyOrCommandChangesTheTextAndCopyWorks) {
     TTextViewWindow* viewer = ViewBytes("V.TXT", "  indented\r\nline\r\n");
     TTopicEdit* text = viewer->Editor();
-    QTest::keyClicks(text, "typed");
+    QTest::keyClicks(text, QStringLiteral("typed"));
     QTest::keyClick(text, Qt::Key_Return);
     QTest::keyClick(text, Qt::Key_Delete);
     QTest::keyClick(text, Qt::Key_Delete, Qt::ShiftModifier);
@@ -94,20 +94,20 @@ TEST_F(TextViewerTest, NoKeyOrCommandChangesTheTextAndCopyWorks) {
     QTest::keyClick(text, Qt::Key_Down);
     QTest::keyClick(text, Qt::Key_End, Qt::ShiftModifier);
     QTest::keyClick(text, Qt::Key_Insert, Qt::ControlModifier); // Copy by the frame's table
-    EXPECT_EQ(QApplication::clipboard()->text(), "line");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("line"));
 }
 
 TEST_F(TextViewerTest, FindAndNextSearchTheText) {
     TTextViewWindow* viewer = ViewBytes("V.TXT", "alpha beta\r\nbeta gamma\r\n");
     ui.dialogs.push_back([](QDialog* d) {
-        dynamic_cast<FindDialog*>(d)->TextField()->setText("beta");
+        dynamic_cast<FindDialog*>(d)->TextField()->setText(QStringLiteral("beta"));
         return int(QDialog::Accepted);
     });
     Run(CommandId::EditFind);
     EXPECT_EQ(viewer->Editor()->CaretByte(), 6u);
     QTest::keyClick(viewer->Editor(), Qt::Key_F3);
     EXPECT_EQ(viewer->Editor()->CaretByte(), 12u);
-    EXPECT_EQ(viewer->Editor()->textCursor().selectedText(), "beta");
+    EXPECT_EQ(viewer->Editor()->textCursor().selectedText(), QStringLiteral("beta"));
 }
 
 TEST_F(TextViewerTest, TheSameFileTwiceGivesTwoViewers) {
@@ -135,7 +135,7 @@ TEST_F(TextViewerTest, ATooLargeFileGivesMessage6AndAnEmptyViewer) {
 
 TEST_F(TextViewerTest, ClosingNeverAsks) {
     QPointer<TTextViewWindow> viewer = ViewBytes("V.TXT", "text");
-    QTest::keyClicks(viewer->Editor(), "xyz");
+    QTest::keyClicks(viewer->Editor(), QStringLiteral("xyz"));
     Run(CommandId::CloseChild);
     Settle();
     EXPECT_TRUE(viewer.isNull());
@@ -164,7 +164,7 @@ TEST_F(TextViewerTest, DoubleClickSelectsAWordAndOpensNoTopic) {
     QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect().center());
     EXPECT_EQ(frame->ChildrenOfKind(KindTopicEditor).size(), 0u);
     EXPECT_EQ(frame->ActiveChild(), viewer);
-    EXPECT_EQ(text->textCursor().selectedText(), "Setup");
+    EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("Setup"));
 }
 
 TEST_F(TextViewerTest, ADropOnAViewerDoesNothing) {

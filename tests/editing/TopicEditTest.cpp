@@ -73,7 +73,7 @@ TEST_F(TopicEditTest, TypingStopsAtTheLimit) {
     edit.moveCursor(QTextCursor::End);
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(edit.ByteLength(), kMaxEditBytes - 1) << "a line end needs two bytes";
-    QTest::keyClicks(&edit, "ab");
+    QTest::keyClicks(&edit, QStringLiteral("ab"));
     EXPECT_EQ(edit.ByteLength(), kMaxEditBytes);
     EXPECT_EQ(edit.Text().back(), 'a');
     EXPECT_TRUE(edit.IsModified());
@@ -204,8 +204,9 @@ TEST_F(TopicEditTest, EnterInTheMiddleRepeatsTheWholeLinesIndentAndReplacesTheSe
 
 TEST_F(TopicEditTest, DoubleClickRunsTheHandlerInsteadOfSelectingAWord) {
     edit.SetText("alpha beta gamma");
-    const QPoint inBeta = edit.cursorRect(QTextCursor(edit.document()->findBlock(0))).center() +
-                          QPoint(edit.fontMetrics().horizontalAdvance("alpha be"), 0);
+    const QPoint inBeta =
+        edit.cursorRect(QTextCursor(edit.document()->findBlock(0))).center() +
+        QPoint(edit.fontMetrics().horizontalAdvance(QStringLiteral("alpha be")), 0);
     int followed = 0;
     edit.SetDoubleClickHandler([&] { ++followed; });
     DoubleClick(edit.viewport(), inBeta);
@@ -215,7 +216,7 @@ TEST_F(TopicEditTest, DoubleClickRunsTheHandlerInsteadOfSelectingAWord) {
 
     edit.SetDoubleClickHandler({});
     DoubleClick(edit.viewport(), inBeta);
-    EXPECT_EQ(edit.textCursor().selectedText(), "beta") << "without a handler";
+    EXPECT_EQ(edit.textCursor().selectedText(), QStringLiteral("beta")) << "without a handler";
     EXPECT_EQ(followed, 1);
 }
 
@@ -223,7 +224,7 @@ TEST_F(TopicEditTest, ViewOnlyTextTakesNoKeysButSelectsAndCopies) {
     edit.SetText("  indented\r\nline");
     edit.SetViewOnly();
     edit.setFocus();
-    QTest::keyClicks(&edit, "typed");
+    QTest::keyClicks(&edit, QStringLiteral("typed"));
     QTest::keyClick(&edit, Qt::Key_Return);
     QTest::keyClick(&edit, Qt::Key_Delete);
     QTest::keyClick(&edit, Qt::Key_Backspace);
@@ -236,7 +237,7 @@ TEST_F(TopicEditTest, ViewOnlyTextTakesNoKeysButSelectsAndCopies) {
     edit.moveCursor(QTextCursor::Start);
     QTest::keyClick(&edit, Qt::Key_End, Qt::ShiftModifier);
     edit.copy();
-    EXPECT_EQ(QApplication::clipboard()->text(), "  indented");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("  indented"));
 }
 
 } // namespace

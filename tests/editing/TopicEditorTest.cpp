@@ -38,8 +38,8 @@ TEST_F(TopicEditorTest, OpenTopicShowsARegisteredEditorWithItsMenu) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(frame->ActiveChild(), editor);
     EXPECT_EQ(editor->Kind(), KindTopicEditor);
-    EXPECT_EQ(editor->property("windowClass").toString(), "LeafTopic");
-    EXPECT_EQ(editor->windowTitle(), "Setup");
+    EXPECT_EQ(editor->property("windowClass").toString(), QStringLiteral("LeafTopic"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Setup"));
     EXPECT_EQ(editor->Editor()->Text(), "setup text\r\n");
     EXPECT_FALSE(editor->Editor()->IsModified());
     EXPECT_EQ(editor->FileName(), WorkPath(organizer, "Setup"));
@@ -50,7 +50,7 @@ TEST_F(TopicEditorTest, OpenTopicShowsARegisteredEditorWithItsMenu) {
     EXPECT_EQ(QApplication::focusWidget(), editor->Editor());
 
     TTopicEditor* other = Edit(organizer, longName);
-    EXPECT_EQ(other->windowTitle(), QString(40, 'L') + "...");
+    EXPECT_EQ(other->windowTitle(), QString(40, QLatin1Char('L')) + QStringLiteral("..."));
     EXPECT_EQ(Edit(organizer, "Setup"), editor) << "the open editor comes forward";
     EXPECT_EQ(frame->ActiveChild(), editor);
     EXPECT_EQ(EditorCount(), 2u);
@@ -74,7 +74,7 @@ TEST_F(TopicEditorTest, SaveTopicWritesTheWorkFileAndMarksTheNotebookChanged) {
     ASSERT_FALSE(organizer->IsChanged());
     Run(CommandId::SaveTopic);
     EXPECT_FALSE(organizer->IsChanged()) << "nothing to save";
-    Type(editor, "!");
+    Type(editor, QStringLiteral("!"));
     EXPECT_TRUE(Run(CommandId::SaveTopic));
     EXPECT_EQ(ReadBytes(WorkPath(organizer, "A")), "caf\xE9 \x81\r\n!");
     EXPECT_TRUE(organizer->IsChanged());
@@ -85,7 +85,7 @@ TEST_F(TopicEditorTest, SaveTopicWritesTheWorkFileAndMarksTheNotebookChanged) {
 TEST_F(TopicEditorTest, BytesE9And81SurviveEditSaveAndTheNotebook) {
     TOrganizer* organizer = OpenBook({{"A", "caf\xE9\n\x81 end\n"}});
     TTopicEditor* editor = Edit(organizer, "A");
-    Type(editor, "more");
+    Type(editor, QStringLiteral("more"));
     ui.answers = {Answer::Yes};
     organizer->HandleCommand(CommandId::SaveLeafbook); // closes the editor, asking
     Settle();
@@ -112,7 +112,7 @@ TEST_P(CloseCheck, ModifiedTopic) {
     QPointer<TTopicEditor> editor = Edit(organizer, "Setup");
     const std::string path = WorkPath(organizer, "Setup");
     const std::string before = ReadBytes(path);
-    Type(editor, "+");
+    Type(editor, QStringLiteral("+"));
     ui.answers = {c.answer};
     Run(CommandId::CloseChild);
     Settle();
@@ -159,7 +159,7 @@ TEST_F(TopicEditorTest, ATopicEmptiedAndSavedOpensAgainAsAnEmptyTopic) {
     editor = Edit(organizer, "A");
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(editor->FileName(), path) << "still saved into its work file";
-    Type(editor, "new");
+    Type(editor, QStringLiteral("new"));
     Run(CommandId::SaveTopic);
     EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_TRUE(ui.fileRequests.empty());
@@ -171,12 +171,12 @@ TEST_F(TopicEditorTest, EditorsShareOneFontMadeByTheFirstAndDroppedWithTheLast) 
     TTopicEditor* a = Edit(organizer, "A");
     const QFont* font = TTopicEditor::SharedFont();
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->family(), "Fixedsys");
+    EXPECT_EQ(font->family(), QStringLiteral("Fixedsys"));
     // The cell of the raster face, 8 x 15 at 96 dpi: about 80 columns in 640 pixels.
     const QFontMetrics metrics(*font);
-    EXPECT_LE(metrics.horizontalAdvance('M'), 8 * a->logicalDpiX() / 96);
+    EXPECT_LE(metrics.horizontalAdvance(QLatin1Char('M')), 8 * a->logicalDpiX() / 96);
     EXPECT_LE(metrics.height(), 15 * a->logicalDpiY() / 96);
-    EXPECT_GE(metrics.horizontalAdvance('M'), 7 * a->logicalDpiX() / 96);
+    EXPECT_GE(metrics.horizontalAdvance(QLatin1Char('M')), 7 * a->logicalDpiX() / 96);
     EXPECT_EQ(font->weight(), QFont::Weight(500));
     TTopicEditor* b = Edit(organizer, "B");
     EXPECT_EQ(TTopicEditor::SharedFont(), font);
@@ -196,7 +196,7 @@ TEST_F(TopicEditorTest, EditorsShareOneFontMadeByTheFirstAndDroppedWithTheLast) 
 TEST_F(TopicEditorTest, WordWrapRebuildsTheControlKeepingTextAndModifiedState) {
     TOrganizer* organizer = OpenBook({{"A", "line one\r\nline two"}});
     TTopicEditor* editor = Edit(organizer, "A");
-    Type(editor, " typed");
+    Type(editor, QStringLiteral(" typed"));
     QPointer<TTopicEdit> before = editor->Editor();
     ASSERT_FALSE(before->WordWrap());
 
@@ -266,7 +266,7 @@ TEST_F(TopicEditorTest, CloseAllTopicsAsksEachAndClosesNoneWhenOneRefuses) {
     QPointer<TTopicEditor> a = Edit(organizer, "A");
     QPointer<TTopicEditor> b = Edit(organizer, "B");
     QPointer<TTopicEditor> c = Edit(organizer, "C");
-    Type(b, "+");
+    Type(b, QStringLiteral("+"));
     ui.answers = {Answer::Cancel};
     Run(CommandId::CloseAllTopics);
     Settle();
@@ -284,7 +284,7 @@ TEST_F(TopicEditorTest, CloseAllTopicsAsksEachAndClosesNoneWhenOneRefuses) {
 TEST_F(TopicEditorTest, ClosingTheNotebookClosesItsEditorsFirst) {
     TOrganizer* organizer = OpenBook({{"A", "a"}});
     QPointer<TTopicEditor> editor = Edit(organizer, "A");
-    Type(editor, "+");
+    Type(editor, QStringLiteral("+"));
     frame->ActivateChild(organizer);
     ui.answers = {Answer::Cancel};
     Run(CommandId::CloseChild);

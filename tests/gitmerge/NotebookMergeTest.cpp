@@ -130,6 +130,30 @@ TEST(MergeNotebooks, AMergedTextTooLongIsAConflict) {
               (Texts_t{{"A", big + "\nmid\n"}, {"A (conflict)", "mid\n" + big + "\n"}}));
 }
 
+TEST(MergeNotebooks, SidesInTwoEncodingsMergeInUtf8) {
+    NotebookImage base = Book({{"Caf\xE9", {}, "one\ntwo\n"}});
+    NotebookImage ours = Book({{"Caf\xC3\xA9", {}, "one\ntwo\n\xC5\x81\n"}});
+    ours.version = kNotebookVersionUtf8;
+    NotebookImage theirs = Book({{"Caf\xE9", {}, "ONE \x80\ntwo\n"}});
+    const TextEncoding encoding = MergedEncoding(ours, theirs);
+    ASSERT_EQ(encoding, TextEncoding::Utf8);
+    for (NotebookImage* side : {&base, &ours, &theirs})
+        ConvertImage(*side, encoding);
+    const NotebookMergeResult result = MergeNotebooks(base, ours, theirs);
+    EXPECT_TRUE(result.conflicts.empty());
+    EXPECT_EQ(result.merged.version, kNotebookVersionUtf8);
+    EXPECT_EQ(Texts(result.merged), (std::map<std::string, std::string>{
+                                        {"Caf\xC3\xA9", "ONE \xE2\x82\xAC\ntwo\n\xC5\x81\n"}}));
+
+    // Back to Windows-1252, a text it cannot hold stays as it is.
+    NotebookImage unicode = Book({{"\xC5\x81", {}, "\xC5\x81\n"}, {"A", {}, "\xC3\xA9\n"}});
+    unicode.version = kNotebookVersionUtf8;
+    ConvertImage(unicode, TextEncoding::Windows1252);
+    EXPECT_EQ(unicode.version, kNotebookVersion);
+    EXPECT_EQ(Texts(unicode),
+              (std::map<std::string, std::string>{{"\xC5\x81", "\xC5\x81\n"}, {"A", "\xE9\n"}}));
+}
+
 TEST(ConflictTopicName, TellsTheNamesTheMergeGives) {
     for (const char* name : {"A (conflict)", "A (conflict 2)", "Long name (conflict 12)"})
         EXPECT_TRUE(IsConflictTopicName(name)) << name;

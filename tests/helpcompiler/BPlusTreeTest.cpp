@@ -12,6 +12,8 @@
 namespace lfb::hc {
 namespace {
 
+using namespace winhelp;
+
 std::vector<BTreeEntry> LongEntries(int n) {
     std::vector<BTreeEntry> entries;
     for (int i = 0; i < n; ++i) {

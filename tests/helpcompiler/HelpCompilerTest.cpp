@@ -194,6 +194,91 @@ TEST_P(BigNotebook, TopicsAcrossManyBlocksStayReachable) {
 
 INSTANTIATE_TEST_SUITE_P(CompressedAndNot, BigNotebook, ::testing::Bool(), CompressedOrNot);
 
+// Topics of many blocks with non-scrolling headings, in a browse sequence whose order is not
+// the file's: the positions a record holds of records placed later (next record, regions,
+// next topic) and the browse links are all filled in, compressed or not.
+class LinkedAcrossBlocks : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LinkedAcrossBlocks, EveryPositionLeadsWhereTheReaderExpects) {
+    constexpr int kTopics = 40;
+    std::vector<int> order(kTopics); // the place of each topic in the browse sequence
+    for (int t = 0; t < kTopics; ++t)
+        order[t] = (t * 17 + 5) % kTopics;
+    std::string rtf = "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}";
+    for (int t = 0; t < kTopics; ++t) {
+        char head[160];
+        std::snprintf(head, sizeof head,
+                      "#{\\footnote T%d}${\\footnote Topic %d}+{\\footnote s:%03d}\n", t, t,
+                      order[t]);
+        rtf += head;
+        if (t % 3 == 0)
+            rtf += "\\pard\\keepn {\\b Heading " + std::to_string(t) + "}\\par\\pard\n";
+        // Up to some 40 KB: a topic may span several blocks, or share one with others.
+        for (int line = 0; line < (t * 7) % 50 + 1; ++line)
+            rtf += "Line " + std::to_string(line) + " of topic " + std::to_string(t) +
+                   " {\\uldb next}{\\v T" + std::to_string((t + 1) % kTopics) + "} " +
+                   std::string(static_cast<std::size_t>((line * 131 + t) % 700), 'a' + t % 26) +
+                   "\\par\n";
+        rtf += "\\page\n";
+    }
+    rtf += "}";
+    Compiled c;
+    CompileSources(c, rtf, "", GetParam());
+    ASSERT_TRUE(c.result.ok) << test::Lines(c.result.diagnostics);
+    ASSERT_TRUE(c.opened) << c.reader.error();
+    ASSERT_EQ(c.topics.size(), static_cast<std::size_t>(kTopics));
+    EXPECT_GT(c.reader.blockCount(), 20u);
+    std::vector<const test::TopicEntry*> inSequence(kTopics);
+    for (int t = 0; t < kTopics; ++t)
+        inSequence[order[t]] = &c.topics[t];
+    for (int t = 0; t < kTopics; ++t) {
+        const test::TopicEntry& topic = c.topics[t];
+        const auto& texts = topic.texts;
+        ASSERT_FALSE(texts.empty()) << t;
+        if (t % 3 == 0) {
+            ASSERT_GE(texts.size(), 2u) << t;
+            EXPECT_EQ(topic.nonScroll, texts[0].position) << t;
+            EXPECT_EQ(topic.scroll, texts[1].position) << t;
+        } else {
+            EXPECT_EQ(topic.nonScroll, 0xFFFFFFFFu) << t;
+            EXPECT_EQ(topic.scroll, texts[0].position) << t;
+        }
+        if (t + 1 < kTopics) {
+            EXPECT_EQ(topic.nextTopic, c.topics[t + 1].position) << t;
+        }
+        const int place = order[t];
+        EXPECT_EQ(topic.browseBack, place > 0 ? inSequence[place - 1]->offset : 0xFFFFFFFFu) << t;
+        EXPECT_EQ(topic.browseForward,
+                  place + 1 < kTopics ? inSequence[place + 1]->offset : 0xFFFFFFFFu)
+            << t;
+        EXPECT_EQ(Lookup(c, ContextHash("T" + std::to_string(t))), &topic);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CompressedAndNot, LinkedAcrossBlocks, ::testing::Bool(),
+                         CompressedOrNot);
+
+// The help file written from topic files read a piece at a time, its blocks waiting in a file,
+// is the one built from the same document in memory.
+TEST(HelpCompiler, AStreamedCompilationWritesWhatTheDocumentInMemoryGives) {
+    setenv("SOURCE_DATE_EPOCH", "1000000000", 1);
+    const auto sources = test::WriteNotebook(MakeBigNotebook(700, 900), "BIG");
+    Compiled c;
+    CompileSources(c, sources.rtf, sources.header, false);
+    ASSERT_TRUE(c.result.ok) << test::Lines(c.result.diagnostics);
+    HelpProject project;
+    Diagnostics diag;
+    ASSERT_TRUE(ReadProjectFile(c.dir.file("BOOK.HPJ"), project, diag));
+    HelpDocument doc;
+    ASSERT_EQ(ReadRtf(sources.rtf, c.dir.file("BOOK.RTF"), doc, diag), RtfResult::Read);
+    Bytes inMemory;
+    ASSERT_TRUE(BuildHelpFile(project, doc, diag, inMemory));
+    unsetenv("SOURCE_DATE_EPOCH");
+    const Bytes streamed = c.dir.read("BOOK.HLP");
+    EXPECT_GT(streamed.size(), std::size_t{512} << 10); // more than the spill's pieces
+    EXPECT_TRUE(streamed == inMemory);
+}
+
 TEST(HelpCompiler, TopicNamedContentsLeadsTheBrowseSequence) {
     const auto sources = test::WriteNotebook(
         {{"beta", {"b"}}, {"Alpha", {"a [~JUMP contents]"}}, {"Contents", {"c"}}, {"Gamma", {"g"}}},
@@ -282,7 +367,9 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"InvalidContext", "{\\rtf1 #{\\footnote A}x\\page #{\\footnote b c}y}", "", "A",
                     diag::InvalidContext},
         WarningCase{"UnresolvedContents", kTwoTopics, "", "NOPE", diag::UnresolvedContents},
-        WarningCase{"MapForNoTopic", kTwoTopics, "A 1\nNOPE 2\n", "A", diag::MapContextUndefined}),
+        WarningCase{"MapForNoTopic", kTwoTopics, "A 1\nNOPE 2\n", "A", diag::MapContextUndefined},
+        WarningCase{"CharacterFallback", "{\\rtf1 #{\\footnote A}x \\u8800=\\par}", "", "A",
+                    diag::CharacterFallback}),
     [](const auto& info) { return info.param.name; });
 
 TEST(HelpCompiler, HashConflictIsAnErrorAndLeavesNoFile) {

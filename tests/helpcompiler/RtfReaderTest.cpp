@@ -1,9 +1,13 @@
 #include "helpcompiler/RtfReader.h"
 
+#include "TempDir.h"
 #include "WorkedExample.h"
+#include "fileio/PosixFile.h"
 #include "helpcompiler/Hotspots.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 namespace lfb::hc {
 namespace {
@@ -96,6 +100,48 @@ TEST(RtfReader, UnicodeCharactersAndTheirFallbacks) {
         ASSERT_EQ(r.result, RtfResult::Read) << c.rtf;
         EXPECT_EQ(VisibleText(r, r.doc.topics[0].paragraphs[0]), c.text) << c.rtf;
     }
+}
+
+// A character Windows-1252 lacks keeps the writer's fallback; the topic is named once, in the
+// compiler's usual form, wherever its text is shown (body or footnote), never for what is
+// skipped.
+TEST(RtfReader, ACharacterWithoutAnAnsiByteNamesItsTopic) {
+    const struct {
+        const char* what;
+        const char* rtf;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"in Windows-1252", "\\u8364\\'80 \\u233?", {}},
+        {"once a topic",
+         "a\\u8800=b\\u8801=\\par\\page c\\u9731?",
+         {"Warning 4657: Character U+2260 is not in the Windows-1252 code page; its fallback is "
+          "used in topic 1 of file 'T.RTF'.",
+          "Warning 4657: Character U+2603 is not in the Windows-1252 code page; its fallback is "
+          "used in topic 2 of file 'T.RTF'."}},
+        {"in a title", "${\\footnote T\\u8800=}x",
+         {"Warning 4657: Character U+2260 is not in the Windows-1252 code page; its fallback is "
+          "used in topic 1 of file 'T.RTF'."}},
+        {"without a fallback", "\\uc0\\u8800 x",
+         {"Warning 4657: Character U+2260 is not in the Windows-1252 code page; its fallback is "
+          "used in topic 1 of file 'T.RTF'."}},
+        {"skipped", "{\\*\\generator \\u8800?}{\\info x\\u8800?}x", {}},
+    };
+    for (const auto& c : cases) {
+        Read r = ReadText(std::string("{\\rtf1 ") + c.rtf + "\\par}");
+        ASSERT_EQ(r.result, RtfResult::Read) << c.what;
+        std::vector<std::string> warnings;
+        for (const Diagnostic& d : r.diagnostics.all())
+            warnings.push_back(Diagnostics::format(d));
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+    }
+}
+
+// The characters that stand for a Unicode character end with their group: what follows the
+// group is text again.
+TEST(RtfReader, AFallbackEndsWithItsGroup) {
+    Read r = ReadText("{\\rtf1 {\\u233}?x {\\uc2\\u8800 a}bc\\par}");
+    ASSERT_EQ(r.result, RtfResult::Read);
+    EXPECT_EQ(VisibleText(r, r.doc.topics[0].paragraphs[0]), "\xe9?x abc");
 }
 
 // A topic file saved again by a word processor: starred footnotes, "page break before".
@@ -229,6 +275,65 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LongParagraph", "{\\rtf1 " + std::string(40000, 'x') + "\\par}", 4639, true, ""},
         BadCase{"NotRtf", "[OPTIONS]\n", 4616, false, ""}),
     [](const auto& info) { return info.param.name; });
+
+Read ReadFile(const std::string& path) {
+    Read r;
+    const FileDescriptor in = OpenFile(path, O_RDONLY);
+    DocumentSink sink(r.doc);
+    r.result = ReadRtfFile(in.get(), "T.RTF", sink, r.diagnostics);
+    return r;
+}
+
+// Everything the reader made of a document, formats applied, for comparing two readings.
+std::string Described(const Read& r) {
+    std::string s = std::to_string(static_cast<int>(r.result)) + "\n";
+    for (const Diagnostic& d : r.diagnostics.all())
+        s += Diagnostics::format(d) + "\n";
+    for (const Topic& t : r.doc.topics) {
+        s += "topic " + t.title + "|" + t.browse + "|";
+        for (const std::string& c : t.contexts)
+            s += c + ",";
+        for (const std::string& k : t.keywords)
+            s += k + ";";
+        for (const Paragraph& p : t.paragraphs) {
+            s += "\n  par " + std::to_string(p.format.leftIndent) + " " +
+                 std::to_string(p.format.tabs.size()) + ":";
+            for (const Run& run : p.runs) {
+                const CharFormat& f = r.doc.formats.at(run.format);
+                s += "[" + f.face + " " + std::to_string(f.halfPoints) + (f.bold ? "b" : "") +
+                     (f.hidden ? "v" : "") + (f.doubleUnderline ? "J" : "") + "]" + run.text;
+            }
+        }
+        s += "\n";
+    }
+    return s;
+}
+
+// A file is read a piece at a time (256 KB); whatever stands where one piece ends, a control
+// word, its parameter, an escape, a Unicode character with its fallback, a footnote, the
+// reading is the same as of the whole text at once.
+TEST(RtfReader, AFileReadInPiecesGivesWhatTheWholeTextGives) {
+    const std::string unit =
+        "\\par \\pard\\li-360\\tx720 {\\b\\fs28 bold}\\'e9\\u8364\\'80 "
+        "\\uc2\\u8800 ab{\\uldb jump}{\\v CTX}\\tab x\\page\n"
+        "#{\\footnote CTX}${\\footnote A title}K{\\footnote key one;two}\n";
+    std::string body;
+    while (body.size() < (std::size_t{257} << 10))
+        body += unit;
+    lfb::test::TempDir dir;
+    // Shifting the text moves every kind of place in the unit onto the end of the first piece.
+    for (std::size_t shift = 0; shift < unit.size(); shift += 5) {
+        const std::string rtf = std::string(shift, ' ') +
+                                "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}" + body + "}";
+        const std::string expected = Described(ReadText(rtf));
+        EXPECT_EQ(Described(ReadFile(dir.write("T.RTF", rtf).string())), expected)
+            << "shifted by " << shift;
+    }
+    // A reason with its byte offset counts from the start of the file, not of the piece.
+    const std::string broken = "{\\rtf1 " + body + "}}";
+    EXPECT_EQ(Described(ReadFile(dir.write("B.RTF", broken).string())),
+              Described(ReadText(broken)));
+}
 
 TEST(RtfReader, LongestParagraphTheWriterMakesIsRead) {
     // Escaping doubles the line in RTF; the text itself stays within the limit.

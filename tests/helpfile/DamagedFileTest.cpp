@@ -63,7 +63,7 @@ void survivesAllDamage(const std::vector<std::uint8_t>& good) {
         HelpFile f;
         std::string error;
         const bool read = parseHelpFile(cut, f, error);
-        if (n < kHelpHeaderSize) {
+        if (n < lfb::winhelp::kHelpFileHeaderSize) {
             EXPECT_FALSE(read);
         }
     }
@@ -125,7 +125,7 @@ TEST(DamagedFile, TopicLinkPointingBackIsRefusedNotFollowedForever) {
     const std::uint32_t topicAt = container.directory().at("|TOPIC");
     // The first link follows the internal file header and the first block header; its
     // "next" field is its fourth long. Point it at itself.
-    const std::size_t next = topicAt + kInternalFileHeaderSize + 12 + 12;
+    const std::size_t next = topicAt + lfb::winhelp::kFileHeaderSize + 12 + 12;
     bytes[next] = 12;
     bytes[next + 1] = bytes[next + 2] = bytes[next + 3] = 0;
     EXPECT_EQ(parseError(bytes), "|TOPIC: topic links out of order");

@@ -45,6 +45,7 @@ protected:
     bool buttonsDisabledAfterOk = false;
     bool waitedAfterOk = false;
     int lastStatus = -1;
+    TextEncoding encoding = TextEncoding::Windows1252; // the notebook's
 
     void SetUp() override {
         helpSettings() = HelpSettings{};
@@ -72,7 +73,7 @@ protected:
             logCaptions.push_back(log->caption());
             return kOk;
         });
-        const int result = CreateHelp(&organizer, notebook, false, book.topics);
+        const int result = CreateHelp(&organizer, notebook, false, book.topics, encoding);
         ui.dialogs.clear(); // the log dialog's turn when no log was shown
         return result;
     }
@@ -94,9 +95,9 @@ protected:
 
 TEST_F(HelpDialog, OpensWithTheStartValuesAndItsHelpTopic) {
     THelpRtf dialog(&organizer, notebook, book.topics);
-    EXPECT_EQ(dialog.objectName(), "HELPGEN");
-    EXPECT_EQ(dialog.windowTitle(), "LeafBooks Help Generation");
-    EXPECT_EQ(dialog.TitleEdit()->text(), "");
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("HELPGEN"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("LeafBooks Help Generation"));
+    EXPECT_EQ(dialog.TitleEdit()->text(), QStringLiteral(""));
     EXPECT_EQ(dialog.TitleEdit()->maxLength(), 32);
     EXPECT_EQ(dialog.CopyrightEdit()->maxLength(), 50);
     EXPECT_TRUE(dialog.ProportionalButton()->isChecked());
@@ -116,11 +117,11 @@ TEST_F(HelpDialog, TheOutputChoiceStartsAtWinHelpAndIsKeptForTheNextTime) {
         THelpRtf dialog(&organizer, notebook, book.topics);
         QComboBox* output = dialog.OutputBox();
         ASSERT_EQ(output->count(), 3);
-        EXPECT_EQ(output->itemText(0), "WinHelp file");
-        EXPECT_EQ(output->itemText(1), "Web help (HTML)");
-        EXPECT_EQ(output->itemText(2), "Compiled HTML Help (.CHM)");
+        EXPECT_EQ(output->itemText(0), QStringLiteral("WinHelp file"));
+        EXPECT_EQ(output->itemText(1), QStringLiteral("Web help (HTML)"));
+        EXPECT_EQ(output->itemText(2), QStringLiteral("Compiled HTML Help (.CHM)"));
         EXPECT_EQ(output->currentIndex(), 0);
-        EXPECT_EQ(output->objectName(), "108");
+        EXPECT_EQ(output->objectName(), QStringLiteral("108"));
         // Compiled HTML Help leaves temporary files, but has no compression or header choice.
         output->setCurrentIndex(2);
         EXPECT_FALSE(dialog.CompressBox()->isEnabled());
@@ -163,6 +164,24 @@ TEST_F(HelpDialog, WebHelpIsWrittenAtOnceAndOfferedForATest) {
     EXPECT_THAT(Remaining(), IsEmpty()); // none of the WinHelp files
 }
 
+TEST_F(HelpDialog, AUtf8NotebooksWebHelpKeepsEveryCharacter) {
+    encoding = TextEncoding::Utf8;
+    book.Add("\xC5\x81\xC3\xB3" "d\xC5\xBA", "Leaves \xF0\x9F\x8C\xBF.\n");
+    ui.answers = {Answer::No};
+    EXPECT_EQ(Run([](THelpRtf& d) {
+                  d.OutputBox()->setCurrentIndex(1);
+                  PressOk(d, QStringLiteral("Z\u00FCrich"));
+              }),
+              kOk);
+    std::string pages;
+    for (const auto& entry : fs::directory_iterator(paths.web))
+        if (entry.path().extension() == ".html")
+            pages += ReadFileBytes(entry.path().string());
+    EXPECT_THAT(pages, ::testing::HasSubstr("<h1>\xC5\x81\xC3\xB3" "d\xC5\xBA</h1>"));
+    EXPECT_THAT(pages, ::testing::HasSubstr("Leaves \xF0\x9F\x8C\xBF."));
+    EXPECT_THAT(pages, ::testing::HasSubstr("Z\xC3\xBCrich"));
+}
+
 TEST_F(HelpDialog, AFailedWebHelpEndsWithCancelAndWritesNoFolder) {
     book.Add("Broken", "[~REF Nowhere]\n");
     EXPECT_EQ(Run([](THelpRtf& d) {
@@ -185,7 +204,7 @@ TEST_F(HelpDialog, ABlankTitleIsRefusedAndTheDialogStays) {
     EXPECT_EQ(ui.boxes[0].title, "LeafBooks Error");
     EXPECT_EQ(dialog.result(), 0);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.TitleEdit()->selectedText(), "   ");
+    EXPECT_EQ(dialog.TitleEdit()->selectedText(), QStringLiteral("   "));
     EXPECT_TRUE(dialog.OkButton()->isEnabled());
     EXPECT_FALSE(FileThere(paths.rtf));
 }
@@ -228,7 +247,7 @@ TEST_F(HelpDialog, ConfirmedValuesStayForTheRunAndCancelledOnesDoNot) {
     EXPECT_EQ(helpSettings().title, "Kept");
     EXPECT_EQ(helpSettings().copyright, "(c) Me");
     Run([](THelpRtf& d) {
-        EXPECT_EQ(d.TitleEdit()->text(), "Kept");
+        EXPECT_EQ(d.TitleEdit()->text(), QStringLiteral("Kept"));
         EXPECT_TRUE(d.FixedButton()->isChecked());
         EXPECT_FALSE(d.CompressBox()->isChecked());
         EXPECT_TRUE(d.HeaderBox()->isChecked());
@@ -433,14 +452,14 @@ TEST_F(HelpDialog, AnUntitledNotebookIsRefused) {
 
 TEST(HelpProgressDialog, ShowsItsTwoLines) {
     THelpProgressDialog progress(nullptr);
-    EXPECT_EQ(progress.objectName(), "HELPPROGRESS");
-    EXPECT_EQ(progress.windowTitle(), "LeafBooks Help Creation");
+    EXPECT_EQ(progress.objectName(), QStringLiteral("HELPPROGRESS"));
+    EXPECT_EQ(progress.windowTitle(), QStringLiteral("LeafBooks Help Creation"));
     ASSERT_TRUE(progress.Create());
     progress.SetStep("Writing Topics");
     progress.SetDetail("Alpha");
-    EXPECT_EQ(progress.findChild<QLabel*>("102"), progress.StepLine());
-    EXPECT_EQ(progress.StepLine()->text(), "Writing Topics");
-    EXPECT_EQ(progress.DetailLine()->text(), "Alpha");
+    EXPECT_EQ(progress.findChild<QLabel*>(QStringLiteral("102")), progress.StepLine());
+    EXPECT_EQ(progress.StepLine()->text(), QStringLiteral("Writing Topics"));
+    EXPECT_EQ(progress.DetailLine()->text(), QStringLiteral("Alpha"));
     EXPECT_EQ(progress.DetailLine()->alignment(), Qt::AlignCenter);
 }
 

@@ -81,13 +81,13 @@ protected:
 };
 
 TEST_F(CompiledHelp, OpensAtTheContentsWithTheBrowseButtonsItAsksFor) {
-    EXPECT_EQ(window->windowTitle(), "Garden Notes");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Garden Notes"));
     EXPECT_EQ(title(window), "Contents");
     const QString text = viewText(window->topicView());
     EXPECT_THAT(text.toStdString(), HasSubstr("Contents"));
-    EXPECT_LT(text.indexOf("Compost"), text.indexOf("Mulch"));
-    EXPECT_LT(text.indexOf("Mulch"), text.indexOf("Seeds"));
-    EXPECT_LT(text.indexOf("Seeds"), text.indexOf("Straw"));
+    EXPECT_LT(text.indexOf(QStringLiteral("Compost")), text.indexOf(QStringLiteral("Mulch")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Mulch")), text.indexOf(QStringLiteral("Seeds")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Seeds")), text.indexOf(QStringLiteral("Straw")));
     // BrowseButtons() in [CONFIG]: shown, and the contents topic begins the sequence.
     EXPECT_TRUE(window->button(kPreviousButton)->isVisible());
     EXPECT_TRUE(window->button(kNextButton)->isVisible());
@@ -98,11 +98,11 @@ TEST_F(CompiledHelp, OpensAtTheContentsWithTheBrowseButtonsItAsksFor) {
 }
 
 TEST_F(CompiledHelp, ContentsJumpsKeywordsAndBackWalkTheNotebook) {
-    ASSERT_TRUE(clickText(window->topicView(), "Seeds"));
+    ASSERT_TRUE(clickText(window->topicView(), QStringLiteral("Seeds")));
     EXPECT_EQ(title(window), "Seeds");
-    ASSERT_TRUE(clickText(window->topicView(), "Compost"));
+    ASSERT_TRUE(clickText(window->topicView(), QStringLiteral("Compost")));
     EXPECT_EQ(title(window), "Compost");
-    ASSERT_TRUE(clickText(window->topicView(), "Mulch"));
+    ASSERT_TRUE(clickText(window->topicView(), QStringLiteral("Mulch")));
     EXPECT_EQ(title(window), "Mulch");
 
     // A keyword is the topic's name, in any case.
@@ -136,7 +136,7 @@ TEST_F(CompiledHelp, BrowseButtonsFollowTheTopicNumbers) {
 
 TEST_F(CompiledHelp, AReferenceOpensItsTopicInAPopup) {
     ASSERT_TRUE(viewer.showKeyword(path, "Seeds"));
-    ASSERT_TRUE(clickText(window->topicView(), "Mulch"));
+    ASSERT_TRUE(clickText(window->topicView(), QStringLiteral("Mulch")));
     ASSERT_TRUE(window->popup()->isVisible());
     ASSERT_NE(window->popup()->topic(), nullptr);
     EXPECT_EQ(window->popup()->topic()->title, "Mulch");
@@ -147,7 +147,7 @@ TEST_F(CompiledHelp, AReferenceOpensItsTopicInAPopup) {
     EXPECT_FALSE(window->popup()->isVisible());
 
     // The jump beside it still moves the window.
-    ASSERT_TRUE(clickText(window->topicView(), "Compost"));
+    ASSERT_TRUE(clickText(window->topicView(), QStringLiteral("Compost")));
     EXPECT_EQ(title(window), "Compost");
 }
 
@@ -159,7 +159,7 @@ int lineCount(const QTextBlock& block) {
 TEST_F(CompiledHelp, APopupKeepsShortLinesAndWrapsLongOnes) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_TRUE(viewer.showKeyword(path, "Seeds"));
-    ASSERT_TRUE(clickText(window->topicView(), "Mulch"));
+    ASSERT_TRUE(clickText(window->topicView(), QStringLiteral("Mulch")));
     ASSERT_TRUE(window->popup()->isVisible());
     QTextDocument* doc = window->popup()->view()->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
@@ -168,11 +168,12 @@ TEST_F(CompiledHelp, APopupKeepsShortLinesAndWrapsLongOnes) {
     QTest::keyClick(window->popup()->view(), Qt::Key_Escape);
 
     ASSERT_TRUE(viewer.showKeyword(path, "Compost"));
-    ASSERT_TRUE(clickText(window->topicView(), "Straw"));
+    ASSERT_TRUE(clickText(window->topicView(), QStringLiteral("Straw")));
     ASSERT_TRUE(window->popup()->isVisible());
     doc = window->popup()->view()->document();
     const QTextBlock longLine =
-        doc->find("before it is spread", 0, QTextDocument::FindCaseSensitively).block();
+        doc->find(QStringLiteral("before it is spread"), 0, QTextDocument::FindCaseSensitively)
+            .block();
     EXPECT_GT(lineCount(longLine), 2);
     EXPECT_LE(window->popup()->width(), screen.width() * 2 / 3 + 10);
     EXPECT_TRUE(screen.contains(window->popup()->geometry()));

@@ -69,10 +69,10 @@ protected:
 };
 
 TEST_F(GuideWindow, OpensAtTheContentsWithTheFilesButtons) {
-    EXPECT_EQ(window.windowTitle(), "Garden Planner Help");
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Garden Planner Help"));
     EXPECT_EQ(title(window), "Contents");
     EXPECT_TRUE(window.fixedView()->isVisible());
-    EXPECT_EQ(viewText(window.fixedView()), "Garden Planner Help");
+    EXPECT_EQ(viewText(window.fixedView()), QStringLiteral("Garden Planner Help"));
     EXPECT_THAT(viewText(window.topicView()).toStdString(),
                 HasSubstr("Chapter 3: The watering schedule"));
     // The file asks for browse buttons and creates "About" and "Up"; the contents topic
@@ -83,14 +83,14 @@ TEST_F(GuideWindow, OpensAtTheContentsWithTheFilesButtons) {
     EXPECT_FALSE(window.button(kBackButton)->isEnabled());
     ASSERT_NE(window.button("btn_up"), nullptr);
     EXPECT_FALSE(window.button("btn_up")->isEnabled());
-    EXPECT_EQ(window.button("btn_about")->text(), "&About");
+    EXPECT_EQ(window.button("btn_about")->text(), QStringLiteral("&About"));
 }
 
 TEST_F(GuideWindow, JumpsFollowClicksAndBackReturns) {
-    ASSERT_TRUE(clickText(window.topicView(), "Chapter 1: Planning beds"));
+    ASSERT_TRUE(clickText(window.topicView(), QStringLiteral("Chapter 1: Planning beds")));
     EXPECT_EQ(title(window), "Chapter 1: Planning beds");
     EXPECT_TRUE(window.button("btn_up")->isEnabled());
-    ASSERT_TRUE(clickText(window.topicView(), "Section 1.1: Making a new bed"));
+    ASSERT_TRUE(clickText(window.topicView(), QStringLiteral("Section 1.1: Making a new bed")));
     EXPECT_EQ(title(window), "Section 1.1: Making a new bed");
     // "Up" was bound by the topic's entry macro to its chapter.
     click(window.button("btn_up"));
@@ -104,7 +104,7 @@ TEST_F(GuideWindow, JumpsFollowClicksAndBackReturns) {
     EXPECT_EQ(title(window), "Contents");
     EXPECT_FALSE(window.button(kBackButton)->isEnabled());
     // Plain text is no hotspot.
-    ASSERT_TRUE(clickText(window.topicView(), "This help explains"));
+    ASSERT_TRUE(clickText(window.topicView(), QStringLiteral("This help explains")));
     EXPECT_EQ(title(window), "Contents");
 }
 
@@ -113,7 +113,7 @@ TEST_F(GuideWindow, KeyboardMovesBetweenJumpsAndFollowsOne) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Tab);
     QTest::keyClick(view, Qt::Key_Tab);
-    EXPECT_EQ(view->textCursor().selectedText(), "Chapter 2: Sowing seeds");
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Chapter 2: Sowing seeds"));
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(title(window), "Chapter 2: Sowing seeds");
     // A button's underlined letter with Alt chooses it (after the button's press animation).
@@ -150,7 +150,7 @@ TEST_F(GuideWindow, KeywordsShowTheirTopicOrTheIndex) {
     ASSERT_TRUE(window.indexShown());
     QListWidget* topics = window.indexPanel()->topicList();
     ASSERT_EQ(topics->count(), 2);
-    EXPECT_EQ(topics->item(0)->text(), "Contents");
+    EXPECT_EQ(topics->item(0)->text(), QStringLiteral("Contents"));
     topics->setCurrentRow(1);
     click(window.indexPanel()->goToButton());
     EXPECT_FALSE(window.indexShown());
@@ -159,8 +159,9 @@ TEST_F(GuideWindow, KeywordsShowTheirTopicOrTheIndex) {
     // Unknown: the index at the nearest keyword, nothing listed yet.
     ASSERT_TRUE(window.showKeyword("so"));
     ASSERT_TRUE(window.indexShown());
-    EXPECT_EQ(window.indexPanel()->wordLine()->text(), "so");
-    EXPECT_EQ(window.indexPanel()->keywordList()->currentItem()->text(), "soil types");
+    EXPECT_EQ(window.indexPanel()->wordLine()->text(), QStringLiteral("so"));
+    EXPECT_EQ(window.indexPanel()->keywordList()->currentItem()->text(),
+              QStringLiteral("soil types"));
     EXPECT_EQ(window.indexPanel()->topicList()->count(), 0);
 }
 
@@ -168,10 +169,13 @@ TEST_F(GuideWindow, IndexFollowsTypedPrefixAndGoesToTheChosenTopic) {
     click(window.button(kIndexButton));
     ASSERT_TRUE(window.indexShown());
     QLineEdit* line = window.indexPanel()->wordLine();
-    QTest::keyClicks(line, "sc");
-    EXPECT_EQ(window.indexPanel()->keywordList()->currentItem()->text(), "schedule");
-    QTest::keyClicks(line, "z"); // no keyword starts "scz": the next one in order
-    EXPECT_EQ(window.indexPanel()->keywordList()->currentItem()->text(), "seeds");
+    QTest::keyClicks(line, QStringLiteral("sc"));
+    EXPECT_EQ(window.indexPanel()->keywordList()->currentItem()->text(),
+              QStringLiteral("schedule"));
+    QTest::keyClicks(
+        line,
+        QStringLiteral("z")); // no keyword starts QStringLiteral("scz"): the next one in order
+    EXPECT_EQ(window.indexPanel()->keywordList()->currentItem()->text(), QStringLiteral("seeds"));
     QTest::keyClick(line, Qt::Key_Backspace);
     click(window.indexPanel()->showTopicsButton());
     ASSERT_EQ(window.indexPanel()->topicList()->count(), 1);
@@ -207,7 +211,7 @@ TEST_F(GuideWindow, EnterInTheIndexGoesToTheTopic) {
         click(window.button(kIndexButton));
         ASSERT_TRUE(window.indexShown());
         index->wordLine()->clear();
-        QTest::keyClicks(index->wordLine(), c.typed);
+        QTest::keyClicks(index->wordLine(), QString::fromLatin1(c.typed));
         QWidget* target = c.enterIn(index);
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Return);
@@ -234,12 +238,16 @@ TEST_F(GuideWindow, EnterInTheIndexGoesToTheTopic) {
 TEST_F(GuideWindow, TopicTextKeepsFontsAndTabStops) {
     ASSERT_TRUE(window.showContext("new_bed"));
     QTextDocument* doc = window.topicView()->document();
-    EXPECT_TRUE(formatOf(doc, "New Bed").fontItalic());
-    EXPECT_FALSE(formatOf(doc, "Choose").fontItalic());
-    EXPECT_TRUE(formatOf(doc, "Garden").fontFamilies().toStringList().contains("Courier New"));
+    EXPECT_TRUE(formatOf(doc, QStringLiteral("New Bed")).fontItalic());
+    EXPECT_FALSE(formatOf(doc, QStringLiteral("Choose")).fontItalic());
+    EXPECT_TRUE(formatOf(doc, QStringLiteral("Garden"))
+                    .fontFamilies()
+                    .toStringList()
+                    .contains(QStringLiteral("Courier New")));
     // The numbered steps: hanging indent with a tab stop where the text continues.
-    const QTextBlock step = doc->find("1.", 0, QTextDocument::FindCaseSensitively).block();
-    EXPECT_EQ(step.text(), "1.\tChoose New Bed from the Garden menu.");
+    const QTextBlock step =
+        doc->find(QStringLiteral("1."), 0, QTextDocument::FindCaseSensitively).block();
+    EXPECT_EQ(step.text(), QStringLiteral("1.\tChoose New Bed from the Garden menu."));
     EXPECT_DOUBLE_EQ(step.blockFormat().leftMargin(), halfPointsToPixels(72));
     EXPECT_DOUBLE_EQ(step.blockFormat().textIndent(), halfPointsToPixels(-36));
     ASSERT_EQ(step.blockFormat().tabPositions().size(), 1);
@@ -259,7 +267,7 @@ TEST_F(GuideWindow, ButtonsStandInTheOrderTheFilesMacrosMakeThem) {
 
 TEST_F(GuideWindow, DamagedOrMissingFilesAreReportedAndTheShownFileStays) {
     QTemporaryDir dir;
-    const std::string damaged = dir.filePath("damaged.hlp").toStdString();
+    const std::string damaged = dir.filePath(QStringLiteral("damaged.hlp")).toStdString();
     ASSERT_TRUE(writeFile(damaged, {0x3F, 0x5F, 0x03, 0x00, 1, 2, 3}));
     EXPECT_FALSE(window.openFile(damaged));
     ASSERT_EQ(ui.boxes.size(), 1u);
@@ -308,7 +316,7 @@ class PopupWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        first = dir.filePath("popup.hlp").toStdString();
+        first = dir.filePath(QStringLiteral("popup.hlp")).toStdString();
         ASSERT_TRUE(writeFile(first, lfb::help::test::buildHelpFile(popupPlan())));
         HelpPlan second;
         second.title = "Second Help";
@@ -316,7 +324,7 @@ protected:
         far.title = "Far Away";
         far.contexts = {"far"};
         second.topics = {far};
-        ASSERT_TRUE(writeFile(dir.filePath("second.hlp").toStdString(),
+        ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("second.hlp")).toStdString(),
                               lfb::help::test::buildHelpFile(second)));
         ASSERT_TRUE(window.openFile(first));
         window.show();
@@ -330,13 +338,14 @@ protected:
 
 TEST_F(PopupWindow, PopupShowsItsTopicAndAJumpInItMovesTheWindow) {
     EXPECT_FALSE(window.fixedView()->isVisible()); // this file has no fixed region
-    ASSERT_TRUE(clickText(window.topicView(), "popup word"));
+    ASSERT_TRUE(clickText(window.topicView(), QStringLiteral("popup word")));
     ASSERT_TRUE(window.popup()->isVisible());
     EXPECT_EQ(window.popup()->topic()->title, "Term");
-    EXPECT_EQ(viewText(window.popup()->view()), "A term is explained here; see the other topic.");
+    EXPECT_EQ(viewText(window.popup()->view()),
+              QStringLiteral("A term is explained here; see the other topic."));
     EXPECT_EQ(title(window), "Main"); // a popup is no move
 
-    ASSERT_TRUE(clickText(window.popup()->view(), "the other topic"));
+    ASSERT_TRUE(clickText(window.popup()->view(), QStringLiteral("the other topic")));
     EXPECT_FALSE(window.popup()->isVisible());
     EXPECT_EQ(title(window), "Other");
     click(window.button(kBackButton));
@@ -344,11 +353,11 @@ TEST_F(PopupWindow, PopupShowsItsTopicAndAJumpInItMovesTheWindow) {
 }
 
 TEST_F(PopupWindow, EscapeOrAClickOutsideClosesThePopup) {
-    ASSERT_TRUE(clickText(window.topicView(), "popup word"));
+    ASSERT_TRUE(clickText(window.topicView(), QStringLiteral("popup word")));
     ASSERT_TRUE(window.popup()->isVisible());
     QTest::keyClick(window.popup()->view(), Qt::Key_Escape);
     EXPECT_FALSE(window.popup()->isVisible());
-    ASSERT_TRUE(clickText(window.topicView(), "popup word"));
+    ASSERT_TRUE(clickText(window.topicView(), QStringLiteral("popup word")));
     ASSERT_TRUE(window.popup()->isVisible());
     QTest::mouseClick(window.popup(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
     EXPECT_FALSE(window.popup()->isVisible());
@@ -357,26 +366,26 @@ TEST_F(PopupWindow, EscapeOrAClickOutsideClosesThePopup) {
 
 TEST_F(PopupWindow, HotspotsAreMarkedByKind) {
     QTextDocument* doc = window.topicView()->document();
-    const QTextCharFormat popup = formatOf(doc, "popup word");
+    const QTextCharFormat popup = formatOf(doc, QStringLiteral("popup word"));
     EXPECT_TRUE(popup.isAnchor());
     EXPECT_EQ(popup.foreground().color(), kHotspotColor);
     EXPECT_EQ(popup.underlineStyle(), QTextCharFormat::DotLine);
-    const QTextCharFormat jump = formatOf(doc, "far word");
+    const QTextCharFormat jump = formatOf(doc, QStringLiteral("far word"));
     EXPECT_EQ(jump.underlineStyle(), QTextCharFormat::SingleUnderline);
-    EXPECT_FALSE(formatOf(doc, "A ").isAnchor());
+    EXPECT_FALSE(formatOf(doc, QStringLiteral("A ")).isAnchor());
 }
 
 TEST_F(PopupWindow, MacroHotspotRunsItsMacro) {
-    ASSERT_TRUE(clickText(window.topicView(), "macro word"));
+    ASSERT_TRUE(clickText(window.topicView(), QStringLiteral("macro word")));
     EXPECT_EQ(title(window), "Other");
 }
 
 TEST_F(PopupWindow, JumpIntoAnotherFileAndBackAgain) {
     // The jump names SECOND.HLP; the file beside this one is second.hlp.
-    ASSERT_TRUE(clickText(window.topicView(), "far word"));
+    ASSERT_TRUE(clickText(window.topicView(), QStringLiteral("far word")));
     EXPECT_EQ(window.file()->title, "Second Help");
     EXPECT_EQ(title(window), "Far Away");
-    EXPECT_EQ(window.windowTitle(), "Second Help");
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Second Help"));
     click(window.button(kBackButton));
     EXPECT_EQ(window.filePath(), first);
     EXPECT_EQ(title(window), "Main");
@@ -384,7 +393,7 @@ TEST_F(PopupWindow, JumpIntoAnotherFileAndBackAgain) {
 }
 
 QAction* fileAction(HelpWindow& w, const char* name) {
-    auto* action = w.findChild<QAction*>(QLatin1String(name));
+    auto* action = w.findChild<QAction*>(QLatin1StringView(name));
     EXPECT_NE(action, nullptr) << name;
     return action;
 }
@@ -397,7 +406,7 @@ TEST_F(PopupWindow, FileMenuOpensAnotherFileAndCancelKeepsTheShownOne) {
     EXPECT_EQ(ui.fileRequests[0].filterPattern, "*.HLP");
     EXPECT_EQ(ui.fileRequests[0].owner, &window);
 
-    ui.files.push_back(dir.filePath("second.hlp").toStdString());
+    ui.files.push_back(dir.filePath(QStringLiteral("second.hlp")).toStdString());
     fileAction(window, "openAction")->trigger();
     EXPECT_EQ(window.file()->title, "Second Help");
     EXPECT_EQ(title(window), "Far Away");
@@ -416,11 +425,12 @@ TEST_F(PopupWindow, PrintTopicPrintsTheShownTopicThroughThePrinter) {
 
 TEST_F(PopupWindow, CopyTakesTheSelectionElseTheWholeTopic) {
     fileAction(window, "copyAction")->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "A popup word, a macro word and far word.\n");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("A popup word, a macro word and far word.\n"));
     QTextCursor cursor = window.topicView()->document()->find(QStringLiteral("macro word"));
     window.topicView()->setTextCursor(cursor);
     fileAction(window, "copyAction")->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "macro word");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("macro word"));
 }
 
 TEST_F(PopupWindow, NoBrowseButtonsUnlessTheFileAsksForThem) {
@@ -432,7 +442,7 @@ TEST_F(PopupWindow, NoBrowseButtonsUnlessTheFileAsksForThem) {
 TEST(LongTopic, OpensAtItsTop) {
     lfb::test::ScriptedUi ui;
     QTemporaryDir dir;
-    const std::string path = dir.filePath("long.hlp").toStdString();
+    const std::string path = dir.filePath(QStringLiteral("long.hlp")).toStdString();
     HelpPlan plan;
     TopicPlan topic{"Long", {}, {}, {}, {}, true, {}};
     for (int i = 0; i < 200; ++i)
@@ -465,7 +475,7 @@ TEST(HangingIndent, TextAfterTheFirstTabStartsAtTheLeftIndent) {
     };
     lfb::test::ScriptedUi ui;
     QTemporaryDir dir;
-    const std::string path = dir.filePath("lists.hlp").toStdString();
+    const std::string path = dir.filePath(QStringLiteral("lists.hlp")).toStdString();
     HelpPlan plan;
     TopicPlan topic{"Lists", {}, {}, {}, {}, true, {}};
     for (const Case& c : cases) {
@@ -497,7 +507,7 @@ TEST(HangingIndent, TextAfterTheFirstTabStartsAtTheLeftIndent) {
 TEST(ChangedFile, IsReadAgainWhenOpenedAfterItChanged) {
     lfb::test::ScriptedUi ui;
     QTemporaryDir dir;
-    const std::string path = dir.filePath("notes.hlp").toStdString();
+    const std::string path = dir.filePath(QStringLiteral("notes.hlp")).toStdString();
     HelpPlan plan;
     plan.title = "First Build";
     plan.topics = {TopicPlan{"Only", {}, {}, {}, {}, true, {}}};
@@ -524,9 +534,9 @@ TEST(BuiltInHelpOnHelp, ReadsLikeAHelpFileAndBackLeadsToTheFileBefore) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.openBuiltInHelpOnHelp();
-    EXPECT_EQ(window.windowTitle(), "How to Use Help");
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("How to Use Help"));
     EXPECT_EQ(title(window), "How to Use Help");
-    ASSERT_TRUE(clickText(window.topicView(), "The buttons"));
+    ASSERT_TRUE(clickText(window.topicView(), QStringLiteral("The buttons")));
     EXPECT_EQ(title(window), "The buttons");
     ASSERT_TRUE(window.showKeyword("keyboard"));
     EXPECT_EQ(title(window), "Using the keyboard");

@@ -91,11 +91,11 @@ TEST_F(Viewer, HelpOnHelpUsesTheInstalledFileOrTheBuiltInText) {
     EXPECT_EQ(viewer.window()->file()->title, "How to Use Help");
 
     QTemporaryDir dir;
-    ASSERT_TRUE(
-        QFile::copy(QString::fromStdString(halibutFile("guide.hlp")), dir.filePath("winhelp.hlp")));
-    ASSERT_TRUE(
-        QFile::copy(QString::fromStdString(halibutFile("large.hlp")), dir.filePath("app.hlp")));
-    ASSERT_TRUE(viewer.showHelpOnHelp(dir.filePath("app.hlp").toStdString()));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(halibutFile("guide.hlp")),
+                            dir.filePath(QStringLiteral("winhelp.hlp"))));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(halibutFile("large.hlp")),
+                            dir.filePath(QStringLiteral("app.hlp"))));
+    ASSERT_TRUE(viewer.showHelpOnHelp(dir.filePath(QStringLiteral("app.hlp")).toStdString()));
     EXPECT_EQ(viewer.window()->file()->title, "Garden Planner Help");
 }
 
@@ -127,20 +127,20 @@ QString Recorded(const QString& record) {
 
 TEST_F(Viewer, OpenFileStartsTheNamedViewerWithTheFileAsOneArgument) {
     QTemporaryDir dir;
-    const QString script = dir.filePath("viewer.sh");
-    const QString record = dir.filePath("arguments.txt");
+    const QString script = dir.filePath(QStringLiteral("viewer.sh"));
+    const QString record = dir.filePath(QStringLiteral("arguments.txt"));
     WriteRecordingProgram(script, record);
     // A name a shell would split and run: the viewer must get it untouched.
-    const QString odd = dir.filePath("my notes; touch pwned.hlp");
+    const QString odd = dir.filePath(QStringLiteral("my notes; touch pwned.hlp"));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(halibutFile("guide.hlp")), odd));
     qputenv(kViewerVariable, script.toLocal8Bit());
 
     ASSERT_TRUE(viewer.openFile(odd.toStdString()));
-    EXPECT_EQ(Recorded(record), "1\n" + odd + "\n");
-    EXPECT_FALSE(QFile::exists(dir.filePath("pwned.hlp")));
+    EXPECT_EQ(Recorded(record), QStringLiteral("1\n") + odd + QStringLiteral("\n"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pwned.hlp"))));
     EXPECT_EQ(viewer.window(), nullptr); // the built-in window stays closed
 
-    qputenv(kViewerVariable, dir.filePath("no-such-program").toLocal8Bit());
+    qputenv(kViewerVariable, dir.filePath(QStringLiteral("no-such-program")).toLocal8Bit());
     EXPECT_FALSE(viewer.openFile(odd.toStdString()));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_THAT(ui.boxes[0].text, HasSubstr("no-such-program"));
@@ -148,18 +148,18 @@ TEST_F(Viewer, OpenFileStartsTheNamedViewerWithTheFileAsOneArgument) {
 
 TEST_F(Viewer, WebHelpGoesToTheDesktopsOpener) {
     QTemporaryDir dir;
-    const QString record = dir.filePath("arguments.txt");
-    WriteRecordingProgram(dir.filePath(kDesktopOpener), record);
+    const QString record = dir.filePath(QStringLiteral("arguments.txt"));
+    WriteRecordingProgram(dir.filePath(QString::fromLatin1(kDesktopOpener)), record);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", dir.path().toLocal8Bit() + ":" + path);
-    const QString page = dir.filePath("my notes-help/index.html");
-    QDir().mkpath(dir.filePath("my notes-help"));
+    const QString page = dir.filePath(QStringLiteral("my notes-help/index.html"));
+    QDir().mkpath(dir.filePath(QStringLiteral("my notes-help")));
     QFile(page).open(QIODevice::WriteOnly);
 
     const bool opened = viewer.openFile(page.toStdString());
     qputenv("PATH", path);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(Recorded(record), "1\n" + page + "\n");
+    EXPECT_EQ(Recorded(record), QStringLiteral("1\n") + page + QStringLiteral("\n"));
     EXPECT_EQ(viewer.window(), nullptr);
     EXPECT_TRUE(ui.boxes.empty());
 }

@@ -59,7 +59,7 @@ TEST_F(OrganizerInFrame, OpensReadsAtFirstPaintAndTakesItsSpecifiedSize) {
     QMdiSubWindow* sub = organizer->SubWindow();
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->size(), OrganizerInitialSize(DialogUnits::ForAverageCharacter(organizer->font())));
-    EXPECT_EQ(sub->windowTitle(), "A.LFB");
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("A.LFB"));
     EXPECT_FALSE(sub->windowIcon().isNull());
 }
 

@@ -255,7 +255,7 @@ TEST_F(OrganizerTest, SaveOfAnUntitledNotebookRunsSaveAs) {
     EXPECT_EQ(request.flags, 0x8824u);
     EXPECT_FALSE(organizer->IsUntitled());
     EXPECT_EQ(organizer->NotebookName(), "B.LFB");
-    EXPECT_EQ(organizer->windowTitle(), "B.LFB");
+    EXPECT_EQ(organizer->windowTitle(), QStringLiteral("B.LFB"));
     EXPECT_EQ(organizer->RegistryName(), "B.LFB");
     EXPECT_EQ(NamesInFile("B.LFB"), std::vector<std::string>{"t"});
 }
@@ -460,13 +460,13 @@ TEST_F(OrganizerTest, ControlsFollowTheClientSize) {
     organizer->resize(500, 400);
     organizer->show();
     QCoreApplication::processEvents();
-    const auto* frameBox = organizer->findChild<QFrame*>("frameBox");
-    const auto* label = organizer->findChild<QLabel*>("listLabel");
+    const auto* frameBox = organizer->findChild<QFrame*>(QStringLiteral("frameBox"));
+    const auto* label = organizer->findChild<QLabel*>(QStringLiteral("listLabel"));
     ASSERT_TRUE(frameBox && label);
     EXPECT_EQ(frameBox->geometry(),
               QRect(13 * u.bx / 4, 14 * u.by / 8, 500 - 25 * u.bx / 4, 400 - 27 * u.by / 8));
     EXPECT_EQ(label->geometry(), QRect(21 * u.bx / 4, 17 * u.by / 8, 500 - 12 * u.bx, u.by));
-    EXPECT_EQ(label->text(), "List Of Topics");
+    EXPECT_EQ(label->text(), QStringLiteral("List Of Topics"));
     const QRect list = organizer->TopicList()->geometry();
     EXPECT_EQ(list.topLeft(), QPoint(17 * u.bx / 4, 29 * u.by / 8));
     EXPECT_EQ(list.width(), 500 - 33 * u.bx / 4);
@@ -477,8 +477,8 @@ TEST_F(OrganizerTest, ControlsFollowTheClientSize) {
 
 TEST_F(OrganizerTest, WindowNamesItselfAndPassesTheFocusToTheList) {
     TOrganizer* organizer = Open("Untitled");
-    EXPECT_EQ(organizer->property("windowClass").toString(), "LeafShelf");
-    EXPECT_EQ(organizer->windowTitle(), "Untitled");
+    EXPECT_EQ(organizer->property("windowClass").toString(), QStringLiteral("LeafShelf"));
+    EXPECT_EQ(organizer->windowTitle(), QStringLiteral("Untitled"));
     EXPECT_EQ(organizer->TopicList()->property("controlId").toInt(), 101);
     organizer->show();
     organizer->activateWindow();

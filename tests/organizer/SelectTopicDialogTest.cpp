@@ -40,7 +40,9 @@ protected:
         return result;
     }
 
-    static void Type(TSelectTopicDialog& d, const char* text) { QTest::keyClicks(d.Entry(), text); }
+    static void Type(TSelectTopicDialog& d, const char* text) {
+        QTest::keyClicks(d.Entry(), QString::fromLatin1(text));
+    }
     static void Clear(TSelectTopicDialog& d) { d.Entry()->clear(); }
 };
 
@@ -49,8 +51,8 @@ TEST_F(SelectTopicTest, EachChangeOfTheTextSelectsTheFirstTopicBeginningWithIt) 
     TTopicListBox* list = organizer->TopicList();
     std::vector<Names> seen;
     RunSelect(organizer, [&](TSelectTopicDialog& d) {
-        EXPECT_EQ(d.windowTitle(), "Select Topic Beginning with...");
-        EXPECT_EQ(d.objectName(), "SEARCHTOPIC");
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Select Topic Beginning with..."));
+        EXPECT_EQ(d.objectName(), QStringLiteral("SEARCHTOPIC"));
         Type(d, "b");
         seen.push_back(list->SelectedNames());
         Clear(d);

@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Receiver::OtherNotebook},
         DropCase{"OtherNotebooksLabel",
                  [](TopicDragDrop& t) {
-                     return TopicDragDrop::CentreOf(t.target->findChild<QLabel*>("listLabel"));
+                     return TopicDragDrop::CentreOf(
+                         t.target->findChild<QLabel*>(QStringLiteral("listLabel")));
                  },
                  Receiver::OtherNotebook},
         DropCase{
@@ -181,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Receiver::None},
         DropCase{"OwnOrganizer",
                  [](TopicDragDrop& t) {
-                     return TopicDragDrop::CentreOf(t.source->findChild<QLabel*>("listLabel"));
+                     return TopicDragDrop::CentreOf(
+                         t.source->findChild<QLabel*>(QStringLiteral("listLabel")));
                  },
                  Receiver::None},
         DropCase{"TextViewer", [](TopicDragDrop& t) { return TopicDragDrop::CentreOf(t.viewer); },

@@ -49,7 +49,7 @@ TEST(StyledMessageBox, StyleChoosesIconAndButtons) {
         {box::YesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
     };
     for (const BoxCase& c : cases) {
-        StyledMessageBox b(nullptr, "Title", "Text", c.style);
+        StyledMessageBox b(nullptr, QStringLiteral("Title"), QStringLiteral("Text"), c.style);
         EXPECT_EQ(b.icon(), c.icon) << c.style;
         EXPECT_EQ(b.standardButtons(), c.buttons) << c.style;
         EXPECT_EQ(b.windowTitle(), QStringLiteral("Title"));
@@ -57,7 +57,7 @@ TEST(StyledMessageBox, StyleChoosesIconAndButtons) {
 }
 
 Answer AnswerOnKey(unsigned style, Qt::Key key, bool* stillShown = nullptr) {
-    StyledMessageBox b(nullptr, "Title", "Text", style);
+    StyledMessageBox b(nullptr, QStringLiteral("Title"), QStringLiteral("Text"), style);
     b.show();
     QTest::keyClick(&b, key);
     if (stillShown)
@@ -73,7 +73,7 @@ TEST(StyledMessageBox, EscapeAndButtons) {
     AnswerOnKey(box::YesNo, Qt::Key_Escape, &shown);
     EXPECT_TRUE(shown); // a Yes/No box has no answer for Escape
 
-    StyledMessageBox b(nullptr, "T", "X", box::YesNoCancel);
+    StyledMessageBox b(nullptr, QStringLiteral("T"), QStringLiteral("X"), box::YesNoCancel);
     b.show();
     b.button(QMessageBox::No)->click();
     EXPECT_EQ(b.Result(), Answer::No);
@@ -83,7 +83,7 @@ TEST(RequestFileDialog, ARejectedNameKeepsTheDialogOpen) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const char* name : {"notes.TXT", "book.LFB"})
-        std::ofstream(dir.filePath(name).toStdString()) << "x";
+        std::ofstream(dir.filePath(QString::fromLatin1(name)).toStdString()) << "x";
     std::vector<std::string> checked;
     FileRequest request;
     request.kind = FileRequest::Kind::Open;
@@ -100,7 +100,7 @@ TEST(RequestFileDialog, ARejectedNameKeepsTheDialogOpen) {
     RequestFileDialog dialog(request);
     dialog.setDirectory(dir.path());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open a LeafBook File"));
-    EXPECT_EQ(dialog.nameFilters(), QStringList{"LeafBooks Files (*.LFB)"});
+    EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("LeafBooks Files (*.LFB)")});
     EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("LFB"));
     // A request without a default extension (Merge) gets none from its filter.
     FileRequest merge = request;
@@ -116,21 +116,21 @@ TEST(RequestFileDialog, ARejectedNameKeepsTheDialogOpen) {
     nameField->setText(QStringLiteral("*.TXT"));
     QTest::keyClick(nameField, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.nameFilters(), QStringList{"*.TXT"});
+    EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("*.TXT")});
     EXPECT_TRUE(checked.empty());
 
-    dialog.selectFile(dir.filePath("notes.TXT"));
+    dialog.selectFile(dir.filePath(QStringLiteral("notes.TXT")));
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
 
-    dialog.selectFile(dir.filePath("book.LFB"));
+    dialog.selectFile(dir.filePath(QStringLiteral("book.LFB")));
     dialog.accept();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.ChosenPath(), dir.filePath("book.LFB").toStdString());
+    EXPECT_EQ(dialog.ChosenPath(), dir.filePath(QStringLiteral("book.LFB")).toStdString());
     ASSERT_EQ(checked.size(), 2u);
-    EXPECT_EQ(checked[0], dir.filePath("notes.TXT").toStdString());
+    EXPECT_EQ(checked[0], dir.filePath(QStringLiteral("notes.TXT")).toStdString());
 }
 
 TEST(RequestFileDialog, SaveDialogsLeaveTheOverwriteQuestionToTheProgram) {
@@ -148,15 +148,16 @@ TEST(RequestFileDialog, SaveDialogsLeaveTheOverwriteQuestionToTheProgram) {
 }
 
 TEST(InputLineDialog, TheFieldTakesAtMostTheLimit) {
-    InputLineDialog dialog(nullptr, "Add A Topic", "Enter Topic Name", "old", 5);
+    InputLineDialog dialog(nullptr, QStringLiteral("Add A Topic"),
+                           QStringLiteral("Enter Topic Name"), QStringLiteral("old"), 5);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add A Topic"));
     EXPECT_EQ(dialog.Text(), QStringLiteral("old"));
     EXPECT_EQ(dialog.Field()->maxLength(), 5);
     dialog.show();
     dialog.Field()->clear();
-    QTest::keyClicks(dialog.Field(), "abcdefgh");
+    QTest::keyClicks(dialog.Field(), QStringLiteral("abcdefgh"));
     EXPECT_EQ(dialog.Text(), QStringLiteral("abcde"));
-    EXPECT_NE(dialog.findChild<QLabel*>()->text().indexOf("Enter Topic Name"), -1);
+    EXPECT_NE(dialog.findChild<QLabel*>()->text().indexOf(QStringLiteral("Enter Topic Name")), -1);
 }
 
 TEST(FindDialog, CaptionFieldsAndResults) {

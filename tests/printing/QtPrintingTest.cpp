@@ -130,8 +130,8 @@ TEST_F(QtPrintingTest, PrintDialogPrinterToPdfWithStatusDialog) {
     EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintSelection));
     EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintPageRange));
     EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintToFile));
-    EXPECT_EQ(caption, "LeafBooks Printing");
-    EXPECT_EQ(pageLine, "Now printing page 1");
+    EXPECT_EQ(caption, QStringLiteral("LeafBooks Printing"));
+    EXPECT_EQ(pageLine, QStringLiteral("Now printing page 1"));
     EXPECT_EQ(printerLine.toStdString(), "Print to File (PDF), Connected to " + pdf.string());
     EXPECT_TRUE(frameDisabledDuringJob);
     EXPECT_TRUE(ui.frameEnabled);
@@ -173,16 +173,16 @@ TEST_F(QtPrintingTest, CancelButtonDuringFirstPageEndsJobWithOneMessage) {
 TEST_F(QtPrintingTest, StatusDialogLayoutAndClosing) {
     TPrintStatusDialog dialog;
     dialog.show();
-    EXPECT_EQ(dialog.objectName(), "PRSTATUS");
-    EXPECT_EQ(dialog.windowTitle(), "LeafBooks Printing");
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("PRSTATUS"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("LeafBooks Printing"));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_EQ(dialog.pageLine(), "Now printing page 1");
-    EXPECT_EQ(dialog.printerLine(), "Printer");
-    EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
+    EXPECT_EQ(dialog.pageLine(), QStringLiteral("Now printing page 1"));
+    EXPECT_EQ(dialog.printerLine(), QStringLiteral("Printer"));
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("Cancel"));
     QStringList statics;
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         statics << label->text();
-    EXPECT_TRUE(statics.contains("On"));
+    EXPECT_TRUE(statics.contains(QStringLiteral("On")));
 
     // Neither closing nor Enter ends it; Escape cancels like the button.
     EXPECT_FALSE(dialog.close());
@@ -217,10 +217,17 @@ TEST_F(QtPrintingTest, StatusDialogGrowsForALongPrinterLine) {
     const auto* page = dialog.findChild<QLabel*>(QStringLiteral("pageLine"));
     EXPECT_NEAR(page->geometry().center().x(), dialog.width() / 2, 2);
 
-    dialog.setPrinterLine("Short, Connected to LPT1:");
-    EXPECT_EQ(shown->text(), "Short, Connected to LPT1:");
+    dialog.setPrinterLine(QStringLiteral("Short, Connected to LPT1:"));
+    EXPECT_EQ(shown->text(), QStringLiteral("Short, Connected to LPT1:"));
 }
 
+
+// Opens the Print dialog's options ("Options >>"), where the page choice would be.
+void ShowOptions(QDialog& dialog) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text().contains(QStringLiteral("Options")))
+            button->click();
+}
 
 // The printouts have no page choice, so the dialog shows none (not even when the printer
 // changes); "Print to File (PDF)" suggests the title's name in the notebook's folder.
@@ -230,6 +237,7 @@ TEST_F(QtPrintingTest, PrintDialogHasNoPageChoiceAndSuggestsTheNotebooksFolder) 
     std::vector<std::string> shownPageChoice;
     ui.dialogs.push_back([&](QDialog* dialog) {
         dialog->show();
+        ShowOptions(*dialog);
         for (const char* name : {"gbPrintRange", "pageSetCombo", "pageSetLabel", "from", "to"})
             if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
                 w && w->isVisibleTo(dialog))

@@ -61,7 +61,8 @@ TEST_F(ChmViewer, XchmShowsTheTitleTheContentsAndTheIndex) {
     viewer.setProcessEnvironment(env);
     viewer.start(xchm, {dir_.filePath(QStringLiteral("EXAMPLE.CHM"))});
     ASSERT_TRUE(viewer.waitForStarted(10000));
-    const QString title = QStringLiteral("xCHM v\\. .*: ") + kTitle; // the title from #SYSTEM
+    const QString title =
+        QStringLiteral("xCHM v\\. .*: ") + QString::fromLatin1(kTitle); // the title from #SYSTEM
     QRect window;
     EXPECT_TRUE(WaitFor([&] { return !(window = session_.WindowGeometry(title)).isEmpty(); }, 20000))
         << Shoot(QStringLiteral("no-viewer")).toStdString();

@@ -5,7 +5,7 @@
 namespace lfb::realdisplay {
 namespace {
 
-constexpr const char* kHelpTitle = "LeafBooks Help";
+constexpr QLatin1StringView kHelpTitle("LeafBooks Help");
 
 struct DialogWithHelp {
     const char* name;
@@ -19,37 +19,42 @@ class HelpFromDialog : public RealDisplay, public ::testing::WithParamInterface<
 
 TEST_P(HelpFromDialog, IsInFrontOnTheScreenAndUsable) {
     const DialogWithHelp& dialog = GetParam();
-    const QString a = Example("A.LFB");
+    const QString a = Example(QStringLiteral("A.LFB"));
     ASSERT_TRUE(Launch(a)) << Log();
     session_.Keys(dialog.keys);
     ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == dialog.title; }, 10000))
         << session_.ActiveWindowTitle().toStdString();
 
-    session_.Keys({"alt+h"});
+    session_.Keys({QStringLiteral("alt+h")});
     ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == kHelpTitle; }, 10000))
-        << Shoot("help").toStdString() << "\n" << Log();
+        << Shoot(QStringLiteral("help")).toStdString() << "\n"
+        << Log();
     const QRect onScreen = session_.ActiveWindowGeometry();
     EXPECT_TRUE(QRect(0, 0, XSession::kWidth, XSession::kHeight).contains(onScreen))
         << onScreen.x() << "," << onScreen.y() << " " << onScreen.width() << "x"
         << onScreen.height();
     // The help's own keys work: Index opens its index with the keyboard in the word field.
-    session_.Keys({"alt+i"});
+    session_.Keys({QStringLiteral("alt+i")});
     EXPECT_TRUE(program_->WaitForFocus([](const FocusState& s) {
-        return s.window == QLatin1String(kHelpTitle) && s.focus == QLatin1String("QLineEdit");
+        return s.window == kHelpTitle && s.focus == QLatin1StringView("QLineEdit");
     })) << Log();
-    Shoot("usable");
+    Shoot(QStringLiteral("usable"));
 
-    session_.Keys({"alt+F4"});
+    session_.Keys({QStringLiteral("alt+F4")});
     EXPECT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == dialog.title; }, 10000))
         << session_.ActiveWindowTitle().toStdString();
-    session_.Keys({"Escape"});
+    session_.Keys({QStringLiteral("Escape")});
     EXPECT_TRUE(program_->WaitForChild(a, kListClass)) << Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Organizer, HelpFromDialog,
-    ::testing::Values(DialogWithHelp{"SelectTopic", {"alt+s", "s"}, "Select Topic Beginning with..."},
-                      DialogWithHelp{"CreateHelp", {"alt+t", "c"}, "LeafBooks Help Generation"}),
+    ::testing::Values(DialogWithHelp{"SelectTopic",
+                                     {QStringLiteral("alt+s"), QStringLiteral("s")},
+                                     QStringLiteral("Select Topic Beginning with...")},
+                      DialogWithHelp{"CreateHelp",
+                                     {QStringLiteral("alt+t"), QStringLiteral("c")},
+                                     QStringLiteral("LeafBooks Help Generation")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Boxes raised while the settings dialog waits for the compiler belong over that dialog and
@@ -57,22 +62,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RealDisplay, BoxesOverTheHelpSettingsTakeTheKeyboard) {
     QProcessEnvironment compiler;
     compiler.insert(QStringLiteral("LEAFBOOKS_HELP_COMPILER"), QStringLiteral(WARNING_COMPILER));
-    const QString a = Example("A.LFB");
+    const QString a = Example(QStringLiteral("A.LFB"));
     ASSERT_TRUE(Launch(a, compiler)) << Log();
-    session_.Keys({"alt+t", "c"});
-    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == "LeafBooks Help Generation"; },
-                        10000));
-    session_.Type("Title");
-    session_.Keys({"Return"});
+    session_.Keys({QStringLiteral("alt+t"), QStringLiteral("c")});
+    ASSERT_TRUE(WaitFor(
+        [&] { return session_.ActiveWindowTitle() == QStringLiteral("LeafBooks Help Generation"); },
+        10000));
+    session_.Type(QStringLiteral("Title"));
+    session_.Keys({QStringLiteral("Return")});
     // "Warnings occurred", then the compiler's log, then the offer to test the help.
     for (const char* title : {"LeafBooks Error", "Help Compilation Results", "LeafBooks Help Creator"}) {
-        EXPECT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle().startsWith(title); }, 15000))
+        EXPECT_TRUE(WaitFor(
+            [&] { return session_.ActiveWindowTitle().startsWith(QLatin1StringView(title)); },
+            15000))
             << title << " / " << session_.ActiveWindowTitle().toStdString() << "\n"
-            << Shoot("box").toStdString();
+            << Shoot(QStringLiteral("box")).toStdString();
         EXPECT_TRUE(program_->WaitForFocus([&](const FocusState& s) {
-            return s.window.startsWith(QLatin1String(title)) && s.focus != QLatin1String("-");
+            return s.window.startsWith(QLatin1StringView(title)) &&
+                   s.focus != QLatin1StringView("-");
         })) << Log();
-        session_.Keys({title == std::string("LeafBooks Help Creator") ? "Escape" : "Return"});
+        session_.Keys({title == std::string("LeafBooks Help Creator") ? QStringLiteral("Escape")
+                                                                      : QStringLiteral("Return")});
     }
     EXPECT_TRUE(program_->WaitForChild(a, kListClass)) << Log();
 }

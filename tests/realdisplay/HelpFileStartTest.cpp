@@ -11,9 +11,10 @@ TEST_F(HelpFileStart, AHelpFileOfAnyNameOpensInTheViewerAlone) {
     const QString file = dir_.filePath(QStringLiteral("garden.dat"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(LEAFBOOKS_HELP_TEST_DATA "/guide.hlp"), file));
     ASSERT_TRUE(program_->Start({file}));
-    EXPECT_TRUE(
-        WaitFor([this] { return session_.ActiveWindowTitle() == "Garden Planner Help"; }, 15000))
-        << Shoot("viewer").toStdString();
+    EXPECT_TRUE(WaitFor(
+        [this] { return session_.ActiveWindowTitle() == QStringLiteral("Garden Planner Help"); },
+        15000))
+        << Shoot(QStringLiteral("viewer")).toStdString();
     const QString frames = session_.XDoTool(
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
          QStringLiteral("^") + kFrameTitle + QStringLiteral("$")});

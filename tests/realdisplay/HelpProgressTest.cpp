@@ -10,12 +10,12 @@ namespace lfb::realdisplay {
 namespace {
 
 constexpr int kTopics = 2000;
-constexpr const char* kProgressTitle = "LeafBooks Help Creation";
-constexpr const char* kSettingsTitle = "LeafBooks Help Generation";
+constexpr QLatin1StringView kProgressTitle("LeafBooks Help Creation");
+constexpr QLatin1StringView kSettingsTitle("LeafBooks Help Generation");
 
 // A notebook of `kTopics` topics of some lines each, made with lfb import.
 QString BigNotebook(const QString& folder, const XSession& session) {
-    const QString text = folder + "/big.txt";
+    const QString text = folder + QStringLiteral("/big.txt");
     QFile file(text);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return {};
@@ -27,7 +27,7 @@ QString BigNotebook(const QString& folder, const XSession& session) {
                 << "] and [~REF Topic 0].\n";
     }
     file.close();
-    const QString notebook = folder + "/BIG.LFB";
+    const QString notebook = folder + QStringLiteral("/BIG.LFB");
     RunTool(session.Display(), QStringLiteral(LFB_EXE),
             {QStringLiteral("import"), notebook, text, QStringLiteral("--id"),
              QStringLiteral("#TOPIC")},
@@ -60,14 +60,14 @@ TEST_F(RealDisplay, HelpProgressPaintsInFrontWhileTheSourcesAreWritten) {
     const QString notebook = BigNotebook(dir_.path(), session_);
     ASSERT_EQ(Topics(notebook).size(), kTopics);
     ASSERT_TRUE(Launch(notebook)) << Log();
-    session_.Keys({"alt+t", "c"});
+    session_.Keys({QStringLiteral("alt+t"), QStringLiteral("c")});
     ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == kSettingsTitle; }, 10000));
-    session_.Type("Big");
-    session_.Keys({"Return"});
+    session_.Type(QStringLiteral("Big"));
+    session_.Keys({QStringLiteral("Return")});
 
     // Looked at again and again while the box is up: once painted, it shows its lines.
     bool seen = false, painted = false;
-    const QString shot = dir_.filePath("progress.png");
+    const QString shot = dir_.filePath(QStringLiteral("progress.png"));
     WaitFor(
         [&] {
             const QRect box = session_.WindowGeometry(kProgressTitle);
@@ -76,7 +76,7 @@ TEST_F(RealDisplay, HelpProgressPaintsInFrontWhileTheSourcesAreWritten) {
             seen = true;
             if (session_.Screenshot(shot) && LinesPaintedCentred(QImage(shot), box)) {
                 painted = true;
-                QFile::copy(shot, Shoot("progress"));
+                QFile::copy(shot, Shoot(QStringLiteral("progress")));
             }
             return painted;
         },

@@ -6,29 +6,34 @@ namespace lfb::realdisplay {
 namespace {
 
 TEST_F(RealDisplay, AChosenSearchResultOpensItsEditorInFront) {
-    const QString a = Example("A.LFB");
+    const QString a = Example(QStringLiteral("A.LFB"));
     ASSERT_TRUE(Launch(a)) << Log();
-    session_.Keys({"alt+s", "t"}); // Search > Find in Topics
-    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == "Find in Topics"; }, 10000))
+    session_.Keys({QStringLiteral("alt+s"), QStringLiteral("t")}); // Search > Find in Topics
+    ASSERT_TRUE(WaitFor(
+        [&] { return session_.ActiveWindowTitle() == QStringLiteral("Find in Topics"); }, 10000))
         << Log();
-    session_.Type("Rename a topic");
-    session_.Keys({"Return", "Tab", "Return"}); // search, to the results, choose the first
+    session_.Type(QStringLiteral("Rename a topic"));
+    session_.Keys({QStringLiteral("Return"), QStringLiteral("Tab"),
+                   QStringLiteral("Return")}); // search, to the results, choose the first
     EXPECT_TRUE(program_->WaitForChild(kExampleTopics[0], kEditClass))
-        << Shoot("chosen").toStdString() << Log();
+        << Shoot(QStringLiteral("chosen")).toStdString() << Log();
     EXPECT_EQ(session_.ActiveWindowTitle().startsWith(kFrameTitle), true)
         << session_.ActiveWindowTitle().toStdString();
 }
 
 TEST_F(RealDisplay, AChosenLinkOpensItsEditorInFront) {
-    const QString a = Example("A.LFB");
+    const QString a = Example(QStringLiteral("A.LFB"));
     ASSERT_TRUE(Launch(a)) << Log();
-    session_.Keys({"Down", "Down", "Down"}); // Linking topics
-    session_.Keys({"alt+s", "l"});           // Search > Links to This Topic
-    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle().startsWith("Links to"); }, 10000))
+    session_.Keys(
+        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")}); // Linking topics
+    session_.Keys({QStringLiteral("alt+s"), QStringLiteral("l")}); // Search > Links to This Topic
+    ASSERT_TRUE(WaitFor(
+        [&] { return session_.ActiveWindowTitle().startsWith(QStringLiteral("Links to")); }, 10000))
         << Log();
-    session_.Keys({"Down", "Return"}); // the second topic linking to it: Welcome
+    session_.Keys({QStringLiteral("Down"),
+                   QStringLiteral("Return")}); // the second topic linking to it: Welcome
     EXPECT_TRUE(program_->WaitForChild(kExampleTopics[6], kEditClass))
-        << Shoot("chosen").toStdString() << Log();
+        << Shoot(QStringLiteral("chosen")).toStdString() << Log();
 }
 
 } // namespace

@@ -47,7 +47,8 @@ FocusState FocusState::Parse(const QString& line) {
 }
 
 Program::Program(const XSession& session, QString folder)
-    : session_(session), folder_(std::move(folder)), logPath_(folder_ + "/focus.log") {}
+    : session_(session), folder_(std::move(folder)),
+      logPath_(folder_ + QStringLiteral("/focus.log")) {}
 
 Program::~Program() {
     if (process_ && process_->state() != QProcess::NotRunning) {
@@ -59,16 +60,16 @@ Program::~Program() {
 bool Program::Start(const QStringList& arguments, const QProcessEnvironment& extra) {
     for (const char* sub : {"home", "tmp", "runtime", "state"})
         QDir(folder_).mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(folder_ + "/runtime", QFile::ReadOwner | QFile::WriteOwner |
-                                                    QFile::ExeOwner);
+    QFile::setPermissions(folder_ + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), session_.Display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // Files the program writes by default (a PDF's name, settings) stay in the test's folder.
-    env.insert(QStringLiteral("HOME"), folder_ + "/home");
-    env.insert(QStringLiteral("TMPDIR"), folder_ + "/tmp");
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_ + "/runtime");
-    env.insert(QStringLiteral("XDG_STATE_HOME"), folder_ + "/state");
+    env.insert(QStringLiteral("HOME"), folder_ + QStringLiteral("/home"));
+    env.insert(QStringLiteral("TMPDIR"), folder_ + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_ + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), folder_ + QStringLiteral("/state"));
     env.insert(QStringLiteral("LEAFBOOKS_FOCUS_LOG"), logPath_);
     env.remove(QStringLiteral("LEAFBOOKS_HELP_VIEWER"));
     env.remove(QStringLiteral("LEAFBOOKS_HELP_COMPILER"));
@@ -77,8 +78,8 @@ bool Program::Start(const QStringList& arguments, const QProcessEnvironment& ext
     process_ = std::make_unique<QProcess>();
     process_->setProcessEnvironment(env);
     process_->setWorkingDirectory(folder_);
-    process_->setStandardOutputFile(folder_ + "/stdout.txt");
-    process_->setStandardErrorFile(folder_ + "/stderr.txt");
+    process_->setStandardOutputFile(folder_ + QStringLiteral("/stdout.txt"));
+    process_->setStandardErrorFile(folder_ + QStringLiteral("/stderr.txt"));
     process_->start(QStringLiteral(LEAFBOOKS_EXE), arguments);
     return process_->waitForStarted(10000);
 }
@@ -133,7 +134,7 @@ bool Program::WaitForFocus(const std::function<bool(const FocusState&)>& accept,
 bool Program::WaitForChild(const QString& child, const QString& focusClass, int timeoutMs) {
     return WaitForFocus(
         [&](const FocusState& s) {
-            return s.top == QLatin1String("TOrganizerFrame") && s.child == child &&
+            return s.top == QLatin1StringView("TOrganizerFrame") && s.child == child &&
                    s.focus == focusClass;
         },
         timeoutMs);

@@ -15,14 +15,18 @@
 
 namespace lfb::realdisplay {
 
-inline constexpr const char* kFrameTitle = "LeafBooks";
-inline constexpr const char* kOpenTitle = "Open a LeafBook File";
-inline constexpr const char* kListClass = "TTopicListBox";
-inline constexpr const char* kEditClass = "TTopicEdit";
+inline constexpr QLatin1StringView kFrameTitle("LeafBooks");
+inline constexpr QLatin1StringView kOpenTitle("Open a LeafBook File");
+inline constexpr QLatin1StringView kListClass("TTopicListBox");
+inline constexpr QLatin1StringView kEditClass("TTopicEdit");
 // The example notebook's topics, in list order.
-inline const QStringList kExampleTopics = {
-    "Creating topics", "Importing and merging", "Leafbook", "Linking topics",
-    "Making a help file", "Printing", "Welcome"};
+inline const QStringList kExampleTopics = {QStringLiteral("Creating topics"),
+                                           QStringLiteral("Importing and merging"),
+                                           QStringLiteral("Leafbook"),
+                                           QStringLiteral("Linking topics"),
+                                           QStringLiteral("Making a help file"),
+                                           QStringLiteral("Printing"),
+                                           QStringLiteral("Welcome")};
 
 class RealDisplay : public ::testing::Test {
 protected:
@@ -53,7 +57,7 @@ protected:
             return false;
         if (notebook.isEmpty())
             return program_->WaitForFocus([](const FocusState& s) {
-                return s.window == QLatin1String(kFrameTitle) && s.top == "TOrganizerFrame";
+                return s.window == kFrameTitle && s.top == QStringLiteral("TOrganizerFrame");
             });
         return program_->WaitForChild(notebook, kListClass);
     }
@@ -71,7 +75,7 @@ protected:
     bool Tile(const QString& child) {
         session_.Keys({QStringLiteral("alt+w"), QStringLiteral("Return")});
         return program_->WaitForFocus([&](const FocusState& s) {
-            return s.child == child && s.focus == QLatin1String(kListClass) &&
+            return s.child == child && s.focus == kListClass &&
                    std::abs(s.geometry.width() - s.area.width() / 2) <= 2;
         });
     }
@@ -93,7 +97,7 @@ protected:
                            .arg(QString::fromLatin1(info->test_suite_name()),
                                 QString::fromLatin1(info->name()), what);
         name.replace(QLatin1Char('/'), QLatin1Char('_'));
-        const QString path = QStringLiteral(SHOTS_DIR) + "/" + name;
+        const QString path = QStringLiteral(SHOTS_DIR) + QStringLiteral("/") + name;
         session_.Screenshot(path);
         return path;
     }

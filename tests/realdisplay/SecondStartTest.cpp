@@ -14,7 +14,7 @@ TEST_F(SecondStart, HandsItsNotebookToTheRunningProgramWhichComesToTheFront) {
     ASSERT_TRUE(Launch(first)) << Log();
     session_.XDoTool({QStringLiteral("getactivewindow"), QStringLiteral("windowminimize")});
     ASSERT_TRUE(WaitFor([this] { return session_.ActiveWindowTitle() != kFrameTitle; }, 10000))
-        << Shoot("minimized").toStdString();
+        << Shoot(QStringLiteral("minimized")).toStdString();
 
     Program later(session_, dir_.path());
     ASSERT_TRUE(later.Start({second}));

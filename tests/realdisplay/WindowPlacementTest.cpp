@@ -11,21 +11,21 @@ bool InsideArea(const FocusState& s) {
 }
 
 TEST_F(RealDisplay, NewChildrenOpenInsideTheArea) {
-    ASSERT_TRUE(Launch(Example("A.LFB"))) << Log();
+    ASSERT_TRUE(Launch(Example(QStringLiteral("A.LFB")))) << Log();
     EXPECT_TRUE(InsideArea(program_->Focus())) << Log();
     for (const char* name : {"B.LFB", "C.LFB", "D.LFB"}) {
-        ASSERT_TRUE(Open(Example(name))) << Log();
+        ASSERT_TRUE(Open(Example(QString::fromLatin1(name)))) << Log();
         EXPECT_TRUE(InsideArea(program_->Focus())) << name << "\n" << Log();
     }
 }
 
 TEST_F(RealDisplay, CascadeKeepsTheChildrensSize) {
-    const QString a = Example("A.LFB");
-    const QString b = Example("B.LFB");
+    const QString a = Example(QStringLiteral("A.LFB"));
+    const QString b = Example(QStringLiteral("B.LFB"));
     ASSERT_TRUE(Launch(a)) << Log();
     const QSize initial = program_->Focus().geometry.size();
     ASSERT_TRUE(Open(b)) << Log();
-    session_.Keys({"alt+w", "c"}); // Window > Cascade
+    session_.Keys({QStringLiteral("alt+w"), QStringLiteral("c")}); // Window > Cascade
     ASSERT_TRUE(program_->WaitForFocus([&](const FocusState& s) {
         return s.child == b && s.geometry.topLeft() != QPoint(0, 0);
     })) << Log();
@@ -37,15 +37,16 @@ TEST_F(RealDisplay, CascadeKeepsTheChildrensSize) {
 
 // A on top of C on top of B: closing A activates C, not the oldest child B.
 TEST_F(RealDisplay, ClosingAChildActivatesTheOneBeneathIt) {
-    const QString a = Example("A.LFB");
-    const QString b = Example("B.LFB");
-    const QString c = Example("C.LFB");
+    const QString a = Example(QStringLiteral("A.LFB"));
+    const QString b = Example(QStringLiteral("B.LFB"));
+    const QString c = Example(QStringLiteral("C.LFB"));
     ASSERT_TRUE(Launch(a)) << Log();
     ASSERT_TRUE(Open(b)) << Log();
     ASSERT_TRUE(Open(c)) << Log();
-    session_.Keys({"alt+w", "1"}); // the Window menu's first child: A
+    session_.Keys(
+        {QStringLiteral("alt+w"), QStringLiteral("1")}); // the Window menu's first child: A
     ASSERT_TRUE(program_->WaitForChild(a, kListClass)) << Log();
-    session_.Keys({"ctrl+F4"});
+    session_.Keys({QStringLiteral("ctrl+F4")});
     EXPECT_TRUE(program_->WaitForChild(c, kListClass)) << Log();
 }
 

@@ -174,13 +174,13 @@ QRect XSession::ActiveWindowGeometry() const {
     for (const QString& line : shell.split(QLatin1Char('\n'))) {
         const QString key = line.section(QLatin1Char('='), 0, 0);
         const int value = line.section(QLatin1Char('='), 1).toInt();
-        if (key == QLatin1String("X"))
+        if (key == QLatin1StringView("X"))
             x = value;
-        else if (key == QLatin1String("Y"))
+        else if (key == QLatin1StringView("Y"))
             y = value;
-        else if (key == QLatin1String("WIDTH"))
+        else if (key == QLatin1StringView("WIDTH"))
             w = value;
-        else if (key == QLatin1String("HEIGHT"))
+        else if (key == QLatin1StringView("HEIGHT"))
             h = value;
     }
     return {x, y, w, h};
@@ -198,13 +198,13 @@ QRect XSession::WindowGeometry(const QString& title) const {
     for (QString line : info.split(QLatin1Char('\n'))) {
         line = line.trimmed();
         const int value = line.section(QLatin1Char(':'), 1).trimmed().toInt();
-        if (line.startsWith(QLatin1String("Absolute upper-left X")))
+        if (line.startsWith(QLatin1StringView("Absolute upper-left X")))
             x = value;
-        else if (line.startsWith(QLatin1String("Absolute upper-left Y")))
+        else if (line.startsWith(QLatin1StringView("Absolute upper-left Y")))
             y = value;
-        else if (line.startsWith(QLatin1String("Width")))
+        else if (line.startsWith(QLatin1StringView("Width")))
             w = value;
-        else if (line.startsWith(QLatin1String("Height")))
+        else if (line.startsWith(QLatin1StringView("Height")))
             h = value;
     }
     return {x, y, w, h};

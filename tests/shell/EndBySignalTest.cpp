@@ -32,12 +32,12 @@ TEST_P(EndBySignal, KeepsTheWorkAreaForTheNextStart) {
     const SignalCase c = GetParam();
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    const QString state = tmp.path() + "/state";
+    const QString state = tmp.path() + QStringLiteral("/state");
     // A notebook of one topic.
-    const std::string notebook = (tmp.path() + "/Kept.LFB").toStdString();
+    const std::string notebook = (tmp.path() + QStringLiteral("/Kept.LFB")).toStdString();
     {
         Notebook book;
-        book.workDir = (tmp.path() + "/make").toStdString();
+        book.workDir = (tmp.path() + QStringLiteral("/make")).toStdString();
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(book.workDir)));
         const std::string work = NextWorkFileName(book);
         ASSERT_TRUE(WriteWorkFile(work, "kept\n"));
@@ -46,17 +46,18 @@ TEST_P(EndBySignal, KeepsTheWorkAreaForTheNextStart) {
     }
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_STATE_HOME", state);
-    env.insert("XDG_RUNTIME_DIR", tmp.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.path());
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(LEAFBOOKS_EXE), {QString::fromStdString(notebook)});
     ASSERT_TRUE(program.waitForStarted(kStartMs));
     // The notebook is open once its work area has a record.
-    const QString areas = state + "/leafbooks";
+    const QString areas = state + QStringLiteral("/leafbooks");
     auto record = [&] {
-        const QStringList dirs = QDir(areas).entryList({"NTWORK*"}, QDir::Dirs);
-        return !dirs.isEmpty() && QFile::exists(areas + "/" + dirs.front() + "/RECORD");
+        const QStringList dirs = QDir(areas).entryList({QStringLiteral("NTWORK*")}, QDir::Dirs);
+        return !dirs.isEmpty() && QFile::exists(areas + QStringLiteral("/") + dirs.front() +
+                                                QStringLiteral("/RECORD"));
     };
     ASSERT_TRUE(QTest::qWaitFor(record, kStartMs));
 

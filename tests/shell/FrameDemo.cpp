@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         auto* layout = new QVBoxLayout(box);
         layout->addWidget(new QLabel(QStringLiteral("List Of Topics")));
         auto* list = new QListWidget;
-        list->addItems({"Getting started", "Jumps and references", "Printing"});
+        list->addItems({QStringLiteral("Getting started"), QStringLiteral("Jumps and references"),
+                        QStringLiteral("Printing")});
         layout->addWidget(list);
         (new QVBoxLayout(child))->addWidget(box);
         return child;
@@ -47,15 +48,16 @@ int main(int argc, char** argv) {
         frame.NewNotebook();
     frame.Tile();
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
-    if (mode == "find" || mode == "box" || mode == "input" || mode == "open") {
+    if (mode == QStringLiteral("find") || mode == QStringLiteral("box") ||
+        mode == QStringLiteral("input") || mode == QStringLiteral("open")) {
         QTimer::singleShot(300, &frame, [&frame, mode] {
-            if (mode == "find") {
+            if (mode == QStringLiteral("find")) {
                 lfb::FindDialog dialog(&frame, "topic", false);
                 dialog.exec();
-            } else if (mode == "box") {
+            } else if (mode == QStringLiteral("box")) {
                 lfb::AskYesNoCancel(&frame, "LeafBooks", "Leafbook '%s' has changed.  Save?",
                                     "/home/user/books/NOTES.LFB");
-            } else if (mode == "input") {
+            } else if (mode == QStringLiteral("input")) {
                 lfb::ui().inputLine(&frame, "Add A Topic", "Enter Topic Name", "", 254);
             } else {
                 frame.OpenNotebook();

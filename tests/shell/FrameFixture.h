@@ -29,7 +29,7 @@ protected:
         QDir::setCurrent(workDir_.path());
         // Work areas in a folder of the test's own.
         previousState_ = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", (workDir_.path() + "/state").toLocal8Bit());
+        qputenv("XDG_STATE_HOME", (workDir_.path() + QStringLiteral("/state")).toLocal8Bit());
         frame = std::make_unique<TOrganizerFrame>("LeafBooks", windows);
         frame->resize(640, 480);
         frame->show();

@@ -14,17 +14,22 @@ using FrameMenus = FrameFixture;
 TEST_F(FrameMenus, MenuBarFollowsTheActiveChildsKind) {
     EXPECT_EQ(MenuName(), "FrameMenu");
     EXPECT_EQ(AccelName(), "FrameMenu");
-    EXPECT_EQ(BarTitles(), (QStringList{"&File", "&Window", "&Help"}));
+    EXPECT_EQ(BarTitles(), (QStringList{QStringLiteral("&File"), QStringLiteral("&Window"),
+                                        QStringLiteral("&Help")}));
 
     DummyChild* organizer = Add(KindOrganizer);
     EXPECT_EQ(MenuName(), "OrgdirMenu");
     EXPECT_EQ(AccelName(), "FrameMenu"); // the Organizer has no table of its own
-    EXPECT_EQ(BarTitles(), (QStringList{"&File", "&Search", "&Tools", "&Window", "&Help"}));
+    EXPECT_EQ(BarTitles(), (QStringList{QStringLiteral("&File"), QStringLiteral("&Search"),
+                                        QStringLiteral("&Tools"), QStringLiteral("&Window"),
+                                        QStringLiteral("&Help")}));
 
     DummyChild* editor = Add(KindTopicEditor);
     EXPECT_EQ(MenuName(), "OrgeditMenu");
     EXPECT_EQ(AccelName(), "OrgeditMenu");
-    EXPECT_EQ(BarTitles(), (QStringList{"&File", "&Edit", "&Search", "&Window", "&Help"}));
+    EXPECT_EQ(BarTitles(), (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"),
+                                        QStringLiteral("&Search"), QStringLiteral("&Window"),
+                                        QStringLiteral("&Help")}));
 
     Add(KindTextViewer);
     EXPECT_EQ(MenuName(), "TextViewMenu");
@@ -56,7 +61,8 @@ TEST_F(FrameMenus, ClosingTheLastChildBringsBackTheFrameMenu) {
     EXPECT_TRUE(frame->Children().empty());
     EXPECT_EQ(MenuName(), "FrameMenu");
     EXPECT_EQ(AccelName(), "FrameMenu");
-    EXPECT_EQ(BarTitles(), (QStringList{"&File", "&Window", "&Help"}));
+    EXPECT_EQ(BarTitles(), (QStringList{QStringLiteral("&File"), QStringLiteral("&Window"),
+                                        QStringLiteral("&Help")}));
 
     // A later Organizer reuses the menu loaded by the first.
     Add(KindOrganizer);
@@ -85,8 +91,11 @@ TEST_F(FrameMenus, WindowPopupListsTheOpenChildren) {
     for (QAction* a : window->actions())
         if (!a->isSeparator())
             items << a->text();
-    EXPECT_EQ(items, (QStringList{"&Tile", "&Cascade", "Arrange &Icons", "Close All &Topics",
-                                  "Close &All Windows", "&1 first.LFB", "&2 second.LFB"}));
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("&Tile"), QStringLiteral("&Cascade"),
+                           QStringLiteral("Arrange &Icons"), QStringLiteral("Close All &Topics"),
+                           QStringLiteral("Close &All Windows"), QStringLiteral("&1 first.LFB"),
+                           QStringLiteral("&2 second.LFB")}));
     emit window->aboutToShow(); // shown again: listed once
     EXPECT_EQ(window->actions().size(), 5 + 1 + 2);
 }

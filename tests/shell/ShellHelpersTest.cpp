@@ -123,12 +123,13 @@ TEST(ChildHelpers, AFontFitsTheLargestSizeIntoACell) {
         asked.setPixelSize(cell.height() * 3);
         const QFont fitted = FitFontToCell(asked, cell);
         const QFontMetrics metrics(fitted);
-        EXPECT_LE(metrics.horizontalAdvance('M'), cell.width());
+        EXPECT_LE(metrics.horizontalAdvance(QLatin1Char('M')), cell.width());
         EXPECT_LE(metrics.height(), cell.height());
         QFont larger = fitted;
         larger.setPixelSize(fitted.pixelSize() + 1);
         const QFontMetrics more(larger);
-        EXPECT_TRUE(more.horizontalAdvance('M') > cell.width() || more.height() > cell.height());
+        EXPECT_TRUE(more.horizontalAdvance(QLatin1Char('M')) > cell.width() ||
+                    more.height() > cell.height());
     }
     QFont small(QStringLiteral("Fixedsys"));
     small.setPixelSize(9);

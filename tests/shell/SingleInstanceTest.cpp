@@ -37,10 +37,10 @@ protected:
         ASSERT_TRUE(tmp_.isValid());
         // A private temporary folder keeps these starts apart from any other LeafBooks.
         env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("QT_QPA_PLATFORM", "offscreen");
-        env_.insert("TMPDIR", tmp_.path());
-        env_.insert("XDG_RUNTIME_DIR", tmp_.path());
-        env_.insert("XDG_STATE_HOME", tmp_.path() + "/state");
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env_.insert(QStringLiteral("TMPDIR"), tmp_.path());
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp_.path());
+        env_.insert(QStringLiteral("XDG_STATE_HOME"), tmp_.path() + QStringLiteral("/state"));
         // The socket's name as the started programs find it.
         const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", tmp_.path().toLocal8Bit());
@@ -124,10 +124,10 @@ bool SomeAreaRecords(const QString& folder, const QByteArray& name) {
 TEST_F(SecondStart, HandsItsNotebookToTheFirstWhichOpensIt) {
     // A notebook of one topic with a text found nowhere else.
     const QByteArray text = "handed over from a second start";
-    const std::string notebook = (tmp_.path() + "/Handed.LFB").toStdString();
+    const std::string notebook = (tmp_.path() + QStringLiteral("/Handed.LFB")).toStdString();
     {
         Notebook book;
-        book.workDir = (tmp_.path() + "/make").toStdString();
+        book.workDir = (tmp_.path() + QStringLiteral("/make")).toStdString();
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(book.workDir)));
         const std::string work = NextWorkFileName(book);
         ASSERT_TRUE(WriteWorkFile(work, text.toStdString()));
@@ -140,9 +140,9 @@ TEST_F(SecondStart, HandsItsNotebookToTheFirstWhichOpensIt) {
     ASSERT_FALSE(SomeAreaRecords(tmp_.path(), "Handed.LFB"));
 
     // From another folder, by a relative name.
-    const QString elsewhere = tmp_.path() + "/elsewhere";
+    const QString elsewhere = tmp_.path() + QStringLiteral("/elsewhere");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
-    EXPECT_EQ(RunSecond({"../Handed.LFB"}, elsewhere), 1);
+    EXPECT_EQ(RunSecond({QStringLiteral("../Handed.LFB")}, elsewhere), 1);
     QByteArray seen;
     EXPECT_TRUE(QTest::qWaitFor([&] { return Noted(first, seen); }, kStartMs));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -152,10 +152,10 @@ TEST_F(SecondStart, HandsItsNotebookToTheFirstWhichOpensIt) {
 }
 
 TEST_F(SecondStart, TheSocketIsInTheUsersRuntimeFolder) {
-    EXPECT_EQ(QFileInfo(socket_).absolutePath(), tmp_.path() + "/leafbooks");
+    EXPECT_EQ(QFileInfo(socket_).absolutePath(), tmp_.path() + QStringLiteral("/leafbooks"));
     Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket_); }, kStartMs));
-    EXPECT_EQ(QFileInfo(tmp_.path() + "/leafbooks").permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(tmp_.path() + QStringLiteral("/leafbooks")).permissions() & 0x0077, 0);
 }
 
 // Another user's program, listening on `path`: it accepts and answers nothing. Ends with
@@ -208,14 +208,14 @@ TEST_F(SecondStart, AnotherUsersSocketDoesNotStopTheStart) {
         GTEST_SKIP() << "playing another user needs root";
     // No runtime folder: the name is in a folder everybody may write, where another user
     // was first, with the private folder and with a socket of that name.
-    const QString shared = tmp_.path() + "/shared";
+    const QString shared = tmp_.path() + QStringLiteral("/shared");
     ASSERT_TRUE(QDir().mkpath(shared));
     ::chmod(shared.toLocal8Bit().constData(), 01777);
     ::chmod(tmp_.path().toLocal8Bit().constData(), 0755);
-    env_.remove("XDG_RUNTIME_DIR");
-    env_.insert("TMPDIR", shared);
-    const Squatter squatter(shared + "/leafbooks-" + QString::number(::geteuid()),
-                            shared + "/" + QFileInfo(socket_).fileName());
+    env_.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env_.insert(QStringLiteral("TMPDIR"), shared);
+    const Squatter squatter(shared + QStringLiteral("/leafbooks-") + QString::number(::geteuid()),
+                            shared + QStringLiteral("/") + QFileInfo(socket_).fileName());
     ASSERT_TRUE(squatter.listening());
 
     QProcess* first = Start();

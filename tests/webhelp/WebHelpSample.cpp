@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     }
     lfb::HelpSettings settings;
     settings.title = "Browser Check Help";
-    settings.copyright = "\xC2\xA9 2026 The Testers";
+    settings.copyright = "\xA9 2026 The Testers"; // the program's text: Windows-1252
     const lfb::HelpPaths paths = lfb::DeriveHelpPaths((folder / "CHECK.LFB").string());
     lfb::SilentHelpProgress progress;
     if (!lfb::webhelp::WriteWebHelp(dict, paths, settings, progress,

@@ -41,17 +41,16 @@ int RunTextconv(const CommandLine& line) {
 }
 
 int RunMerge3(const CommandLine& line) {
-    const std::optional<NotebookImage> base = ReadNotebookImage(line.args[0]);
-    const std::optional<NotebookImage> ours = base ? ReadNotebookImage(line.args[1]) : std::nullopt;
-    const std::optional<NotebookImage> theirs = ours ? ReadNotebookImage(line.args[2]) : std::nullopt;
+    std::optional<NotebookImage> base = ReadNotebookImage(line.args[0]);
+    std::optional<NotebookImage> ours = base ? ReadNotebookImage(line.args[1]) : std::nullopt;
+    std::optional<NotebookImage> theirs = ours ? ReadNotebookImage(line.args[2]) : std::nullopt;
     if (!theirs)
         return kExitTrouble;
     // A side in Windows-1252 merges with a UTF-8 one in UTF-8, so that texts compare alike.
     const TextEncoding encoding = MergedEncoding(*ours, *theirs);
-    const NotebookImage baseIn = InEncoding(*base, encoding);
-    const NotebookImage oursIn = InEncoding(*ours, encoding);
-    const NotebookImage theirsIn = InEncoding(*theirs, encoding);
-    const NotebookMergeResult result = MergeNotebooks(baseIn, oursIn, theirsIn);
+    for (std::optional<NotebookImage>* side : {&base, &ours, &theirs})
+        ConvertImage(**side, encoding);
+    const NotebookMergeResult result = MergeNotebooks(*base, *ours, *theirs);
     if (!WriteNotebookImage(result.merged, line.args[1])) {
         ShowSystemError(errno, LoadMessage(msg::WriteError), kNotebookFileKind, line.args[1]);
         return kExitTrouble;

@@ -56,17 +56,9 @@ bool FitsInWinHelp(const std::string& notebook) {
 }
 
 int RunHelp(const CommandLine& line) {
-    HelpOutput output = HelpOutput::WinHelp;
-    if (const std::string* format = line.value(kFormatOption)) {
-        const auto known = std::find(std::begin(kFormats), std::end(kFormats), *format);
-        if (known == std::end(kFormats))
-            return UsageError("unknown help format '" + *format + "' (winhelp, html or chm)");
-        output = static_cast<HelpOutput>(known - std::begin(kFormats));
-    }
-    // A WinHelp project holds its title in Windows-1252; HTML pages take the notebook's text.
-    const TerminalText terminal = output == HelpOutput::WinHelp
-                                      ? TerminalText::For(line)
-                                      : TerminalText::For(line, line.args[0]);
+    // Title and copyright are the program's own Windows-1252 text (as the dialog's fields and
+    // a help project's lines), whatever the notebook's encoding.
+    const TerminalText terminal = TerminalText::For(line);
     const std::optional<std::string> title =
         terminal.toNotebook(*line.value(kTitleOption), "title");
     const std::string* copyrightGiven = line.value(kCopyrightOption);
@@ -83,7 +75,12 @@ int RunHelp(const CommandLine& line) {
     }
     settings.compress = line.flag(kNoCompressOption) ? 0 : 1;
     settings.cHeader = line.flag(kHeaderOption) ? 1 : 0;
-    settings.output = output;
+    if (const std::string* format = line.value(kFormatOption)) {
+        const auto known = std::find(std::begin(kFormats), std::end(kFormats), *format);
+        if (known == std::end(kFormats))
+            return UsageError("unknown help format '" + *format + "' (winhelp, html or chm)");
+        settings.output = static_cast<HelpOutput>(known - std::begin(kFormats));
+    }
     if (settings.title.empty()) {
         ShowError(kMustEnterTitle);
         return kExitFailure;

@@ -203,8 +203,9 @@ std::optional<std::string> TerminalText::utf8ToNotebook(const std::string& utf8,
         const std::string shown =
             localByte ? std::string(1, *localByte) : utf8.substr(result.offset, result.length);
         std::fprintf(stderr,
-                     "lfb: the %.*s holds '%s' (U+%04X), which a notebook cannot store "
-                     "(Windows-1252 has no such character)\n",
+                     "lfb: the %.*s holds '%s' (U+%04X), which this notebook cannot store "
+                     "(Windows-1252 has no such character; 'lfb convert NOTEBOOK --unicode' "
+                     "makes it a UTF-8 notebook)\n",
                      static_cast<int>(what.size()), what.data(), shown.c_str(),
                      static_cast<unsigned>(result.character));
         return std::nullopt;

@@ -1,6 +1,7 @@
 // lfbchm PROJECT.HHP: compiles an HTML Help project into PROJECT.CHM beside it. Its messages
 // go to standard output one a line ("Warning NNNN: ..." / "Error NNNN: ..."), as lfbhc's do,
-// then a line with the compiled file's size; the exit status is 0 when the file was written.
+// then a line with the compiled file's size against the pages'; the exit status is 0 when the
+// file was written.
 #include "chmcompiler/ChmCompiler.h"
 #include "version/Version.h"
 
@@ -16,9 +17,10 @@ constexpr const char* kUsage =
     "Usage: lfbchm PROJECT.HHP\n"
     "\n"
     "Compiles the HTML Help project PROJECT.HHP, its contents and index files and the pages\n"
-    "it names into PROJECT.CHM beside it. Warnings and errors go to standard output, one a\n"
-    "line. Exit status: 0 when the compiled file was written, 1 when it was not, 2 for a\n"
-    "mistake in the command line.\n"
+    "it names into PROJECT.CHM beside it, the pages compressed with LZX. Warnings and errors\n"
+    "go to standard output, one a line, then the compiled file's size against the pages'.\n"
+    "Exit status: 0 when the compiled file was written, 1 when it was not, 2 for a mistake in\n"
+    "the command line.\n"
     "\n"
     "Options:\n"
     "  -h, --help  show this help\n"

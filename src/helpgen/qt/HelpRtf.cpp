@@ -85,10 +85,11 @@ QPushButton* Button(QWidget* parent, const char* text, int id, const QRect& rect
 
 } // namespace
 
-THelpRtf::THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict& topics)
+THelpRtf::THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict& topics,
+                   TextEncoding encoding)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      owner_(owner), notebookPath_(notebookPath), topics_(topics),
+      owner_(owner), notebookPath_(notebookPath), topics_(topics), encoding_(encoding),
       paths_(DeriveHelpPaths(notebookPath)),
       runner_(installedProcessRunner() ? installedProcessRunner() : &ownRunner_) {
     setObjectName(kHelpGenResource);
@@ -254,10 +255,12 @@ bool THelpRtf::Generate() {
         if (!ok)
             ShowError(LoadMessage(msg::NoMemory));
         else
-            ok = htmlhelp::WriteHtmlHelpSources(topics_, paths_, helpSettings(), *progress_);
+            ok = htmlhelp::WriteHtmlHelpSources(topics_, paths_, helpSettings(), *progress_,
+                                                encoding_);
     } else {
-        ok = WriteHelpSources(topics_, paths_, helpSettings(), *progress_,
-                              [this] { return progress_->Create(); });
+        ok = WriteHelpSources(
+            topics_, paths_, helpSettings(), *progress_, [this] { return progress_->Create(); },
+            encoding_);
     }
     if (ok) {
         std::remove( // the result of an earlier generation
@@ -276,7 +279,8 @@ bool THelpRtf::GenerateWebHelp() {
         ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
-    const bool made = webhelp::WriteWebHelp(topics_, paths_, helpSettings(), *progress_);
+    const bool made =
+        webhelp::WriteWebHelp(topics_, paths_, helpSettings(), *progress_, encoding_);
     DestroyProgress();
     return made;
 }
@@ -357,12 +361,12 @@ void THelpRtf::ShowHelp() {
 }
 
 int CreateHelp(QWidget* organizer, const std::string& notebookPath, bool untitled,
-               TStringDict& topics) {
+               TStringDict& topics, TextEncoding encoding) {
     if (untitled) {
         ShowError(kSaveBeforeHelp);
         return kResultCancel;
     }
-    THelpRtf dialog(organizer, notebookPath, topics);
+    THelpRtf dialog(organizer, notebookPath, topics, encoding);
     return ui().runDialog(&dialog);
 }
 

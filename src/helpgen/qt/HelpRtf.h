@@ -6,6 +6,7 @@
 // the same way. The dialog ends with OK when help was made and with
 // Cancel otherwise.
 #include "helpgen/HelpSettings.h"
+#include "platform/TextEncoding.h"
 #include "platform/qt/QtProcessRunner.h"
 #include "store/StringDict.h"
 
@@ -45,7 +46,9 @@ public:
     static constexpr int kCompilerFinishedMessage = 1076;
 
     // `owner`: the Organizer window, which owns the questions. `topics` is not owned.
-    THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict& topics);
+    // `encoding` is the notebook's names' and texts'.
+    THelpRtf(QWidget* owner, const std::string& notebookPath, TStringDict& topics,
+             TextEncoding encoding = TextEncoding::Windows1252);
     ~THelpRtf() override;
 
     const HelpPaths& Paths() const { return paths_; }
@@ -94,6 +97,7 @@ private:
     QWidget* owner_;
     std::string notebookPath_;
     TStringDict& topics_;
+    TextEncoding encoding_;
     HelpPaths paths_;
     THelpProgressDialog* progress_ = nullptr;
     QtProcessRunner ownRunner_;
@@ -121,6 +125,6 @@ private:
 inline constexpr const char* kSaveBeforeHelp =
     "Please save the Leafbook first. Its help files are named after the Leafbook file.";
 int CreateHelp(QWidget* organizer, const std::string& notebookPath, bool untitled,
-               TStringDict& topics);
+               TStringDict& topics, TextEncoding encoding = TextEncoding::Windows1252);
 
 } // namespace lfb

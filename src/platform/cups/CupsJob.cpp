@@ -66,6 +66,23 @@ JobResult Fate(http_t* http, const std::string& queue, int jobId) {
     return result;
 }
 
+// Create-Job asked of the scheduler itself (libcups' own first looks the queue up in its
+// list of destinations, and then names no reason when the queue is gone).
+int CreateJob(http_t* http, const JobRequest& request, const Options& options) {
+    ipp_t* ask = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 QueueUri(request.queue).c_str());
+    ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, request.title.c_str());
+    cupsEncodeOptions2(ask, options.count, options.list, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(ask, options.count, options.list, IPP_TAG_JOB);
+    ipp_t* answer = cupsDoRequest(http, ask, "/");
+    ipp_attribute_t* id = answer ? ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER) : nullptr;
+    const int jobId = cupsLastError() <= IPP_STATUS_OK_CONFLICTING && id ? ippGetInteger(id, 0) : 0;
+    ippDelete(answer);
+    return jobId;
+}
+
 } // namespace
 
 JobResult SubmitJob(const JobRequest& request, int fd, const std::function<bool()>& keepGoing) {
@@ -75,8 +92,7 @@ JobResult SubmitJob(const JobRequest& request, int fd, const std::function<bool(
     if (::lseek(fd, 0, SEEK_SET) < 0)
         return Failed("the document cannot be read back");
     const Options options(request);
-    const int jobId = cupsCreateJob(http.get(), request.queue.c_str(), request.title.c_str(),
-                                    options.count, options.list);
+    const int jobId = CreateJob(http.get(), request, options);
     if (jobId <= 0)
         return Failed(LastError());
     if (cupsStartDocument(http.get(), request.queue.c_str(), jobId, request.title.c_str(),

@@ -1,0 +1,289 @@
+// The commands that change a notebook (lfb add, rename, import) and merge's text output, as the
+// tool runs them: the notebook read in place and the new file written from the old one. At
+// 1,000, 10,000 and 100,000 topics of 4 KB, each beside its floor, a synced copy of the bytes
+// the command moves done with plain POSIX calls:
+//   add, rename - read the notebook, write a file of the new notebook's size, sync it;
+//   import      - read the notebook and the 1,000 topics' text file, write the new notebook's
+//                 size, sync it;
+//   merge       - read the notebook, write the merged text's size, sync it.
+// After each run the old notebook is put back from its .BAK (a rename, nothing written).
+#include "BenchNotebook.h"
+#include "Floor.h"
+#include "RatioReporter.h"
+
+#include "links/LinkRename.h"
+#include "store/ImportMerge.h"
+#include "store/NotebookRewrite.h"
+#include "store/StoredNotebook.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lfb::bench {
+namespace {
+
+constexpr std::size_t kSizes[] = {1000, 10000, 100000};
+constexpr std::size_t kImported = 1000;
+constexpr const char* kIdLine = "#TOPIC#";
+
+BenchFolder& folder() {
+    static BenchFolder f;
+    return f;
+}
+
+// The topics an import takes in: names the notebooks do not hold, 4 KB texts.
+const std::string& importFile() {
+    static const std::string path = [] {
+        const std::string file = folder().file("IMPORT.TXT");
+        std::string bytes;
+        for (std::size_t i = 0; i < kImported; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "imported %04zu", i);
+            bytes += std::string(kIdLine) + "\n" + name + "\n" + BenchTopicText(i);
+        }
+        if (!WriteNewFile(file, bytes, true))
+            std::abort();
+        return file;
+    }();
+    return path;
+}
+
+std::size_t SizeOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+struct Sized {
+    std::string notebook, out, floor;
+    std::string middleName;
+};
+
+// Each size's notebook, written (and synced, so that no write-back falls into a measurement)
+// when a benchmark of that size first runs.
+const Sized& notebookOf(std::size_t topics) {
+    static std::map<std::size_t, Sized> made;
+    auto [it, fresh] = made.try_emplace(topics);
+    if (fresh) {
+        const std::string n = std::to_string(topics);
+        it->second.notebook = folder().file("BENCH" + n + ".LFB");
+        it->second.out = folder().file("MERGED" + n + ".TXT");
+        it->second.floor = folder().file("FLOOR" + n);
+        WriteBenchNotebook(it->second.notebook, topics);
+        const int fd = ::open(it->second.notebook.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0)
+            std::abort();
+        ::close(fd);
+        it->second.middleName = BenchTopicName(topics / 2);
+    }
+    return it->second;
+}
+
+// Puts the old notebook back from its backup.
+void PutBack(const Sized& nb) {
+    if (::rename(BackupPathOf(nb.notebook).c_str(), nb.notebook.c_str()) != 0)
+        std::abort();
+}
+
+template <class Change> void Changing(benchmark::State& state, std::size_t topics, Change change) {
+    const Sized& nb = notebookOf(topics);
+    for (auto _ : state) {
+        StoredNotebook book;
+        if (!book.Open(nb.notebook) || !change(book, nb)) {
+            state.SkipWithError("the change failed");
+            break;
+        }
+        state.PauseTiming();
+        PutBack(nb);
+        state.ResumeTiming();
+    }
+}
+
+void Add(benchmark::State& state, std::size_t topics) {
+    Changing(state, topics, [](const StoredNotebook& book, const Sized& nb) {
+        if (book.Find("A new topic"))
+            return false;
+        NotebookRewrite rewrite(book);
+        rewrite.Add("A new topic", TopicFlags{}, StoredTextOf(BenchTopicText(7)));
+        return rewrite.Write(nb.notebook);
+    });
+}
+
+void Rename(benchmark::State& state, std::size_t topics) {
+    Changing(state, topics, [](const StoredNotebook& book, const Sized& nb) {
+        const StoredNotebook::Topic* topic = book.Find(nb.middleName);
+        if (!topic || book.Find("Renamed topic"))
+            return false;
+        NotebookRewrite rewrite(book);
+        rewrite.Rename(*topic, "Renamed topic");
+        StoredLinkRename links(topic->name, "Renamed topic", true, book.Encoding());
+        rewrite.ChangeTexts(
+            [&](const std::string& name, std::string_view record, std::string& text) {
+                return links(name, record, text);
+            });
+        return rewrite.Write(nb.notebook);
+    });
+}
+
+void Import(benchmark::State& state, std::size_t topics) {
+    Changing(state, topics, [](const StoredNotebook& book, const Sized& nb) {
+        ImportedTopics imported(book);
+        if (!ImportTopics(imported, nullptr, importFile(), kIdLine) ||
+            imported.Count() != kImported)
+            return false;
+        NotebookRewrite rewrite(book);
+        imported.AddTo(rewrite);
+        return rewrite.Write(nb.notebook);
+    });
+}
+
+void Merge(benchmark::State& state, std::size_t topics) {
+    const Sized& nb = notebookOf(topics);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::unlink(nb.out.c_str());
+        state.ResumeTiming();
+        StoredNotebook book;
+        if (!book.Open(nb.notebook) || !MergeTopics(book, nb.out, kIdLine)) {
+            state.SkipWithError("merge failed");
+            break;
+        }
+    }
+}
+
+// Reads every file of `from` whole and writes `size` bytes of what was read to a new file,
+// synced once.
+void CopySynced(const std::vector<std::string>& from, const std::string& to, std::size_t size,
+                std::vector<char>& buf) {
+    ::unlink(to.c_str());
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::size_t written = 0;
+    for (const std::string& path : from) {
+        const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        for (ssize_t n; in >= 0 && (n = ::read(in, buf.data(), buf.size())) > 0;) {
+            const std::size_t put = std::min(static_cast<std::size_t>(n), size - written);
+            if (put > 0 && ::write(out, buf.data(), put) != static_cast<ssize_t>(put))
+                std::abort();
+            written += put;
+        }
+        if (in >= 0)
+            ::close(in);
+    }
+    // Short of the size (the new records): filled up from the start of the buffer.
+    for (; written < size; written += std::min(buf.size(), size - written))
+        if (::write(out, buf.data(), std::min(buf.size(), size - written)) < 0)
+            std::abort();
+    if (::fsync(out) != 0 || ::close(out) != 0)
+        std::abort();
+}
+
+// The floor of a command whose output is `outputSize(nb)` bytes and whose input is the
+// notebook (and `more`).
+template <class Size>
+void Floor(benchmark::State& state, std::size_t topics, Size outputSize, bool withImport) {
+    const Sized& nb = notebookOf(topics);
+    const std::size_t size = outputSize(nb);
+    std::vector<std::string> from = {nb.notebook};
+    if (withImport)
+        from.push_back(importFile());
+    std::vector<char> buf(256 * 1024);
+    for (auto _ : state)
+        CopySynced(from, nb.floor, size, buf);
+    ::unlink(nb.floor.c_str());
+}
+
+// The sizes of what the commands write, found by running each once.
+std::size_t NewNotebookSize(const Sized& nb, void (*op)(benchmark::State&, std::size_t),
+                            std::size_t topics) {
+    static std::map<std::pair<void*, std::size_t>, std::size_t> sizes;
+    const auto key = std::make_pair(reinterpret_cast<void*>(op), topics);
+    if (const auto it = sizes.find(key); it != sizes.end())
+        return it->second;
+    StoredNotebook book;
+    if (!book.Open(nb.notebook))
+        std::abort();
+    NotebookRewrite rewrite(book);
+    ImportedTopics imported(book);
+    if (op == Import) {
+        if (!ImportTopics(imported, nullptr, importFile(), kIdLine))
+            std::abort();
+        imported.AddTo(rewrite);
+    } else if (op == Add) {
+        rewrite.Add("A new topic", TopicFlags{}, StoredTextOf(BenchTopicText(7)));
+    }
+    const std::string probe = folder().file("PROBE.LFB");
+    if (!rewrite.Write(probe))
+        std::abort();
+    const std::size_t size = SizeOf(probe);
+    ::unlink(probe.c_str());
+    ::unlink(BackupPathOf(probe).c_str());
+    return sizes[key] = size;
+}
+
+std::string Named(const char* what, std::size_t topics) {
+    return std::string(what) + "/" + std::to_string(topics);
+}
+
+std::vector<std::pair<std::string, std::string>> Register() {
+    using Fn = void (*)(benchmark::State&, std::size_t);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const std::size_t n : kSizes) {
+        for (const auto& [what, op] : {std::pair<const char*, Fn>{"Add", Add},
+                                       {"Rename", Rename},
+                                       {"Import", Import}}) {
+            const std::string floor = std::string("FloorCopySynced") + what;
+            benchmark::RegisterBenchmark(Named(what, n).c_str(), op, n)->Apply(TimedOnce);
+            const Fn fn = op;
+            benchmark::RegisterBenchmark(
+                Named(floor.c_str(), n).c_str(),
+                [fn](benchmark::State& state, std::size_t topics) {
+                    Floor(
+                        state, topics,
+                        [&](const Sized& nb) { return NewNotebookSize(nb, fn, topics); },
+                        fn == Import);
+                },
+                n)
+                ->Apply(TimedOnce);
+            pairs.push_back({Named(what, n), Named(floor.c_str(), n)});
+        }
+        benchmark::RegisterBenchmark(Named("Merge", n).c_str(), Merge, n)->Apply(TimedOnce);
+        benchmark::RegisterBenchmark(
+            Named("FloorCopySyncedMerge", n).c_str(),
+            [](benchmark::State& state, std::size_t topics) {
+                Floor(
+                    state, topics,
+                    [](const Sized& nb) {
+                        StoredNotebook book;
+                        if (!book.Open(nb.notebook) || !MergeTopics(book, nb.out, kIdLine))
+                            std::abort();
+                        return SizeOf(nb.out);
+                    },
+                    false);
+            },
+            n)
+            ->Apply(TimedOnce);
+        pairs.push_back({Named("Merge", n), Named("FloorCopySyncedMerge", n)});
+    }
+    return pairs;
+}
+
+} // namespace
+} // namespace lfb::bench
+
+int main(int argc, char** argv) {
+    // Repetitions of the operations and their floors run interleaved in random order, so that
+    // a change in the machine's load falls on both alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    lfb::bench::RatioReporter reporter(lfb::bench::Register());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
