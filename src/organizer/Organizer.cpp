@@ -35,6 +35,8 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
       untitled_(name == kUntitledName) {
     kind_ = KindOrganizer;
     LoadKindMenu();
+    if (!untitled_ && title == name)
+        SetPathCaption(name); // the caption is the notebook's file name
 
     book_.workDir = workDir;
     book_.owner = this;

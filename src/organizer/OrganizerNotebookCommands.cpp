@@ -103,7 +103,7 @@ bool TOrganizer::SaveAs() {
     lock_ = std::move(newLock);
     untitled_ = false;
     RegisterNotebook();
-    SetCaption(notebookName_);
+    SetPathCaption(notebookName_);
     return true;
 }
 

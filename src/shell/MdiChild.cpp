@@ -45,6 +45,10 @@ void ChildOfFrame::SetCaption(const std::string& caption) {
     Widget()->setWindowTitle(AnsiToQString(caption));
 }
 
+void ChildOfFrame::SetPathCaption(const std::string& path) {
+    Widget()->setWindowTitle(PathToQString(path));
+}
+
 QMdiSubWindow* ChildOfFrame::SubWindow() const {
     return frame_ ? frame_->SubWindowOf(this) : nullptr;
 }

@@ -80,6 +80,8 @@ public:
     bool CloseWindow();
     // The caption shown on the child's subwindow.
     void SetCaption(const std::string& caption);
+    // A caption that is a file name: the file system's bytes, not Windows-1252 text.
+    void SetPathCaption(const std::string& path);
     // The subwindow that shows this child, or nullptr before MakePendingChild.
     QMdiSubWindow* SubWindow() const;
 

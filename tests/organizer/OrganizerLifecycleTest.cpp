@@ -260,6 +260,16 @@ TEST_F(OrganizerTest, SaveOfAnUntitledNotebookRunsSaveAs) {
     EXPECT_EQ(NamesInFile("B.LFB"), std::vector<std::string>{"t"});
 }
 
+// File names are the file system's bytes (UTF-8 here), not the program's Windows-1252 text.
+TEST_F(OrganizerTest, TheCaptionIsTheFileNameAsTheFileSystemSpellsIt) {
+    TOrganizer* organizer = Open(WriteNotebook("R\xC3\xA9sum\xC3\xA9.LFB", {{"t", "x"}}));
+    EXPECT_EQ(organizer->windowTitle(), QString::fromUtf8("R\xC3\xA9sum\xC3\xA9.LFB"));
+    ui.files.push_back("Zo\xC3\xAB \xCE\xB1.LFB");
+    Run(organizer, CommandId::SaveLeafbookAs);
+    EXPECT_EQ(organizer->NotebookName(), "Zo\xC3\xAB \xCE\xB1.LFB");
+    EXPECT_EQ(organizer->windowTitle(), QString::fromUtf8("Zo\xC3\xAB \xCE\xB1.LFB"));
+}
+
 TEST_F(OrganizerTest, SaveAsHookKeepsTheDialogOpenOnANameThatIsNoNotebook) {
     TOrganizer* organizer = Open("Untitled");
     ui.files = {"notes.txt", "NOTES.LFB"};
