@@ -5,14 +5,19 @@
 //   add, rename - read the notebook, write a file of the new notebook's size, sync it;
 //   import      - read the notebook and the 1,000 topics' text file, write the new notebook's
 //                 size, sync it;
-//   merge       - read the notebook, write the merged text's size, sync it.
+//   merge       - read the notebook, write the merged text's size, sync it;
+//   help        - (lfb help: the notebook opened, its texts left in the file, the RTF and
+//                 project written) read the notebook, write the RTF's size, sync it.
 // After each run the old notebook is put back from its .BAK (a rename, nothing written).
 #include "BenchNotebook.h"
 #include "Floor.h"
 #include "RatioReporter.h"
 
+#include "helpgen/HelpGeneration.h"
 #include "links/LinkRename.h"
 #include "store/ImportMerge.h"
+#include "store/NotebookFile.h"
+#include "store/WorkArea.h"
 #include "store/NotebookRewrite.h"
 #include "store/StoredNotebook.h"
 
@@ -155,6 +160,30 @@ void Merge(benchmark::State& state, std::size_t topics) {
     }
 }
 
+// The help sources as lfb help writes them: the notebook opened with its texts left in its
+// file, then the topic file and the project. The size of the topic file.
+std::size_t WriteHelp(const Sized& nb) {
+    Notebook book;
+    MakeBenchWorkDir(book, folder());
+    HelpSettings settings;
+    settings.title = "Bench";
+    SilentHelpProgress progress;
+    const HelpPaths paths = DeriveHelpPaths(nb.notebook);
+    const bool written =
+        LoadNotebook(book, nb.notebook) && WriteHelpSources(book.topics, paths, settings, progress);
+    RemoveWorkArea(book);
+    return written ? SizeOf(paths.rtf) : 0;
+}
+
+void Help(benchmark::State& state, std::size_t topics) {
+    const Sized& nb = notebookOf(topics);
+    for (auto _ : state)
+        if (WriteHelp(nb) == 0) {
+            state.SkipWithError("help failed");
+            break;
+        }
+}
+
 // Reads every file of `from` whole and writes `size` bytes of what was read to a new file,
 // synced once.
 void CopySynced(const std::vector<std::string>& from, const std::string& to, std::size_t size,
@@ -267,6 +296,15 @@ std::vector<std::pair<std::string, std::string>> Register() {
             n)
             ->Apply(TimedOnce);
         pairs.push_back({Named("Merge", n), Named("FloorCopySyncedMerge", n)});
+        benchmark::RegisterBenchmark(Named("Help", n).c_str(), Help, n)->Apply(TimedOnce);
+        benchmark::RegisterBenchmark(
+            Named("FloorCopySyncedHelp", n).c_str(),
+            [](benchmark::State& state, std::size_t topics) {
+                Floor(state, topics, [](const Sized& nb) { return WriteHelp(nb); }, false);
+            },
+            n)
+            ->Apply(TimedOnce);
+        pairs.push_back({Named("Help", n), Named("FloorCopySyncedHelp", n)});
     }
     return pairs;
 }
