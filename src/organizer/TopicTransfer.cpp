@@ -113,7 +113,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
                 break; // out of memory (reported): on with the next topic
             busy.pause();
             const Answer answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ReplaceDropped),
-                                                 notebookName_, ShortenedName(name));
+                                                 notebookName_, ShownName(name));
             if (answer == Answer::Yes && ReplaceForDrop(name)) {
                 replaced = true;
                 busy.resume();
@@ -160,7 +160,7 @@ bool TOrganizer::ReplaceForDrop(const std::string& name) {
         const std::string& path = *stored;
         if (TopicEditorAt(path)) {
             busy.pause();
-            InfoBox(kBoxTitle, LoadMessage(message::EditedNoReplace), ShortenedName(name));
+            InfoBox(kBoxTitle, LoadMessage(message::EditedNoReplace), ShownName(name));
             return false;
         }
         // A work file that is gone already counts as deleted.
