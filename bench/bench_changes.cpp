@@ -17,9 +17,9 @@
 #include "links/LinkRename.h"
 #include "store/ImportMerge.h"
 #include "store/NotebookFile.h"
-#include "store/WorkArea.h"
 #include "store/NotebookRewrite.h"
 #include "store/StoredNotebook.h"
+#include "store/WorkArea.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,10 +126,8 @@ void Rename(benchmark::State& state, std::size_t topics) {
         NotebookRewrite rewrite(book);
         rewrite.Rename(*topic, "Renamed topic");
         StoredLinkRename links(topic->name, "Renamed topic", true, book.Encoding());
-        rewrite.ChangeTexts(
-            [&](const std::string& name, std::string_view record, std::string& text) {
-                return links(name, record, text);
-            });
+        rewrite.ChangeTexts([&](const std::string& name, std::string_view record,
+                                std::string& text) { return links(name, record, text); });
         return rewrite.Write(nb.notebook);
     });
 }
@@ -261,9 +259,8 @@ std::vector<std::pair<std::string, std::string>> Register() {
     using Fn = void (*)(benchmark::State&, std::size_t);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::size_t n : kSizes) {
-        for (const auto& [what, op] : {std::pair<const char*, Fn>{"Add", Add},
-                                       {"Rename", Rename},
-                                       {"Import", Import}}) {
+        for (const auto& [what, op] :
+             {std::pair<const char*, Fn>{"Add", Add}, {"Rename", Rename}, {"Import", Import}}) {
             const std::string floor = std::string("FloorCopySynced") + what;
             benchmark::RegisterBenchmark(Named(what, n).c_str(), op, n)->Apply(TimedOnce);
             const Fn fn = op;
@@ -300,7 +297,8 @@ std::vector<std::pair<std::string, std::string>> Register() {
         benchmark::RegisterBenchmark(
             Named("FloorCopySyncedHelp", n).c_str(),
             [](benchmark::State& state, std::size_t topics) {
-                Floor(state, topics, [](const Sized& nb) { return WriteHelp(nb); }, false);
+                Floor(
+                    state, topics, [](const Sized& nb) { return WriteHelp(nb); }, false);
             },
             n)
             ->Apply(TimedOnce);

@@ -13,7 +13,8 @@ std::string TextModeTextOf(std::string_view record) {
     if (record.empty())
         record = " ";
     if (const void* z = std::memchr(record.data(), kCtrlZ, record.size()))
-        record = record.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - record.data()));
+        record =
+            record.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - record.data()));
     std::string text(record);
     // Nearly every text holds no CR: then it is one copy.
     if (text.find('\r') != std::string::npos)
@@ -21,8 +22,7 @@ std::string TextModeTextOf(std::string_view record) {
     return text;
 }
 
-TopicTextRead ReadTopicText(const TStringDict& topics, const std::string& name,
-                            std::string& text) {
+TopicTextRead ReadTopicText(const TStringDict& topics, const std::string& name, std::string& text) {
     const TStringDict::Entry* entry = topics.Find(name);
     if (!entry) {
         errno = ENOENT;

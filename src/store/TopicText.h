@@ -14,8 +14,7 @@ enum class TopicTextRead {
     NotOpened, // no such topic, or its work file does not open (errno set)
     Reported   // the notebook file could not be read (reported)
 };
-TopicTextRead ReadTopicText(const TStringDict& topics, const std::string& name,
-                            std::string& text);
+TopicTextRead ReadTopicText(const TStringDict& topics, const std::string& name, std::string& text);
 
 // What text-mode reading gives of the work file made for the record text `record`: CRs
 // dropped, ended at a Ctrl-Z (an empty text is one blank).
