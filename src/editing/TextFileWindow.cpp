@@ -245,10 +245,11 @@ void TTextFileWindow::PrintText() {
         ShowError(LoadMessage(msg::NoMemory));
         return;
     }
-    std::string title = Caption();
-    if (title.size() > std::size_t(kPrintTitleLimit))
-        title.resize(kPrintTitleLimit);
-    PrintTextBuffer(this, title, text);
+    // The title is printed in the text's encoding.
+    const TextEncoding encoding = editor_->Encoding();
+    std::string title = QStringToStoredText(windowTitle(), encoding).value_or(Caption());
+    title.resize(CharacterBoundary(title, std::size_t(kPrintTitleLimit), encoding));
+    PrintTextBuffer(this, title, text, {}, encoding);
 }
 
 // --- Search and replace -------------------------------------------------------------------

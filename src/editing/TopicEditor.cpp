@@ -141,6 +141,13 @@ void TTopicEditor::SetUp() {
     equip(Editor());
     RVEditChild::SetUp();
     SetCaption(caption_);
+    // The caption's bytes are Windows-1252; a UTF-8 name is shown as it is, shortened by
+    // characters.
+    if (Editor()->Encoding() == TextEncoding::Utf8) {
+        const QString name = StoredTextToQString(topicName_, TextEncoding::Utf8);
+        constexpr qsizetype kShown = 40;
+        setWindowTitle(name.size() > kShown ? name.left(kShown) + QStringLiteral("...") : name);
+    }
     if (!sharedFont()) {
         sharedFont() = CreatePointFont(this, kFontFace, kFontPoints, kFontWeight);
         // Where the face is missing, a fixed-pitch face stands in for it.

@@ -180,8 +180,10 @@ private:
     void KeepRecord();
     // Topic transfer: one received topic's flags, work file and line; the removal of the
     // topic a dropped one replaces. Both false when the drop must stop.
+    // `convertedText`: the text in this notebook's encoding, for a topic from the other one.
     bool ReceiveDroppedTopic(BusyScope& busy, const TStringDict& from,
-                             const TStringDict::Entry& source, const std::string& workPath);
+                             const TStringDict::Entry& source, const std::string& workPath,
+                             const std::string* convertedText);
     bool ReplaceForDrop(const std::string& name);
     void ShowDropProgress();
     void LayOut(QSize client);

@@ -55,7 +55,7 @@ public:
     bool setAbortProc(AbortProcedure procedure) override;
 
     // The encoding of every text printed from now on.
-    void setTextEncoding(TextEncoding encoding) { encoding_ = encoding; }
+    void setTextEncoding(TextEncoding encoding) override { encoding_ = encoding; }
 
 protected:
     PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName, std::string portName);

@@ -107,7 +107,7 @@ bool PrintTopicsToPdf(const std::string& pdfPath, const std::string& title,
     PdfPageSettings page;
     page.encoding = encoding;
     const PdfPrinterProvider pdf(pdfPath, std::move(page));
-    return PrintTopicList(nullptr, title, header, topics, topicNames, withContents);
+    return PrintTopicList(nullptr, title, header, topics, topicNames, withContents, {}, encoding);
 }
 
 } // namespace lfb
