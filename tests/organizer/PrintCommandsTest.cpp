@@ -99,16 +99,23 @@ TEST_F(PrintCommands, AUnicodeNotebookPrintsEveryCharacterToPdf) {
     const PdfPrinterProvider printer(pdf);
     ui.inputs.push_back(std::string("Title \xC5\x81\xC3\xB3" "d\xC5\xBA"));
     Run(organizer, CommandId::PrintAllTopics);
-    const std::string text = PdfText(pdf);
-    EXPECT_NE(text.find("Title \xC5\x81\xC3\xB3" "d\xC5\xBA"), std::string::npos) << text;
+    // pdftotext leaves out the space after a combining mark, so spaces are not compared.
+    const auto withoutSpaces = [](std::string text) {
+        std::erase(text, ' ');
+        return text;
+    };
+    const std::string text = withoutSpaces(PdfText(pdf));
+    EXPECT_NE(text.find(withoutSpaces("Title \xC5\x81\xC3\xB3" "d\xC5\xBA")), std::string::npos)
+        << text;
     for (const TextSample& s : kTextSamples) {
-        // pdftotext gives a combining mark as it is or composed with its letter; and it does
-        // not give back characters beyond U+FFFF from Qt's PDF (the emoji is drawn, but Qt's
-        // map from glyphs to text stops at U+FFFF).
-        if (std::string(s.label) == "combining" || std::string(s.label) == "emoji")
+        // pdftotext does not give back characters beyond U+FFFF from Qt's PDF (the emoji is
+        // drawn, but Qt's map from glyphs to text stops at U+FFFF).
+        if (std::string(s.label) == "emoji")
             continue;
-        EXPECT_NE(text.find(std::string("text ") + s.utf8), std::string::npos) << s.label;
-        EXPECT_NE(text.find(std::string(s.label) + " " + s.utf8), std::string::npos) << s.label;
+        EXPECT_NE(text.find(withoutSpaces(std::string("text ") + s.utf8)), std::string::npos)
+            << s.label;
+        EXPECT_NE(text.find(withoutSpaces(std::string(s.label) + " " + s.utf8)), std::string::npos)
+            << s.label;
     }
 }
 
