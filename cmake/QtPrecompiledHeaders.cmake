@@ -4,6 +4,7 @@
 # stay without it, so that their includes remain complete on their own.
 add_library(lfb_qt_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cpp)
 target_link_libraries(lfb_qt_pch PRIVATE Qt6::Widgets)
+set_target_properties(lfb_qt_pch PROPERTIES AUTOMOC OFF)
 target_precompile_headers(lfb_qt_pch PRIVATE
   <algorithm> <functional> <memory> <optional> <string> <string_view> <vector>
   <QAction> <QApplication> <QDialog> <QFont> <QFontMetrics> <QFrame> <QHBoxLayout> <QKeyEvent>
