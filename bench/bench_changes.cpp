@@ -5,16 +5,21 @@
 //   add, rename - read the notebook, write a file of the new notebook's size, sync it;
 //   import      - read the notebook and the 1,000 topics' text file, write the new notebook's
 //                 size, sync it;
-//   merge       - read the notebook, write the merged text's size, sync it.
+//   merge       - read the notebook, write the merged text's size, sync it;
+//   help        - (lfb help: the notebook opened, its texts left in the file, the RTF and
+//                 project written) read the notebook, write the RTF's size, sync it.
 // After each run the old notebook is put back from its .BAK (a rename, nothing written).
 #include "BenchNotebook.h"
 #include "Floor.h"
 #include "RatioReporter.h"
 
+#include "helpgen/HelpGeneration.h"
 #include "links/LinkRename.h"
 #include "store/ImportMerge.h"
+#include "store/NotebookFile.h"
 #include "store/NotebookRewrite.h"
 #include "store/StoredNotebook.h"
+#include "store/WorkArea.h"
 
 #include <benchmark/benchmark.h>
 
@@ -121,10 +126,8 @@ void Rename(benchmark::State& state, std::size_t topics) {
         NotebookRewrite rewrite(book);
         rewrite.Rename(*topic, "Renamed topic");
         StoredLinkRename links(topic->name, "Renamed topic", true, book.Encoding());
-        rewrite.ChangeTexts(
-            [&](const std::string& name, std::string_view record, std::string& text) {
-                return links(name, record, text);
-            });
+        rewrite.ChangeTexts([&](const std::string& name, std::string_view record,
+                                std::string& text) { return links(name, record, text); });
         return rewrite.Write(nb.notebook);
     });
 }
@@ -153,6 +156,30 @@ void Merge(benchmark::State& state, std::size_t topics) {
             break;
         }
     }
+}
+
+// The help sources as lfb help writes them: the notebook opened with its texts left in its
+// file, then the topic file and the project. The size of the topic file.
+std::size_t WriteHelp(const Sized& nb) {
+    Notebook book;
+    MakeBenchWorkDir(book, folder());
+    HelpSettings settings;
+    settings.title = "Bench";
+    SilentHelpProgress progress;
+    const HelpPaths paths = DeriveHelpPaths(nb.notebook);
+    const bool written =
+        LoadNotebook(book, nb.notebook) && WriteHelpSources(book.topics, paths, settings, progress);
+    RemoveWorkArea(book);
+    return written ? SizeOf(paths.rtf) : 0;
+}
+
+void Help(benchmark::State& state, std::size_t topics) {
+    const Sized& nb = notebookOf(topics);
+    for (auto _ : state)
+        if (WriteHelp(nb) == 0) {
+            state.SkipWithError("help failed");
+            break;
+        }
 }
 
 // Reads every file of `from` whole and writes `size` bytes of what was read to a new file,
@@ -232,9 +259,8 @@ std::vector<std::pair<std::string, std::string>> Register() {
     using Fn = void (*)(benchmark::State&, std::size_t);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::size_t n : kSizes) {
-        for (const auto& [what, op] : {std::pair<const char*, Fn>{"Add", Add},
-                                       {"Rename", Rename},
-                                       {"Import", Import}}) {
+        for (const auto& [what, op] :
+             {std::pair<const char*, Fn>{"Add", Add}, {"Rename", Rename}, {"Import", Import}}) {
             const std::string floor = std::string("FloorCopySynced") + what;
             benchmark::RegisterBenchmark(Named(what, n).c_str(), op, n)->Apply(TimedOnce);
             const Fn fn = op;
@@ -267,6 +293,16 @@ std::vector<std::pair<std::string, std::string>> Register() {
             n)
             ->Apply(TimedOnce);
         pairs.push_back({Named("Merge", n), Named("FloorCopySyncedMerge", n)});
+        benchmark::RegisterBenchmark(Named("Help", n).c_str(), Help, n)->Apply(TimedOnce);
+        benchmark::RegisterBenchmark(
+            Named("FloorCopySyncedHelp", n).c_str(),
+            [](benchmark::State& state, std::size_t topics) {
+                Floor(
+                    state, topics, [](const Sized& nb) { return WriteHelp(nb); }, false);
+            },
+            n)
+            ->Apply(TimedOnce);
+        pairs.push_back({Named("Help", n), Named("FloorCopySyncedHelp", n)});
     }
     return pairs;
 }

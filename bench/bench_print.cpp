@@ -1,7 +1,8 @@
 // Printing a notebook into a PDF (lfb print --pdf, and Print All Topics with "Print to File
 // (PDF)") beside its floor: a plain QPdfWriter program that reads the same work files and
 // draws the same lines on the same pages (header, rule, bold topic names, body lines, footer
-// and page number), with none of the print job's measuring, breaking or bookkeeping.
+// and page number), with none of the print job's measuring, breaking or bookkeeping. The
+// windowed program's printing is the same with events handled after each page (Pumping).
 // Sizes: 250 and 1,000 topics of 64 lines (about one page each).
 #include "BenchNotebook.h"
 #include "Floor.h"
@@ -10,9 +11,11 @@
 #include "platform/qt/AnsiText.h"
 #include "printing/PageGeometry.h"
 #include "printing/PdfPrinting.h"
+#include "printing/PrintStatus.h"
 #include "printing/Printout.h"
 #include "printing/TopicSource.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPageSize>
@@ -60,6 +63,33 @@ void BM_PrintToPdf(benchmark::State& state, std::size_t count) {
             state.SkipWithError("printing failed");
 }
 
+// As the windowed program prints: the status display handles the application's events after
+// every page (so that Cancel can be pressed).
+class PumpingStatus final : public PrintStatusFactory, public PrintStatusView {
+public:
+    PumpingStatus() : previous_(installPrintStatusFactory(this)) {}
+    ~PumpingStatus() override { installPrintStatusFactory(previous_); }
+    std::unique_ptr<PrintStatusView> create(QWidget*) override {
+        return std::make_unique<Forward>();
+    }
+    void setPageLine(const std::string&) override {}
+    void setPrinterLine(const std::string&) override {}
+    void pumpEvents() override {}
+
+private:
+    struct Forward final : PrintStatusView {
+        void setPageLine(const std::string&) override {}
+        void setPrinterLine(const std::string&) override {}
+        void pumpEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+    };
+    PrintStatusFactory* previous_;
+};
+
+void BM_PrintToPdfPumping(benchmark::State& state, std::size_t count) {
+    const PumpingStatus status;
+    BM_PrintToPdf(state, count);
+}
+
 // The same pages drawn straight onto a QPdfWriter.
 void BM_FloorQPdfWriter(benchmark::State& state, std::size_t count) {
     Data& d = data(count);
@@ -93,7 +123,7 @@ void BM_FloorQPdfWriter(benchmark::State& state, std::size_t count) {
             painter.setFont(normal);
             painter.drawText(g.lowerRuleX, g.lowerRuleY + fm.ascent(), rule);
             painter.drawText(g.footerX, g.footerY + fm.ascent(), footer);
-            painter.drawText(g.rightLimit - fm.horizontalAdvance("Page 999"),
+            painter.drawText(g.rightLimit - fm.horizontalAdvance(QStringLiteral("Page 999")),
                              g.footerY + fm.ascent(), QStringLiteral("Page %1").arg(page));
             writer.newPage();
             ++page;
@@ -128,6 +158,7 @@ void BM_FloorQPdfWriter(benchmark::State& state, std::size_t count) {
 
 BENCHMARK_CAPTURE(BM_PrintToPdf, 250, 250)->Apply(TimedOnce);
 BENCHMARK_CAPTURE(BM_PrintToPdf, 1000, 1000)->Apply(TimedOnce);
+BENCHMARK_CAPTURE(BM_PrintToPdfPumping, 1000, 1000)->Apply(TimedOnce);
 BENCHMARK_CAPTURE(BM_FloorQPdfWriter, 250, 250)->Apply(TimedOnce);
 BENCHMARK_CAPTURE(BM_FloorQPdfWriter, 1000, 1000)->Apply(TimedOnce);
 
@@ -142,6 +173,7 @@ int main(int argc, char** argv) {
                               {
                                   {"BM_PrintToPdf/250", "BM_FloorQPdfWriter/250"},
                                   {"BM_PrintToPdf/1000", "BM_FloorQPdfWriter/1000"},
+                                  {"BM_PrintToPdfPumping/1000", "BM_FloorQPdfWriter/1000"},
                               },
                               [] {
                                   lfb::bench::data(250);

@@ -46,7 +46,7 @@ else
 fi
 usr="$root/usr"
 
-for program in leafbooks lfb lfbhc; do
+for program in leafbooks lfb lfbhc lfbchm; do
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/$program" --version) ||
     fail "$program --version failed"
   [[ $out == "$program (LeafBooks) "* ]] || fail "$program --version said: $out"
@@ -56,7 +56,7 @@ done
 desktop-file-validate "$usr/share/applications/org.leafbooks.LeafBooks.desktop"
 appstreamcli validate --no-net "$usr/share/metainfo/org.leafbooks.LeafBooks.metainfo.xml" >/dev/null ||
   appstreamcli validate --no-net "$usr/share/metainfo/org.leafbooks.LeafBooks.metainfo.xml"
-for page in "$usr"/share/man/man1/{leafbooks,lfb,lfbhc}.1*; do
+for page in "$usr"/share/man/man1/{leafbooks,lfb,lfbhc,lfbchm}.1*; do
   warnings=$(zcat -f "$page" | groff -man -ww -z 2>&1)
   [ -z "$warnings" ] || fail "$page: $warnings"
 done

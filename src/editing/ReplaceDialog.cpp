@@ -1,6 +1,7 @@
 #include "editing/ReplaceDialog.h"
 
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/StorableText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -15,20 +16,19 @@ namespace {
 constexpr int kFieldWidthChars = 32;
 } // namespace
 
-ReplaceDialog::ReplaceDialog(QWidget* owner, const SearchSettings& settings, int limit)
+ReplaceDialog::ReplaceDialog(QWidget* owner, const SearchSettings& settings, int limit,
+                             TextEncoding encoding)
     : QDialog(owner), text_(new QLineEdit(this)), replace_(new QLineEdit(this)),
       case_(new QCheckBox(QStringLiteral("Case &Sensitive"), this)),
       all_(new QCheckBox(QStringLiteral("&All Occurrences"), this)),
-      prompt_(new QCheckBox(QStringLiteral("&Prompt On Replace"), this)) {
+      prompt_(new QCheckBox(QStringLiteral("&Prompt On Replace"), this)), encoding_(encoding) {
     setObjectName(QStringLiteral("ReplaceDialog"));
     setWindowTitle(QStringLiteral("Replace"));
-    for (QLineEdit* field : {text_, replace_}) {
-        field->setMaxLength(limit);
+    for (QLineEdit* field : {text_, replace_})
         field->setMinimumWidth(fontMetrics().averageCharWidth() * kFieldWidthChars);
-    }
-    text_->setText(AnsiToQString(settings.text));
+    MakeStorableField(text_, encoding, limit, settings.text);
     text_->selectAll();
-    replace_->setText(AnsiToQString(settings.replaceText));
+    MakeStorableField(replace_, encoding, limit, settings.replaceText);
     case_->setChecked(settings.caseSensitive);
     all_->setChecked(settings.replaceAll);
     prompt_->setChecked(settings.promptOnReplace);
@@ -57,8 +57,9 @@ ReplaceDialog::ReplaceDialog(QWidget* owner, const SearchSettings& settings, int
 }
 
 void ReplaceDialog::Apply(SearchSettings& settings) const {
-    settings.text = QStringToAnsi(text_->text());
-    settings.replaceText = QStringToAnsi(replace_->text());
+    settings.text = QStringToStoredText(text_->text(), encoding_).value_or(std::string());
+    settings.replaceText =
+        QStringToStoredText(replace_->text(), encoding_).value_or(std::string());
     settings.caseSensitive = case_->isChecked();
     settings.replaceAll = all_->isChecked();
     settings.promptOnReplace = prompt_->isChecked();

@@ -25,7 +25,9 @@ struct SearchSettings {
 class ReplaceDialog : public QDialog {
     Q_OBJECT
 public:
-    ReplaceDialog(QWidget* owner, const SearchSettings& settings, int limit = kFindTextLimit);
+    // The texts are bytes in `encoding`; the fields take only what it can hold.
+    ReplaceDialog(QWidget* owner, const SearchSettings& settings, int limit = kFindTextLimit,
+                  TextEncoding encoding = TextEncoding::Windows1252);
 
     // The dialog's fields over `settings` (all but `replacing`).
     void Apply(SearchSettings& settings) const;
@@ -42,6 +44,7 @@ private:
     QCheckBox* case_;
     QCheckBox* all_;
     QCheckBox* prompt_;
+    TextEncoding encoding_;
 };
 
 } // namespace lfb

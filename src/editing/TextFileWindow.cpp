@@ -10,6 +10,7 @@
 #include "shell/ChildHelpers.h"
 #include "shell/MdiApp.h"
 #include "messages/Messages.h"
+#include "store/NotebookConversion.h"
 
 #include <QEvent>
 #include <QTextDocument>
@@ -244,16 +245,18 @@ void TTextFileWindow::PrintText() {
         ShowError(LoadMessage(msg::NoMemory));
         return;
     }
-    std::string title = Caption();
-    if (title.size() > std::size_t(kPrintTitleLimit))
-        title.resize(kPrintTitleLimit);
-    PrintTextBuffer(this, title, text);
+    // The title is printed in the text's encoding.
+    const TextEncoding encoding = editor_->Encoding();
+    std::string title = QStringToStoredText(windowTitle(), encoding).value_or(Caption());
+    title.resize(CharacterBoundary(title, std::size_t(kPrintTitleLimit), encoding));
+    PrintTextBuffer(this, title, text, {}, encoding);
 }
 
 // --- Search and replace -------------------------------------------------------------------
 
 void TTextFileWindow::Find() {
-    FindDialog dialog(this, search_.text, search_.caseSensitive);
+    FindDialog dialog(this, search_.text, search_.caseSensitive, kFindTextLimit,
+                      editor_->Encoding());
     if (ui().runDialog(&dialog) != QDialog::Accepted)
         return;
     search_.text = dialog.Text();
@@ -270,7 +273,7 @@ void TTextFileWindow::SetSearchText(const std::string& text, bool caseSensitive)
 }
 
 void TTextFileWindow::Replace() {
-    ReplaceDialog dialog(this, search_);
+    ReplaceDialog dialog(this, search_, kFindTextLimit, editor_->Encoding());
     if (ui().runDialog(&dialog) != QDialog::Accepted)
         return;
     dialog.Apply(search_);
@@ -293,7 +296,8 @@ bool TTextFileWindow::selectNext() {
         flags |= QTextDocument::FindCaseSensitively;
     // From the end of the selection on.
     const QTextCursor found =
-        editor_->document()->find(AnsiToQString(search_.text), editor_->textCursor(), flags);
+        editor_->document()->find(StoredTextToQString(search_.text, editor_->Encoding()),
+                                  editor_->textCursor(), flags);
     if (found.isNull())
         return false;
     editor_->setTextCursor(found);
@@ -311,7 +315,8 @@ void TTextFileWindow::runSearch() {
                 search_.replacing && search_.replaceAll && !search_.promptOnReplace && replaced > 0;
             if (!silent) {
                 ui().messageBox(this, kFindErrorTitle,
-                                FormatCut(kMessageBufferSize, kNotFoundFormat, search_.text),
+                                FormatCut(kMessageBufferSize, kNotFoundFormat,
+                                          MessageText(search_.text, editor_->Encoding())),
                                 box::Error);
                 FlushPaints(nullptr);
             }

@@ -2,7 +2,6 @@
 
 #include "editing/EditorTexts.h"
 #include "messages/Messages.h"
-#include "platform/Cp1252.h"
 #include "platform/qt/AnsiText.h"
 
 #include <QApplication>
@@ -20,24 +19,40 @@ constexpr std::size_t kLineEndBytes = kLineEnd.size();
 constexpr int kTabStopChars = 8;
 
 // Bytes as the control shows them: one '\n' between lines.
-QString ToShown(std::string_view bytes) {
+QString ToShown(std::string_view bytes, TextEncoding encoding) {
     QString out;
     bool first = true;
     for (std::string_view line : SplitLines(bytes)) {
         if (!first)
             out += kShownLineEnd;
-        out += AnsiToQString(line);
+        out += StoredTextToQString(line, encoding);
         first = false;
     }
     return out;
 }
 
-// The first character of `text` that Windows-1252 has no byte for; 0 when there is none.
-char32_t FirstUnstorable(const QString& text) {
-    for (const char32_t c : text.toUcs4())
-        if (c > 0xFFFF || UnicodeToAnsi(static_cast<char16_t>(c)) < 0)
-            return c;
-    return 0;
+// Shown text as bytes. The control holds only what the encoding can store (what cannot is
+// refused on the way in), so nothing is ever replaced here.
+std::string ToBytes(const QString& shown, TextEncoding encoding) {
+    std::optional<std::string> bytes = QStringToStoredText(shown, encoding);
+    return bytes ? std::move(*bytes) : QStringToAnsi(shown);
+}
+
+// How many bytes the character at `i` takes, and how many QChars (two for a surrogate pair).
+struct CharacterSize {
+    std::size_t bytes;
+    qsizetype chars;
+};
+CharacterSize SizeAt(const QString& text, qsizetype i, TextEncoding encoding,
+                     QChar lineEnd = kShownLineEnd) {
+    const char16_t c = text.at(i).unicode();
+    if (c == lineEnd)
+        return {kLineEndBytes, 1};
+    if (encoding == TextEncoding::Windows1252)
+        return {1, 1};
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return {4, 2};
+    return {c < 0x80 ? 1u : c < 0x800 ? 2u : 3u, 1};
 }
 
 // What the user typed or pasted as the control holds it: every kind of line end made one
@@ -52,9 +67,17 @@ QString Holdable(QString text) {
     return text;
 }
 
-// The bytes of shown text: a line end is two.
-std::size_t BytesOf(const QString& shown, QChar lineEnd = kShownLineEnd) {
-    return std::size_t(shown.size()) + std::size_t(shown.count(lineEnd)) * (kLineEndBytes - 1);
+// The bytes of shown text in `encoding`: a line end is two.
+std::size_t BytesOf(const QString& shown, TextEncoding encoding, QChar lineEnd = kShownLineEnd) {
+    if (encoding == TextEncoding::Windows1252)
+        return std::size_t(shown.size()) + std::size_t(shown.count(lineEnd)) * (kLineEndBytes - 1);
+    std::size_t bytes = 0;
+    for (qsizetype i = 0; i < shown.size();) {
+        const CharacterSize size = SizeAt(shown, i, encoding, lineEnd);
+        bytes += size.bytes;
+        i += size.chars;
+    }
+    return bytes;
 }
 
 // Characters that typing inserts (not the control characters of editing keys).
@@ -110,7 +133,7 @@ std::string TTopicEdit::Text() const {
     qsizetype start = 0;
     while (true) {
         const qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
-        out += QStringToAnsi(raw.mid(start, end < 0 ? -1 : end - start));
+        out += ToBytes(raw.mid(start, end < 0 ? -1 : end - start), encoding_);
         if (end < 0)
             break;
         out += kLineEnd;
@@ -120,13 +143,15 @@ std::string TTopicEdit::Text() const {
 }
 
 void TTopicEdit::SetText(std::string_view bytes) {
-    setPlainText(ToShown(bytes));
+    setPlainText(ToShown(bytes, encoding_));
     document()->setModified(false);
     moveCursor(QTextCursor::Start);
 }
 
 std::size_t TTopicEdit::ByteLength() const {
     const QTextDocument* doc = document();
+    if (encoding_ == TextEncoding::Utf8)
+        return BytesOf(doc->toRawText(), encoding_, QChar::ParagraphSeparator);
     // characterCount() counts one separator per block, the last one included.
     return std::size_t(doc->characterCount() - 1) +
            std::size_t(doc->blockCount() - 1) * (kLineEndBytes - 1);
@@ -134,15 +159,26 @@ std::size_t TTopicEdit::ByteLength() const {
 
 std::size_t TTopicEdit::CaretByte() const {
     const int position = textCursor().selectionStart();
-    const int line = document()->findBlock(position).blockNumber();
+    const QTextBlock block = document()->findBlock(position);
+    const int line = block.blockNumber();
+    if (encoding_ == TextEncoding::Utf8) {
+        // The blocks before the caret's, then its own text up to the caret.
+        QTextCursor before(document());
+        before.setPosition(block.position());
+        before.setPosition(position, QTextCursor::KeepAnchor);
+        std::size_t bytes = BytesOf(before.selectedText(), encoding_);
+        QTextCursor lines(document());
+        lines.setPosition(block.position(), QTextCursor::KeepAnchor);
+        return bytes + BytesOf(lines.selectedText(), encoding_, QChar::ParagraphSeparator);
+    }
     return std::size_t(position) + std::size_t(line) * (kLineEndBytes - 1);
 }
 
 bool TTopicEdit::ReplaceSelection(std::string_view bytes) {
     if (isReadOnly())
         return false;
-    const QString shown = ToShown(bytes);
-    if (BytesOf(shown) > roomForInsert())
+    const QString shown = ToShown(bytes, encoding_);
+    if (BytesOf(shown, encoding_) > roomForInsert())
         return false;
     QTextCursor cursor = textCursor();
     cursor.insertText(shown);
@@ -182,17 +218,26 @@ void TTopicEdit::ClearAll() {
 // --- Typing, pasting, dropping ------------------------------------------------------------
 
 std::size_t TTopicEdit::roomForInsert() const {
-    const std::size_t selected = BytesOf(textCursor().selectedText(), QChar::ParagraphSeparator);
+    const std::size_t selected =
+        BytesOf(textCursor().selectedText(), encoding_, QChar::ParagraphSeparator);
     const std::size_t kept = ByteLength() - selected;
     return kept >= limit_ ? 0 : limit_ - kept;
 }
 
 bool TTopicEdit::refuseUnstorable(const QString& text) {
-    const char32_t c = FirstUnstorable(text);
-    if (c == 0)
+    std::optional<char32_t> c = FirstUnstorable(text, encoding_);
+    if (!c)
         return false;
+    if (onUnstorable_) {
+        // The owner may make the text able to hold it (a notebook converted to Unicode).
+        const std::function<bool(char32_t)> handler = onUnstorable_;
+        if (handler(*c) && !(c = FirstUnstorable(text, encoding_)))
+            return false;
+        QApplication::beep();
+        return true;
+    }
     QApplication::beep();
-    InfoBox(this, editing::kUnstorableTitle, editing::kUnstorableFormat, unsigned(c));
+    InfoBox(this, editing::kUnstorableTitle, editing::kUnstorableFormat, unsigned(*c));
     return true;
 }
 
@@ -202,11 +247,12 @@ void TTopicEdit::insertTyped(const QString& text) {
     const QString holdable = Holdable(text);
     std::size_t room = roomForInsert();
     qsizetype fits = 0;
-    for (; fits < holdable.size(); ++fits) {
-        const std::size_t bytes = holdable.at(fits) == kShownLineEnd ? kLineEndBytes : 1;
-        if (bytes > room)
+    while (fits < holdable.size()) {
+        const CharacterSize size = SizeAt(holdable, fits, encoding_);
+        if (size.bytes > room)
             break;
-        room -= bytes;
+        room -= size.bytes;
+        fits += size.chars;
     }
     if (fits < holdable.size())
         QApplication::beep();
@@ -229,7 +275,7 @@ void TTopicEdit::newLine() {
     std::string indent;
     if (autoIndent_) {
         const QTextBlock line = document()->findBlock(cursor.selectionStart());
-        indent = IndentToRepeat(QStringToAnsi(line.text()));
+        indent = IndentToRepeat(ToBytes(line.text(), encoding_));
     }
     if (indent.size() > room) {
         QApplication::beep();
@@ -237,7 +283,7 @@ void TTopicEdit::newLine() {
     }
     cursor.beginEditBlock();
     cursor.insertText(QString(kShownLineEnd));
-    cursor.insertText(AnsiToQString(indent));
+    cursor.insertText(StoredTextToQString(indent, encoding_));
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
@@ -259,8 +305,8 @@ void TTopicEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     if (!(held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
         IsTypedText(typed) &&
-        (FirstUnstorable(typed) != 0 || Holdable(typed) != typed ||
-         BytesOf(typed) > roomForInsert())) {
+        (FirstUnstorable(typed, encoding_) || Holdable(typed) != typed ||
+         BytesOf(typed, encoding_) > roomForInsert())) {
         insertTyped(typed);
         event->accept();
         return;

@@ -1,11 +1,12 @@
 #pragma once
 // The program's edit control, used by every text file window. It holds the bytes of a text
-// file: Windows-1252 characters shown as Unicode (a character outside the table is not
-// inserted, and a box says why), lines ending in CR LF as they are read and
-// written, and at most kMaxEditBytes bytes. With auto indent on, Enter repeats the current
+// file in its encoding (Windows-1252 unless told otherwise) shown as Unicode: a character the
+// encoding lacks is not inserted (a box says why, or the owner's handler is asked), lines end
+// in CR LF as they are read and written, and there are at most kMaxEditBytes bytes. With auto indent on, Enter repeats the current
 // line's leading blanks and tabs. A double click can be given another meaning (the topic
 // editor follows markup with it) in place of selecting a word.
 #include "markup/TextRules.h"
+#include "platform/TextEncoding.h"
 
 #include <QPlainTextEdit>
 
@@ -45,6 +46,15 @@ public:
     // Lines wrap at the control's edge, or scroll sideways.
     void SetWordWrap(bool on);
     std::size_t Limit() const { return limit_; }
+    // What the bytes are in; the text shown stays as it is when it changes (a notebook
+    // converted with its editors open), so a change is only ever to an encoding that holds it.
+    TextEncoding Encoding() const { return encoding_; }
+    void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
+    // Asked, in place of the box, when typed or pasted text holds a character the encoding
+    // lacks: true when the encoding has been changed to one that holds it.
+    void SetUnstorableHandler(std::function<bool(char32_t)> handler) {
+        onUnstorable_ = std::move(handler);
+    }
     void SetLimit(std::size_t bytes) { limit_ = bytes; }
 
     // Shows the text only: no key, paste or drop changes it; it can still be selected with
@@ -78,15 +88,17 @@ private:
     // Inserts what the user typed or pasted in place of the selection, cut to what still fits;
     // nothing when it holds a character the text cannot (refuseUnstorable).
     void insertTyped(const QString& text);
-    // True, after a beep and a box naming the character, when `text` holds one that
-    // Windows-1252 lacks: it is never replaced by a look-alike or a '?'.
+    // True, after a beep (and a box naming the character when there is no handler), when
+    // `text` holds one the encoding lacks: it is never replaced by a look-alike or a '?'.
     bool refuseUnstorable(const QString& text);
     // How many more bytes fit when the selection is replaced.
     std::size_t roomForInsert() const;
 
     bool autoIndent_;
     std::size_t limit_ = kMaxEditBytes;
+    TextEncoding encoding_ = TextEncoding::Windows1252;
     std::function<void()> onDoubleClick_;
+    std::function<bool(char32_t)> onUnstorable_;
 };
 
 } // namespace lfb

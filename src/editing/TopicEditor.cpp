@@ -125,6 +125,13 @@ void TTopicEditor::equip(TTopicEdit* editor) {
     connect(editor, &QPlainTextEdit::textChanged, unsavedTimer_, qOverload<>(&QTimer::start));
     editor->SetAutoIndent(autoIndent_);
     editor->SetDoubleClickHandler([this] { FollowMarkup(); });
+    if (organizer_) {
+        editor->SetEncoding(organizer_->Book().encoding);
+        // A character the notebook cannot store: the Organizer offers to convert it.
+        editor->SetUnstorableHandler([this](char32_t c) {
+            return organizer_ && organizer_->OfferUnicode(c);
+        });
+    }
     if (const QFont* font = SharedFont())
         editor->setFont(*font);
 }
@@ -134,6 +141,13 @@ void TTopicEditor::SetUp() {
     equip(Editor());
     RVEditChild::SetUp();
     SetCaption(caption_);
+    // The caption's bytes are Windows-1252; a UTF-8 name is shown as it is, shortened by
+    // characters.
+    if (Editor()->Encoding() == TextEncoding::Utf8) {
+        const QString name = StoredTextToQString(topicName_, TextEncoding::Utf8);
+        constexpr qsizetype kShown = 40;
+        setWindowTitle(name.size() > kShown ? name.left(kShown) + QStringLiteral("...") : name);
+    }
     if (!sharedFont()) {
         sharedFont() = CreatePointFont(this, kFontFace, kFontPoints, kFontWeight);
         // Where the face is missing, a fixed-pitch face stands in for it.
@@ -326,12 +340,33 @@ std::string TTopicEditor::CurrentText() const {
 
 namespace {
 
+// How many characters of the control the first `bytes` bytes of `line` are.
+int CharactersOf(const QString& line, std::size_t bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Windows1252)
+        return static_cast<int>(bytes);
+    const std::string stored = QStringToStoredText(line, encoding).value_or(std::string());
+    return static_cast<int>(
+        StoredTextToQString(std::string_view(stored).substr(0, bytes), encoding).size());
+}
+
 // The document position of byte `column` of line `line`, or -1 when there is no such place.
-int PositionOf(const QTextDocument* document, std::size_t line, std::size_t column) {
+int PositionOf(const QTextDocument* document, std::size_t line, std::size_t column,
+               TextEncoding encoding) {
     const QTextBlock block = document->findBlockByNumber(static_cast<int>(line));
-    if (!block.isValid() || column > static_cast<std::size_t>(block.length() - 1))
+    if (!block.isValid())
         return -1;
-    return block.position() + static_cast<int>(column);
+    const int characters = CharactersOf(block.text(), column, encoding);
+    if (characters > block.length() - 1)
+        return -1;
+    return block.position() + characters;
+}
+
+// The end of `length` bytes from `from` within its line.
+int EndOf(const QTextDocument* document, int from, std::size_t length, TextEncoding encoding) {
+    const QTextBlock block = document->findBlock(from);
+    const QString rest = block.text().mid(from - block.position());
+    return from + (encoding == TextEncoding::Windows1252 ? static_cast<int>(length)
+                                                          : CharactersOf(rest, length, encoding));
 }
 
 } // namespace
@@ -346,16 +381,17 @@ bool TTopicEditor::ReplaceSpans(const std::vector<NameSpan>& spans, std::string_
     if (length > edit->Limit())
         return false;
     QTextDocument* document = edit->document();
-    const QString replacement = AnsiToQString(text);
+    const TextEncoding encoding = edit->Encoding();
+    const QString replacement = StoredTextToQString(text, encoding);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     // From the last to the first, so that each span is still where it was found.
     for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-        const int from = PositionOf(document, it->line, it->column);
+        const int from = PositionOf(document, it->line, it->column, encoding);
         if (from < 0)
             continue;
         cursor.setPosition(from);
-        cursor.setPosition(from + static_cast<int>(it->length), QTextCursor::KeepAnchor);
+        cursor.setPosition(EndOf(document, from, it->length, encoding), QTextCursor::KeepAnchor);
         cursor.insertText(replacement);
     }
     cursor.endEditBlock();
@@ -364,13 +400,13 @@ bool TTopicEditor::ReplaceSpans(const std::vector<NameSpan>& spans, std::string_
 
 void TTopicEditor::SelectPlace(std::size_t line, std::size_t column, std::size_t length) {
     TTopicEdit* edit = Editor();
-    const int from = PositionOf(edit->document(), line, column);
+    const int from = PositionOf(edit->document(), line, column, edit->Encoding());
     if (from < 0)
         return;
     QTextCursor cursor(edit->document());
     cursor.setPosition(from);
-    const int end =
-        std::min(from + static_cast<int>(length), edit->document()->characterCount() - 1);
+    const int end = std::min(EndOf(edit->document(), from, length, edit->Encoding()),
+                             edit->document()->characterCount() - 1);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     edit->setTextCursor(cursor);
     edit->ensureCursorVisible();
@@ -378,6 +414,13 @@ void TTopicEditor::SelectPlace(std::size_t line, std::size_t column, std::size_t
 
 void TTopicEditor::SetFindText(const std::string& text, bool caseSensitive) {
     SetSearchText(text, caseSensitive);
+}
+
+void TTopicEditor::SetTextEncoding(TextEncoding encoding) {
+    Editor()->SetEncoding(encoding);
+    // The copy kept for recovery is written again in the new encoding.
+    if (Editor()->IsModified())
+        KeepUnsavedText();
 }
 
 } // namespace lfb

@@ -63,6 +63,7 @@ public:
     bool ReplaceSpans(const std::vector<NameSpan>& spans, std::string_view text) override;
     void SelectPlace(std::size_t line, std::size_t column, std::size_t length) override;
     void SetFindText(const std::string& text, bool caseSensitive) override;
+    void SetTextEncoding(TextEncoding encoding) override;
 
     TOrganizer* Organizer() const { return organizer_; }
     const std::string& TopicName() const { return topicName_; }

@@ -21,8 +21,7 @@ struct NameHash {
 struct NameEqual {
     bool operator()(std::string_view a, std::string_view b) const { return EqualNames(a, b); }
 };
-template <class T>
-using NameMap = std::unordered_map<std::string_view, T, NameHash, NameEqual>;
+template <class T> using NameMap = std::unordered_map<std::string_view, T, NameHash, NameEqual>;
 
 std::string Quoted(std::string_view name) {
     return "'" + std::string(name) + "'";
@@ -70,7 +69,8 @@ public:
     // The base topic's counterpart on this side (kept, changed or renamed); nullptr: deleted.
     // `baseTopic` is one of the base's topics.
     const TopicImage* counterpart(const TopicImage& baseTopic, const NotebookImage& base) {
-        if (const TopicImage* same = byBase_[static_cast<std::size_t>(&baseTopic - base.topics.data())])
+        if (const TopicImage* same =
+                byBase_[static_cast<std::size_t>(&baseTopic - base.topics.data())])
             return same;
         const auto it = added_.find(baseTopic.text);
         if (it == added_.end())
@@ -198,8 +198,8 @@ private:
             const std::string suffix =
                 n == 1 ? std::string(kConflictSuffix) : " (conflict " + std::to_string(n) + ")";
             const std::string candidate =
-                std::string(name.substr(
-                    0, kMaxTopicNameLength - std::min(kMaxTopicNameLength, suffix.size()))) +
+                std::string(name.substr(0, kMaxTopicNameLength -
+                                               std::min(kMaxTopicNameLength, suffix.size()))) +
                 suffix;
             if (!index_.count(candidate) && !ours_.holds(candidate) && !theirs_.holds(candidate))
                 return merged().Keep(candidate);

@@ -68,6 +68,15 @@ public:
     }
 
     void run() {
+        // Without hidden text there is no hot spot: every run is plain text.
+        const auto& runs = paragraph_.runs;
+        if (std::none_of(runs.begin(), runs.end(),
+                         [this](const Run& r) { return formats_.at(r.format).hidden; })) {
+            for (const Run& r : runs)
+                text(r, false);
+            finish(true);
+            return;
+        }
         for (const Segment& s : SplitSegments(paragraph_, formats_)) {
             if (s.kind == SegmentKind::Text) {
                 for (std::size_t r = s.firstRun; r < s.endRun; ++r)

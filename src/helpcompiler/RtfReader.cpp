@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -76,9 +75,17 @@ bool IsSkippedDestination(std::string_view word) {
         "userprops", "docvar", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn",
         "nonshppict", "shp", "shpinst"};
     // clang-format on
-    static const std::unordered_set<std::string_view> kSet(std::begin(kSkipped),
-                                                           std::end(kSkipped));
-    return kSet.contains(word);
+    // By first letter: a control word is compared with the few that start as it does.
+    static const auto kByLetter = [] {
+        std::array<std::vector<std::string_view>, 26> table;
+        for (std::string_view w : kSkipped)
+            table[static_cast<std::size_t>(w[0] - 'a')].push_back(w);
+        return table;
+    }();
+    if (word.empty() || word[0] < 'a' || word[0] > 'z')
+        return false;
+    const auto& candidates = kByLetter[static_cast<std::size_t>(word[0] - 'a')];
+    return std::find(candidates.begin(), candidates.end(), word) != candidates.end();
 }
 
 std::string Trimmed(std::string_view s) {

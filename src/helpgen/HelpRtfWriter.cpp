@@ -2,6 +2,7 @@
 
 #include "messages/Messages.h"
 #include "platform/Cp1252.h"
+#include "store/TopicText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -288,11 +289,16 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
     TranslateHelpLine(title, true, topics_, paths_.prefix, replacement, encoding_);
     TranslateHelpLine(key, true, topics_, paths_.prefix, replacement, encoding_);
 
-    TextReader in;
-    const std::optional<std::string> workPath = topics_.WorkPathOf(name);
-    if (!workPath || !in.open(*workPath)) {
-        ShowSystemError(workPath ? errno : 0, LoadMessage(msg::OpenError),
-                        LoadMessage(msg::KindTopic), name);
+    // Read without making a work file for it: a topic still only in the notebook file is
+    // read from there.
+    std::string& text = text_;
+    switch (ReadTopicText(topics_, name, text)) {
+    case TopicTextRead::Read:
+        break;
+    case TopicTextRead::NotOpened:
+        ShowSystemError(errno, LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic), name);
+        return false;
+    case TopicTextRead::Reported:
         return false;
     }
     const std::string& prefix = paths_.prefix;
@@ -308,7 +314,7 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
     // A line longer than a piece is read in pieces; in UTF-8 the bytes of a character a piece
     // cuts go with the next one.
     std::string cut;
-    while (in.readLine(line, rtf::kLinePiece)) {
+    for (std::size_t at = 0; NextLinePiece(text, at, line, rtf::kLinePiece);) {
         if (!cut.empty()) {
             line.insert(0, cut);
             cut.clear();

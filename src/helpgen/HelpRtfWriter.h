@@ -2,7 +2,8 @@
 // The topic file of a help project: a Rich Text Format file with an automatic contents topic
 // (unless the notebook has a topic named Contents), one help topic per notebook topic with its
 // title, keyword, context string and browse entry, and the notebook's jumps and references
-// turned into hotspots. The topics' work files are read, so only saved text is converted.
+// turned into hotspots. The topics' saved texts are read (the work file, or the notebook file
+// for a topic that has none yet), so only saved text is converted and no work file is made.
 #include "fileio/SafeReplace.h"
 #include "helpgen/HelpProgress.h"
 #include "helpgen/HelpSettings.h"
@@ -79,6 +80,7 @@ private:
     HelpProgress& progress_;
     TextEncoding encoding_;
     std::vector<std::string> names_;
+    std::string text_; // the topic being written, one buffer for all
     bool automaticContents_ = true;
     SafeReplace out_;
 };

@@ -13,22 +13,14 @@ constexpr const char* kSitemapHead =
     "<meta name=\"GENERATOR\" content=\"LeafBooks\">\n</HEAD>\n<BODY>\n";
 constexpr const char* kSitemapTail = "</BODY>\n</HTML>\n";
 
-void Entry(std::string& out, const webhelp::BookTopic& topic, std::string_view pages,
-           std::string_view indent) {
-    out += indent;
-    out += "<LI> <OBJECT type=\"text/sitemap\">\n";
-    out += indent;
-    out += "\t<param name=\"Name\" value=\"";
+void Entry(std::string& out, const webhelp::BookTopic& topic, std::string_view pages) {
+    out += "\t<LI> <OBJECT type=\"text/sitemap\">\n\t\t<param name=\"Name\" value=\"";
     webhelp::AppendEscaped(out, topic.name);
-    out += "\">\n";
-    out += indent;
-    out += "\t<param name=\"Local\" value=\"";
+    out += "\">\n\t\t<param name=\"Local\" value=\"";
     webhelp::AppendEscaped(out, pages);
     out += '/';
     webhelp::AppendEscaped(out, topic.page);
-    out += "\">\n";
-    out += indent;
-    out += "\t</OBJECT>\n";
+    out += "\">\n\t\t</OBJECT>\n";
 }
 
 // A list of the topics at `indexes`, in Windows-1252.
@@ -37,7 +29,7 @@ std::string Sitemap(const webhelp::HelpBook& book, std::string_view pages,
     std::string out = kSitemapHead;
     out += "<UL>\n";
     for (const std::size_t index : indexes)
-        Entry(out, book.topics[index], pages, "\t");
+        Entry(out, book.topics[index], pages);
     out += "</UL>\n";
     out += kSitemapTail;
     return Windows1252WithReferences(out);

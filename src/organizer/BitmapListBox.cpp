@@ -100,6 +100,10 @@ void TBitmapListBox::AddNames(std::vector<std::string> names) {
     model_->InsertAll(std::move(names), *advances_);
 }
 
+void TBitmapListBox::RemoveAll() {
+    model_->RemoveAll();
+}
+
 void TBitmapListBox::RemoveAt(int index) {
     model_->Remove(index);
 }
@@ -207,6 +211,18 @@ void TBitmapListBox::TakeFont() {
     lineFont_ = font();
     lineFont_.setStyleStrategy(QFont::PreferNoShaping);
     advances_ = std::make_unique<AdvanceTable>(QFontMetrics(lineFont_));
+    advances_->SetEncoding(encoding_);
+}
+
+void TBitmapListBox::SetEncoding(TextEncoding encoding) {
+    if (encoding == encoding_)
+        return;
+    encoding_ = encoding;
+    advances_->SetEncoding(encoding);
+    model_->SetEncoding(encoding);
+    model_->Remeasure(*advances_);
+    scheduleDelayedItemsLayout();
+    Redraw();
 }
 
 int TBitmapListBox::LineHeight() const {

@@ -4,6 +4,8 @@
 // line inverted and no focus rectangle. Lines all have one height, so that a long list lays
 // out and scrolls in constant time per line. Extended selection (Shift and Ctrl with the
 // mouse and the arrows). Which picture a line shows is the subclass's choice (ItemBitmap).
+#include "platform/TextEncoding.h"
+
 #include <QFont>
 #include <QListView>
 
@@ -37,6 +39,7 @@ public:
     // Adds many names at once (filling the list); the selection is lost if it had lines.
     void AddNames(std::vector<std::string> names);
     void RemoveAt(int index);
+    void RemoveAll();
     // Position of the line whose text is exactly `name`, or -1.
     int FindExact(const std::string& name) const;
     // Position of the line whose text equals `name` as topic names compare, or -1.
@@ -44,6 +47,9 @@ public:
     // Position of the first line that begins with `prefix` (letter case ignored), or -1.
     int FindPrefix(const std::string& prefix) const;
     std::string NameAt(int index) const;
+    // What the names are in: they are shown and measured in it.
+    void SetEncoding(TextEncoding encoding);
+    TextEncoding Encoding() const { return encoding_; }
 
     // Selected positions, ascending.
     std::vector<int> SelectedIndices() const;
@@ -88,6 +94,7 @@ private:
     TopicListModel* model_;
     QFont lineFont_;
     std::unique_ptr<AdvanceTable> advances_;
+    TextEncoding encoding_ = TextEncoding::Windows1252;
     bool redraw_ = true;
     bool scrollPending_ = false;
 };

@@ -2,6 +2,7 @@
 // What the notebook-wide commands (find in topics, links, the link rewrite of a rename) need
 // of an open topic editor. The editor implements it, so the Organizer needs none of its code.
 #include "links/LinkRename.h"
+#include "platform/TextEncoding.h"
 
 #include <cstddef>
 #include <string>
@@ -22,6 +23,8 @@ public:
     virtual void SelectPlace(std::size_t line, std::size_t column, std::size_t length) = 0;
     // Makes `text` what the editor's Find Next looks for next.
     virtual void SetFindText(const std::string& text, bool caseSensitive) = 0;
+    // The notebook was converted: the text is now kept in `encoding`, as it is shown.
+    virtual void SetTextEncoding(TextEncoding encoding) = 0;
 };
 
 } // namespace lfb

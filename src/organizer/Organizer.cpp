@@ -73,7 +73,7 @@ TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrg
 
 void TOrganizer::KeepRecord() {
     const std::string notebook = untitled_ ? std::string() : notebookName_;
-    const RecordState now{book_.topics.Generation(), book_.changed, notebook};
+    const RecordState now{book_.topics.Generation(), book_.changed, notebook, book_.encoding};
     if (recorded_ && *recorded_ == now)
         return;
     if (WriteWorkAreaRecord(book_, notebook))
@@ -174,6 +174,7 @@ void TOrganizer::LoadOnFirstPaint() {
     }
     // Said once, on opening: a merge of two copies of the notebook left these topics to sort out.
     const std::string conflicts = ConflictTopicsNotice(names);
+    topicList_->SetEncoding(book_.encoding);
     topicList_->AddNames(std::move(names));
     topicList_->Select(0);
     if (!conflicts.empty()) {

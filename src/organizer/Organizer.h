@@ -9,6 +9,7 @@
 #include "organizer/TopicEditorFactory.h"
 #include "shell/MdiChild.h"
 #include "store/Notebook.h"
+#include "store/NotebookConversion.h"
 #include "store/NotebookLock.h"
 
 #include <QPointer>
@@ -81,6 +82,18 @@ public:
     // and closes them; false as soon as one refuses.
     bool CloseTopicEditors();
 
+    // A character the notebook cannot store was typed or pasted into one of its topics: asks
+    // (once per notebook) whether to convert the notebook to Unicode. True when it is in
+    // UTF-8 now; otherwise the status line says why the character was not inserted.
+    bool OfferUnicode(char32_t character);
+    // Converts the notebook's names and texts (open editors and the list follow); false when
+    // it cannot be (reported) and nothing changed.
+    bool ConvertTo(TextEncoding encoding);
+    // A topic name as the program's (Windows-1252) boxes show it, shortened.
+    std::string ShownName(const std::string& name) const {
+        return ShortenedName(MessageText(name, book_.encoding));
+    }
+
     // Copies the topics selected in `source` (another Organizer's list) into this notebook,
     // each with its settings and text, asking about names it has already.
     void DropTopics(TTopicListBox& source) override;
@@ -142,7 +155,7 @@ private:
     void OpenPlace(const std::string& topic, std::size_t line, std::size_t column,
                    std::size_t length);
     void OpenMatch(const TopicMatch& match, const std::string& pattern, bool caseSensitive);
-    static std::vector<QStringList> BrokenLinkRows(const std::vector<BrokenLink>& broken);
+    std::vector<QStringList> BrokenLinkRows(const std::vector<BrokenLink>& broken) const;
     TopicPlacesDialog* BrokenLinksDialog(const std::vector<BrokenLink>& broken, bool beforeHelp);
     // Shows a list of places as a window of its own that goes with this Organizer.
     void ShowListOfPlaces(QWidget* list);
@@ -167,8 +180,10 @@ private:
     void KeepRecord();
     // Topic transfer: one received topic's flags, work file and line; the removal of the
     // topic a dropped one replaces. Both false when the drop must stop.
+    // `convertedText`: the text in this notebook's encoding, for a topic from the other one.
     bool ReceiveDroppedTopic(BusyScope& busy, const TStringDict& from,
-                             const TStringDict::Entry& source, const std::string& workPath);
+                             const TStringDict::Entry& source, const std::string& workPath,
+                             const std::string* convertedText);
     bool ReplaceForDrop(const std::string& name);
     void ShowDropProgress();
     void LayOut(QSize client);
@@ -180,6 +195,7 @@ private:
         std::uint64_t generation;
         bool changed;
         std::string notebook;
+        TextEncoding encoding;
         bool operator==(const RecordState&) const = default;
     };
     std::optional<RecordState> recorded_;
@@ -202,6 +218,7 @@ private:
     bool placed_ = false;
     bool defaultWordWrap_ = false;
     bool defaultAutoIndent_ = true;
+    bool unicodeDeclined_ = false; // the convert question was answered No
     std::string findText_;
     bool findCaseSensitive_ = false;
 };

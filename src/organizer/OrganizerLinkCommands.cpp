@@ -29,8 +29,10 @@ constexpr const char* kLinkUpdateQuestion = "%u topics link to '%s'. Change thei
 constexpr const char* kLinksLeft =
     "The links in %u topics were left as they were: their texts would grow too long.";
 
-QStringList PlaceRow(const std::string& topic, std::size_t line, const std::string& what) {
-    return {AnsiToQString(topic), QString::number(line + 1), AnsiToQString(what)};
+QStringList PlaceRow(const std::string& topic, std::size_t line, const std::string& what,
+                     TextEncoding encoding) {
+    return {StoredTextToQString(topic, encoding), QString::number(line + 1),
+            StoredTextToQString(what, encoding)};
 }
 
 // The line and column of byte `at` of `text` (lines end at LF).
@@ -71,7 +73,7 @@ std::unique_ptr<TopicTexts> TOrganizer::CurrentTexts() {
 OpenTopicText* TOrganizer::OpenForPlace(const std::string& topic) {
     const std::optional<std::string> stored = book_.topics.WorkPathOf(topic);
     if (!stored) {
-        InfoBox(kBoxTitle, LoadMessage(message::CannotFind), ShortenedName(topic));
+        InfoBox(kBoxTitle, LoadMessage(message::CannotFind), ShownName(topic));
         return nullptr;
     }
     const std::string& path = *stored;
@@ -136,7 +138,7 @@ void TOrganizer::OfferLinkUpdate(const LinkRenamePlan& plan, const std::string& 
     const std::string& oldName = plan.oldName;
     const std::string question =
         FormatCut(kMessageBufferSize, kLinkUpdateQuestion, static_cast<unsigned>(plan.Count()),
-                  ShortenedName(oldName), ShortenedName(newName));
+                  ShownName(oldName), ShownName(newName));
     if (ui().messageBox(this, kBoxTitle, question, box::YesNo) != Answer::Yes)
         return;
     LinkRenameResult result;
@@ -161,7 +163,7 @@ void TOrganizer::LinksToTopic() {
         BusyScope busy;
         linking = TopicsLinkingTo(*CurrentTexts(), topic);
     }
-    const QString name = AnsiToQString(ShortenedName(topic));
+    const QString name = StoredTextToQString(topic, book_.encoding);
     const QString caption =
         linking.size() == 1
             ? QStringLiteral("1 topic links to '%1'.").arg(name)
@@ -173,7 +175,7 @@ void TOrganizer::LinksToTopic() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     std::vector<QStringList> rows;
     for (const LinkingTopic& l : linking)
-        rows.push_back({AnsiToQString(l.topic), QString::number(l.count)});
+        rows.push_back({StoredTextToQString(l.topic, book_.encoding), QString::number(l.count)});
     dialog->SetRows(rows);
     connect(dialog, &TopicPlacesDialog::placeChosen, this, [this, linking](int row) {
         const LinkingTopic& l = linking.at(static_cast<std::size_t>(row));
@@ -186,17 +188,17 @@ void TOrganizer::FindInTopics() {
     if (!findInTopics_) {
         findInTopics_ = new FindInTopicsDialog(
             nullptr, [this] { return CurrentTexts(); }, findText_, findCaseSensitive_,
-            kFindTextLimit);
+            kFindTextLimit, book_.encoding);
         connect(findInTopics_, &FindInTopicsDialog::matchChosen, this, &TOrganizer::OpenMatch);
     }
     ShowListOfPlaces(findInTopics_);
     findInTopics_->TextField()->setFocus();
 }
 
-std::vector<QStringList> TOrganizer::BrokenLinkRows(const std::vector<BrokenLink>& broken) {
+std::vector<QStringList> TOrganizer::BrokenLinkRows(const std::vector<BrokenLink>& broken) const {
     std::vector<QStringList> rows;
     for (const BrokenLink& b : broken)
-        rows.push_back(PlaceRow(b.topic, b.place.line, b.markup));
+        rows.push_back(PlaceRow(b.topic, b.place.line, b.markup, book_.encoding));
     return rows;
 }
 

@@ -80,8 +80,16 @@ bool TOrganizer::SaveAs() {
     request.defaultExtension = "LFB";
     request.flags = kSaveNotebookFlags;
     request.accept = &TOrganizerFrame::AcceptNotebookName;
+    // The notebook keeps its encoding unless the other type is chosen.
+    request.otherTypes = {kUnicodeNotebookFilter};
+    request.type = book_.encoding == TextEncoding::Utf8 ? 1 : 0;
+    int type = request.type;
+    request.chosenType = &type;
     const std::optional<std::string> chosen = ui().chooseFile(request);
     if (!chosen)
+        return false;
+    const TextEncoding encoding = type == 1 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    if (encoding != book_.encoding && !ConvertTo(encoding))
         return false;
     if (!untitled_ && *chosen == notebookName_)
         return SaveUnderName();

@@ -35,10 +35,10 @@ void DefaultTitle(std::string& title, const std::string& notebookName) {
 
 // Asks for the printout's title in `title`; false when cancelled or left blank. The title
 // kept is the trimmed answer, also when that is empty.
-bool AskTitle(QWidget* owner, int dialogTitle, std::string& title) {
-    std::optional<std::string> answer =
-        ui().inputLine(owner, LoadMessage(dialogTitle), LoadMessage(message::PrintTitlePrompt),
-                       title, kPrintTitleInputLimit);
+bool AskTitle(QWidget* owner, int dialogTitle, std::string& title, TextEncoding encoding) {
+    std::optional<std::string> answer = ui().inputStoredText(
+        owner, LoadMessage(dialogTitle), LoadMessage(message::PrintTitlePrompt), title,
+        kPrintTitleInputLimit, encoding);
     if (!answer)
         return false;
     title = TrimRight(*answer);
@@ -70,13 +70,13 @@ void TOrganizer::PrintAllTopics() {
         return;
     std::string& title = PrintAllTitle();
     DefaultTitle(title, notebookName_);
-    if (!AskTitle(this, message::PrintAllTitle, title))
+    if (!AskTitle(this, message::PrintAllTitle, title, book_.encoding))
         return;
     const std::vector<std::string> names = book_.topics.SortedNames();
     if (book_.topics.Failed())
         return;
     PrintTopicList(this, title, title, NotebookTopics(book_.topics), names, true,
-                   OutputFolder(notebookName_, untitled_));
+                   OutputFolder(notebookName_, untitled_), book_.encoding);
 }
 
 void TOrganizer::PrintTopic() {
@@ -90,13 +90,13 @@ void TOrganizer::PrintTopic() {
     const NotebookTopics topics(book_.topics);
     if (selected.size() == 1) {
         PrintTopicList(this, selected.front(), {}, topics, selected, false,
-                       OutputFolder(notebookName_, untitled_));
+                       OutputFolder(notebookName_, untitled_), book_.encoding);
         return;
     }
-    if (!AskTitle(this, message::PrintSelectedTitle, title))
+    if (!AskTitle(this, message::PrintSelectedTitle, title, book_.encoding))
         return;
     PrintTopicList(this, title, title, topics, selected, true,
-                   OutputFolder(notebookName_, untitled_));
+                   OutputFolder(notebookName_, untitled_), book_.encoding);
 }
 
 } // namespace lfb

@@ -12,6 +12,18 @@ inline constexpr const char* kChangedOnDiskQuestion =
     "Leafbook '%s' has been changed on disk by another program since it was read.\n\n"
     "Yes: overwrite it with this window's topics\nNo: save under another name\n"
     "Cancel: do not save";
+// A character typed or pasted into a topic that the notebook (Windows-1252) cannot store.
+inline constexpr const char* kConvertToUnicodeTitle = "Convert to Unicode";
+inline constexpr const char* kConvertToUnicodeQuestion =
+    "This notebook keeps its text in Windows-1252, which has no character %s.\n\n"
+    "Convert the notebook to Unicode (UTF-8), so that it can hold every character?\n"
+    "It is then saved as a Unicode notebook, which older versions of LeafBooks cannot open.";
+// In the status line when the notebook stays Windows-1252: %1 the character, %2 its number.
+inline constexpr const char* kNotInsertedStatus =
+    "'%1' (%2) was not inserted: this notebook keeps its text in Windows-1252. "
+    "Save Leafbook As 'Unicode (UTF-8)' to use every character.";
+// Save Leafbook As: the type that saves the notebook in UTF-8.
+inline constexpr const char* kUnicodeNotebookFilter = "Unicode (UTF-8) Leafbook Files (*.LFB)";
 // Shown when a typed topic name holds a line end (pasted text can bring one).
 inline constexpr const char* kNameWithLineEnd = "A topic name cannot hold a line end.";
 

@@ -31,8 +31,9 @@ std::string Capitals(std::string text) {
 
 void TOrganizer::NewTopic() {
     std::optional<std::string> name =
-        ui().inputLine(this, LoadMessage(message::AddTopicTitle),
-                       LoadMessage(message::AddTopicPrompt), {}, kTopicNameLimit);
+        ui().inputStoredText(this, LoadMessage(message::AddTopicTitle),
+                             LoadMessage(message::AddTopicPrompt), {}, kTopicNameLimit,
+                             book_.encoding);
     if (!name || TrimRight(*name).empty())
         return;
     if (HasLineEnd(*name)) {
@@ -50,7 +51,7 @@ MdiChildInterface* TOrganizer::AddNewTopic(const std::string& name) {
     if (!book_.topics.AddTopic(name, path)) {
         busy.pause();
         if (!book_.topics.Failed())
-            InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShortenedName(name));
+            InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShownName(name));
         return nullptr;
     }
     book_.topics.SetTopicFlags(name, DefaultFlags());
@@ -97,7 +98,7 @@ void TOrganizer::DeleteTopic() {
         return;
     const Answer answer = selected.size() == 1
                               ? AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteOne),
-                                               ShortenedName(topicList_->NameAt(selected.front())))
+                                               ShownName(topicList_->NameAt(selected.front())))
                               : AskYesNoCancel(kBoxTitle, LoadMessage(message::DeleteSelected));
     if (answer != Answer::Yes)
         return;
@@ -115,7 +116,7 @@ void TOrganizer::DeleteTopic() {
             const std::string& path = *stored;
             if (TopicEditorAt(path)) {
                 stop();
-                InfoBox(kBoxTitle, LoadMessage(message::EditedNoDelete), ShortenedName(topic));
+                InfoBox(kBoxTitle, LoadMessage(message::EditedNoDelete), ShownName(topic));
                 return;
             }
             // A work file that is gone already counts as deleted.
@@ -151,13 +152,14 @@ void TOrganizer::RenameTopic() {
         return;
     const std::string& path = *stored;
     if (TopicEditorAt(path)) {
-        InfoBox(kBoxTitle, LoadMessage(message::EditedNoRename), ShortenedName(oldName));
+        InfoBox(kBoxTitle, LoadMessage(message::EditedNoRename), ShownName(oldName));
         return;
     }
 
     std::optional<std::string> newName =
-        ui().inputLine(this, LoadMessage(message::RenameTitle), LoadMessage(message::RenamePrompt),
-                       oldName, kTopicNameLimit);
+        ui().inputStoredText(this, LoadMessage(message::RenameTitle),
+                             LoadMessage(message::RenamePrompt), oldName, kTopicNameLimit,
+                             book_.encoding);
     if (!newName || TrimRight(*newName).empty())
         return;
     if (HasLineEnd(*newName)) {
@@ -166,7 +168,7 @@ void TOrganizer::RenameTopic() {
     }
     if (!book_.topics.RenameTopic(oldName, *newName)) {
         if (!book_.topics.Failed())
-            InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShortenedName(*newName));
+            InfoBox(kBoxTitle, LoadMessage(message::TopicExists), ShownName(*newName));
         return;
     }
 
@@ -188,7 +190,7 @@ void TOrganizer::RenameTopic() {
 // --- Find ---------------------------------------------------------------------------------
 
 void TOrganizer::Find() {
-    FindDialog dialog(this, findText_, findCaseSensitive_, kFindTextLimit);
+    FindDialog dialog(this, findText_, findCaseSensitive_, kFindTextLimit, book_.encoding);
     if (ui().runDialog(&dialog) != QDialog::Accepted)
         return;
     findText_ = dialog.Text();

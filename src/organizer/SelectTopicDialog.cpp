@@ -5,6 +5,7 @@
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/StorableText.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -67,7 +68,8 @@ TSelectTopicDialog::TSelectTopicDialog(QWidget* parent, TTopicListBox* list)
     entry_ = new QLineEdit(this);
     entry_->setObjectName(QStringLiteral("entry"));
     entry_->setProperty("controlId", kEntryId);
-    entry_->setMaxLength(kEntryLimit);
+    // What is typed is compared with the names in their encoding; nothing else can match.
+    MakeStorableField(entry_, list_->Encoding(), kEntryLimit, {});
     entry_->setGeometry(ToPixels(u, kEntryPlace));
     label->setBuddy(entry_);
 
@@ -91,7 +93,9 @@ TSelectTopicDialog::TSelectTopicDialog(QWidget* parent, TTopicListBox* list)
 
 void TSelectTopicDialog::SearchTyped() {
     list_->ClearSelection();
-    const std::string typed = QStringToAnsi(entry_->text()).substr(0, kSearchLimit);
+    std::string typed =
+        QStringToStoredText(entry_->text(), list_->Encoding()).value_or(std::string());
+    typed.resize(CharacterBoundary(typed, kSearchLimit, list_->Encoding()));
     const int found = list_->FindPrefix(typed);
     if (found < 0)
         return;

@@ -10,7 +10,7 @@
 
 namespace lfb {
 
-AdvanceTable::AdvanceTable(const QFontMetrics& metrics) {
+AdvanceTable::AdvanceTable(const QFontMetrics& metrics) : widest_(metrics.maxWidth()) {
     for (int byte = 0; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);
         advance_[byte] = metrics.horizontalAdvance(AnsiToQString(std::string_view(&c, 1)));
@@ -19,6 +19,14 @@ AdvanceTable::AdvanceTable(const QFontMetrics& metrics) {
 
 int AdvanceTable::Width(std::string_view text) const {
     int width = 0;
+    if (encoding_ == TextEncoding::Utf8) {
+        for (char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            // One width per character: at its first byte, none for the bytes that go on.
+            width += byte < 0x80 ? advance_[byte] : (byte & 0xC0) == 0xC0 ? widest_ : 0;
+        }
+        return width;
+    }
     for (char c : text)
         width += advance_[static_cast<unsigned char>(c)];
     return width;
@@ -35,7 +43,7 @@ QVariant TopicListModel::data(const QModelIndex& index, int role) const {
 }
 
 QString TopicListModel::TextAt(int row) const {
-    return AnsiToQString(NameAt(row));
+    return StoredTextToQString(NameAt(row), encoding_);
 }
 
 Qt::ItemFlags TopicListModel::flags(const QModelIndex& index) const {
@@ -101,6 +109,14 @@ void TopicListModel::InsertAll(std::vector<std::string> names, const AdvanceTabl
                std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
                std::back_inserter(merged), less);
     rows_ = std::move(merged);
+    endResetModel();
+}
+
+void TopicListModel::RemoveAll() {
+    beginResetModel();
+    rows_.clear();
+    maxWidth_ = 0;
+    maxWidthStale_ = false;
     endResetModel();
 }
 

@@ -7,6 +7,8 @@
 // The width is the sum of the characters' advances, without kerning: close enough for a scroll
 // range, and a table look-up per byte where shaping each name would cost more than all the
 // rest of filling the list.
+#include "platform/TextEncoding.h"
+
 #include <QAbstractListModel>
 #include <QString>
 
@@ -18,14 +20,18 @@ class QFontMetrics;
 
 namespace lfb {
 
-// The advance of each of the 256 byte values (as Windows-1252 characters) in one font.
+// The advance of each of the 256 byte values (as Windows-1252 characters) in one font. In
+// UTF-8 the ASCII bytes keep theirs and every other character counts as the font's widest.
 class AdvanceTable {
 public:
     explicit AdvanceTable(const QFontMetrics& metrics);
     int Width(std::string_view text) const;
+    void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
 
 private:
     int advance_[256];
+    int widest_;
+    TextEncoding encoding_ = TextEncoding::Windows1252;
 };
 
 class TopicListModel final : public QAbstractListModel {
@@ -43,8 +49,11 @@ public:
     // Inserts all of `names` (in any order) at their sorted places, at once.
     void InsertAll(std::vector<std::string> names, const AdvanceTable& advances);
     void Remove(int row);
+    void RemoveAll();
     const std::string& NameAt(int row) const { return rows_[static_cast<std::size_t>(row)].name; }
     QString TextAt(int row) const;
+    // What the names are in (the notebook's encoding).
+    void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
 
     // The row whose name is byte for byte `name`, or -1.
     int FindExact(std::string_view name) const;
@@ -69,6 +78,7 @@ private:
     static Row MakeRow(std::string name, const AdvanceTable& advances);
 
     std::vector<Row> rows_;
+    TextEncoding encoding_ = TextEncoding::Windows1252;
     mutable int maxWidth_ = 0;
     mutable bool maxWidthStale_ = false;
 };

@@ -1,11 +1,15 @@
 // Topic transfer: the Organizer's response to topics dropped from another Organizer's list.
 // Each topic arrives with its word wrap and auto indent settings and its text as its work file
-// holds it (or would hold it, for a topic whose text is still only in its notebook file), in the next numbered work file of this notebook. The source is never changed.
+// holds it (or would hold it, for a topic whose text is still only in its notebook file), in the
+// next numbered work file of this notebook. Between notebooks of different encodings the name
+// and the text are converted, and a topic that cannot be is left out, with a message naming
+// it. The source is never changed.
 #include "organizer/Organizer.h"
 
 #include "fileio/PosixFile.h"
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicListBox.h"
+#include "store/NotebookConversion.h"
 #include "store/StoredNotebook.h"
 #include "store/WorkArea.h"
 
@@ -40,19 +44,23 @@ CopyResult CopyWorkFile(const std::string& from, const std::string& to) {
     return out.close() ? CopyResult::Copied : CopyResult::CannotWrite;
 }
 
+// A new work file holding `bytes` as they are.
+CopyResult WriteWorkBytes(const std::string& bytes, const std::string& to) {
+    FileDescriptor out = OpenFile(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (!out)
+        return CopyResult::CannotCreate;
+    if (!WriteAll(out.get(), bytes.data(), bytes.size()))
+        return CopyResult::CannotWrite;
+    return out.close() ? CopyResult::Copied : CopyResult::CannotWrite;
+}
+
 // The text of a topic still only in its notebook file, written as its work file would hold it.
 CopyResult WriteStoredText(const TStringDict& from, const TStringDict::Entry& entry,
                            const std::string& to) {
     std::string record;
     if (!from.ReadStoredRecord(entry, record))
         return CopyResult::ReadReported;
-    FileDescriptor out = OpenFile(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-    if (!out)
-        return CopyResult::CannotCreate;
-    const std::string bytes = WorkFileBytes(record);
-    if (!WriteAll(out.get(), bytes.data(), bytes.size()))
-        return CopyResult::CannotWrite;
-    return out.close() ? CopyResult::Copied : CopyResult::CannotWrite;
+    return WriteWorkBytes(WorkFileBytes(record), to);
 }
 
 CopyResult CopyTopicText(const TStringDict& from, const TStringDict::Entry& entry,
@@ -60,6 +68,22 @@ CopyResult CopyTopicText(const TStringDict& from, const TStringDict::Entry& entr
     return entry.spec.storedText ? WriteStoredText(from, entry, to)
                                  : CopyWorkFile(entry.spec.workPath, to);
 }
+
+// The text of the topic as its work file holds it (or would); false when it cannot be read
+// (a stored record's failure reported, a work file's left to the caller).
+bool ReadTopicText(const TStringDict& from, const TStringDict::Entry& entry, std::string& text) {
+    if (entry.spec.storedText) {
+        std::string record;
+        if (!from.ReadStoredRecord(entry, record))
+            return false;
+        text = WorkFileBytes(record);
+        return true;
+    }
+    const FileDescriptor in = OpenFile(entry.spec.workPath, O_RDONLY);
+    return in && ReadToEnd(in.get(), text);
+}
+
+constexpr const char* kNotCopiedMessage = "%s\nIt was not copied.";
 
 void ReportCopyFailure(CopyResult result, const std::string& from, const std::string& to) {
     const char* kind = LoadMessage(msg::KindTemporary);
@@ -93,12 +117,36 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
     BusyScope busy;
     bool stop = false;
     for (std::size_t i = 0; i < selected.size() && !stop; ++i) {
-        const std::string name = source.NameAt(selected[i]);
-        const TStringDict::Entry* sourceEntry = from->book_.topics.Find(name);
+        const std::string sourceName = source.NameAt(selected[i]);
+        const TStringDict::Entry* sourceEntry = from->book_.topics.Find(sourceName);
         if (!sourceEntry)
             continue;
         // Copied: receiving a topic may ask a question, and the source may change meanwhile.
-        const TStringDict::Entry sourceTopic = *sourceEntry;
+        TStringDict::Entry sourceTopic = *sourceEntry;
+        // From a notebook of the other encoding the topic comes converted, or not at all.
+        std::optional<std::string> converted;
+        if (from->book_.encoding != book_.encoding) {
+            std::string text;
+            if (!ReadTopicText(from->book_.topics, sourceTopic, text)) {
+                busy.pause();
+                if (!sourceTopic.spec.storedText)
+                    ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTemporary),
+                              sourceTopic.spec.workPath);
+                break;
+            }
+            TopicConversion topic =
+                ConvertTopic(sourceName, text, from->book_.encoding, book_.encoding);
+            if (!topic.ok()) {
+                busy.pause();
+                ShowError(kNotCopiedMessage,
+                          ConversionFailureMessage(sourceName, from->book_.encoding, topic));
+                busy.resume();
+                continue;
+            }
+            sourceTopic.name = std::move(topic.name);
+            converted = std::move(topic.text);
+        }
+        const std::string& name = sourceTopic.name;
         const std::string workPath = NextWorkFileName(book_);
 
         // A name this notebook has already is asked about; once replaced, it is added again.
@@ -106,14 +154,15 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
             if (book_.topics.AddTopic(name, workPath)) {
                 if (i % kDropRepaintEvery == 0)
                     ShowDropProgress();
-                stop = !ReceiveDroppedTopic(busy, from->book_.topics, sourceTopic, workPath);
+                stop = !ReceiveDroppedTopic(busy, from->book_.topics, sourceTopic, workPath,
+                                            converted ? &*converted : nullptr);
                 break;
             }
             if (book_.topics.Failed() || replaced)
                 break; // out of memory (reported): on with the next topic
             busy.pause();
             const Answer answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ReplaceDropped),
-                                                 notebookName_, ShortenedName(name));
+                                                 notebookName_, ShownName(name));
             if (answer == Answer::Yes && ReplaceForDrop(name)) {
                 replaced = true;
                 busy.resume();
@@ -132,11 +181,13 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
 
 bool TOrganizer::ReceiveDroppedTopic(BusyScope& busy, const TStringDict& from,
                                      const TStringDict::Entry& source,
-                                     const std::string& workPath) {
+                                     const std::string& workPath,
+                                     const std::string* convertedText) {
     const std::string& name = source.name;
     book_.topics.SetTopicFlags(name, source.spec.flags);
     // A topic whose text did not arrive is not kept: an empty copy would pass for the real one.
-    if (const CopyResult copied = CopyTopicText(from, source, workPath);
+    if (const CopyResult copied = convertedText ? WriteWorkBytes(*convertedText, workPath)
+                                                : CopyTopicText(from, source, workPath);
         copied != CopyResult::Copied) {
         book_.topics.RemoveTopic(name);
         ::unlink(workPath.c_str());
@@ -160,7 +211,7 @@ bool TOrganizer::ReplaceForDrop(const std::string& name) {
         const std::string& path = *stored;
         if (TopicEditorAt(path)) {
             busy.pause();
-            InfoBox(kBoxTitle, LoadMessage(message::EditedNoReplace), ShortenedName(name));
+            InfoBox(kBoxTitle, LoadMessage(message::EditedNoReplace), ShownName(name));
             return false;
         }
         // A work file that is gone already counts as deleted.

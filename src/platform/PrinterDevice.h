@@ -2,6 +2,8 @@
 // The seam to the printer: a print job draws on a PrinterDevice, which it asks the installed
 // PrinterProvider for after the user picked a printer. All positions are device dots, y grows
 // downwards, and a text is drawn with the top of its character cell at the given y.
+#include "platform/TextEncoding.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +103,9 @@ public:
     virtual bool setAbortProc(AbortProcedure procedure) = 0;
     // Why the last document call failed, in the spooler's words; empty when it gave none.
     virtual std::string failureReason() const { return {}; }
+    // What the texts given from now on are in; Windows-1252 until told otherwise. A device
+    // that can draw only Windows-1252 may ignore it.
+    virtual void setTextEncoding(TextEncoding encoding) { (void)encoding; }
 };
 
 // What a job is, for the dialog that picks its printer.

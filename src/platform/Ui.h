@@ -2,10 +2,13 @@
 // The seam between the program and the user: every message box, file dialog, one-line input,
 // modal dialog and busy cursor goes through the Ui installed at start-up. The core (which may
 // not include QtWidgets) sees windows only as opaque QWidget pointers.
+#include "platform/TextEncoding.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QWidget;
 class QDialog;
@@ -48,6 +51,12 @@ struct FileRequest {
     // Called with the chosen path before the dialog closes; false keeps the dialog open
     // (the hook of the original dialogs). Empty: every name is accepted.
     std::function<bool(const std::string& path)> accept;
+    // Further types the file can be saved as, each a filter of its own with the same pattern
+    // (Save Leafbook As: the Unicode notebook). `type` is the one offered first: 0 for
+    // filterDescription, i + 1 for otherTypes[i]; the chosen one is put in *chosenType.
+    std::vector<std::string> otherTypes;
+    int type = 0;
+    int* chosenType = nullptr;
 };
 
 inline constexpr const char* kTextFilesFilter = "Text Files (*.TXT)";
@@ -90,6 +99,15 @@ public:
     virtual std::optional<std::string> inputLine(QWidget* owner, const std::string& title,
                                                  const std::string& prompt,
                                                  const std::string& initial, int limit) = 0;
+    // One-line input of a notebook's text (a topic name): `initial` and the answer in
+    // `encoding`, `limit` in its bytes; the field takes only what the encoding can store.
+    virtual std::optional<std::string> inputStoredText(QWidget* owner, const std::string& title,
+                                                       const std::string& prompt,
+                                                       const std::string& initial, int limit,
+                                                       TextEncoding encoding) {
+        (void)encoding;
+        return inputLine(owner, title, prompt, initial, limit);
+    }
     // Runs a dialog modally and returns its result code.
     virtual int runDialog(QDialog* dialog) = 0;
 

@@ -28,6 +28,10 @@ int PainterPrinterDevice::Font::width(const QString& text) const {
     return qRound(sum);
 }
 
+QString PainterPrinterDevice::shown(std::string_view text) const {
+    return StoredTextToQString(text, encoding_);
+}
+
 PainterPrinterDevice::PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName,
                                            std::string portName)
     : device_(device), deviceName_(std::move(deviceName)), portName_(std::move(portName)) {}
@@ -51,7 +55,7 @@ int PainterPrinterDevice::printableHeight() const {
 }
 
 PrinterDevice::FontHandle PainterPrinterDevice::createFont(const FontSpec& spec) {
-    QFont font(AnsiToQString(spec.face));
+    QFont font(AnsiToQString(spec.face)); // a face name: the program's own text
     font.setStyleHint(QFont::TypeWriter); // a fixed-pitch stand-in when the face is missing
     font.setWeight(static_cast<QFont::Weight>(spec.weight));
     font.setUnderline(spec.underline);
@@ -96,7 +100,7 @@ TextMetrics PainterPrinterDevice::textMetrics() const {
 
 int PainterPrinterDevice::textExtent(std::string_view text) const {
     const Font* f = selected();
-    return f ? f->width(AnsiToQString(text)) : 0;
+    return f ? f->width(shown(text)) : 0;
 }
 
 int PainterPrinterDevice::tabbedTextExtent(std::string_view text) const {
@@ -104,7 +108,7 @@ int PainterPrinterDevice::tabbedTextExtent(std::string_view text) const {
     if (!f)
         return 0;
     return TabbedExtent(text, f->metrics.averageCharWidth(),
-                        [f](std::string_view run) { return f->width(AnsiToQString(run)); });
+                        [this, f](std::string_view run) { return f->width(shown(run)); });
 }
 
 void PainterPrinterDevice::draw(const QPoint& baseline, const QString& text) {
@@ -127,19 +131,19 @@ void PainterPrinterDevice::tabbedTextOut(int x, int y, std::string_view text, in
         return;
     const QFontMetrics& fm = f->metrics;
     if (text.find('\t') == std::string_view::npos) {
-        draw(QPoint(x, y + fm.ascent()), AnsiToQString(text));
+        draw(QPoint(x, y + fm.ascent()), shown(text));
         return;
     }
-    const auto measure = [f](std::string_view run) { return f->width(AnsiToQString(run)); };
+    const auto measure = [this, f](std::string_view run) { return f->width(shown(run)); };
     for (const TabRun& run : LayoutTabs(text, fm.averageCharWidth(), measure, x - tabOrigin))
-        draw(QPoint(tabOrigin + run.offset, y + fm.ascent()), AnsiToQString(run.text));
+        draw(QPoint(tabOrigin + run.offset, y + fm.ascent()), shown(run.text));
 }
 
 void PainterPrinterDevice::textOut(int x, int y, std::string_view text, TextAlign align) {
     const Font* f = selected();
     if (!f)
         return;
-    const QString s = AnsiToQString(text);
+    const QString s = shown(text);
     if (align == TextAlign::Right)
         x -= f->width(s);
     draw(QPoint(x, y + f->metrics.ascent()), s);
@@ -153,7 +157,7 @@ void PainterPrinterDevice::drawCentred(const DeviceRect& rect, std::string_view 
     usePainterFont();
     // no mnemonic flag: an ampersand is drawn as it is
     painter_.drawText(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
-                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, AnsiToQString(text));
+                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown(text));
 }
 
 int PainterPrinterDevice::startDoc(const std::string& documentName) {

@@ -1,12 +1,14 @@
 #pragma once
 // A PrinterDevice that paints with QPainter on a paged Qt device (a QPdfWriter). One device
-// dot is one device pixel; texts are Windows-1252 bytes.
+// dot is one device pixel; texts are bytes in the printout's encoding (Windows-1252, or UTF-8
+// for a notebook in UTF-8).
 //
 // Pages are painted as they are made, so memory stays flat however long the document is.
 // Qt's paged devices cannot withdraw what was painted: the subclasses paint into a temporary
 // file and hand it on (rename it into place, give it to the spooler) only when the document
 // ends, and throw it away when it is abandoned.
 #include "platform/PrinterDevice.h"
+#include "platform/TextEncoding.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -52,12 +54,17 @@ public:
     void abortDoc() override;
     bool setAbortProc(AbortProcedure procedure) override;
 
+    // The encoding of every text printed from now on.
+    void setTextEncoding(TextEncoding encoding) override { encoding_ = encoding; }
+
 protected:
     PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName, std::string portName);
     // Names the document before it is painted.
     virtual void nameDocument(const std::string& documentName) = 0;
     // Asks the abort procedure whether to go on (false once the user cancelled).
     bool keepGoing(int spoolCode = 0) const { return !abortProc_ || abortProc_(spoolCode); }
+    // A printed text as Qt draws it.
+    QString shown(std::string_view text) const;
 
 private:
     struct Font {
@@ -88,6 +95,7 @@ private:
     bool pageOpen_ = false;
     int pagesBegun_ = 0;
     AbortProcedure abortProc_;
+    TextEncoding encoding_ = TextEncoding::Windows1252;
 };
 
 } // namespace lfb

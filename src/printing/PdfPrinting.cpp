@@ -54,7 +54,7 @@ public:
 
 protected:
     void nameDocument(const std::string& documentName) override {
-        output_->writer->setTitle(AnsiToQString(documentName));
+        output_->writer->setTitle(shown(documentName));
         output_->writer->setCreator(QStringLiteral("LeafBooks"));
     }
 
@@ -79,30 +79,35 @@ std::unique_ptr<PrinterDevice> MakePdfPrinter(const std::string& path,
         output->writer->setPageLayout(*page.layout);
     else
         output->writer->setPageSize(QPageSize(QPageSize::A4));
-    return std::make_unique<PdfPrinter>(std::move(output), page.deviceName);
+    auto printer = std::make_unique<PdfPrinter>(std::move(output), page.deviceName);
+    printer->setTextEncoding(page.encoding);
+    return printer;
 }
 
-PdfPrinterProvider::PdfPrinterProvider(std::string path)
-    : path_(std::move(path)), previous_(installPrinterProvider(this)) {}
+PdfPrinterProvider::PdfPrinterProvider(std::string path, PdfPageSettings page)
+    : path_(std::move(path)), page_(std::move(page)), previous_(installPrinterProvider(this)) {}
 
 PdfPrinterProvider::~PdfPrinterProvider() {
     installPrinterProvider(previous_);
 }
 
 std::unique_ptr<PrinterDevice> PdfPrinterProvider::choosePrinter(QWidget*, const PrintRequest&) {
-    return MakePdfPrinter(path_);
+    return MakePdfPrinter(path_, page_);
 }
 
 bool PrintTopicsToPdf(const std::string& pdfPath, const std::string& title,
                       const std::string& header, const TopicSource& topics,
-                      const std::vector<std::string>& topicNames, bool withContents) {
+                      const std::vector<std::string>& topicNames, bool withContents,
+                      TextEncoding encoding) {
     // A file that cannot be made is reported before any printing starts.
     if (SafeReplace probe(pdfPath, SafeReplace::Options{.keepBackup = false}); !probe.begin()) {
         ShowSystemError(errno, LoadMessage(kCannotOpenForWriting), kPdfKind, pdfPath);
         return false;
     }
-    const PdfPrinterProvider pdf(pdfPath);
-    return PrintTopicList(nullptr, title, header, topics, topicNames, withContents);
+    PdfPageSettings page;
+    page.encoding = encoding;
+    const PdfPrinterProvider pdf(pdfPath, std::move(page));
+    return PrintTopicList(nullptr, title, header, topics, topicNames, withContents, {}, encoding);
 }
 
 } // namespace lfb

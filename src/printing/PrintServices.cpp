@@ -23,10 +23,11 @@ std::string_view UpToNul(std::string_view text) {
 } // namespace
 
 bool PrintTextBuffer(QWidget* owner, const std::string& title, std::string_view text,
-                     const std::string& outputFolder) {
+                     const std::string& outputFolder, TextEncoding encoding) {
     if (TPrintout::JobRunning())
         return false; // one job at a time
     TPrintout job(owner, title, 1);
+    job.SetTextEncoding(encoding);
     job.SetOutputFolder(outputFolder);
     job.SetHeader("");
     job.SetFooter("");
@@ -83,10 +84,12 @@ bool PrintTopic(TPrintout& job, const TopicSource& topics, const std::string& to
 
 bool PrintTopicList(QWidget* owner, const std::string& title, const std::string& header,
                     const TopicSource& topics, const std::vector<std::string>& topicNames,
-                    bool withContents, const std::string& outputFolder) {
+                    bool withContents, const std::string& outputFolder,
+                    TextEncoding encoding) {
     if (TPrintout::JobRunning())
         return false; // one job at a time
     TPrintout job(owner, title, static_cast<int>(topicNames.size()));
+    job.SetTextEncoding(encoding);
     job.SetOutputFolder(outputFolder);
     job.SetHeader(header);
     job.SetFooter("");

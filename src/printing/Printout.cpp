@@ -131,6 +131,7 @@ bool TPrintout::Start() {
         runningJob = nullptr; // the user cancelled: no message
         return false;
     }
+    printerDC_->setTextEncoding(encoding_);
     if (!spoolOk(printerDC_->startDoc(documentName_))) {
         abandonStart(false, false);
         return false;

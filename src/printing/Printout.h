@@ -41,6 +41,8 @@ public:
     void SetHeader(const std::string& text);
     void SetFooter(const std::string& text);
     void SetBoldNext() { boldNext_ = true; }
+    // What every text of the printout (title, header, lines) is in; set before Start.
+    void SetTextEncoding(TextEncoding encoding) { encoding_ = encoding; }
 
     // false after a cancel or when a page could not be begun or ended.
     bool PrintLine(std::string_view text);
@@ -94,6 +96,7 @@ private:
     std::string outputFolder_;
     std::string rule_;
     bool boldNext_ = false;
+    TextEncoding encoding_ = TextEncoding::Windows1252;
     std::unique_ptr<PrinterDevice> printerDC_;
     PrinterDevice::FontHandle normalFont_ = 0;
     PrinterDevice::FontHandle boldFont_ = 0;

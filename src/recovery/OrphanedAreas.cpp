@@ -87,6 +87,7 @@ void DiscardArea(const std::string& workDir) {
 bool AdoptArea(const OrphanedArea& area, Notebook& book) {
     book.workDir = area.workDir;
     book.fileCounter = NextCounter(area.record);
+    book.encoding = area.record.encoding;
     for (const RecordedTopic& topic : area.record.topics) {
         const std::string work = area.workDir + "/" + topic.workFile;
         const std::string unsaved = UnsavedPathOf(work);

@@ -68,6 +68,9 @@ bool WriteWorkAreaRecord(Notebook& book, const std::string& notebookPath) {
     text += "owner " + OwnerToken() + "\n";
     text += "notebook " + Encoded(notebookPath) + "\n";
     text += std::string("changed ") + (book.changed ? "1" : "0") + "\n";
+    // Only a UTF-8 notebook says so: a record without the line is Windows-1252.
+    if (book.encoding == TextEncoding::Utf8)
+        text += "encoding utf-8\n";
     const TStringDict& topics = book.topics;
     std::vector<const TStringDict::Entry*> made = topics.EntriesWithWorkFiles();
     if (topics.Failed())
@@ -117,6 +120,10 @@ std::optional<WorkAreaRecord> ReadWorkAreaRecord(const std::string& workDir) {
             int changed = 0;
             fields >> changed;
             record.changed = changed != 0;
+        } else if (key == "encoding") {
+            std::string name;
+            fields >> name;
+            record.encoding = name == "utf-8" ? TextEncoding::Utf8 : TextEncoding::Windows1252;
         } else if (key == "stored") {
             record.storedTopics = true;
         } else if (key == "gone") {

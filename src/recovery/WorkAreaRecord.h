@@ -29,6 +29,7 @@ struct WorkAreaRecord {
     std::string owner;    // OwnerToken() of the program that wrote it
     std::string notebook; // the notebook's path; empty for an untitled notebook
     bool changed = false;
+    TextEncoding encoding = TextEncoding::Windows1252; // of the names and the work files
     std::vector<RecordedTopic> topics;
     // The topics that had no work file yet are those of the notebook file that neither a
     // recorded topic nor `gone` names.

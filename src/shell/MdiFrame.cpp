@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
@@ -139,6 +140,10 @@ RVMDIFrame::RVMDIFrame(const std::string& title, std::string_view menuName, int 
 
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { updateMenus(); });
     showMenu(frameMenu_.get(), frameAccel_);
+}
+
+void RVMDIFrame::ShowStatus(const QString& text) {
+    statusBar()->showMessage(text, kStatusShownMs);
 }
 
 RVMDIFrame::~RVMDIFrame() {

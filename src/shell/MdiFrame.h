@@ -100,6 +100,12 @@ public:
     void Cascade();
     void ArrangeIcons();
 
+    // --- Status line ----------------------------------------------------------------------
+    // Shows `text` for a while in the status line at the foot of the frame, which appears
+    // the first time something is said there.
+    void ShowStatus(const QString& text);
+    static constexpr int kStatusShownMs = 15000;
+
 signals:
     // After the menu bar and accelerator table followed a change of the active child.
     void menusChanged();

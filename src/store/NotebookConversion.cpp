@@ -44,7 +44,8 @@ struct ConvertedTopic {
     std::string newName;
     std::string workPath;
     TopicFlags flags;
-    bool converted = false; // false when the work file was not there
+    bool converted = false;    // false when the work file was not there
+    bool inStoredFile = false; // the notebook file read has a record of the old name
 };
 
 void RemoveConvertedFiles(const std::vector<ConvertedTopic>& topics) {
@@ -108,8 +109,16 @@ bool ConvertNotebook(Notebook& book, TextEncoding to) {
     std::vector<ConvertedTopic> topics;
     topics.reserve(names.size());
     for (const std::string& name : names) {
-        ConvertedTopic topic{name, {}, book.topics.WorkPathOf(name).value_or(std::string()),
+        // A topic whose text is still only in the notebook file gets its work file here.
+        std::string workPath = book.topics.WorkPathOf(name).value_or(std::string());
+        if (book.topics.Failed()) {
+            RemoveConvertedFiles(topics);
+            return false; // reported
+        }
+        ConvertedTopic topic{name, {}, std::move(workPath),
                              book.topics.GetTopicFlags(name).value_or(TopicFlags{})};
+        const TStringDict::Entry* entry = book.topics.Find(name);
+        topic.inStoredFile = entry && entry->spec.inStoredFile;
         std::string text;
         topic.converted = !topic.workPath.empty() && ReadTextFile(topic.workPath, text);
         // A work file that is not there has nothing to convert; saving reports it.
@@ -143,13 +152,21 @@ bool ConvertNotebook(Notebook& book, TextEncoding to) {
     for (const ConvertedTopic& t : topics)
         if (t.converted)
             std::rename((t.workPath + kConvertedSuffix).c_str(), t.workPath.c_str());
-    // Removed first and added again: a converted name may equal another's old spelling.
-    for (const ConvertedTopic& t : topics)
-        book.topics.RemoveTopic(t.oldName);
+    // All removed first and added again: a converted name may equal another's old spelling.
+    // What the notebook file read still holds is noted as before: a record under a name that
+    // changed is one the notebook no longer has.
+    const std::vector<std::string> gone = book.topics.GoneFromStoredFile();
+    book.topics.Clear();
+    for (const std::string& name : gone)
+        book.topics.NoteGoneFromStoredFile(name);
     for (const ConvertedTopic& t : topics) {
         if (!book.topics.AddTopic(t.newName, t.workPath))
             return false; // only out of memory (message 5 shown): converted names are unique
         book.topics.SetTopicFlags(t.newName, t.flags);
+        if (t.inStoredFile && t.newName == t.oldName)
+            book.topics.NoteInStoredFile(t.newName);
+        else if (t.inStoredFile)
+            book.topics.NoteGoneFromStoredFile(t.oldName);
     }
     book.encoding = to;
     book.changed = true;

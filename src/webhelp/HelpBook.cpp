@@ -6,8 +6,10 @@
 #include "markup/Markup.h"
 #include "messages/Messages.h"
 #include "store/JString.h"
+#include "store/TopicText.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace lfb::webhelp {
@@ -105,9 +107,14 @@ struct ReadFailure {
     static constexpr std::size_t kNoFailure = ~std::size_t{0};
 };
 
-bool ReadTopicText(const std::string& workPath, const MarkupReader& reader, std::string& text,
-                   BookTopic& topic, ReadFailure& failure) {
-    if (!ReadWorkText(workPath.empty() ? nullptr : workPath.c_str(), text)) {
+// The topic's text read already from the notebook file (`stored`), or from its work file.
+bool ReadBookTopic(const std::string& workPath, std::optional<std::string>& stored,
+                   const MarkupReader& reader, std::string& text, BookTopic& topic,
+                   ReadFailure& failure) {
+    if (stored) {
+        text = std::move(*stored);
+        stored.reset();
+    } else if (!ReadWorkText(workPath.empty() ? nullptr : workPath.c_str(), text)) {
         failure.unopened = true;
         return false;
     }
@@ -171,11 +178,29 @@ std::optional<HelpBook> ReadHelpBook(TStringDict& topics, const HelpPaths& paths
     progress.SetStep(LoadMessage(rtf::kWritingTopicsMessage));
     // The work files are read by a few threads at once; only the calling one, which takes the
     // first part, shows its progress.
+    // A topic without a work file is read from the notebook file first, in name order (the
+    // file's own order), so that none is made for it.
     TopicIndex index;
     std::vector<std::string> workPaths(names.size());
+    std::vector<std::optional<std::string>> stored(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         index.emplace(names[i], sortedIndex[i]);
-        workPaths[i] = topics.WorkPathOf(names[i]).value_or(std::string());
+        if (std::optional<std::string> workPath = topics.MadeWorkPathOf(names[i])) {
+            workPaths[i] = std::move(*workPath);
+            continue;
+        }
+        std::string text;
+        switch (ReadTopicText(topics, names[i], text)) {
+        case TopicTextRead::Read:
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            stored[i] = std::move(text);
+            break;
+        case TopicTextRead::NotOpened: // told as its work file not opening
+            break;
+        case TopicTextRead::Reported:
+            return std::nullopt;
+        }
     }
     const MarkupReader reader(index, encoding);
     const std::size_t parts = WorkerThreads();
@@ -185,7 +210,7 @@ std::optional<HelpBook> ReadHelpBook(TStringDict& topics, const HelpPaths& paths
         for (std::size_t i = first; i < last; ++i) {
             if (part == 0)
                 progress.SetDetail(names[i]);
-            if (!ReadTopicText(workPaths[i], reader, text, book.topics[sortedIndex[i]],
+            if (!ReadBookTopic(workPaths[i], stored[i], reader, text, book.topics[sortedIndex[i]],
                                failures[part])) {
                 failures[part].topic = i;
                 return;

@@ -2,11 +2,16 @@
 #include "helpgen/HelpRtfWriter.h"
 #include "HelpFixture.h"
 #include "ScriptedUi.h"
+#include "NotebookBytes.h"
+#include "TempDir.h"
 #include "helpgen/HelpGeneration.h"
+#include "store/NotebookFile.h"
+#include "store/WorkArea.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace lfb::test {
 namespace {
@@ -330,6 +335,45 @@ TEST(HelpGeneration, ReportsAnRtfFileThatCannotBeMade) {
     EXPECT_FALSE(WriteHelpSources(book.topics, DeriveHelpPaths(notebook), settings, progress));
     EXPECT_THAT(ui.texts(), ElementsAre("Error occurred when opening RTF file : " +
                                         book.dir.file("missing/folder/X.RTF")));
+}
+
+} // namespace
+} // namespace lfb::test
+
+namespace lfb::test {
+namespace {
+
+// A notebook opened with its texts still in its file is written from there: no work file is
+// made, and the topic file is the one its work files give.
+TEST(RtfWriter, ReadsTopicsWithoutWorkFilesFromTheNotebookFile) {
+    ScriptedUi ui;
+    TempDir tmp;
+    const std::string notebook = tmp.file("MYBOOK.LFB");
+    const char ctrlZ = 26;
+    WriteFileBytes(notebook, NotebookBytes(kNotebookVersion)
+                                 .topic("Alpha", 0, 1, "See [~JUMP Beta] now.\r\nlone\rcr\n")
+                                 .topic("Beta", 0, 1, std::string("cut") + ctrlZ + "after\n")
+                                 .topic("Empty", 0, 1, "")
+                                 .topic("Gamma", 0, 1, "no end [~REF alpha]")
+                                 .str());
+    Notebook book;
+    book.workDir = *MakeWorkDir();
+    ASSERT_TRUE(LoadNotebook(book, notebook));
+    const auto workFiles = [&] {
+        return std::distance(std::filesystem::directory_iterator(book.workDir),
+                             std::filesystem::directory_iterator());
+    };
+    const HelpPaths paths = DeriveHelpPaths(notebook);
+    SilentHelpProgress progress;
+    ASSERT_TRUE(WriteHelpSources(book.topics, paths, HelpSettings{}, progress));
+    const std::string fromFile = ReadFileBytes(paths.rtf);
+    EXPECT_EQ(workFiles(), 0);
+    for (const std::string& name : book.topics.SortedNames())
+        ASSERT_TRUE(book.topics.WorkPathOf(name));
+    ASSERT_TRUE(WriteHelpSources(book.topics, paths, HelpSettings{}, progress));
+    EXPECT_EQ(ReadFileBytes(paths.rtf), fromFile);
+    EXPECT_THAT(ui.boxes, IsEmpty());
+    RemoveWorkArea(book);
 }
 
 } // namespace

@@ -64,9 +64,12 @@ protected:
         ImportIdLine().clear();
     }
 
-    // Writes a notebook file holding `topics` at `path` (relative to the test's directory).
-    std::string WriteNotebook(const std::string& path, const Topics& topics) {
+    // Writes a notebook file holding `topics` at `path` (relative to the test's directory),
+    // the names and texts in `encoding`.
+    std::string WriteNotebook(const std::string& path, const Topics& topics,
+                              TextEncoding encoding = TextEncoding::Windows1252) {
         Notebook book;
+        book.encoding = encoding;
         book.workDir = *MakeWorkDir();
         for (const auto& [name, text] : topics) {
             const std::string work = NextWorkFileName(book);

@@ -2,11 +2,15 @@
 // order, with which header and whether a table of contents follows.
 #include "OrganizerFixture.h"
 #include "RecordingPrinter.h"
+#include "TextSamples.h"
 #include "organizer/PrintTitles.h"
+#include "printing/PdfPrinting.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace lfb::test {
 namespace {
@@ -71,6 +75,42 @@ protected:
 
     RecordingPrinterProvider printers;
 };
+
+// The text of a PDF as pdftotext reads it.
+std::string PdfText(const std::string& path) {
+    std::string text;
+    if (FILE* out = ::popen(("pdftotext -enc UTF-8 '" + path + "' - 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+            text.append(buffer, n);
+        ::pclose(out);
+    }
+    return text;
+}
+
+TEST_F(PrintCommands, AUnicodeNotebookPrintsEveryCharacterToPdf) {
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Topics topics;
+    for (const TextSample& s : kTextSamples)
+        topics.push_back({std::string(s.label) + " " + s.utf8, std::string("text ") + s.utf8 + "\n"});
+    TOrganizer* organizer = Open(WriteNotebook("u.lfb", topics, TextEncoding::Utf8));
+    const std::string pdf = dir.file("u.pdf");
+    const PdfPrinterProvider printer(pdf);
+    ui.inputs.push_back(std::string("Title \xC5\x81\xC3\xB3" "d\xC5\xBA"));
+    Run(organizer, CommandId::PrintAllTopics);
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Title \xC5\x81\xC3\xB3" "d\xC5\xBA"), std::string::npos) << text;
+    for (const TextSample& s : kTextSamples) {
+        // pdftotext gives a combining mark as it is or composed with its letter; and it does
+        // not give back characters beyond U+FFFF from Qt's PDF (the emoji is drawn, but Qt's
+        // map from glyphs to text stops at U+FFFF).
+        if (std::string(s.label) == "combining" || std::string(s.label) == "emoji")
+            continue;
+        EXPECT_NE(text.find(std::string("text ") + s.utf8), std::string::npos) << s.label;
+        EXPECT_NE(text.find(std::string(s.label) + " " + s.utf8), std::string::npos) << s.label;
+    }
+}
 
 TEST_F(PrintCommands, PrintAllAsksForTheTitleAndPrintsEveryTopicWithContents) {
     TOrganizer* organizer = OpenBook();

@@ -2,6 +2,7 @@
 // and text, the questions about names the receiver has already, and what stops a drop.
 #include "OrganizerFixture.h"
 
+#include "TextSamples.h"
 #include "fileio/TextFile.h"
 
 #include <fstream>
@@ -88,6 +89,53 @@ TEST_F(TopicTransferTest, CopiesNameSettingsAndTextIntoTheNextNumberedWorkFiles)
     TOrganizer* reread = Open("B.LFB");
     EXPECT_EQ(ListNames(reread), (Names{"a", "c", "m", "n"}));
     EXPECT_EQ(TextOf(WorkPath(reread, "a")), TextOf(WorkPath(source, "a")));
+}
+
+TEST_F(TopicTransferTest, BetweenEncodingsTopicsArriveConvertedOrAreRefusedByName) {
+    Topics unicode;
+    for (const TextSample& s : kTextSamples)
+        unicode.push_back({std::string(s.label) + " " + s.utf8, std::string(s.utf8) + "\n"});
+    TOrganizer* source = Open(WriteNotebook("U.LFB", unicode, TextEncoding::Utf8));
+    TOrganizer* target = Open(WriteNotebook("A.LFB", {{"mine", "m"}}));
+    std::vector<int> all(unicode.size());
+    std::iota(all.begin(), all.end(), 0);
+    Drop(source, all, target);
+
+    Names arrived{"mine"};
+    std::vector<std::string> refusals;
+    for (const TextSample& s : kTextSamples) {
+        if (!s.windows1252) {
+            refusals.push_back("Topic '" +
+                               ShortenedName(std::string(s.label) + " " +
+                                             MessageText(s.utf8, TextEncoding::Utf8)) +
+                               "' holds the character " + CodePointName(s.outside) +
+                               ", which Windows-1252 does not have.\nIt was not copied.");
+            continue;
+        }
+        const std::string name = std::string(s.label) + " " + s.windows1252;
+        arrived.push_back(name);
+        EXPECT_EQ(TextOf(WorkPath(target, name)), std::string(s.windows1252) + "\n") << s.label;
+    }
+    Names listed = ListNames(target);
+    std::sort(listed.begin(), listed.end());
+    std::sort(arrived.begin(), arrived.end());
+    EXPECT_EQ(listed, arrived);
+    EXPECT_EQ(ui.texts(), refusals);
+
+    // Back into a Unicode notebook they come as they were.
+    TOrganizer* back = Open(WriteNotebook("B.LFB", {}, TextEncoding::Utf8));
+    ui.boxes.clear();
+    std::vector<int> rows(static_cast<std::size_t>(target->TopicList()->Count()));
+    std::iota(rows.begin(), rows.end(), 0);
+    Drop(target, rows, back);
+    EXPECT_TRUE(ui.boxes.empty());
+    for (const TextSample& s : kTextSamples) {
+        if (s.windows1252) {
+            EXPECT_EQ(TextOf(WorkPath(back, std::string(s.label) + " " + s.utf8)),
+                      std::string(s.utf8) + "\n")
+                << s.label;
+        }
+    }
 }
 
 TEST_F(TopicTransferTest, ADuplicateAnsweredNoIsSkippedAndTheRestArrive) {

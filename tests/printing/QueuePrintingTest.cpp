@@ -184,6 +184,34 @@ TEST_F(QueuePrintingTest, TextOnlyQueueGetsThePagesAsTextInTheTextOnlyGeometry) 
     EXPECT_THAT(ui.boxes, ::testing::IsEmpty());
 }
 
+// A text-only queue set to a character set of its own prints in it; what that set lacks
+// comes out as '?' rather than losing the whole job. One left at the driver's plain ASCII
+// gets Windows-1252.
+TEST_F(QueuePrintingTest, TextOnlyQueuePrintsInItsCharacterSet) {
+    const std::string text = "\x80 caf\xe9 \x93quoted\x94\r\n"; // Windows-1252
+    struct Case {
+        const char* queue;
+        const char* encoding; // set on the queue; nullptr: the driver's default
+        std::string expected;
+    };
+    for (const Case& c : {Case{"Latin9", "ISO-8859-15", "\xa4 caf\xe9 ?quoted?"},
+                          Case{"Plain", nullptr, "\x80 caf\xe9 \x93quoted\x94"}}) {
+        ASSERT_EQ(cups_.addTextOnlyQueue(c.queue), "");
+        if (c.encoding) {
+            ASSERT_EQ(cups_.admin("lpadmin", {"-p", c.queue, "-o",
+                                              std::string("PrinterEncoding=") + c.encoding}),
+                      "");
+        }
+        {
+            const QueuePrinterProvider printer(c.queue);
+            ASSERT_TRUE(PrintTextBuffer(nullptr, "Characters", text));
+        }
+        ASSERT_TRUE(cups_.waitUntilIdle(30));
+        EXPECT_THAT(ReadAll(cups_.output(c.queue)), HasSubstr(c.expected)) << c.queue;
+    }
+    EXPECT_THAT(ui.boxes, ::testing::IsEmpty());
+}
+
 TEST_F(QueuePrintingTest, CupsPdfQueueWritesThePages) {
     if (const std::string why = cups_.addCupsPdfQueue("CupsPdf"); !why.empty())
         GTEST_SKIP() << why;
@@ -288,6 +316,22 @@ const RefusalCase kRefusalCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Spooler, QueueRefusal, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// lfb print --printer alone lists the queues: name, description, where the output goes, kind.
+TEST_F(QueuePrintingTest, LfbListsTheQueues) {
+    ASSERT_EQ(cups_.addTextOnlyQueue("Text"), "");
+    ASSERT_EQ(cups_.addPdfQueue("Pdf"), "");
+    ASSERT_EQ(cups_.admin("cupsreject", {"Pdf"}), "");
+    const ProgramResult r =
+        RunProgram(LFB_BINARY, {.args = {"print", "--printer"},
+                                .env = {{"CUPS_SERVER", cups_.socket()},
+                                        {"QT_QPA_PLATFORM", "offscreen"}}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Pdf\tPDF file Pdf\tfile://" + cups_.output("Pdf") +
+                         "\t(PDF, not accepting jobs)\n"
+                         "Text\tGeneric / Text Only\tfile://" + cups_.output("Text") +
+                         "\t(text only)\n");
+}
 
 // The queue goes away while the pages are made: the job is refused when it is handed over,
 // and the user is told why.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace lfb {
@@ -166,6 +167,12 @@ TEST_F(NotebookEncodingTest, ConvertingToUnicodeAndBackGivesTheSameNotebooks) {
     ASSERT_TRUE(ConvertNotebook(book, TextEncoding::Utf8));
     EXPECT_EQ(book.encoding, TextEncoding::Utf8);
     EXPECT_TRUE(book.changed);
+    // What the file read holds under names that changed is no longer the notebook's (a
+    // recovery must not bring it back); a name that stayed still stands for its record.
+    std::vector<std::string> gone = book.topics.GoneFromStoredFile();
+    std::sort(gone.begin(), gone.end());
+    EXPECT_EQ(gone, (std::vector<std::string>{SampleName(kTextSamples[5], kTextSamples[5].windows1252),
+                                              SampleName(kTextSamples[7], kTextSamples[7].windows1252)}));
     EXPECT_EQ(saved(), AnsiNotebook(true));
     book.changed = false;
     ASSERT_TRUE(ConvertNotebook(book, TextEncoding::Windows1252));

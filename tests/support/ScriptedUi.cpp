@@ -37,8 +37,14 @@ std::optional<std::string> ScriptedUi::chooseFile(const FileRequest& request) {
         auto choice = files.front();
         files.pop_front();
         // A rejected name keeps the dialog open: the next queued name is offered.
-        if (!choice || !request.accept || request.accept(*choice))
+        if (!choice || !request.accept || request.accept(*choice)) {
+            if (choice && request.chosenType) {
+                *request.chosenType = fileTypes.empty() ? request.type : fileTypes.front();
+                if (!fileTypes.empty())
+                    fileTypes.pop_front();
+            }
             return choice;
+        }
     }
     return std::nullopt;
 }

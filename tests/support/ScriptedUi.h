@@ -33,6 +33,8 @@ public:
     // Answers, used in order.
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> files;
+    // The file type chosen with each file that a request with types gets (else its own).
+    std::deque<int> fileTypes;
     std::deque<std::optional<std::string>> inputs;
     // Each runs one modal dialog (it may drive the dialog's widgets) and returns its result.
     std::deque<std::function<int(QDialog*)>> dialogs;

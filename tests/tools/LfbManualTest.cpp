@@ -109,7 +109,7 @@ TEST(LfbManual, NamesTheCommandsAndOptionsOfTheHelp) {
 // The other programs have no commands: their OPTIONS and their --help.
 TEST(ProgramManuals, NameTheOptionsOfTheHelp) {
     std::vector<std::pair<const char*, std::string>> programs = {
-        {LFBHC_BINARY, MANUALS "/lfbhc.1"}};
+        {LFBHC_BINARY, MANUALS "/lfbhc.1"}, {LFBCHM_BINARY, MANUALS "/lfbchm.1"}};
 #ifdef LEAFBOOKS_BINARY
     programs.emplace_back(LEAFBOOKS_BINARY, MANUALS "/leafbooks.1");
 #endif

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +81,29 @@ TEST_F(LfbPrint, WritesEveryTopicAndTheContentsIntoAPdf) {
     EXPECT_THAT(text, HasSubstr("Field Notes\n"));
     EXPECT_THAT(text, HasSubstr("Page 1"));
     EXPECT_THAT(text.substr(contents), HasSubstr("Zeta....."));
+}
+
+TEST_F(LfbPrint, AUtf8NotebookPrintsEveryCharacterOfItsTextsAndTitle) {
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale on this system";
+    std::setlocale(LC_CTYPE, "C");
+    const auto utf8 = [&](std::vector<std::string> args, const std::string& input = {}) {
+        return test::RunProgram(LFB_BINARY,
+                                {.args = std::move(args),
+                                 .env = {{"LC_ALL", "C.UTF-8"}},
+                                 .unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"},
+                                 .input = input,
+                                 .folder = tmp.path()});
+    };
+    ASSERT_EQ(utf8({"add", "u.lfb", "Start"}, "first\n").status, 0);
+    ASSERT_EQ(utf8({"convert", "u.lfb", "--unicode"}).status, 0);
+    ASSERT_EQ(utf8({"add", "u.lfb", "Łódź"}, "Αθήνα → Łódź\nZürich €\n").status, 0);
+    const Outcome r = utf8({"print", "u.lfb", "--pdf", "out.pdf", "--title", "Übersicht Łódź"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = PdfText(tmp.file("out.pdf"));
+    EXPECT_THAT(text, HasSubstr("Übersicht Łódź\n"));
+    EXPECT_THAT(text, HasSubstr("Αθήνα → Łódź\nZürich €\n"));
+    EXPECT_THAT(text, HasSubstr("Łódź....."));
 }
 
 TEST_F(LfbPrint, TitleDefaultsToTheNotebookName) {

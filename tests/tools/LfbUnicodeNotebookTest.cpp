@@ -198,6 +198,9 @@ TEST_F(LfbUnicodeNotebook, HelpEscapesEveryCharacterAndReadsBack) {
     const Result compiled =
         test::RunProgram(LFBHC_BINARY, std::vector<std::string>{tmp.file("u.HPJ")});
     ASSERT_EQ(compiled.status, 0) << compiled.out << compiled.err;
+    // WinHelp files hold one 8-bit code page: the compiler says where a fallback was used.
+    EXPECT_THAT(compiled.out + compiled.err,
+                HasSubstr("Warning 4657: Character U+0141 is not in the Windows-1252 code page"));
     help::HelpFile file;
     std::string error;
     ASSERT_TRUE(help::readHelpFile(tmp.file("u.HLP"), file, error)) << error;

@@ -26,6 +26,11 @@ std::vector<Case> Cases() {
         {LFBHC_BINARY, {}, 2, ""},
         {LFBHC_BINARY, {"--bogus"}, 2, ""},
         {LFBHC_BINARY, {"a.hpj", "b.hpj"}, 2, ""},
+        {LFBCHM_BINARY, {"--version"}, 0, "lfbchm (LeafBooks) "},
+        {LFBCHM_BINARY, {"--help"}, 0, "Usage: lfbchm PROJECT.HHP"},
+        {LFBCHM_BINARY, {}, 2, ""},
+        {LFBCHM_BINARY, {"-x"}, 2, ""},
+        {LFBCHM_BINARY, {"a.hhp", "--", "b.hhp"}, 2, ""},
     };
 #ifdef LEAFBOOKS_BINARY
     const std::vector<Case> program = {

@@ -1,7 +1,11 @@
 // Web help written from a notebook: the folder and its pages, what each page links to, the
 // text as written (Unicode, hostile text), the failures, and the folder replaced as a whole.
+#include "NotebookBytes.h"
 #include "ScriptedUi.h"
+#include "TempDir.h"
 #include "helpgen/HelpFixture.h"
+#include "store/NotebookFile.h"
+#include "store/WorkArea.h"
 #include "webhelp/HelpBook.h"
 #include "webhelp/HtmlPages.h"
 #include "webhelp/WebHelpWriter.h"
@@ -10,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace lfb::test {
 namespace {
@@ -232,6 +237,49 @@ TEST_F(WebHelp, AFolderThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(Write());
     fs::permissions(book.dir.path(), fs::perms::owner_all);
     EXPECT_THAT(ui.texts(), ElementsAre("Error occurred when creating HTML file : " + paths.web));
+}
+
+} // namespace
+} // namespace lfb::test
+
+namespace lfb::test {
+namespace {
+
+// A notebook opened with its texts still in its file gives the pages its work files give,
+// and no work file is made for it.
+TEST(WebHelpFromTheNotebookFile, MakesNoWorkFilesAndTheSamePages) {
+    ScriptedUi ui;
+    TempDir tmp;
+    const std::string notebook = tmp.file("MYBOOK.LFB");
+    const char ctrlZ = 26;
+    WriteFileBytes(notebook, NotebookBytes(kNotebookVersion)
+                                 .topic("Alpha", 0, 1, "See [~JUMP Beta] now.\r\nlone\rcr\n")
+                                 .topic("Beta", 0, 1, std::string("cut") + ctrlZ + "after\n")
+                                 .topic("Empty", 0, 1, "")
+                                 .topic("Gamma", 0, 1, "no end [~REF alpha]")
+                                 .str());
+    Notebook book;
+    book.workDir = *MakeWorkDir();
+    ASSERT_TRUE(LoadNotebook(book, notebook));
+    const HelpPaths paths = DeriveHelpPaths(notebook);
+    HelpSettings settings;
+    settings.title = "My Help";
+    SilentHelpProgress progress;
+    const auto pages = [&] {
+        std::map<std::string, std::string> bytes;
+        for (const auto& entry : fs::directory_iterator(paths.web))
+            bytes[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+        return bytes;
+    };
+    ASSERT_TRUE(webhelp::WriteWebHelp(book.topics, paths, settings, progress));
+    const auto fromFile = pages();
+    EXPECT_EQ(std::distance(fs::directory_iterator(book.workDir), fs::directory_iterator()), 0);
+    for (const std::string& name : book.topics.SortedNames())
+        ASSERT_TRUE(book.topics.WorkPathOf(name));
+    ASSERT_TRUE(webhelp::WriteWebHelp(book.topics, paths, settings, progress));
+    EXPECT_EQ(pages(), fromFile);
+    EXPECT_THAT(ui.boxes, IsEmpty());
+    RemoveWorkArea(book);
 }
 
 } // namespace

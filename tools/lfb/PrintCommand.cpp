@@ -5,12 +5,12 @@
 #include "NotebookSession.h"
 #include "TerminalText.h"
 
+#include "messages/Messages.h"
 #include "platform/cups/CupsQueue.h"
 #include "printing/PdfPrinting.h"
 #include "printing/PrintServices.h"
 #include "printing/QueuePrinting.h"
 #include "printing/TopicSource.h"
-#include "messages/Messages.h"
 
 #include <QGuiApplication>
 
@@ -80,13 +80,14 @@ int RunPrint(const CommandLine& line) {
     const std::string pdf = pdfGiven ? *pdfGiven : std::string();
     // As Print All Topics: the title starts as the notebook's name; trailing blanks go.
     const std::string* titleGiven = line.value(kPrintTitleOption);
+    // The printout's texts are in the notebook's encoding, the title too.
+    const TerminalText terminal = TerminalText::For(line, notebook);
     const std::optional<std::string> converted =
-        titleGiven ? TerminalText::For(line).toNotebook(*titleGiven, "title") : notebook;
+        titleGiven ? terminal.toNotebook(*titleGiven, "title") : notebook;
     if (!converted)
         return kExitFailure;
     std::string title = *converted;
-    if (title.size() > kTitleLimit)
-        title.resize(kTitleLimit);
+    title.resize(CharacterBoundary(title, kTitleLimit, terminal.notebookEncoding()));
     TrimRight(title);
     if (title.empty())
         return UsageError("the title is empty");
@@ -109,10 +110,12 @@ int RunPrint(const CommandLine& line) {
     if (queue) {
         const QueuePrinterProvider printer(*queue);
         return PrintTopicList(nullptr, title, title, topics, topics.names(), true) ? kExitSuccess
-                                                                                    : kExitFailure;
+                                                                                   : kExitFailure;
     }
-    return PrintTopicsToPdf(pdf, title, title, topics, topics.names()) ? kExitSuccess
-                                                                       : kExitFailure;
+    return PrintTopicsToPdf(pdf, title, title, topics, topics.names(), true,
+                            session.book().encoding)
+               ? kExitSuccess
+               : kExitFailure;
 }
 
 } // namespace lfb::tool

@@ -3,15 +3,11 @@
 // then a line with the compiled file's size against the pages'; the exit status is 0 when the
 // file was written.
 #include "chmcompiler/ChmCompiler.h"
-#include "version/Version.h"
+#include "helpcompiler/CompilerCommandLine.h"
 
 #include <cstdio>
-#include <string>
 
 namespace {
-
-constexpr int kExitErrors = 1;
-constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
     "Usage: lfbchm PROJECT.HHP\n"
@@ -26,36 +22,14 @@ constexpr const char* kUsage =
     "  -h, --help  show this help\n"
     "  --version   show the version\n";
 
-int UsageError(const std::string& text) {
-    std::fprintf(stderr, "lfbchm: %s\nTry 'lfbchm --help'.\n", text.c_str());
-    return kExitUsage;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string project;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (!optionsEnded && word == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (word == "--help" || word == "-h")) {
-            std::fputs(kUsage, stdout);
-            return std::fflush(stdout) == 0 ? 0 : kExitErrors;
-        } else if (!optionsEnded && word == "--version") {
-            return lfb::PrintVersion("lfbchm") ? 0 : kExitErrors;
-        } else if (!optionsEnded && word.size() > 1 && word[0] == '-') {
-            return UsageError("unknown option '" + word + "'");
-        } else if (!project.empty()) {
-            return UsageError("one project at a time");
-        } else {
-            project = word;
-        }
-    }
-    if (project.empty())
-        return UsageError("no project named");
-    const lfb::chm::ChmResult result = lfb::chm::CompileChmProject(project);
+    const lfb::hc::CompilerCommandLine line =
+        lfb::hc::ReadCompilerCommandLine(argc, argv, "lfbchm", kUsage);
+    if (line.exitNow)
+        return *line.exitNow;
+    const lfb::chm::ChmResult result = lfb::chm::CompileChmProject(line.project);
     for (const lfb::hc::Diagnostic& d : result.diagnostics.all())
         std::printf("%s\n", lfb::hc::Diagnostics::format(d).c_str());
     if (result.ok) {
@@ -67,5 +41,5 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(result.pageBytes), percent);
     }
     std::fflush(stdout);
-    return result.ok ? 0 : kExitErrors;
+    return result.ok ? 0 : lfb::hc::kCompilerExitErrors;
 }

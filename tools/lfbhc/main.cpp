@@ -1,16 +1,12 @@
 // lfbhc PROJECT.HPJ: compiles a help project into PROJECT.HLP beside it. Its messages go to
 // standard output one a line ("Warning NNNN: ..." / "Error NNNN: ..."), as help-compiler
 // logs are read; the exit status is 0 when the help file was written.
+#include "helpcompiler/CompilerCommandLine.h"
 #include "helpcompiler/HelpCompiler.h"
-#include "version/Version.h"
 
 #include <cstdio>
-#include <string>
 
 namespace {
-
-constexpr int kExitErrors = 1;
-constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
     "Usage: lfbhc PROJECT.HPJ\n"
@@ -24,38 +20,16 @@ constexpr const char* kUsage =
     "  -h, --help  show this help\n"
     "  --version   show the version\n";
 
-int UsageError(const std::string& text) {
-    std::fprintf(stderr, "lfbhc: %s\nTry 'lfbhc --help'.\n", text.c_str());
-    return kExitUsage;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string project;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (!optionsEnded && word == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (word == "--help" || word == "-h")) {
-            std::fputs(kUsage, stdout);
-            return std::fflush(stdout) == 0 ? 0 : kExitErrors;
-        } else if (!optionsEnded && word == "--version") {
-            return lfb::PrintVersion("lfbhc") ? 0 : kExitErrors;
-        } else if (!optionsEnded && word.size() > 1 && word[0] == '-') {
-            return UsageError("unknown option '" + word + "'");
-        } else if (!project.empty()) {
-            return UsageError("one project at a time");
-        } else {
-            project = word;
-        }
-    }
-    if (project.empty())
-        return UsageError("no project named");
-    const lfb::hc::CompileResult result = lfb::hc::CompileProject(project);
+    const lfb::hc::CompilerCommandLine line =
+        lfb::hc::ReadCompilerCommandLine(argc, argv, "lfbhc", kUsage);
+    if (line.exitNow)
+        return *line.exitNow;
+    const lfb::hc::CompileResult result = lfb::hc::CompileProject(line.project);
     for (const lfb::hc::Diagnostic& d : result.diagnostics.all())
         std::printf("%s\n", lfb::hc::Diagnostics::format(d).c_str());
     std::fflush(stdout);
-    return result.ok ? 0 : kExitErrors;
+    return result.ok ? 0 : lfb::hc::kCompilerExitErrors;
 }

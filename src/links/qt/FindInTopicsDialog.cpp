@@ -1,6 +1,7 @@
 #include "links/qt/FindInTopicsDialog.h"
 
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/StorableText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -14,22 +15,22 @@ namespace lfb {
 
 namespace {
 
-QStringList Row(const TopicMatch& m) {
-    return {AnsiToQString(m.topic), QString::number(m.line + 1), AnsiToQString(m.lineText)};
+QStringList Row(const TopicMatch& m, TextEncoding encoding) {
+    return {StoredTextToQString(m.topic, encoding), QString::number(m.line + 1),
+            StoredTextToQString(m.lineText, encoding)};
 }
 
 } // namespace
 
 FindInTopicsDialog::FindInTopicsDialog(QWidget* owner, TextsFactory texts, const std::string& text,
-                                       bool caseSensitive, int limit)
+                                       bool caseSensitive, int limit, TextEncoding encoding)
     : TopicPlacesDialog(owner, QStringLiteral("Find in Topics"), QString(),
                         {QStringLiteral("Topic"), QStringLiteral("Line"), QStringLiteral("Text")}),
-      makeTexts_(std::move(texts)), text_(new QLineEdit(this)),
+      makeTexts_(std::move(texts)), encoding_(encoding), text_(new QLineEdit(this)),
       case_(new QCheckBox(QStringLiteral("Case &Sensitive"), this)),
       find_(new QPushButton(QStringLiteral("&Find"), this)) {
     setObjectName(QStringLiteral("FindInTopicsDialog"));
-    text_->setMaxLength(limit);
-    text_->setText(AnsiToQString(text));
+    MakeStorableField(text_, encoding, limit, text);
     text_->selectAll();
     case_->setChecked(caseSensitive);
     find_->setDefault(true);
@@ -67,7 +68,7 @@ void FindInTopicsDialog::Start() {
     search_.reset();
     results_.clear();
     ClearRows();
-    pattern_ = QStringToAnsi(text_->text());
+    pattern_ = QStringToStoredText(text_->text(), encoding_).value_or(std::string());
     caseSensitive_ = case_->isChecked();
     if (pattern_.empty()) {
         SetCaption({});
@@ -91,7 +92,7 @@ bool FindInTopicsDialog::RunSlice() {
     std::vector<QStringList> rows;
     rows.reserve(found.size());
     for (TopicMatch& m : found) {
-        rows.push_back(Row(m));
+        rows.push_back(Row(m, encoding_));
         results_.push_back(std::move(m));
     }
     AddRows(rows);

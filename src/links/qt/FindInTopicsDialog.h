@@ -4,6 +4,7 @@
 // Choosing a line tells the owner which match to open.
 #include "links/TextSearch.h"
 #include "links/qt/TopicPlacesDialog.h"
+#include "platform/TextEncoding.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -27,8 +28,10 @@ public:
     // A slice of the search runs this long before the window takes its events again.
     static constexpr int kSliceMs = 15;
 
+    // `text`, the texts searched and what is found are bytes in `encoding`.
     FindInTopicsDialog(QWidget* owner, TextsFactory texts, const std::string& text,
-                       bool caseSensitive, int limit);
+                       bool caseSensitive, int limit,
+                       TextEncoding encoding = TextEncoding::Windows1252);
     ~FindInTopicsDialog() override;
 
     // Starts searching for the field's text (a search still running is dropped).
@@ -53,6 +56,7 @@ private:
     void showProgress();
 
     TextsFactory makeTexts_;
+    TextEncoding encoding_;
     QLineEdit* text_;
     QCheckBox* case_;
     QPushButton* find_;

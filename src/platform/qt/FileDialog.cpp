@@ -50,8 +50,17 @@ RequestFileDialog::RequestFileDialog(const FileRequest& request)
     setOption(QFileDialog::DontUseNativeDialog);
     setWindowTitle(AnsiToQString(request.title));
     setDirectory(QDir::currentPath());
-    if (!request.filterDescription.empty() || !request.filterPattern.empty())
-        setNameFilter(NameFilter(request));
+    if (!request.filterDescription.empty() || !request.filterPattern.empty()) {
+        QStringList filters{NameFilter(request)};
+        for (const std::string& type : request.otherTypes) {
+            FileRequest other = request;
+            other.filterDescription = type;
+            filters.append(NameFilter(other));
+        }
+        setNameFilters(filters);
+        if (request.type > 0 && request.type < filters.size())
+            selectNameFilter(filters.at(request.type));
+    }
     setDefaultSuffix(AnsiToQString(request.defaultExtension));
     if (request.kind == FileRequest::Kind::Save) {
         setAcceptMode(QFileDialog::AcceptSave);
@@ -90,6 +99,10 @@ void RequestFileDialog::accept() {
     if (request_.accept && !request_.accept(QStringToPath(chosen.filePath())))
         return; // rejected: the dialog stays open
     QFileDialog::accept();
+}
+
+int RequestFileDialog::ChosenType() const {
+    return std::max(0, static_cast<int>(nameFilters().indexOf(selectedNameFilter())));
 }
 
 std::string RequestFileDialog::ChosenPath() const {

@@ -13,6 +13,8 @@ public:
     explicit RequestFileDialog(const FileRequest& request);
     // The confirmed path (native bytes), valid after the dialog was accepted.
     std::string ChosenPath() const;
+    // Which of the request's types the chosen filter is (0: the first).
+    int ChosenType() const;
 
     // The filter Qt shows: the description, with the pattern added when it does not name it.
     static QString NameFilter(const FileRequest& request);

@@ -1,6 +1,7 @@
 #include "platform/qt/FindDialog.h"
 
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/StorableText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -11,13 +12,13 @@
 
 namespace lfb {
 
-FindDialog::FindDialog(QWidget* owner, const std::string& text, bool caseSensitive, int limit)
+FindDialog::FindDialog(QWidget* owner, const std::string& text, bool caseSensitive, int limit,
+                       TextEncoding encoding)
     : QDialog(owner), text_(new QLineEdit(this)),
-      case_(new QCheckBox(QStringLiteral("Case &Sensitive"), this)) {
+      case_(new QCheckBox(QStringLiteral("Case &Sensitive"), this)), encoding_(encoding) {
     setObjectName(QStringLiteral("SearchDialog"));
     setWindowTitle(QStringLiteral("Search"));
-    text_->setMaxLength(limit);
-    text_->setText(AnsiToQString(text));
+    MakeStorableField(text_, encoding, limit, text);
     text_->selectAll();
     text_->setMinimumWidth(fontMetrics().averageCharWidth() * 32);
     case_->setChecked(caseSensitive);
@@ -40,7 +41,7 @@ FindDialog::FindDialog(QWidget* owner, const std::string& text, bool caseSensiti
 }
 
 std::string FindDialog::Text() const {
-    return QStringToAnsi(text_->text());
+    return QStringToStoredText(text_->text(), encoding_).value_or(std::string());
 }
 
 bool FindDialog::CaseSensitive() const {

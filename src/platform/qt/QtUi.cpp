@@ -5,10 +5,12 @@
 #include "platform/qt/FileDialog.h"
 #include "platform/qt/InputLineDialog.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/StorableText.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -79,6 +81,8 @@ std::optional<std::string> QtUi::chooseFile(const FileRequest& request) {
     std::string path = dialog.ChosenPath();
     if (path.empty())
         return std::nullopt;
+    if (request.chosenType)
+        *request.chosenType = dialog.ChosenType();
     // As the platform's dialogs did: the chosen file's folder becomes the current one.
     QDir::setCurrent(QFileInfo(PathToQString(path)).absolutePath());
     return path;
@@ -87,12 +91,22 @@ std::optional<std::string> QtUi::chooseFile(const FileRequest& request) {
 std::optional<std::string> QtUi::inputLine(QWidget* owner, const std::string& title,
                                            const std::string& prompt, const std::string& initial,
                                            int limit) {
-    InputLineDialog dialog(OwnerFor(owner), AnsiToQString(title), AnsiToQString(prompt),
-                           AnsiToQString(initial), limit);
+    return inputStoredText(owner, title, prompt, initial, limit, TextEncoding::Windows1252);
+}
+
+std::optional<std::string> QtUi::inputStoredText(QWidget* owner, const std::string& title,
+                                                 const std::string& prompt,
+                                                 const std::string& initial, int limit,
+                                                 TextEncoding encoding) {
+    InputLineDialog dialog(OwnerFor(owner), AnsiToQString(title), AnsiToQString(prompt), {},
+                           limit);
+    MakeStorableField(dialog.Field(), encoding, limit, initial);
+    dialog.Field()->selectAll();
     PrepareToRun(static_cast<QWidget&>(dialog));
     if (RunModal(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return QStringToAnsi(dialog.Text());
+    // The field holds only what the encoding can store.
+    return QStringToStoredText(dialog.Text(), encoding).value_or(std::string());
 }
 
 int QtUi::runDialog(QDialog* dialog) {

@@ -23,6 +23,10 @@ public:
     std::optional<std::string> inputLine(QWidget* owner, const std::string& title,
                                          const std::string& prompt, const std::string& initial,
                                          int limit) override;
+    std::optional<std::string> inputStoredText(QWidget* owner, const std::string& title,
+                                               const std::string& prompt,
+                                               const std::string& initial, int limit,
+                                               TextEncoding encoding) override;
     int runDialog(QDialog* dialog) override;
     void setBusyCursor(bool busy) override;
     void enableFrame(bool enable) override;
