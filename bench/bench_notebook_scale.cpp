@@ -1,7 +1,8 @@
 // An Organizer on notebooks of 1,000, 10,000, 100,000 and 1,000,000 topics of 256 bytes:
 // opening (read, list filled and drawn, program idle) and closing it, each beside one
 // sequential read of the notebook file; saving it beside a synced copy of the file; and
-// the topic dictionary taking every name, beside a plain hash map of the same names.
+// the topic dictionary taking every name (in no order, and in name order as a notebook file
+// gives them), beside a plain hash map of the same names.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "BenchNotebook.h"
 #include "Floor.h"
@@ -141,16 +142,21 @@ void FloorSyncedCopy(benchmark::State& state, std::size_t topics) {
     }
 }
 
-std::vector<std::string> NamesOf(std::size_t topics) {
+// The names in the order they are numbered (no order as names), or in name order, as
+// opening a notebook file gives them.
+std::vector<std::string> NamesOf(std::size_t topics, bool sorted = false) {
     std::vector<std::string> names;
     names.reserve(topics);
     for (std::size_t i = 0; i < topics; ++i)
         names.push_back(BenchTopicName(i));
+    if (sorted)
+        std::sort(names.begin(), names.end(),
+                  [](const std::string& a, const std::string& b) { return NameLess(a, b); });
     return names;
 }
 
-void AddNames(benchmark::State& state, std::size_t topics) {
-    const std::vector<std::string> names = NamesOf(topics);
+void AddNamesIn(benchmark::State& state, std::size_t topics, bool sorted) {
+    const std::vector<std::string> names = NamesOf(topics, sorted);
     const std::string workPath = "N0000000";
     for (auto _ : state) {
         auto dict = std::make_unique<TStringDict>();
@@ -161,6 +167,14 @@ void AddNames(benchmark::State& state, std::size_t topics) {
         dict.reset();
         state.ResumeTiming();
     }
+}
+
+void AddNames(benchmark::State& state, std::size_t topics) {
+    AddNamesIn(state, topics, false);
+}
+
+void AddSortedNames(benchmark::State& state, std::size_t topics) {
+    AddNamesIn(state, topics, true);
 }
 
 void FloorHashMap(benchmark::State& state, std::size_t topics) {
@@ -195,6 +209,7 @@ std::vector<std::pair<std::string, std::string>> Register() {
                                        {"Save", SaveOpened},
                                        {"FloorSyncedCopy", FloorSyncedCopy},
                                        {"AddNames", AddNames},
+                                       {"AddSortedNames", AddSortedNames},
                                        {"FloorHashMap", FloorHashMap}})
             benchmark::RegisterBenchmark(Named(what, n).c_str(), fn, n)
                 ->Unit(benchmark::kMillisecond)
@@ -205,6 +220,7 @@ std::vector<std::pair<std::string, std::string>> Register() {
         pairs.push_back({Named("Close", n), Named("FloorReadNotebook", n)});
         pairs.push_back({Named("Save", n), Named("FloorSyncedCopy", n)});
         pairs.push_back({Named("AddNames", n), Named("FloorHashMap", n)});
+        pairs.push_back({Named("AddSortedNames", n), Named("FloorHashMap", n)});
     }
     return pairs;
 }

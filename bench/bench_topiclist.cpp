@@ -2,8 +2,9 @@
 // notebook, each beside its floor:
 // - filling the list, laid out and drawn, against a plain QListView given the same strings
 //   through a QStringListModel;
-// - scrolling through the whole list a page at a time, drawing every page, against the same
-//   plain view;
+// - scrolling through the whole list a page at a time, drawing every page, against a plain
+//   QListView of the same viewport size whose delegate draws what the topic list draws (a
+//   picture, the text at a point in the same font, a selected line inverted);
 // - the drop against copying the same 1,000 work files with plain POSIX calls.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "BenchNotebook.h"
@@ -15,7 +16,10 @@
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -144,17 +148,69 @@ void ScrollThrough(QAbstractItemView* view) {
 void BM_ScrollTopicList(benchmark::State& state) {
     auto organizer = ShownReceiver();
     organizer->TopicList()->AddNames(data().names);
+    organizer->TopicList()->Select(0);
     Settle();
     for (auto _ : state)
         ScrollThrough(organizer->TopicList());
 }
 
+// Draws each line as the topic list's delegate does, with nothing looked up for it: the base,
+// one picture, the text at a point, and the inversion of a selected line.
+class FloorLineDelegate final : public QAbstractItemDelegate {
+public:
+    FloorLineDelegate(QObject* parent, QFont font, int lineHeight)
+        : QAbstractItemDelegate(parent), font_(std::move(font)), lineHeight_(lineHeight),
+          picture_(TBitmapListBox::kPictureWidth, TBitmapListBox::kPictureHeight) {
+        picture_.fill(Qt::darkBlue);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QRect line = option.rect;
+        painter->fillRect(line, option.palette.base());
+        painter->drawPixmap(line.topLeft(), picture_);
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->setFont(font_);
+        const QFontMetrics& metrics = option.fontMetrics;
+        const int baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
+        painter->drawText(QPoint(line.left() + TBitmapListBox::kTextOffset, baseline),
+                          index.data().toString());
+        if (option.state & QStyle::State_Selected) {
+            painter->save();
+            painter->setCompositionMode(QPainter::CompositionMode_Difference);
+            painter->fillRect(line, Qt::white);
+            painter->restore();
+        }
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), lineHeight_};
+    }
+
+private:
+    QFont font_;
+    int lineHeight_;
+    QPixmap picture_;
+};
+
 void BM_FloorScrollListView(benchmark::State& state) {
+    // The topic list's own viewport size, line height and font.
+    auto organizer = ShownReceiver();
+    const TTopicListBox* list = organizer->TopicList();
+    const QSize viewport = list->viewport()->size();
     QListView view;
     auto* model = new QStringListModel(data().texts, &view);
     view.setModel(model);
     view.setUniformItemSizes(true);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view.setItemDelegate(new FloorLineDelegate(&view, list->LineFont(), list->LineHeight()));
+    view.setCurrentIndex(model->index(0, 0));
     Data::Show(&view);
+    view.resize(view.size() + viewport - view.viewport()->size());
+    Settle();
+    if (view.viewport()->size() != viewport)
+        state.SkipWithError("the viewports differ in size");
+    organizer.reset();
     for (auto _ : state)
         ScrollThrough(&view);
 }

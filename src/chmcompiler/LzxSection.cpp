@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 namespace lfb::chm {
@@ -59,9 +60,16 @@ LzxSection CompressLzx(const Bytes& stream) {
     std::vector<Part> parts(threads);
     std::vector<std::thread> workers;
     const std::size_t share = (intervals + threads - 1) / threads;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back(CompressIntervals, std::cref(stream), std::min(intervals, t * share),
-                             std::min(intervals, (t + 1) * share), std::ref(parts[t]));
+    for (std::size_t t = 1; t < threads; ++t) {
+        const std::size_t first = std::min(intervals, t * share);
+        const std::size_t last = std::min(intervals, (t + 1) * share);
+        try {
+            workers.emplace_back(CompressIntervals, std::cref(stream), first, last,
+                                 std::ref(parts[t]));
+        } catch (const std::system_error&) {
+            CompressIntervals(stream, first, last, parts[t]); // no thread to be had: here
+        }
+    }
     CompressIntervals(stream, 0, std::min(intervals, share), parts[0]);
     for (std::thread& w : workers)
         w.join();

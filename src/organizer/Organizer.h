@@ -43,8 +43,10 @@ public:
     static constexpr const char* kIconName = "DirIcon";
     static constexpr int kLabelLimit = 28;
     static constexpr int kTopicNameLimit = 254;
-    // While topics are dropped the list is shown again after every so many.
-    static constexpr int kDropRepaintEvery = 25;
+    // While topics are dropped the list is shown again after the first and then at most this
+    // often (milliseconds): as often as the eye follows, not once per so many topics, which
+    // cost a drop of a thousand small topics as much again as copying them.
+    static constexpr int kDropRepaintMs = 40;
 
     // `name`: the notebook file's path, or "Untitled" for a new notebook. `workDir`: the
     // notebook's own work directory, made by the caller; the Organizer removes it when it is

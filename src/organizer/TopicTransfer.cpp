@@ -13,6 +13,8 @@
 #include "store/StoredNotebook.h"
 #include "store/WorkArea.h"
 
+#include <QElapsedTimer>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -116,6 +118,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
     topicList_->SetRedraw(false);
     BusyScope busy;
     bool stop = false;
+    QElapsedTimer sinceShown;
     for (std::size_t i = 0; i < selected.size() && !stop; ++i) {
         const std::string sourceName = source.NameAt(selected[i]);
         const TStringDict::Entry* sourceEntry = from->book_.topics.Find(sourceName);
@@ -152,8 +155,10 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
         // A name this notebook has already is asked about; once replaced, it is added again.
         for (bool replaced = false;;) {
             if (book_.topics.AddTopic(name, workPath)) {
-                if (i % kDropRepaintEvery == 0)
+                if (!sinceShown.isValid() || sinceShown.hasExpired(kDropRepaintMs)) {
                     ShowDropProgress();
+                    sinceShown.start();
+                }
                 stop = !ReceiveDroppedTopic(busy, from->book_.topics, sourceTopic, workPath,
                                             converted ? &*converted : nullptr);
                 break;

@@ -60,21 +60,12 @@ bool LoadTopics(Notebook& book, NotebookRecordReader& in) {
     }
 }
 
-// A guess at the number of topics from the file's size, so that the dictionary is made once.
-std::size_t ExpectedTopics(std::uint64_t fileSize) {
-    constexpr std::uint64_t kSmallestLikelyRecord = 64;
-    return static_cast<std::size_t>(std::min<std::uint64_t>(fileSize / kSmallestLikelyRecord,
-                                                             kNumberedWorkFiles));
-}
-
 bool Load(Notebook& book, const std::string& path) {
     NotebookRecordReader in;
     if (!in.Open(path, book.owner))
         return false;
     book.onDisk = IdentityOf(in.Descriptor());
     book.encoding = in.Encoding();
-    if (book.topics.Count() == 0)
-        book.topics.Reserve(ExpectedTopics(in.FileSize()));
     const bool read = LoadTopics(book, in);
     // Even a failed read leaves its topics to discard with the file they point into.
     book.topics.SetStoredTexts(

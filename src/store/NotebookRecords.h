@@ -62,7 +62,6 @@ public:
     int Descriptor() const { return fd_.get(); }
     // The open file for a reader that goes on reading texts after this one; it reads no more.
     FileDescriptor TakeDescriptor() { return std::move(fd_); }
-    std::uint64_t FileSize() const { return fileSize_; }
 
     // With wholeFile: the file's bytes at `offset`, valid as long as the reader lives.
     std::string_view Bytes(std::uint64_t offset, std::size_t length) const {

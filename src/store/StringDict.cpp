@@ -31,9 +31,17 @@ void TStringDict::outOfMemory() const {
 // --- The table ---------------------------------------------------------------------------
 
 std::size_t TStringDict::find(std::string_view name) const {
-    if (slots_.empty())
+    return find(name, indexed_ > 0 ? FoldedNameHash(name) : 0);
+}
+
+std::size_t TStringDict::find(std::string_view name, std::size_t hash) const {
+    const std::size_t indexed = findIndexed(name, hash);
+    return indexed != kNone ? indexed : findInRun(name);
+}
+
+std::size_t TStringDict::findIndexed(std::string_view name, std::size_t hash) const {
+    if (indexed_ == 0)
         return kNone;
-    const std::size_t hash = FoldedNameHash(name);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
         const Slot& slot = slots_[s];
@@ -44,14 +52,25 @@ std::size_t TStringDict::find(std::string_view name) const {
     }
 }
 
+std::size_t TStringDict::findInRun(std::string_view name) const {
+    const auto run = entries_.begin() + static_cast<std::ptrdiff_t>(indexed_);
+    const auto at = std::lower_bound(run, entries_.end(), name, [](const Entry& e, std::string_view n) {
+        return NameLess(e.name, n);
+    });
+    return at != entries_.end() && EqualNames(at->name, name)
+               ? static_cast<std::size_t>(at - entries_.begin())
+               : kNone;
+}
+
 std::size_t TStringDict::slotOf(std::size_t entry) const {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t s = FoldedNameHash(entries_[entry].name) & mask;; s = (s + 1) & mask)
+    for (std::size_t s = entries_[entry].hash & mask;; s = (s + 1) & mask)
         if (slots_[s].entry == entry + 1)
             return s;
 }
 
-void TStringDict::insertSlot(std::size_t entry, std::size_t hash) {
+void TStringDict::insertSlot(std::size_t entry) {
+    const std::size_t hash = entries_[entry].hash;
     const std::size_t mask = slots_.size() - 1;
     std::size_t s = hash & mask;
     while (slots_[s].entry != 0)
@@ -64,7 +83,7 @@ void TStringDict::eraseSlot(std::size_t hole) {
     // unless its home lies between the hole and itself.
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = (hole + 1) & mask; slots_[s].entry != 0; s = (s + 1) & mask) {
-        const std::size_t home = FoldedNameHash(entries_[slots_[s].entry - 1].name) & mask;
+        const std::size_t home = entries_[slots_[s].entry - 1].hash & mask;
         const bool stays = hole <= s ? (hole < home && home <= s) : (hole < home || home <= s);
         if (!stays) {
             slots_[hole] = slots_[s];
@@ -81,36 +100,47 @@ void TStringDict::grow(std::size_t entries) {
     if (size == slots_.size())
         return;
     slots_.assign(size, Slot{});
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        insertSlot(i, FoldedNameHash(entries_[i].name));
+    for (std::size_t i = 0; i < indexed_; ++i)
+        insertSlot(i);
 }
 
-void TStringDict::Reserve(std::size_t count) {
-    try {
-        entries_.reserve(count);
-        grow(count);
-    } catch (const std::bad_alloc&) {
-        // Only a hint: the table grows as names come.
-    }
+void TStringDict::indexRun() {
+    if (indexed_ == entries_.size())
+        return;
+    grow(entries_.size());
+    for (std::size_t i = indexed_; i < entries_.size(); ++i)
+        insertSlot(i);
+    indexed_ = entries_.size();
 }
 
 bool TStringDict::add(const std::string& name, TFileSpec spec) {
     ++generation_;
     lastFailed_ = false;
-    if (find(name) != kNone)
+    const std::size_t hash = FoldedNameHash(name);
+    // A name after the last one goes on the ordered run, and only the table can hold one equal
+    // to it; any other puts the run into the table first and itself with it.
+    const bool inOrder = indexed_ == entries_.size() || NameLess(entries_.back().name, name);
+    if ((inOrder ? findIndexed(name, hash) : find(name, hash)) != kNone)
         return false;
     try {
-        grow(entries_.size() + 1);
-        entries_.push_back(Entry{name, std::move(spec)});
+        if (!inOrder) {
+            indexRun();
+            grow(entries_.size() + 1);
+        }
+        entries_.push_back(Entry{name, std::move(spec), hash});
+        if (!inOrder) {
+            insertSlot(entries_.size() - 1);
+            indexed_ = entries_.size();
+        }
     } catch (const std::bad_alloc&) {
         outOfMemory();
         return false;
     }
-    insertSlot(entries_.size() - 1, FoldedNameHash(name));
     return true;
 }
 
 void TStringDict::removeAt(std::size_t index) {
+    indexRun(); // the last record moves into the freed place
     noteGone(entries_[index]);
     eraseSlot(slotOf(index));
     const std::size_t last = entries_.size() - 1;
@@ -120,6 +150,7 @@ void TStringDict::removeAt(std::size_t index) {
         entries_[index] = std::move(entries_[last]);
     }
     entries_.pop_back();
+    indexed_ = entries_.size();
 }
 
 void TStringDict::noteGone(const Entry& entry) {
@@ -263,6 +294,7 @@ void TStringDict::Clear() {
     lastFailed_ = false;
     entries_.clear();
     slots_.clear();
+    indexed_ = 0;
     gone_.clear();
 }
 

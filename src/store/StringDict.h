@@ -5,7 +5,10 @@
 //
 // The records sit in one vector, in the order they were added; an open-addressing table of
 // their hashes finds them. A million names are then a million records and one flat table,
-// without a node and a chain per name to walk.
+// without a node and a chain per name to walk. Names that come in name order, as a notebook
+// file gives them, are found by a binary search over that run until something else happens
+// (a name out of order, a removal): only then do they go into the table, so that opening a
+// notebook touches nothing but the vector it appends to.
 #include "store/JString.h"
 
 #include <cstdint>
@@ -28,6 +31,7 @@ public:
     struct Entry {
         std::string name;
         TFileSpec spec;
+        std::size_t hash = 0; // FoldedNameHash(name), kept for the table to grow without it
     };
 
     // The notebook file the texts of topics without a work file are read from, and the maker
@@ -53,8 +57,6 @@ public:
     // As AddTopic, for a topic whose text stays in the stored notebook file for now.
     bool AddStoredTopic(const std::string& name, TopicFlags flags, std::uint64_t textOffset,
                         std::uint16_t textLength);
-    // Room for `count` topics in all, so that filling the dictionary moves nothing.
-    void Reserve(std::size_t count);
     // The topic's work file; a topic whose text is still only in the notebook file gets one
     // now. Nothing when there is no such topic, or when its work file could not be made
     // (reported, Failed() set), or, with message 5, no memory for the copy.
@@ -123,10 +125,14 @@ private:
     };
 
     std::size_t find(std::string_view name) const; // entry index or kNone
+    std::size_t find(std::string_view name, std::size_t hash) const;
+    std::size_t findIndexed(std::string_view name, std::size_t hash) const;
+    std::size_t findInRun(std::string_view name) const;
     std::size_t slotOf(std::size_t entry) const;
-    void insertSlot(std::size_t entry, std::size_t hash);
+    void insertSlot(std::size_t entry);
     void eraseSlot(std::size_t slot);
     void grow(std::size_t entries);
+    void indexRun(); // puts the records of the ordered run into the table
     bool add(const std::string& name, TFileSpec spec);
     void removeAt(std::size_t index);
     bool materialize(Entry& entry) const;
@@ -136,6 +142,8 @@ private:
     // Mutable: a topic's first use gives it a work file, which changes no name nor text.
     mutable std::vector<Entry> entries_;
     std::vector<Slot> slots_; // a power of two, at most half full
+    // Records from here on are in ascending name order and not in the table yet.
+    std::size_t indexed_ = 0;
     std::unique_ptr<StoredTexts> stored_;
     std::vector<std::string> gone_;
     // The outcome of the last operation, queries included: bookkeeping, not contents.

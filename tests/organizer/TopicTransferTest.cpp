@@ -5,6 +5,8 @@
 #include "TextSamples.h"
 #include "fileio/TextFile.h"
 
+#include <QElapsedTimer>
+
 #include <fstream>
 #include <numeric>
 
@@ -238,7 +240,7 @@ TEST_F(TopicTransferTest, ATopicWhoseTextCannotBeReadIsNotAddedAndStopsTheDrop) 
     EXPECT_FALSE(ui.busyCursor);
 }
 
-TEST_F(TopicTransferTest, ALongDropShowsTheListEveryTwentyFiveTopics) {
+TEST_F(TopicTransferTest, ALongDropShowsTheListAsItGrowsAtMostEveryFewMilliseconds) {
     Topics topics;
     for (int i = 0; i < 60; ++i)
         topics.push_back({"t" + std::to_string(100 + i), "text"});
@@ -247,12 +249,17 @@ TEST_F(TopicTransferTest, ALongDropShowsTheListEveryTwentyFiveTopics) {
     std::vector<int> rows(60);
     std::iota(rows.begin(), rows.end(), 0);
     const int flushesBefore = ui.flushes;
+    QElapsedTimer took;
+    took.start();
 
     Drop(source, rows, target);
 
+    const qint64 elapsed = took.elapsed();
     EXPECT_EQ(target->TopicList()->Count(), 60);
-    // One when the busy state begins, then before the 1st, 26th and 51st topic.
-    EXPECT_EQ(ui.flushes - flushesBefore, 4);
+    // One when the busy state begins, one before the first topic, then one for each time the
+    // interval passed.
+    EXPECT_GE(ui.flushes - flushesBefore, 2);
+    EXPECT_LE(ui.flushes - flushesBefore, 2 + elapsed / TOrganizer::kDropRepaintMs);
     EXPECT_TRUE(target->TopicList()->IsRedrawOn());
     EXPECT_TRUE(target->TopicList()->viewport()->updatesEnabled());
     EXPECT_EQ(target->TopicList()->SelectedNames(), Names{"t159"});
