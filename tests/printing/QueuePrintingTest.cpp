@@ -28,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <unistd.h>
 
 namespace lfb::test {
 namespace {
@@ -213,19 +214,21 @@ TEST_F(QueuePrintingTest, TextOnlyQueuePrintsInItsCharacterSet) {
 }
 
 TEST_F(QueuePrintingTest, CupsPdfQueueWritesThePages) {
-    if (const std::string why = cups_.addCupsPdfQueue("CupsPdf"); !why.empty())
+    // cups-pdf's configuration is machine-wide: a queue name no other run uses.
+    const std::string queue = "CupsPdf" + std::to_string(::getpid());
+    if (const std::string why = cups_.addCupsPdfQueue(queue); !why.empty())
         GTEST_SKIP() << why;
     const TopicFileList list = topics({{"First topic", Lines(150)}, {"Second", "Short.\r\n"}});
     PumpingStatus status;
     int pages = 0; // one pump at the end of each page, more while the job is handed over
     status.onPump = [&](int, const std::string& line) { pages += line != "Sending to the printer"; };
     {
-        const QueuePrinterProvider printer("CupsPdf");
+        const QueuePrinterProvider printer(queue);
         ASSERT_TRUE(PrintTopicList(nullptr, "Cups pdf", "Cups pdf", list, list.names(), true));
     }
     ASSERT_TRUE(cups_.waitUntilIdle(60));
     std::vector<fs::path> pdfs;
-    for (const auto& entry : fs::recursive_directory_iterator(cups_.outputFolder("CupsPdf")))
+    for (const auto& entry : fs::recursive_directory_iterator(cups_.outputFolder(queue)))
         if (entry.path().extension() == ".pdf")
             pdfs.push_back(entry.path());
     ASSERT_EQ(pdfs.size(), 1u);

@@ -43,7 +43,11 @@ std::string QueueUri(const std::string& name) {
 
 std::string LastError() {
     const char* text = cupsLastErrorString();
-    return text && *text ? text : ippErrorString(cupsLastError());
+    // A request given up without an error of the system's (errno 0 reads "Success"): the
+    // spooler took the connection and never answered.
+    if (!text || !*text || std::strcmp(text, std::strerror(0)) == 0)
+        return "the print spooler did not answer in time";
+    return text;
 }
 
 std::string AttributeText(ipp_t* response, const char* name) {
