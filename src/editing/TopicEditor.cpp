@@ -199,7 +199,8 @@ bool TTopicEditor::CanClear() {
     if (!Editor()->IsModified())
         return true;
     const Answer answer = AskYesNoCancel(LoadMessage(message::TopicChangedTitle),
-                                         LoadMessage(message::TopicChanged), caption_);
+                                         LoadMessage(message::TopicChanged),
+                                         ShortenedName(MessageText(topicName_, Editor()->Encoding())));
     if (answer == Answer::Yes)
         return SaveTopic();
     return answer == Answer::No;
@@ -306,7 +307,8 @@ void TTopicEditor::FollowMarkup() {
         return;
     // A name that is no topic of the notebook: say so rather than do nothing.
     if (!organizer_->Book().topics.Contains(*name)) {
-        InfoBox(kNotebookBoxTitle, LoadMessage(message::CannotFind), ShortenedName(*name));
+        InfoBox(kNotebookBoxTitle, LoadMessage(message::CannotFind),
+                ShortenedName(MessageText(*name, edit->Encoding())));
         return;
     }
     organizer_->OpenTopicByName(*name);
@@ -417,6 +419,14 @@ void TTopicEditor::SetFindText(const std::string& text, bool caseSensitive) {
 }
 
 void TTopicEditor::SetTextEncoding(TextEncoding encoding) {
+    const TextEncoding from = Editor()->Encoding();
+    if (from == encoding)
+        return;
+    // The topic is now named in the new encoding too (the same characters).
+    if (const TextConversion name = ConvertText(topicName_, from, encoding); name.ok()) {
+        topicName_ = name.text;
+        caption_ = ShortenedName(topicName_);
+    }
     Editor()->SetEncoding(encoding);
     // The copy kept for recovery is written again in the new encoding.
     if (Editor()->IsModified())

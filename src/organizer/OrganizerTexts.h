@@ -20,8 +20,7 @@ inline constexpr const char* kConvertToUnicodeQuestion =
     "It is then saved as a Unicode notebook, which older versions of LeafBooks cannot open.";
 // In the status line when the notebook stays Windows-1252: %1 the character, %2 its number.
 inline constexpr const char* kNotInsertedStatus =
-    "'%1' (%2) was not inserted: this notebook keeps its text in Windows-1252. "
-    "Save Leafbook As 'Unicode (UTF-8)' to use every character.";
+    "'%1' (%2) not inserted: this notebook is Windows-1252 (see Save Leafbook As).";
 // Save Leafbook As: the type that saves the notebook in UTF-8.
 inline constexpr const char* kUnicodeNotebookFilter = "Unicode (UTF-8) Leafbook Files (*.LFB)";
 // Shown when a typed topic name holds a line end (pasted text can bring one).

@@ -117,7 +117,7 @@ TEST_F(UnicodeNotebookTest, DeclinedTheCharacterIsLeftOutTheStatusSaysWhyAndNoth
     EXPECT_EQ(a->Editor()->Text(), "a\r\n");
     EXPECT_FALSE(a->Editor()->IsModified());
     EXPECT_EQ(organizer->Book().encoding, TextEncoding::Windows1252);
-    EXPECT_TRUE(Status().contains(QString::fromUtf8("'\xC5\x81' (U+0141) was not inserted")))
+    EXPECT_TRUE(Status().contains(QString::fromUtf8("'\xC5\x81' (U+0141) not inserted")))
         << Status().toStdString();
     // Another character, in another editor of the notebook: no second question.
     TTopicEditor* b = Edit(organizer, "B");
@@ -131,15 +131,19 @@ TEST_F(UnicodeNotebookTest, DeclinedTheCharacterIsLeftOutTheStatusSaysWhyAndNoth
 }
 
 TEST_F(UnicodeNotebookTest, ConvertingTellsEveryOpenEditorOfTheNotebookAndItsRecord) {
-    TOrganizer* organizer = OpenBook({{"A", "a"}, {"B", "b"}});
+    TOrganizer* organizer = OpenBook({{"A", "a"}, {"B\xE9", "b"}});
     TTopicEditor* a = Edit(organizer, "A");
-    TTopicEditor* b = Edit(organizer, "B");
+    TTopicEditor* b = Edit(organizer, "B\xE9");
     Enter(b->Editor(), QString::fromUtf8("\xC3\xA9"), Way::Key); // unsaved, Windows-1252
     ui.answers.push_back(Answer::Yes);
     Enter(a->Editor(), QString::fromUtf8("\xCE\x91"), Way::Key);
     EXPECT_EQ(b->Editor()->Encoding(), TextEncoding::Utf8);
     EXPECT_EQ(b->Editor()->Text(), "b\r\n\xC3\xA9");
     EXPECT_EQ(a->Editor()->Text(), "a\r\n\xCE\x91");
+    // The editor knows its topic by the new spelling: its settings go to the right topic.
+    EXPECT_EQ(b->TopicName(), "B\xC3\xA9");
+    b->ToggleWordWrap();
+    EXPECT_EQ(organizer->Book().topics.GetTopicFlags("B\xC3\xA9").value().wordWrap, 1);
     const std::optional<WorkAreaRecord> record = ReadWorkAreaRecord(organizer->WorkDir());
     ASSERT_TRUE(record);
     EXPECT_EQ(record->encoding, TextEncoding::Utf8);
