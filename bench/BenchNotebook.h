@@ -118,4 +118,25 @@ inline void MakeBenchWorkDir(Notebook& book, const BenchFolder& folder) {
     book.fileCounter = 0;
 }
 
+// Writes the bench notebook to `notebook`, loads it into `book` (work files in `folder`) and
+// gives every topic a jump to the next topic and a reference to the one before, as help
+// output would see them; answers the work files in name order.
+inline std::vector<std::string> LoadLinkedBenchNotebook(Notebook& book, const BenchFolder& folder,
+                                                        const std::string& notebook) {
+    WriteBenchNotebook(notebook);
+    MakeBenchWorkDir(book, folder);
+    if (!LoadNotebook(book, notebook))
+        std::abort();
+    const std::vector<std::string> names = book.topics.SortedNames();
+    std::vector<std::string> workFiles;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string path = book.topics.WorkPathOf(names[i]).value_or(std::string());
+        std::ofstream(path, std::ios::binary | std::ios::app)
+            << "\r\nNext: [~JUMP " << names[(i + 1) % names.size()] << "], before: [~REF "
+            << names[(i + names.size() - 1) % names.size()] << "].\r\n";
+        workFiles.push_back(path);
+    }
+    return workFiles;
+}
+
 } // namespace lfb::bench

@@ -311,15 +311,6 @@ std::vector<std::pair<std::string, std::string>> Register() {
 } // namespace lfb::bench
 
 int main(int argc, char** argv) {
-    // Repetitions of the operations and their floors run interleaved in random order, so that
-    // a change in the machine's load falls on both alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    lfb::bench::RatioReporter reporter(lfb::bench::Register());
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    lfb::bench::RunWithRatios(argc, argv, lfb::bench::Register());
     return 0;
 }

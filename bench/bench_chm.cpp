@@ -42,18 +42,7 @@ struct Data {
 
     Data() {
         const std::string notebook = folder.file("BENCH.LFB");
-        WriteBenchNotebook(notebook);
-        MakeBenchWorkDir(book, folder);
-        if (!LoadNotebook(book, notebook))
-            std::abort();
-        const std::vector<std::string> names = book.topics.SortedNames();
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string path = book.topics.WorkPathOf(names[i]).value_or(std::string());
-            std::ofstream(path, std::ios::binary | std::ios::app)
-                << "\r\nNext: [~JUMP " << names[(i + 1) % names.size()] << "], before: [~REF "
-                << names[(i + names.size() - 1) % names.size()] << "].\r\n";
-            workFiles.push_back(path);
-        }
+        workFiles = LoadLinkedBenchNotebook(book, folder, notebook);
         paths = DeriveHelpPaths(notebook);
         settings.title = "Bench Help";
         if (!WriteSources())
