@@ -1,0 +1,1 @@
+// Empty: the widget libraries' precompiled headers are built with this file.
