@@ -5,11 +5,11 @@
 // the indexes, not the document.
 #include "helpcompiler/BrowseSequence.h"
 #include "helpcompiler/Diagnostics.h"
-#include "helpcompiler/FontTable.h"
+#include "helpcompiler/FontTableBuilder.h"
 #include "helpcompiler/HelpFileBuilder.h"
 #include "helpcompiler/ProjectFile.h"
 #include "helpcompiler/RtfReader.h"
-#include "helpcompiler/TopicFile.h"
+#include "helpcompiler/TopicFileWriter.h"
 
 #include <cstdint>
 #include <map>

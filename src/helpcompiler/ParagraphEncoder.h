@@ -3,7 +3,7 @@
 // paragraph settings and the formatting commands, LinkData2 the text, one NUL-terminated
 // string before each command.
 #include "helpcompiler/ByteBuffer.h"
-#include "helpcompiler/FontTable.h"
+#include "helpcompiler/FontTableBuilder.h"
 #include "helpcompiler/HelpDocument.h"
 #include "helpfile/WinHelpFormat.h"
 

@@ -1,9 +1,9 @@
 #include "helpfile/HelpFileReader.h"
 
-#include "helpfile/Container.h"
+#include "helpfile/HelpContainer.h"
 #include "helpfile/FontFile.h"
 #include "helpfile/Indexes.h"
-#include "helpfile/Phrases.h"
+#include "helpfile/PhraseTable.h"
 #include "helpfile/SystemFile.h"
 #include "helpfile/TopicFile.h"
 

@@ -3,7 +3,7 @@
 // and records of displayable text with their paragraph and character formatting.
 #include "helpfile/ByteReader.h"
 #include "helpfile/HelpModel.h"
-#include "helpfile/Phrases.h"
+#include "helpfile/PhraseTable.h"
 #include "helpfile/SystemFile.h"
 
 namespace lfb::help {

@@ -3,7 +3,7 @@
 #include "HelpFileBuilder.h"
 #include "TestFiles.h"
 
-#include "helpfile/Container.h"
+#include "helpfile/HelpContainer.h"
 
 #include <gmock/gmock.h>
 

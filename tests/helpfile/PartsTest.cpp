@@ -8,7 +8,7 @@
 #include "helpfile/HelpModel.h"
 #include "helpfile/Lz77.h"
 #include "helpfile/Macro.h"
-#include "helpfile/Phrases.h"
+#include "helpfile/PhraseTable.h"
 
 #include <gmock/gmock.h>
 

@@ -7,7 +7,7 @@
 #include "TempDir.h"
 
 #include "helpfile/BTree.h"
-#include "helpfile/Container.h"
+#include "helpfile/HelpContainer.h"
 #include "helpfile/ContextHash.h"
 #include "helpfile/HelpFileReader.h"
 #include "helpfile/Indexes.h"

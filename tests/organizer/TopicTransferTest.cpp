@@ -240,6 +240,23 @@ TEST_F(TopicTransferTest, ATopicWhoseTextCannotBeReadIsNotAddedAndStopsTheDrop) 
     EXPECT_FALSE(ui.busyCursor);
 }
 
+// Topics whose texts are still only in the source's notebook file arrive with the bytes their
+// work files would hold, and the source makes no work files for them.
+TEST_F(TopicTransferTest, TopicsStillInTheSourceFileArriveWithTheirTexts) {
+    TOrganizer* source =
+        Open(WriteNotebook("A.LFB", {{"a", "first\n\nlast"}, {"b", ""}, {"c", "3\n"}}));
+    TOrganizer* target = Open("Untitled");
+
+    Drop(source, {0, 1, 2}, target);
+
+    EXPECT_EQ(FilesIn(source->WorkDir()), 0u);
+    EXPECT_EQ(ListNames(target), (Names{"a", "b", "c"}));
+    EXPECT_EQ(ReadBytes(WorkPath(target, "c")), "3\r\n");
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_EQ(ReadBytes(WorkPath(target, name)), ReadBytes(WorkPath(source, name))) << name;
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(TopicTransferTest, ALongDropShowsTheListAsItGrowsAtMostEveryFewMilliseconds) {
     Topics topics;
     for (int i = 0; i < 60; ++i)

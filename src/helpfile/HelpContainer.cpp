@@ -1,4 +1,4 @@
-#include "helpfile/Container.h"
+#include "helpfile/HelpContainer.h"
 
 #include "helpfile/BTree.h"
 

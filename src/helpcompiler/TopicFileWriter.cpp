@@ -1,4 +1,4 @@
-#include "helpcompiler/TopicFile.h"
+#include "helpcompiler/TopicFileWriter.h"
 
 #include <algorithm>
 

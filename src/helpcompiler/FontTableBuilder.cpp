@@ -1,4 +1,4 @@
-#include "helpcompiler/FontTable.h"
+#include "helpcompiler/FontTableBuilder.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "helpfile/Phrases.h"
+#include "helpfile/PhraseTable.h"
 
 #include "helpfile/Lz77.h"
 

@@ -11,7 +11,7 @@
 // placed: in the data still held, in the block being cut, or as patches of the spill; the
 // browse sequence's topic offsets are patched in at the end.
 #include "helpcompiler/ByteBuffer.h"
-#include "helpcompiler/FontTable.h"
+#include "helpcompiler/FontTableBuilder.h"
 #include "helpcompiler/HelpDocument.h"
 #include "helpcompiler/Lz77.h"
 #include "helpcompiler/ParagraphEncoder.h"
