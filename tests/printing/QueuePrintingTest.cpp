@@ -190,13 +190,21 @@ TEST_F(QueuePrintingTest, TextOnlyQueueGetsThePagesAsTextInTheTextOnlyGeometry) 
 // gets Windows-1252.
 TEST_F(QueuePrintingTest, TextOnlyQueuePrintsInItsCharacterSet) {
     const std::string text = "\x80 caf\xe9 \x93quoted\x94\r\n"; // Windows-1252
+    // A Unicode notebook's text: one column a character, '?' for what 8-bit sets lack.
+    const std::string utf8 = "\xe2\x82\xac caf\xc3\xa9 \xe2\x80\x9cquoted\xe2\x80\x9d "
+                             "\xe2\x9c\x93 \xf0\x9f\x98\x80 end\r\n";
     struct Case {
         const char* queue;
         const char* encoding; // set on the queue; nullptr: the driver's default
+        TextEncoding notebook;
         std::string expected;
     };
-    for (const Case& c : {Case{"Latin9", "ISO-8859-15", "\xa4 caf\xe9 ?quoted?"},
-                          Case{"Plain", nullptr, "\x80 caf\xe9 \x93quoted\x94"}}) {
+    for (const Case& c :
+         {Case{"Latin9", "ISO-8859-15", TextEncoding::Windows1252, "\xa4 caf\xe9 ?quoted?"},
+          Case{"Plain", nullptr, TextEncoding::Windows1252, "\x80 caf\xe9 \x93quoted\x94"},
+          Case{"Latin9Utf8", "ISO-8859-15", TextEncoding::Utf8, "\xa4 caf\xe9 ?quoted? ? ? end"},
+          Case{"PlainUtf8", nullptr, TextEncoding::Utf8,
+               "\x80 caf\xe9 \x93quoted\x94 ? ? end"}}) {
         ASSERT_EQ(cups_.addTextOnlyQueue(c.queue), "");
         if (c.encoding) {
             ASSERT_EQ(cups_.admin("lpadmin", {"-p", c.queue, "-o",
@@ -205,7 +213,9 @@ TEST_F(QueuePrintingTest, TextOnlyQueuePrintsInItsCharacterSet) {
         }
         {
             const QueuePrinterProvider printer(c.queue);
-            ASSERT_TRUE(PrintTextBuffer(nullptr, "Characters", text));
+            ASSERT_TRUE(PrintTextBuffer(nullptr, "Characters",
+                                        c.notebook == TextEncoding::Utf8 ? utf8 : text, {},
+                                        c.notebook));
         }
         ASSERT_TRUE(cups_.waitUntilIdle(30));
         EXPECT_THAT(ReadAll(cups_.output(c.queue)), HasSubstr(c.expected)) << c.queue;

@@ -66,24 +66,45 @@ TextMetrics TextOnlyPrinter::textMetrics() const {
     return {kLineDots, 0, kCharDots};
 }
 
+std::u32string TextOnlyPrinter::characters(std::string_view text) const {
+    std::u32string out;
+    out.reserve(text.size());
+    if (textEncoding_ == TextEncoding::Windows1252) {
+        for (const char byte : text)
+            out += AnsiToUnicode(static_cast<unsigned char>(byte));
+        return out;
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Character c = DecodeUtf8At(text, at);
+        out += c.length ? c.character : U'\uFFFD';
+        at += c.length ? c.length : 1;
+    }
+    return out;
+}
+
 int TextOnlyPrinter::textExtent(std::string_view text) const {
-    return static_cast<int>(text.size()) * kCharDots;
+    const std::size_t count = textEncoding_ == TextEncoding::Windows1252
+                                  ? text.size()
+                                  : characters(text).size();
+    return static_cast<int>(count) * kCharDots;
 }
 
 int TextOnlyPrinter::tabbedTextExtent(std::string_view text) const {
     return TabbedExtent(text, kCharDots, [this](std::string_view run) { return textExtent(run); });
 }
 
-char16_t TextOnlyPrinter::printable(char16_t c) {
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-        return '?'; // control characters would steer the printer
+char32_t TextOnlyPrinter::printable(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0xFFFF)
+        return U'?'; // control characters would steer the printer; 8-bit sets end at U+FFFF
     if (c < 0x80)
         return c;
     const auto it = std::find_if(known_.begin(), known_.end(),
                                  [c](const auto& known) { return known.first == c; });
-    const bool has = it != known_.end() ? it->second
-                                        : known_.emplace_back(c, Representable(encoding_, c)).second;
-    return has ? c : u'?';
+    const bool has =
+        it != known_.end()
+            ? it->second
+            : known_.emplace_back(c, Representable(encoding_, static_cast<char16_t>(c))).second;
+    return has ? c : U'?';
 }
 
 void TextOnlyPrinter::put(int x, int y, std::string_view text) {
@@ -94,16 +115,15 @@ void TextOnlyPrinter::put(int x, int y, std::string_view text) {
         return;
     if (static_cast<int>(page_.size()) <= row)
         page_.resize(static_cast<std::size_t>(row) + 1);
-    std::u16string& line = page_[static_cast<std::size_t>(row)];
+    std::u32string& line = page_[static_cast<std::size_t>(row)];
     int column = x < 0 ? -((-x + kCharDots - 1) / kCharDots) : x / kCharDots;
-    for (const char byte : text) {
+    for (const char32_t c : characters(text)) {
         if (column >= columns_)
             break; // the printer's right edge cuts the line
         if (column >= 0) {
             if (static_cast<int>(line.size()) <= column)
-                line.resize(static_cast<std::size_t>(column) + 1, u' ');
-            line[static_cast<std::size_t>(column)] =
-                printable(AnsiToUnicode(static_cast<unsigned char>(byte)));
+                line.resize(static_cast<std::size_t>(column) + 1, U' ');
+            line[static_cast<std::size_t>(column)] = printable(c);
         }
         ++column;
     }
@@ -151,11 +171,11 @@ bool TextOnlyPrinter::writePage() {
     std::string text;
     if (pagesWritten_ > 0)
         text += '\f';
-    for (std::u16string& line : page_) {
-        while (!line.empty() && line.back() == u' ')
+    for (std::u32string& line : page_) {
+        while (!line.empty() && line.back() == U' ')
             line.pop_back();
-        for (const char16_t c : line)
-            AppendUtf8(text, c);
+        for (const char32_t c : line) // printable() left only characters below U+10000
+            AppendUtf8(text, static_cast<char16_t>(c));
         text += '\n';
     }
     ++pagesWritten_;

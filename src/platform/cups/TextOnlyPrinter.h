@@ -55,6 +55,8 @@ public:
     int endDoc() override;
     void abortDoc() override;
     bool setAbortProc(AbortProcedure procedure) override;
+    // One character is one column, in either encoding.
+    void setTextEncoding(TextEncoding encoding) override { textEncoding_ = encoding; }
 
     // Why the last document failed, in the spooler's words.
     std::string failureReason() const override { return failure_; }
@@ -68,9 +70,11 @@ private:
     static constexpr int kCharDots = kTextDotsPerInch / kTextColumnsPerInch;
     static constexpr int kLineDots = kTextDotsPerInch / kTextLinesPerInch;
 
+    // The characters of a text in the job's encoding (bytes that are not UTF-8: U+FFFD).
+    std::u32string characters(std::string_view text) const;
     void put(int x, int y, std::string_view text);
     bool writePage();
-    char16_t printable(char16_t c);
+    char32_t printable(char32_t c);
 
     Queue queue_;
     std::string encoding_;
@@ -82,8 +86,9 @@ private:
     std::FILE* spool_ = nullptr; // the pages so far, as UTF-8
     bool pageOpen_ = false;
     int pagesWritten_ = 0;
-    std::vector<std::u16string> page_;
-    std::vector<std::pair<char16_t, bool>> known_; // characters the printer's set has or not
+    TextEncoding textEncoding_ = TextEncoding::Windows1252;
+    std::vector<std::u32string> page_;
+    std::vector<std::pair<char32_t, bool>> known_; // characters the printer's set has or not
     AbortProcedure abortProc_;
     std::string failure_;
 };
