@@ -2,6 +2,7 @@
 
 #include "messages/Messages.h"
 #include "platform/Cp1252.h"
+#include "store/NotebookConversion.h"
 #include "store/TopicText.h"
 
 #include <algorithm>
@@ -191,12 +192,14 @@ bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
     return true;
 }
 
-void ReportInvalidMarkup(const std::string& topic, const std::string& line) {
+void ReportInvalidMarkup(const std::string& topic, const std::string& line, TextEncoding encoding) {
     // The line start without its line end, so the message stays one line.
     std::string kept = line.substr(0, rtf::kKeptLineStart);
     if (!kept.empty() && kept.back() == '\n')
         kept.pop_back();
-    ShowError(LoadMessage(rtf::kInvalidMarkupMessage), topic, kept);
+    // The message is Windows-1252: a UTF-8 notebook's name and line are put into it as such.
+    ShowError(LoadMessage(rtf::kInvalidMarkupMessage), MessageText(topic, encoding),
+              MessageText(kept, encoding));
 }
 
 HelpRtfWriter::HelpRtfWriter(TStringDict& topics, const HelpPaths& paths,
@@ -329,7 +332,7 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
         if (line.empty())
             continue;
         if (!TranslateHelpLine(line, false, topics_, prefix, replacement, encoding_)) {
-            ReportInvalidMarkup(name, read);
+            ReportInvalidMarkup(name, read, encoding_);
             return false;
         }
         Put(line);

@@ -47,7 +47,7 @@ bool TranslateHelpLine(std::string& line, bool escapeOnly, TStringDict& topics,
                        TextEncoding encoding = TextEncoding::Windows1252);
 
 // Message 44 for `line` of `topic`, which holds markup that is not valid.
-void ReportInvalidMarkup(const std::string& topic, const std::string& line);
+void ReportInvalidMarkup(const std::string& topic, const std::string& line, TextEncoding encoding);
 
 class HelpRtfWriter {
 public:

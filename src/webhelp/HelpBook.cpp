@@ -6,6 +6,7 @@
 #include "markup/Markup.h"
 #include "messages/Messages.h"
 #include "store/JString.h"
+#include "store/NotebookConversion.h"
 #include "store/TopicText.h"
 
 #include <algorithm>
@@ -222,9 +223,10 @@ std::optional<HelpBook> ReadHelpBook(TStringDict& topics, const HelpPaths& paths
         if (f.topic == ReadFailure::kNoFailure)
             continue;
         if (f.unopened)
-            ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic), names[f.topic]);
+            ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic),
+                      MessageText(names[f.topic], encoding));
         else
-            ReportInvalidMarkup(names[f.topic], f.line);
+            ReportInvalidMarkup(names[f.topic], f.line, encoding);
         return std::nullopt;
     }
 

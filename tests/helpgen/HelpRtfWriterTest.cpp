@@ -261,6 +261,18 @@ TEST(RtfWriter, InvalidMarkupStopsWithMessage44AndTheLineStart) {
     }
 }
 
+TEST(RtfWriter, InvalidMarkupInAUtf8NotebookShowsItsNameAndLineInTheMessage) {
+    ScriptedUi ui;
+    HelpBook book;
+    book.Add("\xC5\x81\xC3\xB3"
+             "d\xC5\xBA",
+             "[~JUMP Caf\xC3\xA9]\n");
+    EXPECT_FALSE(WriteRtf(book, {}, book.Notebook(), TextEncoding::Utf8));
+    // The message is Windows-1252: what it has as its bytes, the rest by number.
+    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic '<U+0141>\xF3"
+                                        "d<U+017A>' in line '[~JUMP Caf\xE9]'"));
+}
+
 TEST(RtfWriter, MissingWorkFileIsReportedWithTheTopicName) {
     ScriptedUi ui;
     HelpBook book;

@@ -156,6 +156,15 @@ TEST_F(WebHelp, Utf8NotebooksKeepEveryCharacter) {
                                 "href=\"MYBOOK0001.html\">\xE6\x97\xA5\xE6\x9C\xAC</a>."));
 }
 
+TEST_F(WebHelp, InvalidMarkupInAUtf8NotebookShowsItsNameAndLineInTheMessage) {
+    book.Add("\xC5\x81\xC3\xB3"
+             "d\xC5\xBA",
+             "[~JUMP Caf\xC3\xA9]\n");
+    EXPECT_FALSE(Write(TopicEncoding::Utf8));
+    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic '<U+0141>\xF3"
+                                        "d<U+017A>' in line '[~JUMP Caf\xE9]'"));
+}
+
 TEST_F(WebHelp, AFailedRunLeavesThePreviousFolderAsItWas) {
     book.Add("Alpha", "First build.\n");
     ASSERT_TRUE(Write());
