@@ -299,7 +299,8 @@ bool HelpRtfWriter::WriteTopic(const std::string& name, int number, std::string&
     case TopicTextRead::Read:
         break;
     case TopicTextRead::NotOpened:
-        ShowSystemError(errno, LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic), name);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic),
+                        MessageText(name, encoding_));
         return false;
     case TopicTextRead::Reported:
         return false;
