@@ -126,7 +126,7 @@ bool ConvertNotebook(Notebook& book, TextEncoding to) {
             const int error = errno;
             RemoveConvertedFiles(topics);
             BusyPause pause;
-            ShowSystemError(error, LoadMessage(msg::UnableToRead), topic.workPath);
+            ShowSystemError(error, LoadMessage(msg::UnableToRead), ShownPath(topic.workPath));
             return false;
         }
         TopicConversion converted = ConvertTopic(name, text, from, to);

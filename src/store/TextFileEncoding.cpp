@@ -103,7 +103,7 @@ std::string Utf8TextDecoder::problem(const std::string& path) const {
 bool CheckUtf8TextFile(const std::string& path, TextEncoding notebook) {
     TextReader in;
     if (!in.open(path)) {
-        ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, path);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, ShownPath(path));
         return false;
     }
     Utf8TextDecoder decoder(notebook);
@@ -116,7 +116,7 @@ bool CheckUtf8TextFile(const std::string& path, TextEncoding notebook) {
         }
     }
     if (in.failed()) {
-        ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, path);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, ShownPath(path));
         return false;
     }
     if (!decoder.finish()) {
