@@ -127,7 +127,7 @@ void TOrganizer::Merge() {
         return;
     if (FileExists(*path) &&
         AskYesNoCancel(LoadMessage(message::MergeTitle), LoadMessage(message::OverwriteText),
-                       *path) != Answer::Yes)
+                       ShownPath(*path)) != Answer::Yes)
         return;
     const std::optional<std::string> line =
         ui().inputLine(this, LoadMessage(message::MergeTitle),

@@ -134,7 +134,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
                 busy.pause();
                 if (!sourceTopic.spec.storedText)
                     ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTemporary),
-                              sourceTopic.spec.workPath);
+                              ShownPath(sourceTopic.spec.workPath));
                 break;
             }
             TopicConversion topic =

@@ -95,9 +95,10 @@ std::string Utf8TextDecoder::problem(const std::string& path) const {
     else
         std::snprintf(what, sizeof what, "byte 0x%02X", badByte_ < 0 ? 0 : badByte_);
     if (lacking_)
-        return "Text file '" + path + "' holds " + what + " at " + place +
+        return "Text file '" + ShownPath(path).text() + "' holds " + what + " at " + place +
                ", which the notebook cannot store (Windows-1252 has no such character).";
-    return "Text file '" + path + "' is not UTF-8: " + what + " at " + place + ".";
+    return "Text file '" + ShownPath(path).text() + "' is not UTF-8: " + what + " at " + place +
+           ".";
 }
 
 bool CheckUtf8TextFile(const std::string& path, TextEncoding notebook) {
