@@ -98,7 +98,7 @@ template <class Change> void Changing(benchmark::State& state, std::size_t topic
     const Sized& nb = notebookOf(topics);
     for (auto _ : state) {
         StoredNotebook book;
-        if (!book.Open(nb.notebook) || !change(book, nb)) {
+        if (!book.Open(nb.notebook, nullptr, kReadToCopy) || !change(book, nb)) {
             state.SkipWithError("the change failed");
             break;
         }
@@ -151,7 +151,7 @@ void Merge(benchmark::State& state, std::size_t topics) {
         ::unlink(nb.out.c_str());
         state.ResumeTiming();
         StoredNotebook book;
-        if (!book.Open(nb.notebook) || !MergeTopics(book, nb.out, kIdLine)) {
+        if (!book.Open(nb.notebook, nullptr, kReadToCopy) || !MergeTopics(book, nb.out, kIdLine)) {
             state.SkipWithError("merge failed");
             break;
         }
@@ -284,7 +284,8 @@ std::vector<std::pair<std::string, std::string>> Register() {
                     state, topics,
                     [](const Sized& nb) {
                         StoredNotebook book;
-                        if (!book.Open(nb.notebook) || !MergeTopics(book, nb.out, kIdLine))
+                        if (!book.Open(nb.notebook, nullptr, kReadToCopy) ||
+                            !MergeTopics(book, nb.out, kIdLine))
                             std::abort();
                         return SizeOf(nb.out);
                     },

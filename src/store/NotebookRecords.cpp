@@ -33,7 +33,6 @@ NotebookRecordReader::~NotebookRecordReader() = default;
 
 bool NotebookRecordReader::Open(const std::string& path, QWidget* owner, NotebookReadOptions options) {
     path_ = path;
-    wholeFile_ = options.wholeFile;
     // Only a regular file is read, so that a pipe or a device can neither block the program
     // nor feed it without end.
     fd_ = OpenRegularFile(path);
@@ -44,7 +43,9 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner, Noteboo
         return false;
     }
     struct stat st;
-    fileSize_ = ::fstat(fd_.get(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const bool sized = ::fstat(fd_.get(), &st) == 0;
+    fileSize_ = sized ? static_cast<std::uint64_t>(st.st_size) : 0;
+    wholeFile_ = options.wholeFile || (sized && fileSize_ <= options.wholeFileUpTo);
     if (wholeFile_ ? !readWholeFile() : !(buf_ = Allocate(kReadBufferSize))) {
         const int error = errno;
         BusyPause pause;

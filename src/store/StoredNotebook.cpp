@@ -115,6 +115,10 @@ constexpr std::size_t kTextWindow = 1024 * 1024;
 } // namespace
 
 bool StoredNotebook::ReadRecordText(const Topic& topic, std::string& bytes) const {
+    if (InMemory()) {
+        bytes.assign(RecordTextInMemory(topic));
+        return true;
+    }
     bytes.resize(topic.body.textLength);
     return ReadAt(reader_.Descriptor(), bytes.data(), bytes.size(), bytes.size(),
                   topic.body.textOffset)
@@ -126,6 +130,10 @@ StoredTextReader::StoredTextReader(const StoredNotebook& book) : book_(book) {}
 bool StoredTextReader::Read(const StoredNotebook::Topic& topic, std::string_view& record) {
     const std::uint64_t offset = topic.body.textOffset;
     const std::size_t length = topic.body.textLength;
+    if (book_.InMemory()) {
+        record = book_.RecordTextInMemory(topic);
+        return true;
+    }
     if (offset < start_ || offset + length > start_ + filled_) {
         window_.resize(std::max(kTextWindow, length));
         const std::optional<std::size_t> got =

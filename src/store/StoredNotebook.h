@@ -14,6 +14,11 @@ class QWidget;
 
 namespace lfb {
 
+// How a notebook that is about to be copied is read: a file of up to 64 MB is kept whole by
+// the checking pass, so that the copy reads nothing a second time; a larger one is read again
+// through a window rather than held whole in memory.
+inline constexpr NotebookReadOptions kReadToCopy{.wholeFileUpTo = 64ull * 1024 * 1024};
+
 class StoredNotebook {
 public:
     struct Topic {
@@ -36,7 +41,9 @@ public:
     const Topic* Find(std::string_view name) const;
     // The text's bytes as the record holds them; false on a read error (errno set).
     bool ReadRecordText(const Topic& topic, std::string& bytes) const;
-    // Opened with wholeFile: the text's bytes where they lie in memory.
+    // True when the checking pass kept the whole file in memory.
+    bool InMemory() const { return reader_.InMemory(); }
+    // In memory: the text's bytes where they lie.
     std::string_view RecordTextInMemory(const Topic& topic) const {
         return reader_.Bytes(topic.body.textOffset, topic.body.textLength);
     }

@@ -108,6 +108,13 @@ std::vector<Case> Cases() {
     };
 }
 
+// Read through a window, and kept whole in memory as for a copy.
+const NotebookReadOptions kReadModes[] = {{}, kReadToCopy};
+
+std::string ModeName(const NotebookReadOptions& options) {
+    return options.wholeFileUpTo ? " / in memory" : " / through a window";
+}
+
 TEST(StoredNotebook, ReadsAndRefusesWhatOpeningIntoAWorkAreaDoes) {
     test::TempDir tmp;
     const std::string path = tmp.file("X.LFB");
@@ -122,27 +129,31 @@ TEST(StoredNotebook, ReadsAndRefusesWhatOpeningIntoAWorkAreaDoes) {
         const bool loaded = LoadNotebook(book, path);
         const std::vector<std::string> loadedBoxes = opened.texts();
 
-        test::ScriptedUi inPlace;
-        inPlace.answers = {c.answer};
-        StoredNotebook stored;
-        ASSERT_EQ(stored.Open(path), loaded);
-        EXPECT_EQ(inPlace.texts(), loadedBoxes);
+        for (const NotebookReadOptions& options : kReadModes) {
+            SCOPED_TRACE(ModeName(options));
+            test::ScriptedUi inPlace;
+            inPlace.answers = {c.answer};
+            StoredNotebook stored;
+            ASSERT_EQ(stored.Open(path, nullptr, options), loaded);
+            EXPECT_EQ(inPlace.texts(), loadedBoxes);
 
-        if (loaded) {
-            std::vector<std::string> names;
-            for (const StoredNotebook::Topic& topic : stored.Topics()) {
-                names.push_back(topic.name);
-                std::string record;
-                ASSERT_TRUE(stored.ReadRecordText(topic, record));
-                const std::optional<std::string> workPath = book.topics.WorkPathOf(topic.name);
-                ASSERT_TRUE(workPath) << topic.name;
-                EXPECT_EQ(WorkFileBytes(record), ReadBytes(*workPath)) << topic.name;
-                const StoredText stored = ReadStoredText(*workPath);
-                ASSERT_EQ(stored.status, StoredTextStatus::Read);
-                EXPECT_EQ(StoredTextOf(record), stored.text) << topic.name;
-                EXPECT_EQ(topic.body.flags, book.topics.GetTopicFlags(topic.name)) << topic.name;
+            if (loaded) {
+                std::vector<std::string> names;
+                for (const StoredNotebook::Topic& topic : stored.Topics()) {
+                    names.push_back(topic.name);
+                    std::string record;
+                    ASSERT_TRUE(stored.ReadRecordText(topic, record));
+                    const std::optional<std::string> workPath = book.topics.WorkPathOf(topic.name);
+                    ASSERT_TRUE(workPath) << topic.name;
+                    EXPECT_EQ(WorkFileBytes(record), ReadBytes(*workPath)) << topic.name;
+                    const StoredText stored = ReadStoredText(*workPath);
+                    ASSERT_EQ(stored.status, StoredTextStatus::Read);
+                    EXPECT_EQ(StoredTextOf(record), stored.text) << topic.name;
+                    EXPECT_EQ(topic.body.flags, book.topics.GetTopicFlags(topic.name))
+                        << topic.name;
+                }
+                EXPECT_EQ(names, book.topics.SortedNames());
             }
-            EXPECT_EQ(names, book.topics.SortedNames());
         }
         RemoveWorkArea(book);
     }
@@ -157,39 +168,41 @@ TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
     test::TempDir tmp;
     const std::string saved = tmp.file("SAVED.LFB"), written = tmp.file("WRITTEN.LFB");
     for (const Case& c : Cases()) {
-        for (const Change change : {Change::None, Change::Add, Change::Rename}) {
-            SCOPED_TRACE(std::string(c.what) + " / change " + std::to_string(int(change)));
-            WriteBytes(saved, c.bytes);
-            WriteBytes(written, c.bytes);
-            test::ScriptedUi ui;
-            ui.answers = {c.answer, c.answer};
-            Notebook book;
-            book.workDir = *MakeWorkDir();
-            if (!LoadNotebook(book, saved)) {
+        for (const NotebookReadOptions& options : kReadModes)
+            for (const Change change : {Change::None, Change::Add, Change::Rename}) {
+                SCOPED_TRACE(std::string(c.what) + ModeName(options) + " / change " +
+                             std::to_string(int(change)));
+                WriteBytes(saved, c.bytes);
+                WriteBytes(written, c.bytes);
+                test::ScriptedUi ui;
+                ui.answers = {c.answer, c.answer};
+                Notebook book;
+                book.workDir = *MakeWorkDir();
+                if (!LoadNotebook(book, saved)) {
+                    RemoveWorkArea(book);
+                    continue;
+                }
+                const std::size_t questions = ui.boxes.size(); // before an older version
+                StoredNotebook stored;
+                ASSERT_TRUE(stored.Open(written, nullptr, options));
+                NotebookRewrite rewrite(stored);
+                const std::vector<std::string> names = book.topics.SortedNames();
+                if (change == Change::Add && !book.topics.Contains("Added")) {
+                    const std::string workPath = NextWorkFileName(book);
+                    ASSERT_TRUE(book.topics.AddTopic("Added", workPath));
+                    ASSERT_TRUE(WriteWorkFile(workPath, added));
+                    rewrite.Add("Added", TopicFlags{}, StoredTextOf(added));
+                } else if (change == Change::Rename && !names.empty()) {
+                    ASSERT_TRUE(book.topics.RenameTopic(names[0], "Renamed at the end"));
+                    rewrite.Rename(stored.Topics()[0], "Renamed at the end");
+                }
+                ASSERT_TRUE(SaveNotebook(book, saved));
+                ASSERT_TRUE(rewrite.Write(written));
+                EXPECT_EQ(ReadBytes(written), ReadBytes(saved));
+                EXPECT_EQ(ReadBytes(BackupPathOf(written)), c.bytes);
+                EXPECT_EQ(ui.boxes.size(), 2 * questions) << "the same question each way, no more";
                 RemoveWorkArea(book);
-                continue;
             }
-            const std::size_t questions = ui.boxes.size(); // before an older version
-            StoredNotebook stored;
-            ASSERT_TRUE(stored.Open(written));
-            NotebookRewrite rewrite(stored);
-            const std::vector<std::string> names = book.topics.SortedNames();
-            if (change == Change::Add && !book.topics.Contains("Added")) {
-                const std::string workPath = NextWorkFileName(book);
-                ASSERT_TRUE(book.topics.AddTopic("Added", workPath));
-                ASSERT_TRUE(WriteWorkFile(workPath, added));
-                rewrite.Add("Added", TopicFlags{}, StoredTextOf(added));
-            } else if (change == Change::Rename && !names.empty()) {
-                ASSERT_TRUE(book.topics.RenameTopic(names[0], "Renamed at the end"));
-                rewrite.Rename(stored.Topics()[0], "Renamed at the end");
-            }
-            ASSERT_TRUE(SaveNotebook(book, saved));
-            ASSERT_TRUE(rewrite.Write(written));
-            EXPECT_EQ(ReadBytes(written), ReadBytes(saved));
-            EXPECT_EQ(ReadBytes(BackupPathOf(written)), c.bytes);
-            EXPECT_EQ(ui.boxes.size(), 2 * questions) << "the same question each way, no more";
-            RemoveWorkArea(book);
-        }
     }
 }
 
@@ -198,24 +211,27 @@ TEST(StoredNotebook, MergesAsTheWorkAreaMerges) {
     test::TempDir tmp;
     const std::string path = tmp.file("X.LFB");
     for (const Case& c : Cases()) {
-        for (const TextFileEncoding encoding : {TextFileEncoding::AsStored, TextFileEncoding::Utf8}) {
-            SCOPED_TRACE(std::string(c.what) + (encoding == TextFileEncoding::Utf8 ? " / UTF-8" : ""));
-            WriteBytes(path, c.bytes);
-            test::ScriptedUi ui;
-            ui.answers = {c.answer, c.answer};
-            Notebook book;
-            book.workDir = *MakeWorkDir();
-            if (!LoadNotebook(book, path)) {
+        for (const NotebookReadOptions& options : kReadModes)
+            for (const TextFileEncoding encoding :
+                 {TextFileEncoding::AsStored, TextFileEncoding::Utf8}) {
+                SCOPED_TRACE(std::string(c.what) + ModeName(options) +
+                             (encoding == TextFileEncoding::Utf8 ? " / UTF-8" : ""));
+                WriteBytes(path, c.bytes);
+                test::ScriptedUi ui;
+                ui.answers = {c.answer, c.answer};
+                Notebook book;
+                book.workDir = *MakeWorkDir();
+                if (!LoadNotebook(book, path)) {
+                    RemoveWorkArea(book);
+                    continue;
+                }
+                StoredNotebook stored;
+                ASSERT_TRUE(stored.Open(path, nullptr, options));
+                const bool fromWorkArea = MergeTopics(book, tmp.file("a.txt"), "#T", encoding);
+                EXPECT_EQ(MergeTopics(stored, tmp.file("b.txt"), "#T", encoding), fromWorkArea);
+                EXPECT_EQ(ReadBytes(tmp.file("b.txt")), ReadBytes(tmp.file("a.txt")));
                 RemoveWorkArea(book);
-                continue;
             }
-            StoredNotebook stored;
-            ASSERT_TRUE(stored.Open(path));
-            const bool fromWorkArea = MergeTopics(book, tmp.file("a.txt"), "#T", encoding);
-            EXPECT_EQ(MergeTopics(stored, tmp.file("b.txt"), "#T", encoding), fromWorkArea);
-            EXPECT_EQ(ReadBytes(tmp.file("b.txt")), ReadBytes(tmp.file("a.txt")));
-            RemoveWorkArea(book);
-        }
     }
 }
 

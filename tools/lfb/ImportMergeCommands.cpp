@@ -108,7 +108,7 @@ int RunMerge(const CommandLine& line) {
     if (NamesTheSameFile(line.args[0], output))
         return UsageError("the merged text would replace the notebook '" + line.args[0] + "'");
     StoredNotebook book;
-    if (!OpenToRead(book, line.args[0]))
+    if (!OpenToRead(book, line.args[0], kReadToCopy))
         return kExitFailure;
     if (Exists(output) &&
         AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle), LoadMessage(kMsgTextFileExists),

@@ -69,8 +69,8 @@ bool NamesTheSameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
-bool OpenToRead(StoredNotebook& book, const std::string& path) {
-    return Busy([&] { return book.Open(path); });
+bool OpenToRead(StoredNotebook& book, const std::string& path, NotebookReadOptions options) {
+    return Busy([&] { return book.Open(path, nullptr, options); });
 }
 
 HeldSignals::HeldSignals() {
@@ -183,7 +183,7 @@ bool NotebookChange::open(const std::string& path, NotebookSession::Access acces
     if (!ec)
         RemoveLeftFolders(temporary);
     isNew_ = access == NotebookSession::Access::ChangeOrCreate && IsMissing(path);
-    return isNew_ || OpenToRead(book_, path);
+    return isNew_ || OpenToRead(book_, path, kReadToCopy);
 }
 
 bool NotebookChange::save(NotebookRewrite& rewrite) {

@@ -19,7 +19,7 @@ bool NamesTheSameFile(const std::string& a, const std::string& b);
 
 // Reads the notebook at `path` in place for a command that only reads it: no work area, no
 // files made. False when it failed (reported).
-bool OpenToRead(StoredNotebook& book, const std::string& path);
+bool OpenToRead(StoredNotebook& book, const std::string& path, NotebookReadOptions options = {});
 
 // Holds interrupt and termination signals back while it lives, so that they end the program
 // only after the clean-up.
