@@ -115,7 +115,7 @@ bool TTextDialog::loadFile() {
     const File file = Open(fileName_);
     const long size = file ? SizeOf(file.get()) : -1;
     if (size < 1 || size > static_cast<long>(kLargestFile)) {
-        ShowError(LoadMessage(msg::UnableToRead), fileName_);
+        ShowError(LoadMessage(msg::UnableToRead), ShownPath(fileName_));
         return false;
     }
     textBox_->clear();
@@ -127,7 +127,7 @@ bool TTextDialog::loadFile() {
         return false;
     }
     if (std::fread(bytes.data(), 1, bytes.size(), file.get()) < bytes.size()) {
-        ShowError(LoadMessage(msg::UnableToRead), fileName_);
+        ShowError(LoadMessage(msg::UnableToRead), ShownPath(fileName_));
         return false;
     }
     bytes.resize(std::min(bytes.find('\0'), bytes.size())); // the box ends its text there

@@ -99,7 +99,7 @@ void TTextFileWindow::readFailed() {
 }
 
 void TTextFileWindow::writeFailed(const std::string& name) {
-    FileErrorBox(this, LoadMessage(message::UnableToWrite, name));
+    FileErrorBox(this, LoadMessage(message::UnableToWrite, ShownPath(name)));
 }
 
 bool TTextFileWindow::Read() {
@@ -183,7 +183,7 @@ bool TTextFileWindow::WriteChunked() {
         busy.pause();
         if (file.backupInTheWay())
             FileErrorBox(this, FormatCut(kMessageBufferSize, kBackupNotReplacedMessage,
-                                         file.backupPath(), fileName_));
+                                         ShownPath(file.backupPath()), ShownPath(fileName_)));
         else
             writeFailed(fileName_);
         return false;
@@ -200,7 +200,7 @@ bool TTextFileWindow::SaveAsText() {
         return false;
 
     if (FileExists(*chosen)) {
-        const std::string question = LoadMessage(message::ReplaceCurrent, *chosen);
+        const std::string question = LoadMessage(message::ReplaceCurrent, ShownPath(*chosen));
         if (ui().messageBox(this, LoadMessage(message::FileChanged), question, box::YesNo) !=
             Answer::Yes)
             return false;
@@ -226,9 +226,10 @@ bool TTextFileWindow::Save() {
 bool TTextFileWindow::CanClear() {
     if (!editor_->IsModified())
         return true;
-    std::string question = fileName_.empty()
-                               ? std::string(LoadMessage(message::UntitledChanged))
-                               : std::string(LoadMessage(message::NamedFileChanged, fileName_));
+    std::string question =
+        fileName_.empty()
+            ? std::string(LoadMessage(message::UntitledChanged))
+            : std::string(LoadMessage(message::NamedFileChanged, ShownPath(fileName_)));
     if (question.size() > std::size_t(kFileQuestionLimit))
         question.resize(kFileQuestionLimit);
     const Answer answer = AskYesNoCancel(this, LoadMessage(message::FileChanged), question.c_str());

@@ -4,6 +4,7 @@
 // a file it replaces), asks before discarding changes, prints the text, and searches and
 // replaces in it. The topic editor and the text viewer are built on it.
 #include "editing/ReplaceDialog.h"
+#include "messages/ShownPath.h"
 #include "resources/Commands.h"
 
 #include <QWidget>
@@ -73,7 +74,7 @@ protected:
     virtual bool AcceptsEmptyFile() const { return false; }
     // What the message of a failed read calls the file: its name, unless the window knows a
     // better one for the user.
-    virtual std::string NameInReadMessage() const { return fileName_; }
+    virtual std::string NameInReadMessage() const { return ShownPath(fileName_).text(); }
     // Puts `editor` in place of the current control (which is deleted).
     void ReplaceEditor(TTopicEdit* editor);
 

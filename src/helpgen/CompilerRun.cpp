@@ -112,7 +112,7 @@ int FinishHelpCompilation(QWidget* owner, const HelpPaths& paths, HelpSettings& 
     }
     if (log.error || log.warning) {
         ShowError(LoadMessage(log.error ? helpmsg::Errors : helpmsg::Warnings));
-        if (!showLog(LoadMessage(helpmsg::ResultsCaption, files.log), files.log))
+        if (!showLog(LoadMessage(helpmsg::ResultsCaption, ShownPath(files.log)), files.log))
             return kResultCancel;
         FlushPaints(nullptr);
         if (log.error)
@@ -120,7 +120,7 @@ int FinishHelpCompilation(QWidget* owner, const HelpPaths& paths, HelpSettings& 
         settings.deleteTemporaryFiles = 0;
     }
     if (!Exists(files.help)) {
-        ShowError(LoadMessage(helpmsg::HelpFileMissing), files.help);
+        ShowError(LoadMessage(helpmsg::HelpFileMissing), ShownPath(files.help));
         return kResultCancel;
     }
     if (settings.deleteTemporaryFiles)

@@ -216,7 +216,7 @@ HelpRtfWriter::~HelpRtfWriter() {
 bool HelpRtfWriter::CheckWritten() {
     if (out_.writer().flush())
         return true;
-    ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
+    ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, ShownPath(paths_.rtf));
     return false;
 }
 
@@ -224,7 +224,7 @@ bool HelpRtfWriter::Open() {
     names_ = topics_.SortedNames();
     automaticContents_ = std::none_of(names_.begin(), names_.end(), IsContentsTopic);
     if (!out_.begin()) {
-        ShowSystemError(errno, LoadMessage(msg::OpenError), kRtfKind, paths_.rtf);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kRtfKind, ShownPath(paths_.rtf));
         return false;
     }
     const char* font = settings_.Proportional() ? "swiss ms sans serif" : "modern courier new";
@@ -350,7 +350,7 @@ bool HelpRtfWriter::Close() {
     if (!IsOpen())
         return true;
     if (!out_.commit()) {
-        ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, paths_.rtf);
+        ShowSystemError(errno, LoadMessage(msg::WriteError), kRtfKind, ShownPath(paths_.rtf));
         return false;
     }
     return true;

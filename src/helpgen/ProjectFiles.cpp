@@ -36,7 +36,7 @@ bool WriteProjectFile(const HelpPaths& paths, const HelpSettings& settings) {
     SafeReplace file(paths.project, kGeneratedFile);
     TextWriter& out = file.writer();
     if (!file.begin()) {
-        ShowSystemError(errno, LoadMessage(msg::OpenError), kind, paths.project);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kind, ShownPath(paths.project));
         return false;
     }
     Put(out, "[OPTIONS]\n");
@@ -55,7 +55,7 @@ bool WriteProjectFile(const HelpPaths& paths, const HelpSettings& settings) {
         Put(out, "#include <" + paths.header + ">\n\n");
     }
     if (!file.commit()) {
-        ShowSystemError(errno, LoadMessage(msg::WriteError), kind, paths.project);
+        ShowSystemError(errno, LoadMessage(msg::WriteError), kind, ShownPath(paths.project));
         return false;
     }
     return true;
@@ -69,7 +69,7 @@ HelpHeaderFile::~HelpHeaderFile() {
 bool HelpHeaderFile::Open(const std::string& path) {
     out_.emplace(path, kGeneratedFile);
     if (!out_->begin()) {
-        ShowSystemError(errno, LoadMessage(msg::OpenError), kHeaderKind, path);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kHeaderKind, ShownPath(path));
         return false;
     }
     return true;
@@ -106,7 +106,7 @@ bool HelpHeaderFile::Close() {
     if (!IsOpen())
         return true;
     if (!out_->commit()) {
-        ShowSystemError(errno, LoadMessage(msg::WriteError), kHeaderKind, out_->path());
+        ShowSystemError(errno, LoadMessage(msg::WriteError), kHeaderKind, ShownPath(out_->path()));
         return false;
     }
     return true;
@@ -136,7 +136,7 @@ bool WriteBatchFile(const std::string& batchPath, const std::vector<std::string>
     SafeReplace file(batchPath, kGeneratedFile);
     TextWriter& out = file.writer();
     if (!file.begin()) {
-        ShowSystemError(errno, LoadMessage(msg::CreateError), kBatchKind, batchPath);
+        ShowSystemError(errno, LoadMessage(msg::CreateError), kBatchKind, ShownPath(batchPath));
         return false;
     }
     std::string line;
@@ -147,7 +147,7 @@ bool WriteBatchFile(const std::string& batchPath, const std::vector<std::string>
     // the log file's name.
     out.writeBinary(line.data(), line.size());
     if (!file.commit()) {
-        ShowSystemError(errno, LoadMessage(msg::CreateError), kBatchKind, batchPath);
+        ShowSystemError(errno, LoadMessage(msg::CreateError), kBatchKind, ShownPath(batchPath));
         return false;
     }
     return true;

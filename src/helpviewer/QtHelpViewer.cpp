@@ -52,7 +52,7 @@ QtHelpViewer::~QtHelpViewer() {
 std::string QtHelpViewer::locate(const std::string& helpFile) const {
     const auto found = locateHelpFile(helpFile, folders_);
     if (!found)
-        ShowError(kCannotFindHelpFile, helpFile);
+        ShowError(kCannotFindHelpFile, ShownPath(helpFile));
     return found.value_or(std::string());
 }
 

@@ -21,12 +21,12 @@ std::string FileName(const std::string& path) {
 bool WriteGenerated(const std::string& path, const char* kind, const std::string& text) {
     SafeReplace file(path, SafeReplace::Options{.keepBackup = false});
     if (!file.begin()) {
-        ShowSystemError(errno, LoadMessage(msg::OpenError), kind, path);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kind, ShownPath(path));
         return false;
     }
     file.writer().write(text);
     if (!file.commit()) {
-        ShowSystemError(errno, LoadMessage(msg::WriteError), kind, path);
+        ShowSystemError(errno, LoadMessage(msg::WriteError), kind, ShownPath(path));
         return false;
     }
     return true;

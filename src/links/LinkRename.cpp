@@ -97,7 +97,7 @@ LinkRenameResult ApplyLinkRename(Notebook& book, const LinkRenamePlan& plan,
             if (!GrowsTooLong(topic.text.size(), bytes.size())) {
                 if (!MoveToNewWorkFile(book, topic.name, topic.where.workPath, bytes)) {
                     ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary),
-                              topic.where.workPath);
+                              ShownPath(topic.where.workPath));
                     result.failed = true;
                     break;
                 }

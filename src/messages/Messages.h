@@ -1,6 +1,7 @@
 #pragma once
 // Shared message services: numbered message texts, the standard boxes, the busy state and a
 // few small text helpers. Everything a box shows goes through the installed Ui (platform/Ui.h).
+#include "messages/ShownPath.h"
 #include "platform/Ui.h"
 
 #include <cstddef>
@@ -41,6 +42,9 @@ inline const char* cArg(const std::string& s) {
 }
 inline const char* cArg(const char* s) {
     return s;
+}
+inline const char* cArg(const ShownPath& path) {
+    return path.text().c_str();
 }
 template <class T>
 requires std::is_arithmetic_v<T> T cArg(T v) {

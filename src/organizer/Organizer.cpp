@@ -187,7 +187,7 @@ bool TOrganizer::LockNotebook(const std::string& path, NotebookLock& lock) {
     if (lock.acquire(path, kProgramName) != NotebookLock::Result::Busy)
         return true;
     BusyPause pause;
-    ShowError(kNotebookInUseMessage, path, lock.holder());
+    ShowError(kNotebookInUseMessage, ShownPath(path), lock.holder());
     return false;
 }
 
@@ -204,7 +204,7 @@ bool TOrganizer::CanClose() {
         return true;
     if (untitled_) {
         const Answer answer =
-            AskYesNoCancel(kBoxTitle, LoadMessage(message::NotSavedSave), notebookName_);
+            AskYesNoCancel(kBoxTitle, LoadMessage(message::NotSavedSave), ShownPath(notebookName_));
         if (answer == Answer::Yes) {
             SaveAs();
             return !book_.changed;
@@ -212,7 +212,7 @@ bool TOrganizer::CanClose() {
         return answer == Answer::No;
     }
     const Answer answer =
-        AskYesNoCancel(kBoxTitle, LoadMessage(message::ChangedSave), notebookName_);
+        AskYesNoCancel(kBoxTitle, LoadMessage(message::ChangedSave), ShownPath(notebookName_));
     if (answer == Answer::Yes)
         return SaveUnderName();
     return answer == Answer::No;

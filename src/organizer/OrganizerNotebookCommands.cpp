@@ -52,7 +52,7 @@ bool TOrganizer::Save() {
     if (!CloseTopicEditors())
         return false;
     if (ChangedOnDisk(book_, notebookName_)) {
-        switch (AskYesNoCancel(kBoxTitle, kChangedOnDiskQuestion, notebookName_)) {
+        switch (AskYesNoCancel(kBoxTitle, kChangedOnDiskQuestion, ShownPath(notebookName_))) {
         case Answer::Yes:
             break;
         case Answer::No:
@@ -127,7 +127,7 @@ void TOrganizer::Merge() {
         return;
     if (FileExists(*path) &&
         AskYesNoCancel(LoadMessage(message::MergeTitle), LoadMessage(message::OverwriteText),
-                       *path) != Answer::Yes)
+                       ShownPath(*path)) != Answer::Yes)
         return;
     const std::optional<std::string> line =
         ui().inputLine(this, LoadMessage(message::MergeTitle),
@@ -167,7 +167,7 @@ void TOrganizer::TestHelp() {
     if (FileExists(helpFile))
         helpViewer().openFile(helpFile);
     else
-        ShowError(LoadMessage(message::HelpNotFound), helpFile);
+        ShowError(LoadMessage(message::HelpNotFound), ShownPath(helpFile));
 }
 
 } // namespace lfb

@@ -71,7 +71,7 @@ MdiChildInterface* TOrganizer::AddNewTopic(const std::string& name) {
         // A half-written work file belongs to no topic; leaving it would keep the work
         // directory from being removed.
         ::unlink(path.c_str());
-        ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary), path);
+        ShowError(LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary), ShownPath(path));
         return nullptr;
     }
 
@@ -122,7 +122,8 @@ void TOrganizer::DeleteTopic() {
             // A work file that is gone already counts as deleted.
             if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
                 stop();
-                ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary), path);
+                ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary),
+                          ShownPath(path));
                 return;
             }
         }

@@ -134,7 +134,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
                 busy.pause();
                 if (!sourceTopic.spec.storedText)
                     ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTemporary),
-                              sourceTopic.spec.workPath);
+                              ShownPath(sourceTopic.spec.workPath));
                 break;
             }
             TopicConversion topic =
@@ -222,7 +222,8 @@ bool TOrganizer::ReplaceForDrop(const std::string& name) {
         // A work file that is gone already counts as deleted.
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             busy.pause();
-            ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary), path);
+            ShowError(LoadMessage(msg::DeleteError), LoadMessage(msg::KindTemporary),
+                      ShownPath(path));
             return false;
         }
     }

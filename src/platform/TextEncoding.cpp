@@ -80,4 +80,25 @@ std::string CodePointName(char32_t c) {
     return name;
 }
 
+std::string PathMessageText(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t at = 0; at < path.size();) {
+        const Utf8Character decoded = DecodeUtf8At(path, at);
+        if (decoded.length == 0) {
+            out += path[at++];
+            continue;
+        }
+        const int ansi = decoded.character <= 0xFFFF
+                             ? UnicodeToAnsi(static_cast<char16_t>(decoded.character))
+                             : -1;
+        if (ansi >= 0)
+            out += static_cast<char>(ansi);
+        else
+            out += '<' + CodePointName(decoded.character) + '>';
+        at += decoded.length;
+    }
+    return out;
+}
+
 } // namespace lfb

@@ -36,4 +36,9 @@ TextConversion ConvertText(std::string_view text, TextEncoding from, TextEncodin
 // "U+0141": a character as its code point, for messages that cannot carry the character.
 std::string CodePointName(char32_t c);
 
+// A file system path as a Windows-1252 message shows it: its UTF-8 characters by their bytes,
+// those Windows-1252 lacks as "<U+0141>", and bytes that are not UTF-8 as they are (a path in
+// a single-byte encoding then shows as that encoding reads in Windows-1252).
+std::string PathMessageText(std::string_view path);
+
 } // namespace lfb

@@ -70,7 +70,7 @@ std::unique_ptr<PrinterDevice> MakePdfPrinter(const std::string& path,
     if (!output->file.begin() ||
         !output->device.open(output->file.writer().descriptor(), QIODevice::WriteOnly,
                              QFileDevice::DontCloseHandle)) {
-        ShowError(LoadMessage(kCannotOpenForWriting), kPdfKind, path);
+        ShowError(LoadMessage(kCannotOpenForWriting), kPdfKind, ShownPath(path));
         return nullptr;
     }
     output->writer = std::make_unique<QPdfWriter>(&output->device);
@@ -101,7 +101,7 @@ bool PrintTopicsToPdf(const std::string& pdfPath, const std::string& title,
                       TextEncoding encoding) {
     // A file that cannot be made is reported before any printing starts.
     if (SafeReplace probe(pdfPath, SafeReplace::Options{.keepBackup = false}); !probe.begin()) {
-        ShowSystemError(errno, LoadMessage(kCannotOpenForWriting), kPdfKind, pdfPath);
+        ShowSystemError(errno, LoadMessage(kCannotOpenForWriting), kPdfKind, ShownPath(pdfPath));
         return false;
     }
     PdfPageSettings page;

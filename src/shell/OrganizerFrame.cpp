@@ -128,8 +128,8 @@ void TOrganizerFrame::OfferRecovery() {
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&area.lastChange));
         const std::string changed =
             area.unsavedTopics == 1 ? "1 topic" : std::to_string(area.unsavedTopics) + " topics";
-        switch (AskYesNoCancel(this, kAppTitle, kRecoveryQuestion, FileNamePart(name), changed,
-                               when, name)) {
+        switch (AskYesNoCancel(this, kAppTitle, kRecoveryQuestion, ShownPath(FileNamePart(name)),
+                               changed, when, ShownPath(name))) {
         case Answer::Yes:
             // The Organizer finds the area's record and takes the area over as it is.
             openOrganizer(name, area.workDir);

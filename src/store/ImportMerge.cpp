@@ -166,7 +166,8 @@ bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
     if (!file.begin()) {
         const int error = errno;
         BusyPause pause;
-        ShowSystemError(error, LoadMessage(msg::CannotOpenForWriting), kTextFileKind, outputPath);
+        ShowSystemError(error, LoadMessage(msg::CannotOpenForWriting), kTextFileKind,
+                        ShownPath(outputPath));
         return false;
     }
     // A UTF-8 notebook's text is UTF-8 already.
@@ -191,9 +192,11 @@ bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
         file.abandon();
         BusyPause pause;
         if (file.backupInTheWay())
-            ShowError(kBackupNotReplacedMessage, file.backupPath(), outputPath);
+            ShowError(kBackupNotReplacedMessage, ShownPath(file.backupPath()),
+                      ShownPath(outputPath));
         else
-            ShowSystemError(error, LoadMessage(msg::WriteError), kTextFileKind, outputPath);
+            ShowSystemError(error, LoadMessage(msg::WriteError), kTextFileKind,
+                            ShownPath(outputPath));
         return false;
     }
     return true;

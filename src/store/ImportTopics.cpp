@@ -215,7 +215,7 @@ bool Importer::endedCleanly() {
         ShowError("%s", *problem);
         return false;
     }
-    ShowSystemError(error, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
+    ShowSystemError(error, LoadMessage(msg::OpenError), kTextFileKind, ShownPath(inputPath_));
     return false;
 }
 
@@ -223,14 +223,15 @@ bool Importer::run() {
     if (encoding_ == TextFileEncoding::Utf8 && !CheckUtf8TextFile(inputPath_, notebook_))
         return false;
     if (!in_.open(inputPath_)) {
-        ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, ShownPath(inputPath_));
         return false;
     }
     if (!next()) {
         if (in_.failed())
-            ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, inputPath_);
+            ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind,
+                            ShownPath(inputPath_));
         else
-            ShowError(LoadMessage(kNoTopicsMessage), inputPath_);
+            ShowError(LoadMessage(kNoTopicsMessage), ShownPath(inputPath_));
         return false;
     }
     busy_.emplace();
@@ -252,13 +253,13 @@ bool Importer::findFirstIdLine() {
             if (!endedCleanly())
                 return false;
             busy_->pause();
-            ShowError(LoadMessage(kNoTopicsMessage), inputPath_);
+            ShowError(LoadMessage(kNoTopicsMessage), ShownPath(inputPath_));
             return false;
         }
         // A UTF-8 file has been found to be text, accented letters and all.
         if (encoding_ == TextFileEncoding::AsStored && HasNonTextByte(line_, notebook_)) {
             busy_->pause();
-            ShowError(LoadMessage(kNotTextMessage), inputPath_);
+            ShowError(LoadMessage(kNotTextMessage), ShownPath(inputPath_));
             return false;
         }
     }

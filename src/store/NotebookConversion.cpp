@@ -126,7 +126,7 @@ bool ConvertNotebook(Notebook& book, TextEncoding to) {
             const int error = errno;
             RemoveConvertedFiles(topics);
             BusyPause pause;
-            ShowSystemError(error, LoadMessage(msg::UnableToRead), topic.workPath);
+            ShowSystemError(error, LoadMessage(msg::UnableToRead), ShownPath(topic.workPath));
             return false;
         }
         TopicConversion converted = ConvertTopic(name, text, from, to);
@@ -144,7 +144,7 @@ bool ConvertNotebook(Notebook& book, TextEncoding to) {
             ::unlink((topic.workPath + kConvertedSuffix).c_str());
             BusyPause pause;
             ShowSystemError(error, LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary),
-                            topic.workPath);
+                            ShownPath(topic.workPath));
             return false;
         }
         topics.push_back(std::move(topic));

@@ -138,7 +138,7 @@ bool Save(Notebook& book, const std::string& path) {
             break;
         case StoredTextStatus::ReadError:
             if (!entry->spec.storedText)
-                ReportSystem(msg::UnableToRead, entry->spec.workPath);
+                ReportSystem(msg::UnableToRead, ShownPath(entry->spec.workPath));
             return false;
         }
         const NotebookRecordHead head(name, flags, text.size());
@@ -166,7 +166,7 @@ bool Save(Notebook& book, const std::string& path) {
 
 bool BeginNotebookFile(SafeReplace& file, const std::string& path, TextEncoding encoding) {
     if (!file.begin()) {
-        ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, path);
+        ReportSystem(msg::CannotOpenForWriting, kNotebookFileKind, ShownPath(path));
         return false;
     }
     const std::string_view start = NotebookFileStart(encoding);
@@ -179,11 +179,11 @@ bool FinishNotebookFile(SafeReplace& file, const std::string& path, bool storabl
         return true;
     if (file.backupInTheWay()) {
         BusyPause pause;
-        ShowError(kBackupNotReplacedMessage, file.backupPath(), path);
+        ShowError(kBackupNotReplacedMessage, ShownPath(file.backupPath()), ShownPath(path));
     } else if (!storable) {
-        Report(msg::WriteError, kNotebookFileKind, path);
+        Report(msg::WriteError, kNotebookFileKind, ShownPath(path));
     } else {
-        ReportSystem(msg::WriteError, kNotebookFileKind, path);
+        ReportSystem(msg::WriteError, kNotebookFileKind, ShownPath(path));
     }
     return false;
 }

@@ -46,7 +46,7 @@ bool NotebookFileTexts::ReadRecord(const TFileSpec& spec, std::string& bytes) {
         const int error = errno;
         windowLength_ = 0;
         BusyPause pause;
-        ShowSystemError(error, LoadMessage(msg::UnableToRead), path_);
+        ShowSystemError(error, LoadMessage(msg::UnableToRead), ShownPath(path_));
         return false;
     }
     bytes.assign(window_.get() + (at - windowStart_), length);
@@ -68,7 +68,8 @@ std::optional<std::string> NotebookFileTexts::MakeWorkFile(const std::string& re
         const int error = errno;
         ::unlink(path.c_str());
         BusyPause pause;
-        ShowSystemError(error, LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary), path);
+        ShowSystemError(error, LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary),
+                        ShownPath(path));
         return std::nullopt;
     }
     return path;

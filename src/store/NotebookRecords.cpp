@@ -39,7 +39,7 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner, Noteboo
     if (!fd_) {
         const int error = errno;
         BusyPause pause;
-        ShowSystemError(error, LoadMessage(msg::OpenError), kNotebookFileKind, path);
+        ShowSystemError(error, LoadMessage(msg::OpenError), kNotebookFileKind, ShownPath(path));
         return false;
     }
     struct stat st;
@@ -49,7 +49,7 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner, Noteboo
     if (wholeFile_ ? !readWholeFile() : !(buf_ = Allocate(kReadBufferSize))) {
         const int error = errno;
         BusyPause pause;
-        ShowSystemError(error, LoadMessage(msg::OpenError), kNotebookFileKind, path);
+        ShowSystemError(error, LoadMessage(msg::OpenError), kNotebookFileKind, ShownPath(path));
         return false;
     }
     readWord(version_);
@@ -59,7 +59,7 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner, Noteboo
     }
     if (!IsKnownNotebookVersion(version_)) {
         BusyPause pause;
-        ShowError(LoadMessage(kMsgNotRecognized), path);
+        ShowError(LoadMessage(kMsgNotRecognized), ShownPath(path));
         return false;
     }
     return true;
@@ -109,12 +109,12 @@ bool NotebookRecordReader::ReadBody(NotebookRecordBody& body, char* text) {
 
 void NotebookRecordReader::ReportDuplicate() const {
     BusyPause pause;
-    ShowError(LoadMessage(kMsgDuplicateTopic), path_);
+    ShowError(LoadMessage(kMsgDuplicateTopic), ShownPath(path_));
 }
 
 void NotebookRecordReader::reportDamaged() const {
     BusyPause pause;
-    ShowError(LoadMessage(kMsgCorrupted), path_);
+    ShowError(LoadMessage(kMsgCorrupted), ShownPath(path_));
 }
 
 void NotebookRecordReader::Free::operator()(char* p) const {

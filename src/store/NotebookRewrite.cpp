@@ -29,7 +29,7 @@ bool NotebookRewrite::put(TextWriter& out, const Placed& topic, StoredTextReader
         if (!texts.Read(*topic.stored, record)) {
             const int error = errno;
             BusyPause pause;
-            ShowSystemError(error, LoadMessage(msg::UnableToRead), from_.Path());
+            ShowSystemError(error, LoadMessage(msg::UnableToRead), ShownPath(from_.Path()));
             readFailed_ = true;
             return false;
         }

@@ -95,15 +95,16 @@ std::string Utf8TextDecoder::problem(const std::string& path) const {
     else
         std::snprintf(what, sizeof what, "byte 0x%02X", badByte_ < 0 ? 0 : badByte_);
     if (lacking_)
-        return "Text file '" + path + "' holds " + what + " at " + place +
+        return "Text file '" + ShownPath(path).text() + "' holds " + what + " at " + place +
                ", which the notebook cannot store (Windows-1252 has no such character).";
-    return "Text file '" + path + "' is not UTF-8: " + what + " at " + place + ".";
+    return "Text file '" + ShownPath(path).text() + "' is not UTF-8: " + what + " at " + place +
+           ".";
 }
 
 bool CheckUtf8TextFile(const std::string& path, TextEncoding notebook) {
     TextReader in;
     if (!in.open(path)) {
-        ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, path);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, ShownPath(path));
         return false;
     }
     Utf8TextDecoder decoder(notebook);
@@ -116,7 +117,7 @@ bool CheckUtf8TextFile(const std::string& path, TextEncoding notebook) {
         }
     }
     if (in.failed()) {
-        ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, path);
+        ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind, ShownPath(path));
         return false;
     }
     if (!decoder.finish()) {

@@ -51,7 +51,7 @@ bool WriteWebPages(const HelpBook& book, const std::string& target, HelpProgress
                    }
                });
     if (failed) {
-        ShowError(LoadMessage(msg::CreateError), kWebHelpKind, folder.failedPath());
+        ShowError(LoadMessage(msg::CreateError), kWebHelpKind, ShownPath(folder.failedPath()));
         return false;
     }
     if (!folder.commit()) {

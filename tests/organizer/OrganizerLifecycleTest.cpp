@@ -201,6 +201,19 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"UntitledCancelKeepsOpen", true, {Answer::Cancel}, {}, false, {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The file system names files in UTF-8; the question is Windows-1252 text like every box.
+TEST_F(OrganizerTest, CloseQuestionNamesAUtf8FileInWindows1252) {
+    TOrganizer* organizer = Open(WriteNotebook("R\u00e9sum\u00e9.LFB", {{"old", "text"}}));
+    ui.inputs.push_back("new");
+    Run(organizer, CommandId::NewTopic);
+    ui.boxes.clear();
+    ui.answers.assign({Answer::Cancel});
+
+    EXPECT_FALSE(organizer->CanClose());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Leafbook 'R\xE9sum\xE9.LFB' has changed.  Save?");
+}
+
 TEST_F(OrganizerTest, UnchangedNotebookClosesWithoutAQuestion) {
     TOrganizer* organizer = Open(WriteNotebook("A.LFB", {{"t", "x"}}));
     const QPointer<TOrganizer> alive(organizer);

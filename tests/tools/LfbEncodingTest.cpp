@@ -251,5 +251,20 @@ TEST_F(LfbEncoding, AnIso8859LocaleConvertsThroughIconv) {
     EXPECT_EQ(latin2({"show", book, "Euro"}).out, "<U+20AC> and <U+20AC> again\n");
 }
 
+// A path is the file system's UTF-8: a message names it as the terminal shows it, not with
+// each of its bytes taken for a Windows-1252 character.
+TEST_F(LfbEncoding, MessagesNameAUtf8PathAsItIs) {
+    const std::string path = tmp.file("R\u00e9sum\u00e9.LFB");
+    Put(path, "not a notebook");
+    const Result listed = utf8({"list", path});
+    EXPECT_NE(listed.status, 0);
+    EXPECT_NE(listed.err.find("File '" + path + "' is not recognized"), std::string::npos)
+        << listed.err;
+    // A character the messages cannot carry is named by its code.
+    const Result greek = utf8({"list", tmp.file("\u03b1.LFB")});
+    EXPECT_NE(greek.status, 0);
+    EXPECT_NE(greek.err.find(tmp.file("<U+03B1>.LFB")), std::string::npos) << greek.err;
+}
+
 } // namespace
 } // namespace lfb

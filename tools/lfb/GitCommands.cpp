@@ -52,7 +52,8 @@ int RunMerge3(const CommandLine& line) {
         ConvertImage(**side, encoding);
     const NotebookMergeResult result = MergeNotebooks(*base, *ours, *theirs);
     if (!WriteNotebookImage(result.merged, line.args[1])) {
-        ShowSystemError(errno, LoadMessage(msg::WriteError), kNotebookFileKind, line.args[1]);
+        ShowSystemError(errno, LoadMessage(msg::WriteError), kNotebookFileKind,
+                        ShownPath(line.args[1]));
         return kExitTrouble;
     }
     const TerminalText terminal = TerminalText::For(line, line.args[1]);
@@ -126,7 +127,8 @@ int RunGitSetup(const CommandLine&) {
     const std::string attributesPath = top + "/.gitattributes";
     const std::optional<std::vector<std::string>> added = AddAttributes(attributesPath);
     if (!added) {
-        ShowSystemError(errno, LoadMessage(msg::WriteError), ".gitattributes", attributesPath);
+        ShowSystemError(errno, LoadMessage(msg::WriteError), ".gitattributes",
+                        ShownPath(attributesPath));
         return kExitFailure;
     }
     std::string out;

@@ -110,8 +110,9 @@ int RunMerge(const CommandLine& line) {
     StoredNotebook book;
     if (!OpenToRead(book, line.args[0], kReadToCopy))
         return kExitFailure;
-    if (Exists(output) && AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle),
-                                         LoadMessage(kMsgTextFileExists), output) != Answer::Yes)
+    if (Exists(output) &&
+        AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle), LoadMessage(kMsgTextFileExists),
+                       ShownPath(output)) != Answer::Yes)
         return kExitFailure;
     BusyScope busy;
     return MergeTopics(book, output, *idLine, *encoding) ? kExitSuccess : kExitFailure;

@@ -78,7 +78,7 @@ int RunShow(const CommandLine& line) {
     }
     std::string record;
     if (!book.ReadRecordText(*topic, record)) {
-        ShowSystemError(errno, LoadMessage(msg::UnableToRead), line.args[0]);
+        ShowSystemError(errno, LoadMessage(msg::UnableToRead), ShownPath(line.args[0]));
         return kExitFailure;
     }
     const std::string shown = terminal.toTerminal(StoredTextOf(record));

@@ -128,7 +128,7 @@ namespace {
 // writers of it left. False when another program holds the lock (reported).
 bool PrepareToChange(NotebookLock& lock, const std::string& path) {
     if (lock.acquire(path, kProgramName) == NotebookLock::Result::Busy) {
-        ShowError(kNotebookInUseMessage, path, lock.holder());
+        ShowError(kNotebookInUseMessage, ShownPath(path), lock.holder());
         return false;
     }
     for (const std::string& file : {path, BackupPathOf(path)})
@@ -145,7 +145,7 @@ bool IsMissing(const std::string& path) {
 bool StillAsRead(const std::optional<FileIdentity>& read, const std::string& path) {
     if (!ChangedSince(read, path))
         return true;
-    ShowError(kChangedMeanwhileMessage, path);
+    ShowError(kChangedMeanwhileMessage, ShownPath(path));
     return false;
 }
 

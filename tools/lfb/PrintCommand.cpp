@@ -39,7 +39,7 @@ void ChooseQtPlatform() {
 bool MayWrite(const std::string& pdf) {
     std::error_code ec;
     return !std::filesystem::exists(pdf, ec) ||
-           AskYesNoCancel(nullptr, kOverwriteTitle, kPdfExists, pdf) == Answer::Yes;
+           AskYesNoCancel(nullptr, kOverwriteTitle, kPdfExists, ShownPath(pdf)) == Answer::Yes;
 }
 
 // One line per queue: name, what it is called, where its output goes, and how it prints.
