@@ -206,6 +206,10 @@ bool TTopicEditor::CanClear() {
     return answer == Answer::No;
 }
 
+std::string TTopicEditor::NameInReadMessage() const {
+    return ShortenedName(MessageText(topicName_, Editor()->Encoding()));
+}
+
 void TTopicEditor::showCheckMarks() {
     BuiltMenu* menu = KindMenu();
     if (!menu)

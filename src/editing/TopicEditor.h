@@ -79,7 +79,7 @@ protected:
     void SetUp() override;
     bool AcceptsEmptyFile() const override { return true; }
     // The user knows the topic, not its numbered work file.
-    std::string NameInReadMessage() const override { return ShortenedName(topicName_); }
+    std::string NameInReadMessage() const override;
     void BecameActive() override;
 
 private:
