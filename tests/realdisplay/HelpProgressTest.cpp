@@ -13,28 +13,6 @@ constexpr int kTopics = 2000;
 constexpr QLatin1StringView kProgressTitle("LeafBooks Help Creation");
 constexpr QLatin1StringView kSettingsTitle("LeafBooks Help Generation");
 
-// A notebook of `kTopics` topics of some lines each, made with lfb import.
-QString BigNotebook(const QString& folder, const XSession& session) {
-    const QString text = folder + QStringLiteral("/big.txt");
-    QFile file(text);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return {};
-    QTextStream out(&file);
-    for (int i = 0; i < kTopics; ++i) {
-        out << "#TOPIC\nTopic " << i << "\n";
-        for (int line = 0; line < 20; ++line)
-            out << "Line " << line << " of topic " << i << ", see [~JUMP Topic " << (i + 1) % kTopics
-                << "] and [~REF Topic 0].\n";
-    }
-    file.close();
-    const QString notebook = folder + QStringLiteral("/BIG.LFB");
-    RunTool(session.Display(), QStringLiteral(LFB_EXE),
-            {QStringLiteral("import"), notebook, text, QStringLiteral("--id"),
-             QStringLiteral("#TOPIC")},
-            60000);
-    return notebook;
-}
-
 // The box's two lines are centred text on the grey of the dialog: inside its sunken frame
 // there is dark text, and it lies around the middle. A box that was never painted shows
 // whatever was behind it there (the settings dialog's labels and fields, flush left).
@@ -57,7 +35,14 @@ bool LinesPaintedCentred(const QImage& screen, const QRect& box) {
 }
 
 TEST_F(RealDisplay, HelpProgressPaintsInFrontWhileTheSourcesAreWritten) {
-    const QString notebook = BigNotebook(dir_.path(), session_);
+    const QString notebook = Imported(QStringLiteral("BIG"), [](QTextStream& out) {
+        for (int i = 0; i < kTopics; ++i) {
+            out << "#TOPIC\nTopic " << i << "\n";
+            for (int line = 0; line < 20; ++line)
+                out << "Line " << line << " of topic " << i << ", see [~JUMP Topic "
+                    << (i + 1) % kTopics << "] and [~REF Topic 0].\n";
+        }
+    });
     ASSERT_EQ(Topics(notebook).size(), kTopics);
     ASSERT_TRUE(Launch(notebook)) << Log();
     session_.Keys({QStringLiteral("alt+t"), QStringLiteral("c")});

@@ -14,28 +14,14 @@ constexpr const char* kTitleInput = "Print All Items";
 constexpr const char* kPrintDialog = "Print";
 constexpr const char* kStatusTitle = "LeafBooks Printing";
 
-QString LongNotebook(const QString& folder, const XSession& session) {
-    const QString text = folder + QStringLiteral("/long.txt");
-    QFile file(text);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return {};
-    QTextStream out(&file);
-    for (int i = 0; i < kTopics; ++i) {
-        out << "#TOPIC\nTopic " << i << "\n";
-        for (int line = 0; line < 60; ++line)
-            out << "Line " << line << " of topic " << i << ", long enough to be a real line.\n";
-    }
-    file.close();
-    const QString notebook = folder + QStringLiteral("/LONG.LFB");
-    RunTool(session.Display(), QStringLiteral(LFB_EXE),
-            {QStringLiteral("import"), notebook, text, QStringLiteral("--id"),
-             QStringLiteral("#TOPIC")},
-            60000);
-    return notebook;
-}
-
 TEST_F(RealDisplay, PrintCancelledInTheMiddleLeavesNoFile) {
-    const QString notebook = LongNotebook(dir_.path(), session_);
+    const QString notebook = Imported(QStringLiteral("LONG"), [](QTextStream& out) {
+        for (int i = 0; i < kTopics; ++i) {
+            out << "#TOPIC\nTopic " << i << "\n";
+            for (int line = 0; line < 60; ++line)
+                out << "Line " << line << " of topic " << i << ", long enough to be a real line.\n";
+        }
+    });
     ASSERT_EQ(Topics(notebook).size(), kTopics);
     // No spooler: the dialog offers "Print to File (PDF)" alone.
     QProcessEnvironment env;
@@ -43,12 +29,15 @@ TEST_F(RealDisplay, PrintCancelledInTheMiddleLeavesNoFile) {
     ASSERT_TRUE(Launch(notebook, env)) << Log();
 
     session_.Keys({QStringLiteral("ctrl+shift+F12")});
-    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == QLatin1String(kTitleInput); }, 10000));
-    session_.Keys({QStringLiteral("Return")});
-    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == QLatin1String(kPrintDialog); }, 10000));
-    session_.Keys({QStringLiteral("Return")}); // Print, to the suggested LONG.pdf beside the notebook
     ASSERT_TRUE(
-        WaitFor([&] { return !session_.WindowGeometry(QLatin1String(kStatusTitle)).isEmpty(); }, 15000));
+        WaitFor([&] { return session_.ActiveWindowTitle() == QLatin1String(kTitleInput); }, 10000));
+    session_.Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(WaitFor([&] { return session_.ActiveWindowTitle() == QLatin1String(kPrintDialog); },
+                        10000));
+    // Print, to the suggested LONG.pdf beside the notebook.
+    session_.Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(WaitFor(
+        [&] { return !session_.WindowGeometry(QLatin1String(kStatusTitle)).isEmpty(); }, 15000));
 
     // A second of pages made (of several), then the mouse on Cancel.
     WaitFor([] { return false; }, 1000);
@@ -67,12 +56,14 @@ TEST_F(RealDisplay, PrintCancelledInTheMiddleLeavesNoFile) {
         << "no cancel message";
     Shoot(QStringLiteral("cancelled"));
     session_.Keys({QStringLiteral("Return")});
-    ASSERT_TRUE(WaitFor([&] { return session_.WindowGeometry(QLatin1String(kStatusTitle)).isEmpty(); }, 15000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return session_.WindowGeometry(QLatin1String(kStatusTitle)).isEmpty(); }, 15000));
 
     const QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_FALSE(left.contains(QStringLiteral("LONG.pdf")));
     for (const QString& name : left)
-        EXPECT_FALSE(name.contains(QStringLiteral(".pdf"), Qt::CaseInsensitive)) << name.toStdString();
+        EXPECT_FALSE(name.contains(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            << name.toStdString();
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace lfb::realdisplay {
@@ -78,6 +80,24 @@ protected:
             return s.child == child && s.focus == kListClass &&
                    std::abs(s.geometry.width() - s.area.width() / 2) <= 2;
         });
+    }
+    // A notebook `name` in the test's folder, imported with lfb from the merge-format text
+    // that `write` puts out (topics introduced by "#TOPIC" lines); its absolute path.
+    QString Imported(const QString& name, const std::function<void(QTextStream&)>& write) const {
+        const QString text = dir_.filePath(name + QStringLiteral(".txt"));
+        QFile file(text);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+            return {};
+        QTextStream out(&file);
+        write(out);
+        out.flush();
+        file.close();
+        const QString notebook = dir_.filePath(name + QStringLiteral(".LFB"));
+        RunTool(session_.Display(), QStringLiteral(LFB_EXE),
+                {QStringLiteral("import"), notebook, text, QStringLiteral("--id"),
+                 QStringLiteral("#TOPIC")},
+                60000);
+        return notebook;
     }
     // The topic names of a notebook file, read with lfb.
     QStringList Topics(const QString& notebook) const {
