@@ -109,8 +109,10 @@ int RunPrint(const CommandLine& line) {
     const QGuiApplication app(argc, argv);
     if (queue) {
         const QueuePrinterProvider printer(*queue);
-        return PrintTopicList(nullptr, title, title, topics, names, true) ? kExitSuccess
-                                                                          : kExitFailure;
+        return PrintTopicList(nullptr, title, title, topics, names, true, {},
+                              session.book().encoding)
+                   ? kExitSuccess
+                   : kExitFailure;
     }
     return PrintTopicsToPdf(pdf, title, title, topics, names, true, session.book().encoding)
                ? kExitSuccess
