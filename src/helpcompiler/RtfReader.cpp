@@ -1,6 +1,7 @@
 #include "helpcompiler/RtfReader.h"
 
 #include "helpcompiler/Ascii.h"
+#include "helpcompiler/ByteScan.h"
 #include "fileio/PosixFile.h"
 #include "helpcompiler/ContextHash.h"
 #include "platform/Cp1252.h"
@@ -123,9 +124,8 @@ private:
 
     // True when `n` bytes from the current position are at hand, reading more of the file
     // when they are not. A file is read a piece at a time; only the unread rest is kept.
-    bool more(std::size_t n = 1) {
-        if (pos_ + n <= in_.size())
-            return true;
+    bool more(std::size_t n = 1) { return pos_ + n <= in_.size() || readMore(n); }
+    [[gnu::noinline]] bool readMore(std::size_t n) {
         if (file_ < 0 || atEnd_)
             return false;
         buffer_.erase(0, pos_);
@@ -482,17 +482,11 @@ private:
 
     // --- text --------------------------------------------------------------------------
 
-    static bool IsPlain(char c) {
-        return c != '\\' && c != '{' && c != '}' && static_cast<unsigned char>(c) >= 0x20;
-    }
-
     // A stretch of ordinary characters at hand, from the one just read: body text takes it
     // at once. (A stretch that goes on past what is at hand is taken in pieces.)
     bool plainText() {
         const std::size_t from = pos_ - 1;
-        std::size_t end = pos_;
-        while (end < in_.size() && IsPlain(in_[end]))
-            ++end;
+        const std::size_t end = pos_ + FindRtfSpecial(in_.data() + pos_, in_.size() - pos_);
         pos_ = end;
         const std::size_t n = end - from;
         if (cur_.dest != Destination::Text || pendingSkip_ > 0 ||
