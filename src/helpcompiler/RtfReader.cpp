@@ -498,7 +498,7 @@ private:
         }
         const std::uint32_t format = currentFormat();
         if (para_.runs.empty() || para_.runs.back().format != format)
-            para_.runs.push_back({format, {}});
+            startRun(format);
         para_.runs.back().text.append(in_.data() + from, n);
         paragraphChars_ += n;
         return true;
@@ -558,7 +558,7 @@ private:
             return fail(at, "paragraph longer than 32767 characters");
         const std::uint32_t format = currentFormat();
         if (para_.runs.empty() || para_.runs.back().format != format)
-            para_.runs.push_back({format, {}});
+            startRun(format);
         para_.runs.back().text += c;
         ++paragraphChars_;
         return true;
@@ -603,10 +603,48 @@ private:
         return formatIndex_;
     }
 
+    // --- memory kept for the next topics --------------------------------------------
+    // A sink that keeps nothing of a topic (the compiler) leaves its paragraphs and runs
+    // behind; they are used again with the memory they have, so that reading allocates next
+    // to nothing per paragraph. The spares never hold more than the largest topic had.
+
+    void startRun(std::uint32_t format) {
+        if (spareRuns_.empty()) {
+            para_.runs.push_back({format, {}});
+            return;
+        }
+        para_.runs.push_back(std::move(spareRuns_.back()));
+        spareRuns_.pop_back();
+        para_.runs.back().format = format;
+        para_.runs.back().text.clear();
+    }
+
+    Paragraph nextParagraph() {
+        if (spareParagraphs_.empty())
+            return Paragraph{};
+        Paragraph p = std::move(spareParagraphs_.back());
+        spareParagraphs_.pop_back();
+        return p;
+    }
+
+    // Makes topic_ a new topic, keeping what the sink left of the last one.
+    void startTopic() {
+        std::vector<Paragraph> paragraphs = std::move(topic_.paragraphs);
+        for (Paragraph& p : paragraphs) {
+            for (Run& r : p.runs)
+                spareRuns_.push_back(std::move(r));
+            p.runs.clear();
+            spareParagraphs_.push_back(std::move(p));
+        }
+        paragraphs.clear();
+        topic_ = Topic{};
+        topic_.paragraphs = std::move(paragraphs);
+    }
+
     void endParagraph(std::size_t at) {
         para_.format = cur_.para;
         topic_.paragraphs.push_back(std::move(para_));
-        para_ = Paragraph{};
+        para_ = nextParagraph();
         para_.sourceOffset = at;
         paragraphChars_ = 0;
     }
@@ -638,7 +676,7 @@ private:
             topic_.numberInFile = ++topicsInFile_;
             sink_.take(std::move(topic_));
         }
-        topic_ = Topic{};
+        startTopic();
         topicHasFootnotes_ = false;
         fallbackInTopic_ = false;
         return true;
@@ -799,6 +837,8 @@ private:
     int topicsInFile_ = 0;
     Paragraph para_;
     std::size_t paragraphChars_ = 0;
+    std::vector<Paragraph> spareParagraphs_; // see startTopic
+    std::vector<Run> spareRuns_;
 
     std::string footnote_;
     char footnoteMark_ = 0;
