@@ -606,7 +606,11 @@ private:
     // --- memory kept for the next topics --------------------------------------------
     // A sink that keeps nothing of a topic (the compiler) leaves its paragraphs and runs
     // behind; they are used again with the memory they have, so that reading allocates next
-    // to nothing per paragraph. The spares never hold more than the largest topic had.
+    // to nothing per paragraph. As many are kept as an ordinary topic has, none with a long
+    // text: a contents topic of thousands of lines would otherwise stay in memory.
+    static constexpr std::size_t kMostSpareParagraphs = 256;
+    static constexpr std::size_t kMostSpareRuns = 1024;
+    static constexpr std::size_t kLongestSpareText = 1024;
 
     void startRun(std::uint32_t format) {
         if (spareRuns_.empty()) {
@@ -632,9 +636,11 @@ private:
         std::vector<Paragraph> paragraphs = std::move(topic_.paragraphs);
         for (Paragraph& p : paragraphs) {
             for (Run& r : p.runs)
-                spareRuns_.push_back(std::move(r));
+                if (spareRuns_.size() < kMostSpareRuns && r.text.capacity() <= kLongestSpareText)
+                    spareRuns_.push_back(std::move(r));
             p.runs.clear();
-            spareParagraphs_.push_back(std::move(p));
+            if (spareParagraphs_.size() < kMostSpareParagraphs)
+                spareParagraphs_.push_back(std::move(p));
         }
         paragraphs.clear();
         topic_ = Topic{};
