@@ -27,15 +27,31 @@ public:
             writer.writeBinary(reinterpret_cast<const char*>(data), size);
             return;
         }
-        if (!writer.flush() || !WriteAll(writer.descriptor(), data, size))
+        if (!writer.flush() || !WriteAll(writer.descriptor(), data, size)) {
             failed_ = true;
+            return;
+        }
+        // The disk starts on what is written while the rest is being written, so that the
+        // sync at the end waits for less.
+        unstarted_ += size;
+        if (unstarted_ >= kStartWriteback) {
+            const off_t end = ::lseek(writer.descriptor(), 0, SEEK_CUR);
+            if (end > started_)
+                ::sync_file_range(writer.descriptor(), started_, end - started_,
+                                  SYNC_FILE_RANGE_WRITE);
+            started_ = end;
+            unstarted_ = 0;
+        }
     }
     bool failed() const { return failed_; }
 
 private:
     static constexpr std::size_t kDirectWrite = std::size_t{64} << 10;
+    static constexpr std::uint64_t kStartWriteback = std::uint64_t{4} << 20;
     SafeReplace& out_;
     bool failed_ = false;
+    off_t started_ = 0;          // the bytes before it are being written to the disk
+    std::size_t unstarted_ = 0;  // bytes written since
 };
 
 // The |TOPIC blocks wait beside the help file, else in the temporary folder, else in memory:
