@@ -2,6 +2,7 @@
 // A notebook read in place, for the commands that only read it: one pass over the file checks
 // it as opening it would (the same messages for the same faults) and notes where each topic's
 // text lies; a text is read from the file only when it is asked for. No work area, no files.
+#include "fileio/FileWindow.h"
 #include "store/NotebookRecords.h"
 
 #include <cstdint>
@@ -86,9 +87,7 @@ public:
 
 private:
     const StoredNotebook& book_;
-    std::string window_;
-    std::uint64_t start_ = 0; // the file offset of window_[0]
-    std::size_t filled_ = 0;
+    FileWindow window_;
 };
 
 // True when `text` holds a CR or a Ctrl-Z, which text-mode reading drops or ends at.
