@@ -22,10 +22,13 @@ long long ReadAtLeast(int fd, char* out, std::size_t need, std::size_t size, std
     return static_cast<long long>(got);
 }
 
-bool FileWindow::Read(int fd, std::uint64_t offset, std::size_t length, std::string_view& bytes) {
+bool FileWindow::Read(int fd, std::uint64_t offset, std::size_t length, std::string_view& bytes,
+                      std::uint64_t limit) {
     if (offset < start_ || offset + length > start_ + filled_) {
         window_.resize(std::max(size_, length));
-        const long long got = ReadAtLeast(fd, window_.data(), length, window_.size(), offset);
+        const std::size_t ahead = static_cast<std::size_t>(
+            std::min<std::uint64_t>(window_.size(), std::max(limit, offset + length) - offset));
+        const long long got = ReadAtLeast(fd, window_.data(), length, ahead, offset);
         if (got < 0) {
             filled_ = 0;
             return false;

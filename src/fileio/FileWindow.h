@@ -18,8 +18,9 @@ public:
     explicit FileWindow(std::size_t size = 1024 * 1024) : size_(size) {}
 
     // The `length` bytes of `fd` at `offset`, valid until the next call; false (errno set)
-    // when they cannot be read.
-    bool Read(int fd, std::uint64_t offset, std::size_t length, std::string_view& bytes);
+    // when they cannot be read. Bytes from `limit` on are not read ahead.
+    bool Read(int fd, std::uint64_t offset, std::size_t length, std::string_view& bytes,
+              std::uint64_t limit = UINT64_MAX);
 
 private:
     std::size_t size_;

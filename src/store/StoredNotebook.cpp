@@ -109,13 +109,14 @@ bool StoredNotebook::ReadRecordText(const Topic& topic, std::string& bytes) cons
 
 StoredTextReader::StoredTextReader(const StoredNotebook& book) : book_(book) {}
 
-bool StoredTextReader::Read(const StoredNotebook::Topic& topic, std::string_view& record) {
+bool StoredTextReader::Read(const StoredNotebook::Topic& topic, std::string_view& record,
+                            std::uint64_t limit) {
     if (book_.InMemory()) {
         record = book_.RecordTextInMemory(topic);
         return true;
     }
     return window_.Read(book_.reader_.Descriptor(), topic.body.textOffset, topic.body.textLength,
-                        record);
+                        record, limit);
 }
 
 // Two scans with memchr: find_first_of would look each byte up in the set instead.
