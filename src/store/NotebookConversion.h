@@ -43,8 +43,4 @@ std::string ConversionFailureMessage(std::string_view name, TextEncoding from,
 // their new text and the notebook takes the new encoding, so that nothing is read twice).
 bool ConvertNotebook(Notebook& book, TextEncoding to);
 
-// A name or text as the program's own (Windows-1252) messages can show it: a UTF-8 one with
-// each character Windows-1252 lacks written as its code point ("<U+0141>").
-std::string MessageText(std::string_view text, TextEncoding encoding);
-
 } // namespace lfb
