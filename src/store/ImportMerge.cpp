@@ -206,27 +206,30 @@ bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
 
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine,
                  TextFileEncoding encoding) {
-    const auto names = book.topics.SortedNames();
+    const std::vector<TStringDict::Entry*> topics = book.topics.SortedEntries();
     if (book.topics.Failed())
         return false;
-    // A topic whose work file the dictionary cannot name (no memory) is left out.
-    std::vector<std::pair<std::string_view, std::string>> topics;
-    topics.reserve(names.size());
-    for (const std::string& name : names)
-        if (std::optional<std::string> path = book.topics.WorkPathOf(name))
-            topics.emplace_back(name, std::move(*path));
     const std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlock]);
     if (!block) {
         BusyPause pause;
         ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
-    return WriteMergedFile(
-        {book.encoding, topics.size(), [&](std::size_t i) { return topics[i].first; },
-         [&](std::size_t i, MergedText& out) {
-             return CopyWorkFile(topics[i].second, out, block.get());
-         }},
-        outputPath, idLine, encoding);
+    // A topic with a work file (edited since it was read) is copied from there; any other from
+    // its record in the notebook file, making no work file.
+    std::string record, cleaned;
+    return WriteMergedFile({book.encoding, topics.size(),
+                            [&](std::size_t i) { return std::string_view(topics[i]->name); },
+                            [&](std::size_t i, MergedText& out) {
+                                const TStringDict::Entry& topic = *topics[i];
+                                if (!topic.spec.storedText)
+                                    return CopyWorkFile(topic.spec.workPath, out, block.get());
+                                if (!book.topics.ReadStoredRecord(topic, record))
+                                    return false;
+                                CopyRecordText(record, out, cleaned);
+                                return true;
+                            }},
+                           outputPath, idLine, encoding);
 }
 
 bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
