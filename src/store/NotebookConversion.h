@@ -30,8 +30,8 @@ struct TopicConversion {
 TopicConversion ConvertTopic(std::string_view name, std::string_view text, TextEncoding from,
                              TextEncoding to);
 
-// The failure message for a topic that cannot be converted, naming it (in the program's
-// Windows-1252 message text) and the reason.
+// The failure message for a topic that cannot be converted (message text), naming it and the
+// reason.
 std::string ConversionFailureMessage(std::string_view name, TextEncoding from,
                                      const TopicConversion& failure);
 
