@@ -288,6 +288,23 @@ const CancelCase kCancelCases[] = {
 INSTANTIATE_TEST_SUITE_P(Moments, QueueCancel, ::testing::ValuesIn(kCancelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// lfb print --printer prints a UTF-8 notebook in its own encoding: a text-only queue at the
+// driver's default gets its characters in Windows-1252.
+TEST_F(QueuePrintingTest, LfbPrintsAUtf8NotebookInItsCharacters) {
+    ASSERT_EQ(cups_.addTextOnlyQueue("Text"), "");
+    std::ofstream(dir_.file("in.txt"), std::ios::binary) << "#T\r\nOne\r\ncaf\xe9 \x80\r\n";
+    const std::string book = dir_.file("Book.LFB");
+    ASSERT_EQ(RunProgram(LFB_BINARY, {"import", book, dir_.file("in.txt"), "--id", "#T"}).status,
+              0);
+    ASSERT_EQ(RunProgram(LFB_BINARY, {"convert", book, "--unicode"}).status, 0);
+    const ProgramResult r = RunProgram(
+        LFB_BINARY, {.args = {"print", book, "--printer", "Text"},
+                     .env = {{"CUPS_SERVER", cups_.socket()}, {"QT_QPA_PLATFORM", "offscreen"}}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(cups_.waitUntilIdle(30));
+    EXPECT_THAT(ReadAll(cups_.output("Text")), HasSubstr("caf\xe9 \x80"));
+}
+
 // The spooler's refusals, through lfb print --printer: a message with the reason, exit 1,
 // and an answer within seconds.
 struct RefusalCase {
