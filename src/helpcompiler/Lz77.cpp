@@ -155,15 +155,6 @@ private:
         prepared_ = end;
     }
 
-    // The first place from `p` on that a match cannot take in: an opaque byte or the limit.
-    std::size_t nextBarrier(std::size_t p) const {
-        if (mask_ == nullptr)
-            return limit_;
-        const void* hit = std::memchr(mask_ + p, 1, limit_ - p);
-        return hit == nullptr ? limit_
-                              : static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - mask_);
-    }
-
     const std::uint8_t* d_;
     const std::uint8_t* mask_;
     std::size_t limit_;
