@@ -126,7 +126,8 @@ int RunRename(const CommandLine& line) {
             return (*links)(name, record, text);
         },
         [&] { links.reset(); });
-    if (!change.open(line.args[0], NotebookSession::Access::Change, &rewrite))
+    if (!change.open(line.args[0], NotebookSession::Access::Change,
+                     rewrite.StreamFrom(line.args[0])))
         return kExitFailure;
     const StoredNotebook::Topic* topic = book.Find(*given);
     if (!topic) {

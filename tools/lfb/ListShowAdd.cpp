@@ -120,7 +120,8 @@ int RunAdd(const CommandLine& line) {
     // is read, and dropped when the name turns out to be taken.
     NotebookRewrite rewrite(change.book());
     rewrite.Add(name, TopicFlags{}, StoredTextOf(text, terminal.notebookEncoding()));
-    if (!change.open(line.args[0], NotebookSession::Access::ChangeOrCreate, &rewrite))
+    if (!change.open(line.args[0], NotebookSession::Access::ChangeOrCreate,
+                     rewrite.StreamFrom(line.args[0])))
         return kExitFailure;
     if (change.book().Find(name)) {
         InfoBox(nullptr, kBoxTitle, LoadMessage(kMsgTopicExists),
