@@ -1,13 +1,15 @@
-// The commands that only read a notebook (lfb list, show, check) on notebooks of 1,000, 10,000
-// and 100,000 topics of 4 KB, read in place as the tool reads them, each beside its floor:
-// list against a walk over the record headers printing the same names, show and check against
-// one sequential read of the whole file. Output goes to /dev/null.
+// The commands that only read a notebook (lfb list, show, check, links, grep) on notebooks of
+// 1,000, 10,000 and 100,000 topics of 4 KB (each with a line of links, some with a broken one
+// or the searched word), read in place as the tool reads them, each beside its floor: list
+// against a walk over the record headers printing the same names, the others against one
+// sequential read of the whole file. Output goes to /dev/null.
 #include "BenchNotebook.h"
 #include "Floor.h"
 #include "RatioReporter.h"
 
 #include "links/LinkReport.h"
 #include "links/StoredTopicTexts.h"
+#include "links/TextSearch.h"
 #include "store/StoredNotebook.h"
 #include "store/TopicNameText.h"
 
@@ -40,7 +42,8 @@ const Sized& notebookOf(std::size_t topics) {
     auto [it, fresh] = made.try_emplace(topics);
     if (fresh) {
         it->second.notebook = folder().file("BENCH" + std::to_string(topics) + ".LFB");
-        WriteBenchNotebook(it->second.notebook, topics);
+        WriteBenchNotebookOf(it->second.notebook, topics,
+                             [topics](std::size_t i) { return BenchLinkedText(i, topics); });
         it->second.middleName = BenchTopicName(topics / 2);
     }
     return it->second;
@@ -117,6 +120,54 @@ void CheckInPlace(benchmark::State& state, std::size_t topics) {
     }
 }
 
+void LinksInPlace(benchmark::State& state, std::size_t topics) {
+    const Sized& nb = notebookOf(topics);
+    const std::string target = BenchTopicName(0);
+    for (auto _ : state) {
+        StoredNotebook book;
+        if (!book.Open(nb.notebook))
+            std::abort();
+        StoredTopicTexts texts(book);
+        for (const LinkingTopic& linking : TopicsLinkingTo(texts, target)) {
+            const std::string shown = OneLineName(linking.topic);
+            std::fwrite(shown.data(), 1, shown.size(), devNull());
+            std::fwrite("\n", 1, 1, devNull());
+        }
+        std::fflush(devNull());
+    }
+}
+
+// As lfb grep: a few topics at a time, each line printed as TOPIC:LINE:TEXT.
+void GrepInPlace(benchmark::State& state, std::size_t topics, bool caseSensitive) {
+    const Sized& nb = notebookOf(topics);
+    for (auto _ : state) {
+        StoredNotebook book;
+        if (!book.Open(nb.notebook))
+            std::abort();
+        StoredTopicTexts texts(book);
+        TopicSearch search(texts, kBenchNeedle, caseSensitive);
+        std::vector<TopicMatch> found;
+        for (bool more = true; more;) {
+            more = search.Step(64, found);
+            for (const TopicMatch& m : found) {
+                const std::string line = OneLineName(m.topic) + ':' +
+                                         std::to_string(m.line + 1) + ':' + m.lineText + '\n';
+                std::fwrite(line.data(), 1, line.size(), devNull());
+            }
+            found.clear();
+        }
+        std::fflush(devNull());
+    }
+}
+
+void GrepCaseInPlace(benchmark::State& state, std::size_t topics) {
+    GrepInPlace(state, topics, true);
+}
+
+void GrepAnyCaseInPlace(benchmark::State& state, std::size_t topics) {
+    GrepInPlace(state, topics, false);
+}
+
 void FloorReadWhole(benchmark::State& state, std::size_t topics) {
     const Sized& nb = notebookOf(topics);
     std::vector<char> buf(256 * 1024);
@@ -136,11 +187,14 @@ std::vector<std::pair<std::string, std::string>> Register() {
                                        {"FloorHeaderWalk", FloorHeaderWalk},
                                        {"Show", ShowInPlace},
                                        {"Check", CheckInPlace},
+                                       {"Links", LinksInPlace},
+                                       {"Grep", GrepCaseInPlace},
+                                       {"GrepAnyCase", GrepAnyCaseInPlace},
                                        {"FloorReadWhole", FloorReadWhole}})
             benchmark::RegisterBenchmark(Named(what, n).c_str(), fn, n)->Apply(TimedOnce);
         pairs.push_back({Named("List", n), Named("FloorHeaderWalk", n)});
-        pairs.push_back({Named("Show", n), Named("FloorReadWhole", n)});
-        pairs.push_back({Named("Check", n), Named("FloorReadWhole", n)});
+        for (const char* reading : {"Show", "Check", "Links", "Grep", "GrepAnyCase"})
+            pairs.push_back({Named(reading, n), Named("FloorReadWhole", n)});
     }
     return pairs;
 }
