@@ -53,9 +53,10 @@ public:
     enum class Next { Record, End, Failed };
     // The next topic's name; Failed (reported) for a damaged record.
     Next ReadName(std::string& name);
-    // The rest of the record after ReadName. With `text` (kMaxTopicTextLength bytes) the text
-    // is read into it; without, it is passed over. False when the record is damaged (reported).
-    bool ReadBody(NotebookRecordBody& body, char* text);
+    // The rest of the record after ReadName. With `text`, the text is seen where it lies in
+    // the reader's buffer (valid until the next read); without, it is passed over. False when
+    // the record is damaged (reported).
+    bool ReadBody(NotebookRecordBody& body, std::string_view* text = nullptr);
 
     // The duplicate-name failure, as the caller finds it.
     void ReportDuplicate() const;
@@ -80,6 +81,7 @@ private:
     std::size_t read(char* out, std::size_t n);
     bool readWord(std::uint16_t& word);
     bool skip(std::size_t n);
+    bool view(std::size_t n, std::string_view& bytes);
     bool fill();
     static std::unique_ptr<char[], Free> Allocate(std::size_t size);
     bool readWholeFile();

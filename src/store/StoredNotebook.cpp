@@ -31,13 +31,16 @@ bool ByName(const StoredNotebook::Topic& a, const StoredNotebook::Topic& b) {
 
 } // namespace
 
-bool StoredNotebook::Open(const std::string& path, QWidget* owner, NotebookReadOptions options) {
+bool StoredNotebook::Open(const std::string& path, QWidget* owner, NotebookReadOptions options,
+                          RecordSink* sink) {
     topics_.clear();
     identity_.reset();
     if (!reader_.Open(path, owner, options))
         return false;
     identity_ = IdentityOf(reader_.Descriptor());
-    if (!readRecords())
+    if (sink)
+        sink->Begin(reader_.Encoding());
+    if (!readRecords(sink))
         return false;
     // The program writes its notebooks in name order; another order is put right here.
     if (!std::is_sorted(topics_.begin(), topics_.end(), ByName))
@@ -45,7 +48,7 @@ bool StoredNotebook::Open(const std::string& path, QWidget* owner, NotebookReadO
     return true;
 }
 
-bool StoredNotebook::readRecords() {
+bool StoredNotebook::readRecords(RecordSink* sink) {
     // While the names come in order, as the program writes them, an equal name can only be
     // the one before; from the first name out of order on, every name goes into a set.
     const NameAt nameAt{&topics_};
@@ -69,6 +72,8 @@ bool StoredNotebook::readRecords() {
             inOrder = false;
             for (std::size_t i = 0; i < last; ++i)
                 seen.insert(i);
+            if (sink)
+                sink->OutOfOrder();
         }
         if (!inOrder)
             duplicate = duplicate || !seen.insert(last).second;
@@ -76,8 +81,11 @@ bool StoredNotebook::readRecords() {
             reader_.ReportDuplicate();
             return false;
         }
-        if (!reader_.ReadBody(topics_.back().body, nullptr))
+        std::string_view text;
+        if (!reader_.ReadBody(topics_.back().body, sink ? &text : nullptr))
             return false;
+        if (sink)
+            sink->Take(topics_.back(), text);
     }
 }
 

@@ -26,8 +26,25 @@ public:
         NotebookRecordBody body;
     };
 
-    // False when the file cannot be read as a notebook (reported).
-    bool Open(const std::string& path, QWidget* owner = nullptr, NotebookReadOptions options = {});
+    // A writer that works while the file is read: it is handed each record as soon as the
+    // checking pass has passed it, so that the file is read once. Whatever it made is its own
+    // to drop when the pass fails or the records come out of name order.
+    class RecordSink {
+    public:
+        virtual ~RecordSink() = default;
+        // The version is known and accepted; no record has been read yet.
+        virtual void Begin(TextEncoding encoding) = 0;
+        // A record that passed the checks, with its text where it lies (valid until the next
+        // call).
+        virtual void Take(const Topic& topic, std::string_view text) = 0;
+        // A name came out of order: the records taken so far are not in the notebook's order.
+        virtual void OutOfOrder() = 0;
+    };
+
+    // False when the file cannot be read as a notebook (reported). With `sink`, each record
+    // is also handed to it on the way.
+    bool Open(const std::string& path, QWidget* owner = nullptr, NotebookReadOptions options = {},
+              RecordSink* sink = nullptr);
     std::uint16_t Version() const { return reader_.Version(); }
     // The file as it was when it was read; nothing for a notebook never opened.
     const std::optional<FileIdentity>& Identity() const { return identity_; }
@@ -50,7 +67,7 @@ public:
 
 private:
     friend class StoredTextReader;
-    bool readRecords();
+    bool readRecords(RecordSink* sink);
 
     NotebookRecordReader reader_;
     std::vector<Topic> topics_;

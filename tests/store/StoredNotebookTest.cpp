@@ -159,18 +159,30 @@ TEST(StoredNotebook, ReadsAndRefusesWhatOpeningIntoAWorkAreaDoes) {
     }
 }
 
+// How a copy reads the old file: after the checking pass, through a window or kept whole in
+// memory; or in one pass, the new file written as the old one is checked.
+struct CopyMode {
+    const char* name;
+    NotebookReadOptions options;
+    bool onePass;
+};
+const CopyMode kCopyModes[] = {{" / through a window", {}, false},
+                               {" / in memory", kReadToCopy, false},
+                               {" / in one pass", {}, true}};
+
 // What writing a changed notebook straight from its file gives, byte for byte, against
 // opening it into a work area, changing it there and saving it: for every case that opens,
-// unchanged, with a topic added, and with its first topic renamed.
+// unchanged, with a topic added, with its first topic renamed to the end, and with its last
+// topic renamed to the start (which a single pass meets before that topic's text).
 TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
-    enum class Change { None, Add, Rename };
+    enum class Change { None, Add, Rename, RenameBack };
     const std::string added = "new\ntext without an end";
     test::TempDir tmp;
     const std::string saved = tmp.file("SAVED.LFB"), written = tmp.file("WRITTEN.LFB");
     for (const Case& c : Cases()) {
-        for (const NotebookReadOptions& options : kReadModes)
-            for (const Change change : {Change::None, Change::Add, Change::Rename}) {
-                SCOPED_TRACE(std::string(c.what) + ModeName(options) + " / change " +
+        for (const CopyMode& mode : kCopyModes)
+            for (const Change change : {Change::None, Change::Add, Change::Rename, Change::RenameBack}) {
+                SCOPED_TRACE(std::string(c.what) + mode.name + " / change " +
                              std::to_string(int(change)));
                 WriteBytes(saved, c.bytes);
                 WriteBytes(written, c.bytes);
@@ -184,7 +196,6 @@ TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
                 }
                 const std::size_t questions = ui.boxes.size(); // before an older version
                 StoredNotebook stored;
-                ASSERT_TRUE(stored.Open(written, nullptr, options));
                 NotebookRewrite rewrite(stored);
                 const std::vector<std::string> names = book.topics.SortedNames();
                 if (change == Change::Add && !book.topics.Contains("Added")) {
@@ -194,27 +205,66 @@ TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
                     rewrite.Add("Added", TopicFlags{}, StoredTextOf(added));
                 } else if (change == Change::Rename && !names.empty()) {
                     ASSERT_TRUE(book.topics.RenameTopic(names[0], "Renamed at the end"));
-                    rewrite.Rename(stored.Topics()[0], "Renamed at the end");
+                    rewrite.Rename(names[0], "Renamed at the end");
+                } else if (change == Change::RenameBack && !names.empty()) {
+                    ASSERT_TRUE(book.topics.RenameTopic(names.back(), "!renamed to the start"));
+                    rewrite.Rename(names.back(), "!renamed to the start");
                 }
+                ASSERT_TRUE(stored.Open(written, nullptr, mode.options,
+                                        mode.onePass ? &rewrite.StreamFrom(written) : nullptr));
                 ASSERT_TRUE(SaveNotebook(book, saved));
                 ASSERT_TRUE(rewrite.Write(written));
                 EXPECT_EQ(ReadBytes(written), ReadBytes(saved));
                 EXPECT_EQ(ReadBytes(BackupPathOf(written)), c.bytes);
                 EXPECT_EQ(ui.boxes.size(), 2 * questions) << "the same question each way, no more";
+                EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 4)
+                    << "no temporary file left";
                 RemoveWorkArea(book);
             }
     }
 }
 
-// Merging a notebook read in place into a text file gives the file merging its work area gives.
+// A file that cannot be read as a notebook leaves nothing of a single pass behind, with the
+// same messages as the checking pass alone gives; so does a change dropped after the pass.
+TEST(NotebookRewrite, ASinglePassOverADamagedFileLeavesNothing) {
+    test::TempDir tmp;
+    const std::string path = tmp.file("X.LFB");
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.bytes);
+        std::vector<std::string> checked;
+        {
+            test::ScriptedUi ui;
+            ui.answers = {c.answer};
+            StoredNotebook alone;
+            alone.Open(path);
+            checked = ui.texts();
+        }
+        test::ScriptedUi ui;
+        ui.answers = {c.answer};
+        {
+            StoredNotebook stored;
+            NotebookRewrite rewrite(stored);
+            rewrite.Add("Added", TopicFlags{}, "a\n");
+            stored.Open(path, nullptr, {}, &rewrite.StreamFrom(path));
+            // Not written: a command dropped it after its own checks.
+        }
+        EXPECT_EQ(ui.texts(), checked);
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+    }
+}
+
+// Merging a notebook read in place into a text file gives the file merging its work area
+// gives: after the checking pass, or written during it.
 TEST(StoredNotebook, MergesAsTheWorkAreaMerges) {
     test::TempDir tmp;
     const std::string path = tmp.file("X.LFB");
     for (const Case& c : Cases()) {
-        for (const NotebookReadOptions& options : kReadModes)
+        for (const CopyMode& mode : kCopyModes)
             for (const TextFileEncoding encoding :
                  {TextFileEncoding::AsStored, TextFileEncoding::Utf8}) {
-                SCOPED_TRACE(std::string(c.what) + ModeName(options) +
+                SCOPED_TRACE(std::string(c.what) + mode.name +
                              (encoding == TextFileEncoding::Utf8 ? " / UTF-8" : ""));
                 WriteBytes(path, c.bytes);
                 test::ScriptedUi ui;
@@ -225,11 +275,17 @@ TEST(StoredNotebook, MergesAsTheWorkAreaMerges) {
                     RemoveWorkArea(book);
                     continue;
                 }
+                const std::string merged = tmp.file("b.txt");
+                std::filesystem::remove(merged);
                 StoredNotebook stored;
-                ASSERT_TRUE(stored.Open(path, nullptr, options));
+                MergeStream stream(merged, "#T", encoding);
+                ASSERT_TRUE(stored.Open(path, nullptr, mode.options,
+                                        mode.onePass ? &stream : nullptr));
                 const bool fromWorkArea = MergeTopics(book, tmp.file("a.txt"), "#T", encoding);
-                EXPECT_EQ(MergeTopics(stored, tmp.file("b.txt"), "#T", encoding), fromWorkArea);
-                EXPECT_EQ(ReadBytes(tmp.file("b.txt")), ReadBytes(tmp.file("a.txt")));
+                EXPECT_EQ(MergeTopics(stored, merged, "#T", encoding,
+                                      mode.onePass ? &stream : nullptr),
+                          fromWorkArea);
+                EXPECT_EQ(ReadBytes(merged), ReadBytes(tmp.file("a.txt")));
                 RemoveWorkArea(book);
             }
     }

@@ -69,8 +69,9 @@ bool NamesTheSameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
-bool OpenToRead(StoredNotebook& book, const std::string& path, NotebookReadOptions options) {
-    return Busy([&] { return book.Open(path, nullptr, options); });
+bool OpenToRead(StoredNotebook& book, const std::string& path, NotebookReadOptions options,
+                StoredNotebook::RecordSink* sink) {
+    return Busy([&] { return book.Open(path, nullptr, options, sink); });
 }
 
 HeldSignals::HeldSignals() {
@@ -173,7 +174,8 @@ bool NotebookSession::save() {
     return true;
 }
 
-bool NotebookChange::open(const std::string& path, NotebookSession::Access access) {
+bool NotebookChange::open(const std::string& path, NotebookSession::Access access,
+                          NotebookRewrite* rewrite) {
     path_ = path;
     if (!PrepareToChange(lock_, path))
         return false;
@@ -183,7 +185,11 @@ bool NotebookChange::open(const std::string& path, NotebookSession::Access acces
     if (!ec)
         RemoveLeftFolders(temporary);
     isNew_ = access == NotebookSession::Access::ChangeOrCreate && IsMissing(path);
-    return isNew_ || OpenToRead(book_, path, kReadToCopy);
+    if (isNew_)
+        return true;
+    // Read once when the new file is written on the way; else kept whole for the copy.
+    return rewrite ? OpenToRead(book_, path, {}, &rewrite->StreamFrom(path))
+                   : OpenToRead(book_, path, kReadToCopy);
 }
 
 bool NotebookChange::save(NotebookRewrite& rewrite) {
