@@ -8,7 +8,7 @@
 #include "RatioReporter.h"
 
 #include "links/LinkReport.h"
-#include "links/StoredTopicTexts.h"
+#include "links/StoredTextScan.h"
 #include "links/TextSearch.h"
 #include "store/StoredNotebook.h"
 #include "store/TopicNameText.h"
@@ -109,14 +109,22 @@ void ShowInPlace(benchmark::State& state, std::size_t topics) {
     }
 }
 
+// Opens the notebook with `pass`, as lfb's read-only commands do, and finishes it.
+void OpenAndScan(const std::string& notebook, StoredNotebook& book, StoredTextPass& pass) {
+    if (!book.Open(notebook, nullptr, {}, &pass))
+        std::abort();
+    pass.Finish(book);
+}
+
 void CheckInPlace(benchmark::State& state, std::size_t topics) {
     const Sized& nb = notebookOf(topics);
     for (auto _ : state) {
         StoredNotebook book;
-        if (!book.Open(nb.notebook))
-            std::abort();
-        StoredTopicTexts texts(book);
-        benchmark::DoNotOptimize(FindBrokenLinks(texts));
+        BrokenLinkScan links;
+        StoredTextPass pass(links);
+        OpenAndScan(nb.notebook, book, pass);
+        links.Resolve(book);
+        benchmark::DoNotOptimize(links.Broken());
     }
 }
 
@@ -125,11 +133,11 @@ void LinksInPlace(benchmark::State& state, std::size_t topics) {
     const std::string target = BenchTopicName(0);
     for (auto _ : state) {
         StoredNotebook book;
-        if (!book.Open(nb.notebook))
-            std::abort();
-        StoredTopicTexts texts(book);
-        for (const LinkingTopic& linking : TopicsLinkingTo(texts, target)) {
-            const std::string shown = OneLineName(linking.topic);
+        LinkingScan linking(target);
+        StoredTextPass pass(linking);
+        OpenAndScan(nb.notebook, book, pass);
+        for (const LinkingTopic& topic : linking.Linking()) {
+            const std::string shown = OneLineName(topic.topic);
             std::fwrite(shown.data(), 1, shown.size(), devNull());
             std::fwrite("\n", 1, 1, devNull());
         }
@@ -137,25 +145,35 @@ void LinksInPlace(benchmark::State& state, std::size_t topics) {
     }
 }
 
-// As lfb grep: a few topics at a time, each line printed as TOPIC:LINE:TEXT.
+// As lfb grep: each matching line kept as TOPIC:LINE:TEXT while the file is checked, then
+// printed.
+class GrepLines final : public TextScan {
+public:
+    explicit GrepLines(const TextFinder& finder) : finder_(finder) {}
+    bool Take(std::size_t, const std::string& name, std::string_view text) override {
+        for (const LineMatch& m : finder_.MatchingLines(text)) {
+            out += OneLineName(name) + ':' + std::to_string(m.line + 1) + ':';
+            out += m.text;
+            out += '\n';
+        }
+        return true;
+    }
+    void Restart(const StoredNotebook&) override { out.clear(); }
+    std::string out;
+
+private:
+    const TextFinder& finder_;
+};
+
 void GrepInPlace(benchmark::State& state, std::size_t topics, bool caseSensitive) {
     const Sized& nb = notebookOf(topics);
+    const TextFinder finder(kBenchNeedle, caseSensitive);
     for (auto _ : state) {
         StoredNotebook book;
-        if (!book.Open(nb.notebook))
-            std::abort();
-        StoredTopicTexts texts(book);
-        TopicSearch search(texts, kBenchNeedle, caseSensitive);
-        std::vector<TopicMatch> found;
-        for (bool more = true; more;) {
-            more = search.Step(64, found);
-            for (const TopicMatch& m : found) {
-                const std::string line = OneLineName(m.topic) + ':' +
-                                         std::to_string(m.line + 1) + ':' + m.lineText + '\n';
-                std::fwrite(line.data(), 1, line.size(), devNull());
-            }
-            found.clear();
-        }
+        GrepLines lines(finder);
+        StoredTextPass pass(lines);
+        OpenAndScan(nb.notebook, book, pass);
+        std::fwrite(lines.out.data(), 1, lines.out.size(), devNull());
         std::fflush(devNull());
     }
 }
