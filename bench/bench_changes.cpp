@@ -141,17 +141,17 @@ void Rename(benchmark::State& state, std::size_t topics) {
 }
 
 // As lfb import: the notebook's names are needed before the text file is read, so the new
-// file is written after it.
+// file is written after it, the runs of records between the imported ones copied as they lie.
 void Import(benchmark::State& state, std::size_t topics) {
     Changing(state, topics, [](const Sized& nb) {
         StoredNotebook book;
-        if (!book.Open(nb.notebook, nullptr, kReadToCopy))
+        NotebookRewrite rewrite(book);
+        if (!book.Open(nb.notebook, nullptr, {}, &rewrite.NoteFrom()))
             return false;
         ImportedTopics imported(book);
         if (!ImportTopics(imported, nullptr, importFile(), kIdLine) ||
             imported.Count() != kImported)
             return false;
-        NotebookRewrite rewrite(book);
         imported.AddTo(rewrite);
         return rewrite.Write(nb.notebook);
     });

@@ -46,7 +46,7 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner, Noteboo
     struct stat st;
     const bool sized = ::fstat(fd_.get(), &st) == 0;
     fileSize_ = sized ? static_cast<std::uint64_t>(st.st_size) : 0;
-    wholeFile_ = options.wholeFile || (sized && fileSize_ <= options.wholeFileUpTo);
+    wholeFile_ = options.wholeFile;
     if (wholeFile_ ? !readWholeFile() : !(buf_ = Allocate(kReadBufferSize))) {
         const int error = errno;
         BusyPause pause;

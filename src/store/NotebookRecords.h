@@ -27,8 +27,6 @@ struct NotebookRecordBody {
 struct NotebookReadOptions {
     // Read the whole file into memory at once, so that the texts can be seen where they lie.
     bool wholeFile = false;
-    // Read the whole file at once when it holds at most this many bytes.
-    std::uint64_t wholeFileUpTo = 0;
     // Read an older version without asking: for a reader that never writes it back as the
     // version it was (a merge writes the current version).
     bool olderWithoutAsking = false;
@@ -66,7 +64,7 @@ public:
     // The open file for a reader that goes on reading texts after this one; it reads no more.
     FileDescriptor TakeDescriptor() { return std::move(fd_); }
 
-    // True when the whole file was read into memory (wholeFile, or within wholeFileUpTo).
+    // True when the whole file was read into memory (wholeFile).
     bool InMemory() const { return wholeFile_; }
     // In memory: the file's bytes at `offset`, valid as long as the reader lives.
     std::string_view Bytes(std::uint64_t offset, std::size_t length) const {

@@ -1,5 +1,6 @@
 #include "store/NotebookRewrite.h"
 
+#include "fileio/CopyRange.h"
 #include "fileio/SafeReplace.h"
 #include "messages/Messages.h"
 #include "store/NotebookFile.h"
@@ -45,7 +46,34 @@ void NotebookRewrite::sortPlaced() {
     sorted_ = true;
 }
 
+StoredNotebook::RecordSink& NotebookRewrite::NoteFrom() {
+    noteOnly_ = true;
+    return *this;
+}
+
+namespace {
+
+// Runs of records shorter than this are copied through the program's memory: for a few
+// records the kernel's copy costs more than it saves (at 16 KB as much, at 64 KB 0.75 of
+// reading and writing them, measured on ext4).
+constexpr std::size_t kKernelCopyRun = 64 * 1024;
+
+// The bytes of a record before its text as this program writes them (NotebookRecordHead).
+std::size_t HeadSize(const StoredNotebook::Topic& topic) {
+    return 2 + topic.name.size() + 6;
+}
+
+std::uint64_t RecordEnd(const StoredNotebook::Topic& topic) {
+    return topic.body.textOffset + topic.body.textLength;
+}
+
+} // namespace
+
 void NotebookRewrite::Begin(TextEncoding encoding) {
+    if (noteOnly_) {
+        asTheyLie_.clear();
+        return;
+    }
     sortPlaced();
     encoding_ = encoding;
     at_ = {};
@@ -61,6 +89,11 @@ void NotebookRewrite::Begin(TextEncoding encoding) {
 }
 
 void NotebookRewrite::Take(const StoredNotebook::Topic& topic, std::string_view text) {
+    if (noteOnly_) {
+        // Older versions store other heads.
+        asTheyLie_.push_back(from_.Version() >= kNotebookVersion && IsStoredForm(text));
+        return;
+    }
     if (!streaming_)
         return;
     bool moved = false;
@@ -82,6 +115,9 @@ void NotebookRewrite::Take(const StoredNotebook::Topic& topic, std::string_view 
 }
 
 void NotebookRewrite::OutOfOrder() {
+    // The topics are sorted after the reading: file order is no longer their order.
+    noteOnly_ = false;
+    asTheyLie_.clear();
     // The new file is written in name order from the start, once every name is known.
     file_.reset();
     streaming_ = false;
@@ -115,8 +151,8 @@ bool NotebookRewrite::putPlaced(Placed& topic, StoredTextReader* texts) {
 }
 
 bool NotebookRewrite::readStored(StoredTextReader& texts, const StoredNotebook::Topic& topic,
-                                 std::string_view& record) {
-    if (texts.Read(topic, record))
+                                 std::string_view& record, std::uint64_t limit) {
+    if (texts.Read(topic, record, limit))
         return true;
     const int error = errno;
     BusyPause pause;
@@ -159,22 +195,67 @@ bool NotebookRewrite::put(const std::string& name, TopicFlags flags, std::string
     return true;
 }
 
+// One past the last of the records from `first` on that can be copied as they lie in one run:
+// each right after the one before in the old file, none moved, none after a placed topic's
+// place.
+std::size_t NotebookRewrite::runAsTheyLie(std::size_t first) const {
+    const std::vector<StoredNotebook::Topic>& topics = from_.Topics();
+    if (change_ || asTheyLie_.size() != topics.size())
+        return first;
+    const Placed* next = at_.placed < placed_.size() ? &placed_[at_.placed] : nullptr;
+    std::size_t end = first;
+    for (; end < topics.size() && asTheyLie_[end]; ++end) {
+        const StoredNotebook::Topic& topic = topics[end];
+        if ((next && NameLess(next->name, topic.name)) ||
+            std::find(moved_.begin(), moved_.end(), &topic) != moved_.end())
+            break;
+        if (end > first && topic.body.textOffset - HeadSize(topic) != RecordEnd(topics[end - 1]))
+            break;
+    }
+    return end;
+}
+
+// Copies the records [first, end) as they lie inside the kernel. False when the run is too
+// short or the kernel would not: the records are then copied one by one, which meets (and
+// reports) a failure again.
+bool NotebookRewrite::copyAsTheyLie(std::size_t first, std::size_t end) {
+    const std::vector<StoredNotebook::Topic>& topics = from_.Topics();
+    const std::uint64_t start = topics[first].body.textOffset - HeadSize(topics[first]);
+    const std::uint64_t stop = RecordEnd(topics[end - 1]);
+    if (!kernelCopy_ || stop - start < kKernelCopyRun)
+        return false;
+    TextWriter& out = file_->writer();
+    if (!out.flush())
+        return false;
+    kernelCopy_ = CopyRange(from_.Descriptor(), start, static_cast<std::size_t>(stop - start),
+                            out.descriptor());
+    return kernelCopy_;
+}
+
 // The stored topics from the first not yet written on, and the placed ones merged in where
 // their names sort.
 void NotebookRewrite::writeRest(StoredTextReader& texts) {
     const std::vector<StoredNotebook::Topic>& topics = from_.Topics();
-    const auto moved = [&](const StoredNotebook::Topic& topic) {
-        return std::any_of(placed_.begin(), placed_.end(),
-                           [&](const Placed& p) { return p.renamed && p.stored == &topic; });
-    };
     std::string_view record;
-    for (; at_.written && at_.topic < topics.size(); ++at_.topic) {
+    while (at_.written && at_.topic < topics.size()) {
         const StoredNotebook::Topic& topic = topics[at_.topic];
-        if (moved(topic))
+        if (std::find(moved_.begin(), moved_.end(), &topic) != moved_.end()) {
+            ++at_.topic;
             continue;
+        }
         placedBefore(topic.name, &texts);
-        at_.written = at_.written && readStored(texts, topic, record) &&
-                      putStored(topic.name, topic.body.flags, record);
+        const std::size_t end = at_.written ? runAsTheyLie(at_.topic) : at_.topic;
+        if (end > at_.topic && copyAsTheyLie(at_.topic, end)) {
+            at_.topic = end;
+            continue;
+        }
+        // A short run goes record by record, all of it, so that it is not measured again; the
+        // file is not read ahead past it, into what the kernel may copy next.
+        const std::size_t last = std::max(end, at_.topic + 1);
+        const std::uint64_t limit = end > at_.topic ? RecordEnd(topics[end - 1]) : UINT64_MAX;
+        for (; at_.written && at_.topic < last; ++at_.topic)
+            at_.written = readStored(texts, topics[at_.topic], record, limit) &&
+                          putStored(topics[at_.topic].name, topics[at_.topic].body.flags, record);
     }
     for (; at_.written && at_.placed < placed_.size(); ++at_.placed)
         at_.written = putPlaced(placed_[at_.placed], &texts);
@@ -186,9 +267,11 @@ bool NotebookRewrite::Write(const std::string& path) {
     if (file_ && (path != streamPath_ || !sorted_))
         file_.reset();
     sortPlaced();
+    moved_.clear();
     for (Placed& placed : placed_)
         if (placed.renamed) {
             placed.stored = from_.Find(placed.renamedFrom);
+            moved_.push_back(placed.stored);
             if (placed.stored && !placed.held)
                 placed.flags = placed.stored->body.flags;
         }

@@ -48,6 +48,10 @@ public:
     // `path` is written while the old one is read. Nothing is reported meanwhile: a failure
     // to write is met again, and reported, by Write.
     StoredNotebook::RecordSink& StreamFrom(std::string path);
+    // What to hand to `from`'s opening when the changes are known only after it (an import):
+    // nothing is written yet, but the records that can be copied as they lie are noted, so
+    // that Write moves long runs of them inside the kernel instead of reading them again.
+    StoredNotebook::RecordSink& NoteFrom();
 
     // Writes the notebook to `path` and puts it in place of the file there. False when it
     // failed (reported); the file and its backup are then as they were.
@@ -78,10 +82,12 @@ private:
     bool placedBefore(std::string_view name, StoredTextReader* texts);
     bool putPlaced(Placed& topic, StoredTextReader* texts);
     bool readStored(StoredTextReader& texts, const StoredNotebook::Topic& topic,
-                    std::string_view& record);
+                    std::string_view& record, std::uint64_t limit = UINT64_MAX);
     bool putStored(const std::string& name, TopicFlags flags, std::string_view record);
     bool put(const std::string& name, TopicFlags flags, std::string_view text);
     void writeRest(StoredTextReader& texts);
+    std::size_t runAsTheyLie(std::size_t first) const;
+    bool copyAsTheyLie(std::size_t first, std::size_t end);
 
     const StoredNotebook& from_;
     std::vector<Placed> placed_;
@@ -98,6 +104,12 @@ private:
     Progress at_;
     std::string streamPath_;
     bool streaming_ = false; // records handed over are still written as they come
+    bool noteOnly_ = false;
+    // By topic in file order, while the file is in name order: the record can be copied as it
+    // lies (its head as this program writes it, its text in stored form).
+    std::vector<bool> asTheyLie_;
+    bool kernelCopy_ = true; // false once the kernel refused to copy
+    std::vector<const StoredNotebook::Topic*> moved_;
     bool changedAny_ = false; // the change was called since the texts were last begun
 };
 

@@ -2,6 +2,7 @@
 // A notebook read in place, for the commands that only read it: one pass over the file checks
 // it as opening it would (the same messages for the same faults) and notes where each topic's
 // text lies; a text is read from the file only when it is asked for. No work area, no files.
+#include "fileio/FileWindow.h"
 #include "store/NotebookRecords.h"
 
 #include <cstdint>
@@ -13,11 +14,6 @@
 class QWidget;
 
 namespace lfb {
-
-// How a notebook that is about to be copied is read: a file of up to 64 MB is kept whole by
-// the checking pass, so that the copy reads nothing a second time; a larger one is read again
-// through a window rather than held whole in memory.
-inline constexpr NotebookReadOptions kReadToCopy{.wholeFileUpTo = 64ull * 1024 * 1024};
 
 class StoredNotebook {
 public:
@@ -58,6 +54,8 @@ public:
     const Topic* Find(std::string_view name) const;
     // The text's bytes as the record holds them; false on a read error (errno set).
     bool ReadRecordText(const Topic& topic, std::string& bytes) const;
+    // The open file, for copying its records as they lie.
+    int Descriptor() const { return reader_.Descriptor(); }
     // True when the checking pass kept the whole file in memory.
     bool InMemory() const { return reader_.InMemory(); }
     // In memory: the text's bytes where they lie.
@@ -81,14 +79,13 @@ class StoredTextReader {
 public:
     explicit StoredTextReader(const StoredNotebook& book);
     // The text's bytes as the record holds them, valid until the next call; false on a read
-    // error (errno set).
-    bool Read(const StoredNotebook::Topic& topic, std::string_view& record);
+    // error (errno set). The file from `limit` on is not read ahead.
+    bool Read(const StoredNotebook::Topic& topic, std::string_view& record,
+              std::uint64_t limit = UINT64_MAX);
 
 private:
     const StoredNotebook& book_;
-    std::string window_;
-    std::uint64_t start_ = 0; // the file offset of window_[0]
-    std::size_t filled_ = 0;
+    FileWindow window_;
 };
 
 // True when `text` holds a CR or a Ctrl-Z, which text-mode reading drops or ends at.

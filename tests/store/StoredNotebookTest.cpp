@@ -108,11 +108,12 @@ std::vector<Case> Cases() {
     };
 }
 
-// Read through a window, and kept whole in memory as for a copy.
-const NotebookReadOptions kReadModes[] = {{}, kReadToCopy};
+// Read through a window, and kept whole in memory (as a merge of three notebooks reads them).
+constexpr NotebookReadOptions kInMemory{.wholeFile = true};
+const NotebookReadOptions kReadModes[] = {{}, kInMemory};
 
 std::string ModeName(const NotebookReadOptions& options) {
-    return options.wholeFileUpTo ? " / in memory" : " / through a window";
+    return options.wholeFile ? " / in memory" : " / through a window";
 }
 
 TEST(StoredNotebook, ReadsAndRefusesWhatOpeningIntoAWorkAreaDoes) {
@@ -160,15 +161,19 @@ TEST(StoredNotebook, ReadsAndRefusesWhatOpeningIntoAWorkAreaDoes) {
 }
 
 // How a copy reads the old file: after the checking pass, through a window or kept whole in
-// memory; or in one pass, the new file written as the old one is checked.
+// memory, or noted by the checking pass for copying runs of records as they lie (what the
+// kernel copies: only a case past 256 KB has such runs); or in one pass, the new file written
+// as the old one is checked.
+enum class Pass { After, Noted, One };
 struct CopyMode {
     const char* name;
     NotebookReadOptions options;
-    bool onePass;
+    Pass pass;
 };
-const CopyMode kCopyModes[] = {{" / through a window", {}, false},
-                               {" / in memory", kReadToCopy, false},
-                               {" / in one pass", {}, true}};
+const CopyMode kCopyModes[] = {{" / through a window", {}, Pass::After},
+                               {" / in memory", kInMemory, Pass::After},
+                               {" / noted", {}, Pass::Noted},
+                               {" / in one pass", {}, Pass::One}};
 
 // What writing a changed notebook straight from its file gives, byte for byte, against
 // opening it into a work area, changing it there and saving it: for every case that opens,
@@ -197,6 +202,9 @@ TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
                 const std::size_t questions = ui.boxes.size(); // before an older version
                 StoredNotebook stored;
                 NotebookRewrite rewrite(stored);
+                if (mode.pass == Pass::Noted) {
+                    ASSERT_TRUE(stored.Open(written, nullptr, mode.options, &rewrite.NoteFrom()));
+                }
                 const std::vector<std::string> names = book.topics.SortedNames();
                 if (change == Change::Add && !book.topics.Contains("Added")) {
                     const std::string workPath = NextWorkFileName(book);
@@ -210,8 +218,12 @@ TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
                     ASSERT_TRUE(book.topics.RenameTopic(names.back(), "!renamed to the start"));
                     rewrite.Rename(names.back(), "!renamed to the start");
                 }
-                ASSERT_TRUE(stored.Open(written, nullptr, mode.options,
-                                        mode.onePass ? &rewrite.StreamFrom(written) : nullptr));
+                if (mode.pass == Pass::After) {
+                    ASSERT_TRUE(stored.Open(written, nullptr, mode.options));
+                } else if (mode.pass == Pass::One) {
+                    ASSERT_TRUE(
+                        stored.Open(written, nullptr, mode.options, &rewrite.StreamFrom(written)));
+                }
                 ASSERT_TRUE(SaveNotebook(book, saved));
                 ASSERT_TRUE(rewrite.Write(written));
                 EXPECT_EQ(ReadBytes(written), ReadBytes(saved));
@@ -279,11 +291,11 @@ TEST(StoredNotebook, MergesAsTheWorkAreaMerges) {
                 std::filesystem::remove(merged);
                 StoredNotebook stored;
                 MergeStream stream(merged, "#T", encoding);
-                ASSERT_TRUE(stored.Open(path, nullptr, mode.options,
-                                        mode.onePass ? &stream : nullptr));
+                const bool onePass = mode.pass == Pass::One;
+                ASSERT_TRUE(stored.Open(path, nullptr, mode.options, onePass ? &stream : nullptr));
                 const bool fromWorkArea = MergeTopics(book, tmp.file("a.txt"), "#T", encoding);
                 EXPECT_EQ(MergeTopics(stored, merged, "#T", encoding,
-                                      mode.onePass ? &stream : nullptr),
+                                      onePass ? &stream : nullptr),
                           fromWorkArea);
                 EXPECT_EQ(ReadBytes(merged), ReadBytes(tmp.file("a.txt")));
                 RemoveWorkArea(book);
@@ -292,25 +304,29 @@ TEST(StoredNotebook, MergesAsTheWorkAreaMerges) {
 }
 
 // A text that can no longer be read (the file cut short meanwhile) is reported and the file is
-// left as it was, with no temporary file beside it.
+// left as it was, with no temporary file beside it: read through the window, or in a run the
+// kernel copies.
 TEST(NotebookRewrite, AFileCutShortMeanwhileIsLeftAsItIs) {
     test::TempDir tmp;
     const std::string path = tmp.file("X.LFB");
-    const std::string bytes =
+    const std::string small =
         NotebookBytes(kNotebookVersion).topic("A", 0, 1, "a\n").topic("B", 0, 1, Filled(300)).str();
-    WriteBytes(path, bytes);
-    test::ScriptedUi ui;
-    StoredNotebook stored;
-    ASSERT_TRUE(stored.Open(path));
-    fs::resize_file(path, bytes.size() - 100);
-    const std::string cut = ReadBytes(path);
-    NotebookRewrite rewrite(stored);
-    rewrite.Add("C", TopicFlags{}, "c\n");
-    EXPECT_FALSE(rewrite.Write(path));
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_NE(ui.boxes[0].text.find("X.LFB"), std::string::npos) << ui.boxes[0].text;
-    EXPECT_EQ(ReadBytes(path), cut);
-    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+    for (const auto& [bytes, noted] : {std::pair{small, false}, std::pair{LongTopics(12).str(), true}}) {
+        SCOPED_TRACE(noted ? "copied as they lie" : "through the window");
+        WriteBytes(path, bytes);
+        test::ScriptedUi ui;
+        StoredNotebook stored;
+        NotebookRewrite rewrite(stored);
+        ASSERT_TRUE(stored.Open(path, nullptr, {}, noted ? &rewrite.NoteFrom() : nullptr));
+        fs::resize_file(path, bytes.size() - 100);
+        const std::string cut = ReadBytes(path);
+        rewrite.Add("C", TopicFlags{}, "c\n");
+        EXPECT_FALSE(rewrite.Write(path));
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_NE(ui.boxes[0].text.find("X.LFB"), std::string::npos) << ui.boxes[0].text;
+        EXPECT_EQ(ReadBytes(path), cut);
+        EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+    }
 }
 
 TEST(StoredNotebook, FindsANameAsTheDictionaryDoesAndMakesNoFile) {

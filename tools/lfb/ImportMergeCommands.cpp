@@ -76,7 +76,10 @@ int RunImport(const CommandLine& line) {
         return kExitUsage;
     const std::string& notebook = line.args[0];
     NotebookChange change;
-    if (!change.open(notebook, NotebookSession::Access::ChangeOrCreate))
+    // The imported names are checked against the notebook's, so the new file is written after
+    // the text file is read; the reading notes what can be copied as it lies.
+    NotebookRewrite rewrite(change.book());
+    if (!change.open(notebook, NotebookSession::Access::ChangeOrCreate, rewrite.NoteFrom()))
         return kExitFailure;
     // The topics are held until the notebook is written, in their places, from its file.
     ImportedTopics imported(change.book());
@@ -89,7 +92,6 @@ int RunImport(const CommandLine& line) {
     }
     if (imported.Count() == 0 && !change.isNew())
         return kExitSuccess;
-    NotebookRewrite rewrite(change.book());
     imported.AddTo(rewrite);
     return change.save(rewrite) ? kExitSuccess : kExitFailure;
 }
@@ -113,8 +115,7 @@ int RunMerge(const CommandLine& line) {
     std::optional<MergeStream> stream;
     if (!Exists(output))
         stream.emplace(output, *idLine, *encoding);
-    if (!OpenToRead(book, line.args[0], stream ? NotebookReadOptions{} : kReadToCopy,
-                    stream ? &*stream : nullptr))
+    if (!OpenToRead(book, line.args[0], {}, stream ? &*stream : nullptr))
         return kExitFailure;
     if (Exists(output)) {
         stream.reset();

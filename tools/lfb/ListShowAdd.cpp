@@ -73,7 +73,7 @@ int RunShow(const CommandLine& line) {
         return kExitFailure;
     const StoredNotebook::Topic* topic = book.Find(name);
     if (!topic) {
-        ShowError(LoadMessage(kMsgCannotFind), terminal.forMessage(ShortenedName(name)));
+        ShowError(LoadMessage(kMsgCannotFind), ShownName(name, terminal.notebookEncoding()));
         return kExitFailure;
     }
     std::string record;
@@ -103,7 +103,7 @@ int RunAdd(const CommandLine& line) {
     const std::string source = line.args.size() > 2 ? line.args[2] : std::string();
     std::string input;
     if (!ReadInput(source, input)) {
-        ShowSystemError(errno, LoadMessage(msg::UnableToRead), source.empty() ? "-" : source);
+        ShowSystemError(errno, LoadMessage(msg::UnableToRead), ShownPath(source.empty() ? "-" : source));
         return kExitFailure;
     }
     const std::optional<std::string> converted = terminal.toNotebook(input, "text");
@@ -111,7 +111,7 @@ int RunAdd(const CommandLine& line) {
         return kExitFailure;
     const std::string& text = *converted;
     if (WorkFileLength(text) >= kMaxAddedText) {
-        ShowError(LoadMessage(kMsgTopicTooLarge), name);
+        ShowError(LoadMessage(kMsgTopicTooLarge), MessageText(name, terminal.notebookEncoding()));
         return kExitFailure;
     }
 
@@ -120,11 +120,12 @@ int RunAdd(const CommandLine& line) {
     // is read, and dropped when the name turns out to be taken.
     NotebookRewrite rewrite(change.book());
     rewrite.Add(name, TopicFlags{}, StoredTextOf(text, terminal.notebookEncoding()));
-    if (!change.open(line.args[0], NotebookSession::Access::ChangeOrCreate, &rewrite))
+    if (!change.open(line.args[0], NotebookSession::Access::ChangeOrCreate,
+                     rewrite.StreamFrom(line.args[0])))
         return kExitFailure;
     if (change.book().Find(name)) {
         InfoBox(nullptr, kBoxTitle, LoadMessage(kMsgTopicExists),
-                terminal.forMessage(ShortenedName(name)));
+                ShownName(name, terminal.notebookEncoding()));
         return kExitFailure;
     }
     return change.save(rewrite) ? kExitSuccess : kExitFailure;

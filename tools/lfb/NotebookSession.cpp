@@ -175,7 +175,7 @@ bool NotebookSession::save() {
 }
 
 bool NotebookChange::open(const std::string& path, NotebookSession::Access access,
-                          NotebookRewrite* rewrite) {
+                          StoredNotebook::RecordSink& sink) {
     path_ = path;
     if (!PrepareToChange(lock_, path))
         return false;
@@ -185,11 +185,7 @@ bool NotebookChange::open(const std::string& path, NotebookSession::Access acces
     if (!ec)
         RemoveLeftFolders(temporary);
     isNew_ = access == NotebookSession::Access::ChangeOrCreate && IsMissing(path);
-    if (isNew_)
-        return true;
-    // Read once when the new file is written on the way; else kept whole for the copy.
-    return rewrite ? OpenToRead(book_, path, {}, &rewrite->StreamFrom(path))
-                   : OpenToRead(book_, path, kReadToCopy);
+    return isNew_ || OpenToRead(book_, path, {}, &sink);
 }
 
 bool NotebookChange::save(NotebookRewrite& rewrite) {

@@ -79,11 +79,11 @@ private:
 class NotebookChange {
 public:
     // Takes the lock (waiting briefly while another program holds it) and reads the notebook
-    // in place; with ChangeOrCreate a path where no file exists gives an empty notebook. With
-    // `rewrite`, told its changes already, the new file is written while the old one is read.
-    // False when it failed (reported).
+    // in place; with ChangeOrCreate a path where no file exists gives an empty notebook. Each
+    // record is handed to `sink` on the way (a rewrite's StreamFrom or NoteFrom). False when
+    // it failed (reported).
     bool open(const std::string& path, NotebookSession::Access access,
-              NotebookRewrite* rewrite = nullptr);
+              StoredNotebook::RecordSink& sink);
     // Writes the changed notebook over its path (the previous file becomes the .BAK). False
     // when it failed (reported) or the file changed on disk since it was read; it is then as
     // it was.
