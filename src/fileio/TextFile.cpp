@@ -129,10 +129,10 @@ TextWriter::~TextWriter() {
         close();
 }
 
-bool TextWriter::openWith(const std::string& path, int flags) {
+bool TextWriter::openWith(const std::string& path, int flags, mode_t mode) {
     if (fd_)
         close();
-    fd_ = OpenFile(path, flags | O_WRONLY, 0600);
+    fd_ = OpenFile(path, flags | O_WRONLY, mode);
     used_ = 0;
     failed_ = !fd_;
     return fd_.valid();
@@ -142,8 +142,8 @@ bool TextWriter::create(const std::string& path) {
     return openWith(path, O_CREAT | O_TRUNC);
 }
 
-bool TextWriter::createExclusive(const std::string& path) {
-    return openWith(path, O_CREAT | O_EXCL | O_NOFOLLOW);
+bool TextWriter::createExclusive(const std::string& path, mode_t mode) {
+    return openWith(path, O_CREAT | O_EXCL | O_NOFOLLOW, mode);
 }
 
 void TextWriter::put(const char* data, std::size_t n) {
@@ -161,13 +161,26 @@ void TextWriter::put(const char* data, std::size_t n) {
 void TextWriter::write(const char* data, std::size_t n) {
     const char* end = data + n;
     while (data < end && !failed_) {
-        const char* lf = static_cast<const char*>(std::memchr(data, '\n', end - data));
-        const char* stop = lf ? lf : end;
-        put(data, stop - data);
-        if (!lf)
-            break;
-        put("\r\n", 2);
-        data = lf + 1;
+        if (sizeof buf_ - used_ < 2 && !flush())
+            return;
+        // Straight into the buffer, line by line, while there is room for a line end.
+        char* to = buf_ + used_;
+        char* const full = buf_ + sizeof buf_;
+        while (data < end && full - to >= 2) {
+            // One byte is kept free for the CR of an LF found at the end of the span.
+            const std::size_t span = std::min<std::size_t>(end - data, full - to - 1);
+            const char* lf = static_cast<const char*>(std::memchr(data, '\n', span));
+            const std::size_t plain = lf ? static_cast<std::size_t>(lf - data) : span;
+            std::memcpy(to, data, plain);
+            to += plain;
+            data += plain;
+            if (lf) {
+                *to++ = '\r';
+                *to++ = '\n';
+                ++data;
+            }
+        }
+        used_ = static_cast<std::size_t>(to - buf_);
     }
 }
 

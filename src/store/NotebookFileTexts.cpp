@@ -38,7 +38,7 @@ bool NotebookFileTexts::fillWindow(std::uint64_t offset, std::size_t needed) {
     return true;
 }
 
-bool NotebookFileTexts::ReadRecord(const TFileSpec& spec, std::string& bytes) {
+bool NotebookFileTexts::ReadRecord(const TFileSpec& spec, std::string_view& bytes) {
     const std::uint64_t at = spec.textOffset;
     const std::size_t length = spec.textLength;
     const bool inWindow = at >= windowStart_ && at + length <= windowStart_ + windowLength_;
@@ -49,11 +49,11 @@ bool NotebookFileTexts::ReadRecord(const TFileSpec& spec, std::string& bytes) {
         ShowSystemError(error, LoadMessage(msg::UnableToRead), ShownPath(path_));
         return false;
     }
-    bytes.assign(window_.get() + (at - windowStart_), length);
+    bytes = std::string_view(window_.get() + (at - windowStart_), length);
     return true;
 }
 
-std::optional<std::string> NotebookFileTexts::MakeWorkFile(const std::string& record) {
+std::optional<std::string> NotebookFileTexts::MakeWorkFile(std::string_view record) {
     const std::string path = NextWorkFileName(book_);
     const std::string bytes = WorkFileBytes(record);
     TextWriter work;
