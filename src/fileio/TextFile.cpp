@@ -3,29 +3,11 @@
 #include "fileio/PosixFile.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace lfb {
-
-namespace {
-
-// True when one of the eight bytes of `word` is a CR.
-bool HasCarriageReturn(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
-    const std::uint64_t x = word ^ (kOnes * '\r');
-    return ((x - kOnes) & ~x & kHighBits) != 0;
-}
-
-// Stores `c` at `to`; the result (1, or 0 for a CR) is how far the output advances.
-std::size_t KeepUnlessCr(char c, char* to) {
-    *to = c;
-    return c != '\r';
-}
-
-} // namespace
 
 TextReader::~TextReader() {
     close();
@@ -64,29 +46,19 @@ std::size_t TextReader::read(char* out, std::size_t max) {
     while (got < max) {
         if (pos_ == end_ && !fill())
             break;
-        // Bytes up to a Ctrl-Z are text; the CRs among them are dropped.
-        const std::size_t usable = std::min(end_, ctrlZ_) - pos_;
-        const char* from = buf_ + pos_;
-        char* to = out + got;
-        const std::size_t room = max - got;
-        std::size_t i = 0, kept = 0;
-        // Eight bytes at a time while they hold no CR, which is most of a text.
-        while (i + 8 <= usable && kept + 8 <= room) {
-            std::uint64_t word;
-            std::memcpy(&word, from + i, 8);
-            if (HasCarriageReturn(word)) {
-                for (const std::size_t stop = i + 8; i < stop;)
-                    kept += KeepUnlessCr(from[i++], to + kept);
-            } else {
-                std::memcpy(to + kept, &word, 8);
-                i += 8;
-                kept += 8;
-            }
+        // Bytes up to a Ctrl-Z are text; the CRs among them are dropped, the runs between them
+        // copied whole.
+        const std::size_t usable = std::min(end_, ctrlZ_);
+        while (pos_ < usable && got < max) {
+            const char* from = buf_ + pos_;
+            const std::size_t span = std::min(usable - pos_, max - got);
+            const void* cr = std::memchr(from, '\r', span);
+            const std::size_t plain =
+                cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : span;
+            std::memcpy(out + got, from, plain);
+            got += plain;
+            pos_ += cr ? plain + 1 : plain;
         }
-        while (i < usable && kept < room)
-            kept += KeepUnlessCr(from[i++], to + kept);
-        got += kept;
-        pos_ += i;
         if (pos_ == ctrlZ_) {
             eof_ = true;
             pos_ = end_ = 0;
