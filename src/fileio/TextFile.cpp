@@ -133,26 +133,23 @@ void TextWriter::put(const char* data, std::size_t n) {
 void TextWriter::write(const char* data, std::size_t n) {
     const char* end = data + n;
     while (data < end && !failed_) {
-        if (sizeof buf_ - used_ < 2 && !flush())
+        if (used_ == sizeof buf_ && !flush())
             return;
-        // Straight into the buffer, line by line, while there is room for a line end.
-        char* to = buf_ + used_;
-        char* const full = buf_ + sizeof buf_;
-        while (data < end && full - to >= 2) {
-            // One byte is kept free for the CR of an LF found at the end of the span.
-            const std::size_t span = std::min<std::size_t>(end - data, full - to - 1);
-            const char* lf = static_cast<const char*>(std::memchr(data, '\n', span));
-            const std::size_t plain = lf ? static_cast<std::size_t>(lf - data) : span;
-            std::memcpy(to, data, plain);
-            to += plain;
-            data += plain;
-            if (lf) {
-                *to++ = '\r';
-                *to++ = '\n';
-                ++data;
-            }
-        }
-        used_ = static_cast<std::size_t>(to - buf_);
+        // Straight into the buffer up to the next LF, which becomes CR LF; the buffer is filled
+        // to its last byte, so the file is written in whole blocks.
+        const std::size_t span = std::min<std::size_t>(end - data, sizeof buf_ - used_);
+        const char* lf = static_cast<const char*>(std::memchr(data, '\n', span));
+        const std::size_t plain = lf ? static_cast<std::size_t>(lf - data) : span;
+        std::memcpy(buf_ + used_, data, plain);
+        used_ += plain;
+        data += plain;
+        if (!lf)
+            continue;
+        buf_[used_++] = '\r'; // the LF lies in the span: room for the CR at least
+        if (used_ == sizeof buf_ && !flush())
+            return;
+        buf_[used_++] = '\n';
+        ++data;
     }
 }
 
