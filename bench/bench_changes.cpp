@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,11 +95,11 @@ void PutBack(const Sized& nb) {
         std::abort();
 }
 
+// Runs `change` (the notebook's path to true when it was changed) and puts the old file back.
 template <class Change> void Changing(benchmark::State& state, std::size_t topics, Change change) {
     const Sized& nb = notebookOf(topics);
     for (auto _ : state) {
-        StoredNotebook book;
-        if (!book.Open(nb.notebook, nullptr, kReadToCopy) || !change(book, nb)) {
+        if (!change(nb)) {
             state.SkipWithError("the change failed");
             break;
         }
@@ -108,40 +109,60 @@ template <class Change> void Changing(benchmark::State& state, std::size_t topic
     }
 }
 
+// As lfb add: the new file written while the old one is read.
 void Add(benchmark::State& state, std::size_t topics) {
-    Changing(state, topics, [](const StoredNotebook& book, const Sized& nb) {
-        if (book.Find("A new topic"))
-            return false;
+    Changing(state, topics, [](const Sized& nb) {
+        StoredNotebook book;
         NotebookRewrite rewrite(book);
         rewrite.Add("A new topic", TopicFlags{}, StoredTextOf(BenchTopicText(7)));
-        return rewrite.Write(nb.notebook);
+        return book.Open(nb.notebook, nullptr, {}, &rewrite.StreamFrom(nb.notebook)) &&
+               !book.Find("A new topic") && rewrite.Write(nb.notebook);
     });
 }
 
+// As lfb rename --update-links, of the middle topic to a name that sorts last.
 void Rename(benchmark::State& state, std::size_t topics) {
-    Changing(state, topics, [](const StoredNotebook& book, const Sized& nb) {
-        const StoredNotebook::Topic* topic = book.Find(nb.middleName);
-        if (!topic || book.Find("Renamed topic"))
-            return false;
+    Changing(state, topics, [](const Sized& nb) {
+        StoredNotebook book;
         NotebookRewrite rewrite(book);
-        rewrite.Rename(*topic, "Renamed topic");
-        StoredLinkRename links(topic->name, "Renamed topic", true, book.Encoding());
-        rewrite.ChangeTexts([&](const std::string& name, std::string_view record,
-                                std::string& text) { return links(name, record, text); });
-        return rewrite.Write(nb.notebook);
+        rewrite.Rename(nb.middleName, "Renamed topic");
+        std::optional<StoredLinkRename> links;
+        rewrite.ChangeTexts(
+            [&](const std::string& name, std::string_view record, std::string& text) {
+                if (!links)
+                    links.emplace(nb.middleName, "Renamed topic", true, book.Encoding());
+                return (*links)(name, record, text);
+            },
+            [&] { links.reset(); });
+        return book.Open(nb.notebook, nullptr, {}, &rewrite.StreamFrom(nb.notebook)) &&
+               book.Find(nb.middleName) && !book.Find("Renamed topic") &&
+               rewrite.Write(nb.notebook);
     });
 }
 
+// As lfb import: the notebook's names are needed before the text file is read, so the new
+// file is written after it, the runs of records between the imported ones copied as they lie.
 void Import(benchmark::State& state, std::size_t topics) {
-    Changing(state, topics, [](const StoredNotebook& book, const Sized& nb) {
+    Changing(state, topics, [](const Sized& nb) {
+        StoredNotebook book;
+        NotebookRewrite rewrite(book);
+        if (!book.Open(nb.notebook, nullptr, {}, &rewrite.NoteFrom()))
+            return false;
         ImportedTopics imported(book);
         if (!ImportTopics(imported, nullptr, importFile(), kIdLine) ||
             imported.Count() != kImported)
             return false;
-        NotebookRewrite rewrite(book);
         imported.AddTo(rewrite);
         return rewrite.Write(nb.notebook);
     });
+}
+
+// As lfb merge to a new file: written while the notebook is read.
+bool MergeOnce(const Sized& nb) {
+    StoredNotebook book;
+    MergeStream stream(nb.out, kIdLine, TextFileEncoding::AsStored);
+    return book.Open(nb.notebook, nullptr, {}, &stream) &&
+           MergeTopics(book, nb.out, kIdLine, TextFileEncoding::AsStored, &stream);
 }
 
 void Merge(benchmark::State& state, std::size_t topics) {
@@ -150,8 +171,7 @@ void Merge(benchmark::State& state, std::size_t topics) {
         state.PauseTiming();
         ::unlink(nb.out.c_str());
         state.ResumeTiming();
-        StoredNotebook book;
-        if (!book.Open(nb.notebook, nullptr, kReadToCopy) || !MergeTopics(book, nb.out, kIdLine)) {
+        if (!MergeOnce(nb)) {
             state.SkipWithError("merge failed");
             break;
         }
@@ -283,9 +303,8 @@ std::vector<std::pair<std::string, std::string>> Register() {
                 Floor(
                     state, topics,
                     [](const Sized& nb) {
-                        StoredNotebook book;
-                        if (!book.Open(nb.notebook, nullptr, kReadToCopy) ||
-                            !MergeTopics(book, nb.out, kIdLine))
+                        ::unlink(nb.out.c_str());
+                        if (!MergeOnce(nb))
                             std::abort();
                         return SizeOf(nb.out);
                     },

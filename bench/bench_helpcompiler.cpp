@@ -3,7 +3,8 @@
 // Create Help and `lfb help` write them) from topics like notes people keep: prose lines of
 // varying length, blank lines, jumps and references to other topics, about 5 KB a topic.
 // lfbhc itself runs as a child process and reads the files, as Create Help runs it; its peak
-// memory (maximum resident set) is reported beside the help file's size.
+// memory (maximum resident set) is reported beside the help file's size. With LFBHC_BEFORE
+// naming another build of lfbhc, that one runs too, interleaved, for a before/after ratio.
 #include "BenchNotebook.h"
 #include "Floor.h"
 #include "RatioReporter.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <spawn.h>
@@ -148,9 +150,13 @@ std::uint64_t SizeOf(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
+// Another build of lfbhc to compare with, run interleaved with this one: LFBHC_BEFORE=path.
+const char* BeforeProgram() {
+    return std::getenv("LFBHC_BEFORE");
+}
+
 // lfbhc on the project, as a process of its own; its peak resident memory in KB.
-long RunLfbhc(const Sources& s) {
-    const std::string program = LFBHC_PATH;
+long RunLfbhc(const Sources& s, const std::string& program = LFBHC_PATH) {
     char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(s.project.c_str()),
                           nullptr};
     posix_spawn_file_actions_t actions;
@@ -167,14 +173,22 @@ long RunLfbhc(const Sources& s) {
     return usage.ru_maxrss;
 }
 
-void Lfbhc(benchmark::State& state, std::size_t topics) {
+void Measure(benchmark::State& state, std::size_t topics, const std::string& program) {
     const Sources& s = SourcesOf(topics);
     long peak = 0;
     for (auto _ : state)
-        peak = RunLfbhc(s);
+        peak = RunLfbhc(s, program);
     state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
     state.counters["rtf_MB"] = static_cast<double>(SizeOf(s.rtf)) / 1e6;
     state.counters["hlp_MB"] = static_cast<double>(SizeOf(s.help)) / 1e6;
+}
+
+void Lfbhc(benchmark::State& state, std::size_t topics) {
+    Measure(state, topics, LFBHC_PATH);
+}
+
+void LfbhcBefore(benchmark::State& state, std::size_t topics) {
+    Measure(state, topics, BeforeProgram());
 }
 
 // Reading the RTF and writing it to a new file, synced as the help file is.
@@ -206,6 +220,12 @@ std::vector<std::pair<std::string, std::string>> Register() {
              {std::pair<const char*, Fn>{"Lfbhc", Lfbhc}, {"FloorCopyRtf", FloorCopyRtf}})
             benchmark::RegisterBenchmark(Named(what, n).c_str(), fn, n)->Apply(TimedOnce);
         pairs.push_back({Named("Lfbhc", n), Named("FloorCopyRtf", n)});
+        if (BeforeProgram()) {
+            benchmark::RegisterBenchmark(Named("LfbhcBefore", n).c_str(), LfbhcBefore, n)
+                ->Apply(TimedOnce);
+            pairs.push_back({Named("LfbhcBefore", n), Named("FloorCopyRtf", n)});
+            pairs.push_back({Named("Lfbhc", n), Named("LfbhcBefore", n)});
+        }
     }
     return pairs;
 }

@@ -1,5 +1,6 @@
 #include "helpcompiler/ParagraphEncoder.h"
 
+#include "helpcompiler/ByteScan.h"
 #include "helpcompiler/ContextHash.h"
 #include "helpcompiler/Hotspots.h"
 
@@ -119,10 +120,14 @@ private:
                 split();
             setFont(font);
             // Ordinary characters go in as a stretch, up to where the record is split.
-            const std::size_t room = kRecordSplitAt - text_.size();
+            const std::size_t limit = i + std::min(t.size() - i, kRecordSplitAt - text_.size());
             std::size_t end = i;
-            while (end < t.size() && end - i < room && !Special(t[end]))
-                ++end;
+            while (end < limit) {
+                end += FindControlByte(t.data() + end, limit - end);
+                if (end == limit || Special(t[end]))
+                    break;
+                ++end; // any other control byte is text here
+            }
             if (end > i) {
                 text_.insert(text_.end(), t.begin() + static_cast<std::ptrdiff_t>(i),
                              t.begin() + static_cast<std::ptrdiff_t>(end));

@@ -1,6 +1,7 @@
 #include "helpcompiler/RtfReader.h"
 
 #include "helpcompiler/Ascii.h"
+#include "helpcompiler/ByteScan.h"
 #include "fileio/PosixFile.h"
 #include "helpcompiler/ContextHash.h"
 #include "platform/Cp1252.h"
@@ -123,9 +124,8 @@ private:
 
     // True when `n` bytes from the current position are at hand, reading more of the file
     // when they are not. A file is read a piece at a time; only the unread rest is kept.
-    bool more(std::size_t n = 1) {
-        if (pos_ + n <= in_.size())
-            return true;
+    bool more(std::size_t n = 1) { return pos_ + n <= in_.size() || readMore(n); }
+    [[gnu::noinline]] bool readMore(std::size_t n) {
         if (file_ < 0 || atEnd_)
             return false;
         buffer_.erase(0, pos_);
@@ -482,17 +482,11 @@ private:
 
     // --- text --------------------------------------------------------------------------
 
-    static bool IsPlain(char c) {
-        return c != '\\' && c != '{' && c != '}' && static_cast<unsigned char>(c) >= 0x20;
-    }
-
     // A stretch of ordinary characters at hand, from the one just read: body text takes it
     // at once. (A stretch that goes on past what is at hand is taken in pieces.)
     bool plainText() {
         const std::size_t from = pos_ - 1;
-        std::size_t end = pos_;
-        while (end < in_.size() && IsPlain(in_[end]))
-            ++end;
+        const std::size_t end = pos_ + FindRtfSpecial(in_.data() + pos_, in_.size() - pos_);
         pos_ = end;
         const std::size_t n = end - from;
         if (cur_.dest != Destination::Text || pendingSkip_ > 0 ||
@@ -504,7 +498,7 @@ private:
         }
         const std::uint32_t format = currentFormat();
         if (para_.runs.empty() || para_.runs.back().format != format)
-            para_.runs.push_back({format, {}});
+            startRun(format);
         para_.runs.back().text.append(in_.data() + from, n);
         paragraphChars_ += n;
         return true;
@@ -564,7 +558,7 @@ private:
             return fail(at, "paragraph longer than 32767 characters");
         const std::uint32_t format = currentFormat();
         if (para_.runs.empty() || para_.runs.back().format != format)
-            para_.runs.push_back({format, {}});
+            startRun(format);
         para_.runs.back().text += c;
         ++paragraphChars_;
         return true;
@@ -609,10 +603,54 @@ private:
         return formatIndex_;
     }
 
+    // --- memory kept for the next topics --------------------------------------------
+    // A sink that keeps nothing of a topic (the compiler) leaves its paragraphs and runs
+    // behind; they are used again with the memory they have, so that reading allocates next
+    // to nothing per paragraph. As many are kept as an ordinary topic has, none with a long
+    // text: a contents topic of thousands of lines would otherwise stay in memory.
+    static constexpr std::size_t kMostSpareParagraphs = 256;
+    static constexpr std::size_t kMostSpareRuns = 1024;
+    static constexpr std::size_t kLongestSpareText = 1024;
+
+    void startRun(std::uint32_t format) {
+        if (spareRuns_.empty()) {
+            para_.runs.push_back({format, {}});
+            return;
+        }
+        para_.runs.push_back(std::move(spareRuns_.back()));
+        spareRuns_.pop_back();
+        para_.runs.back().format = format;
+        para_.runs.back().text.clear();
+    }
+
+    Paragraph nextParagraph() {
+        if (spareParagraphs_.empty())
+            return Paragraph{};
+        Paragraph p = std::move(spareParagraphs_.back());
+        spareParagraphs_.pop_back();
+        return p;
+    }
+
+    // Makes topic_ a new topic, keeping what the sink left of the last one.
+    void startTopic() {
+        std::vector<Paragraph> paragraphs = std::move(topic_.paragraphs);
+        for (Paragraph& p : paragraphs) {
+            for (Run& r : p.runs)
+                if (spareRuns_.size() < kMostSpareRuns && r.text.capacity() <= kLongestSpareText)
+                    spareRuns_.push_back(std::move(r));
+            p.runs.clear();
+            if (spareParagraphs_.size() < kMostSpareParagraphs)
+                spareParagraphs_.push_back(std::move(p));
+        }
+        paragraphs.clear();
+        topic_ = Topic{};
+        topic_.paragraphs = std::move(paragraphs);
+    }
+
     void endParagraph(std::size_t at) {
         para_.format = cur_.para;
         topic_.paragraphs.push_back(std::move(para_));
-        para_ = Paragraph{};
+        para_ = nextParagraph();
         para_.sourceOffset = at;
         paragraphChars_ = 0;
     }
@@ -644,7 +682,7 @@ private:
             topic_.numberInFile = ++topicsInFile_;
             sink_.take(std::move(topic_));
         }
-        topic_ = Topic{};
+        startTopic();
         topicHasFootnotes_ = false;
         fallbackInTopic_ = false;
         return true;
@@ -805,6 +843,8 @@ private:
     int topicsInFile_ = 0;
     Paragraph para_;
     std::size_t paragraphChars_ = 0;
+    std::vector<Paragraph> spareParagraphs_; // see startTopic
+    std::vector<Run> spareRuns_;
 
     std::string footnote_;
     char footnoteMark_ = 0;

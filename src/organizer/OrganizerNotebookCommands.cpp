@@ -36,6 +36,17 @@ std::string WithLastThree(const std::string& path, const char* ext) {
     return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + ext;
 }
 
+// A Merge or Import file request that also offers the UTF-8 text type; `encoding` follows
+// the type chosen (the first, the notebook's own bytes, unless the user picks the other).
+std::optional<std::string> ChooseTextFile(FileRequest request, TextFileEncoding& encoding) {
+    request.otherTypes = {kUtf8TextFilesFilter};
+    int type = request.type;
+    request.chosenType = &type;
+    std::optional<std::string> path = ui().chooseFile(request);
+    encoding = type == 1 ? TextFileEncoding::Utf8 : TextFileEncoding::AsStored;
+    return path;
+}
+
 } // namespace
 
 bool TOrganizer::SaveUnderName() {
@@ -118,11 +129,13 @@ bool TOrganizer::SaveAs() {
 void TOrganizer::Merge() {
     if (!CloseTopicEditors())
         return;
-    const std::optional<std::string> path = ui().chooseFile(
+    TextFileEncoding encoding;
+    const std::optional<std::string> path = ChooseTextFile(
         TextFileRequest(FileRequest::Kind::Save, this, LoadMessage(message::MergeTitle),
                         untitled_ ? std::string(kUntitledMergeName)
                                   : WithLastThree(FileNamePart(notebookName_), "TXT"),
-                        kMergeFileFlags));
+                        kMergeFileFlags),
+        encoding);
     if (!path)
         return;
     if (FileExists(*path) &&
@@ -136,13 +149,15 @@ void TOrganizer::Merge() {
         return;
     MergeIdLine() = *line;
     BusyScope busy;
-    MergeTopics(book_, *path, *line);
+    MergeTopics(book_, *path, *line, encoding);
 }
 
 void TOrganizer::Import() {
-    const std::optional<std::string> path = ui().chooseFile(
+    TextFileEncoding encoding;
+    const std::optional<std::string> path = ChooseTextFile(
         TextFileRequest(FileRequest::Kind::Open, this, LoadMessage(message::ImportTitle),
-                        kTextFilesPattern, kImportFileFlags));
+                        kTextFilesPattern, kImportFileFlags),
+        encoding);
     if (!path)
         return;
     std::optional<std::string> line =
@@ -153,7 +168,7 @@ void TOrganizer::Import() {
     ImportIdLine() = TrimRight(*line);
     if (line->empty())
         return;
-    ImportTopics(book_, *path, *line);
+    ImportTopics(book_, *path, *line, encoding);
 }
 
 void TOrganizer::TestHelp() {

@@ -15,18 +15,6 @@ using namespace organizer;
 
 namespace {
 
-// The notebook's topics as the printing services read them.
-class NotebookTopics final : public TopicSource {
-public:
-    explicit NotebookTopics(const TStringDict& topics) : topics_(topics) {}
-    std::optional<std::string> WorkPathOf(const std::string& topicName) const override {
-        return topics_.WorkPathOf(topicName);
-    }
-
-private:
-    const TStringDict& topics_;
-};
-
 // An empty title becomes the notebook's name, as far as it fits.
 void DefaultTitle(std::string& title, const std::string& notebookName) {
     if (title.empty())
@@ -75,7 +63,7 @@ void TOrganizer::PrintAllTopics() {
     const std::vector<std::string> names = book_.topics.SortedNames();
     if (book_.topics.Failed())
         return;
-    PrintTopicList(this, title, title, NotebookTopics(book_.topics), names, true,
+    PrintTopicList(this, title, title, NotebookTopicTexts(book_.topics), names, true,
                    OutputFolder(notebookName_, untitled_), book_.encoding);
 }
 
@@ -87,7 +75,7 @@ void TOrganizer::PrintTopic() {
     const std::vector<std::string> selected = topicList_->SelectedNames();
     if (selected.empty())
         return;
-    const NotebookTopics topics(book_.topics);
+    const NotebookTopicTexts topics(book_.topics);
     if (selected.size() == 1) {
         PrintTopicList(this, selected.front(), {}, topics, selected, false,
                        OutputFolder(notebookName_, untitled_), book_.encoding);

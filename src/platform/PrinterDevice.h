@@ -103,6 +103,9 @@ public:
     virtual bool setAbortProc(AbortProcedure procedure) = 0;
     // Why the last document call failed, in the spooler's words; empty when it gave none.
     virtual std::string failureReason() const { return {}; }
+    // Why the document that ended well does not print yet (it waits in a stopped queue, or is
+    // held), as a sentence for the user; empty when it goes its way.
+    virtual std::string waitingReason() const { return {}; }
     // What the texts given from now on are in; Windows-1252 until told otherwise. A device
     // that can draw only Windows-1252 may ignore it.
     virtual void setTextEncoding(TextEncoding encoding) { (void)encoding; }

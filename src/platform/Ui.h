@@ -61,6 +61,9 @@ struct FileRequest {
 
 inline constexpr const char* kTextFilesFilter = "Text Files (*.TXT)";
 inline constexpr const char* kTextFilesPattern = "*.TXT";
+// The second type of the text files that Merge writes and Import reads: UTF-8 rather than
+// the notebook's own bytes.
+inline constexpr const char* kUtf8TextFilesFilter = "Text Files, UTF-8 (*.TXT)";
 
 // A request for a text file with the program's one text filter (Merge, Import, Save As Text,
 // View A Text File).

@@ -51,18 +51,15 @@ bool PrintTextBuffer(QWidget* owner, const std::string& title, std::string_view 
 }
 
 bool PrintTopic(TPrintout& job, const TopicSource& topics, const std::string& topicName) {
-    const std::optional<std::string> path = topics.WorkPathOf(topicName);
-    if (!path)
-        return false;
     std::optional<std::string> read;
     try {
-        read = ReadTextMode(*path, kTopicPrintBufferSize - 1);
+        read = topics.TextOf(topicName, kTopicPrintBufferSize - 1);
     } catch (const std::bad_alloc&) {
         ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
     if (!read)
-        return false; // stops the list without a message
+        return false; // stops the list (a read error of the notebook file was reported)
     job.SetFooter(ShortenedName(topicName));
     job.SetBoldNext();
     if (!job.PrintLine(topicName) || !job.SkipLines(kLinesUnderTopicName))

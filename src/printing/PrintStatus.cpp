@@ -52,7 +52,7 @@ void CancelPrinting(QWidget* statusWindow) {
     if (PrintAborted)
         return; // already told
     PrintAborted = true;
-    InfoBox(statusWindow, kCancelBoxTitle, "%s", LoadMessage(printmsg::Cancelled));
+    InfoBox(statusWindow, kPrintBoxTitle, "%s", LoadMessage(printmsg::Cancelled));
 }
 
 } // namespace lfb

@@ -37,8 +37,9 @@ bool OpenPrintStatus(QWidget* owner);
 void ClosePrintStatus();
 PrintStatusView* CurrentPrintStatus();
 
+// The title of printing's information boxes (cancelled, waiting in the queue).
+inline constexpr const char* kPrintBoxTitle = "LeafBooks";
 // What Cancel does: ends the job at its next chance and tells the user so, once.
-inline constexpr const char* kCancelBoxTitle = "LeafBooks";
 void CancelPrinting(QWidget* statusWindow);
 
 } // namespace lfb

@@ -65,6 +65,7 @@ bool TPrintout::End() {
     if (!printerDC_)
         return false;
     const bool printed = endDocument();
+    const std::string waiting = printed ? printerDC_->waitingReason() : std::string();
     printerDC_->deleteFont(normalFont_);
     printerDC_->deleteFont(boldFont_);
     normalFont_ = boldFont_ = 0;
@@ -73,6 +74,9 @@ bool TPrintout::End() {
     frameDisabled_ = false;
     printerDC_.reset();
     runningJob = nullptr;
+    // A job the spooler took but holds back has not failed; the user is told where it waits.
+    if (!waiting.empty())
+        InfoBox(owner_, kPrintBoxTitle, "%s", waiting);
     return printed;
 }
 

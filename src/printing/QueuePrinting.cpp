@@ -35,6 +35,7 @@ public:
             cups::SubmitJob({queue_, title_, cups::kPdfFormat, options_}, file_->handle(),
                             [this] { return keepGoing(abortcode::HandingOver); });
         abortDoc();
+        waiting_ = result.waiting;
         if (result.outcome == cups::JobResult::Outcome::Accepted)
             return spool::Ok;
         if (result.outcome == cups::JobResult::Outcome::Withdrawn)
@@ -50,6 +51,7 @@ public:
     }
 
     std::string failureReason() const override { return failure_; }
+    std::string waitingReason() const override { return waiting_; }
 
 protected:
     void nameDocument(const std::string& documentName) override {
@@ -65,6 +67,7 @@ private:
     std::vector<std::pair<std::string, std::string>> options_;
     std::string title_;
     std::string failure_;
+    std::string waiting_;
 };
 
 QPageLayout LayoutOf(const cups::PaperSize& paper) {

@@ -1,5 +1,8 @@
 #include "printing/TopicSource.h"
 
+#include "store/StringDict.h"
+#include "store/TopicText.h"
+
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -10,10 +13,25 @@ void TopicFileList::add(std::string name, std::string workPath) {
     topics_.emplace_back(std::move(name), std::move(workPath));
 }
 
-std::optional<std::string> TopicFileList::WorkPathOf(const std::string& topicName) const {
+std::optional<std::string> NotebookTopicTexts::TextOf(const std::string& topicName,
+                                                      std::size_t capacity) const {
+    // A work file is read as a file is; only a text still in the notebook file is read from
+    // its record.
+    if (const std::optional<std::string> workPath = topics_.MadeWorkPathOf(topicName))
+        return ReadTextMode(*workPath, capacity);
+    std::string text;
+    if (ReadTopicText(topics_, topicName, text) != TopicTextRead::Read)
+        return std::nullopt;
+    if (text.size() > capacity)
+        text.resize(capacity);
+    return text;
+}
+
+std::optional<std::string> TopicFileList::TextOf(const std::string& topicName,
+                                                 std::size_t capacity) const {
     for (const auto& [name, path] : topics_)
         if (name == topicName)
-            return path;
+            return ReadTextMode(path, capacity);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// What printing needs of a notebook: the work file of each topic, and reading such a file
-// as text. The notebook's topic dictionary answers through a small adapter.
+// What printing needs of a notebook: each topic's text as text-mode reading of its work file
+// gives it. A notebook's topic dictionary answers without making work files; a list of files
+// answers from the files.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,11 +10,28 @@
 
 namespace lfb {
 
+class TStringDict;
+
 class TopicSource {
 public:
     virtual ~TopicSource() = default;
-    // The path of the topic's work file, or nothing when the notebook has no such topic.
-    virtual std::optional<std::string> WorkPathOf(const std::string& topicName) const = 0;
+    // At most `capacity` bytes of the topic's text: carriage returns dropped, ended at a
+    // Control-Z. Nothing when there is no such topic or its text cannot be read (a read error
+    // of a notebook file is reported; a work file that does not open is not).
+    virtual std::optional<std::string> TextOf(const std::string& topicName,
+                                              std::size_t capacity) const = 0;
+};
+
+// The topics of an open notebook: a topic's work file when it has one (an edited text),
+// else its record in the notebook file, so that a printout makes no work file.
+class NotebookTopicTexts final : public TopicSource {
+public:
+    explicit NotebookTopicTexts(const TStringDict& topics) : topics_(topics) {}
+    std::optional<std::string> TextOf(const std::string& topicName,
+                                      std::size_t capacity) const override;
+
+private:
+    const TStringDict& topics_;
 };
 
 // Topics given as (name, work file path) pairs; names compare as given.
@@ -23,7 +41,8 @@ public:
     explicit TopicFileList(std::vector<std::pair<std::string, std::string>> topics)
         : topics_(std::move(topics)) {}
     void add(std::string name, std::string workPath);
-    std::optional<std::string> WorkPathOf(const std::string& topicName) const override;
+    std::optional<std::string> TextOf(const std::string& topicName,
+                                      std::size_t capacity) const override;
     std::vector<std::string> names() const;
 
 private:

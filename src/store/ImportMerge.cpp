@@ -153,8 +153,8 @@ struct MergeSource {
     std::function<bool(std::size_t, MergedText&)> copyText;
 };
 
-bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
-                     const std::string& idLine, TextFileEncoding encoding) {
+// False (reported) when a name would break the merged file.
+bool NamesFitMergedFile(const MergeSource& topics) {
     for (std::size_t i = 0; i < topics.count; ++i) {
         if (NameBreaksMergedFile(topics.name(i))) {
             BusyPause pause;
@@ -162,32 +162,34 @@ bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
             return false;
         }
     }
-    SafeReplace file(outputPath);
-    if (!file.begin()) {
-        const int error = errno;
-        BusyPause pause;
-        ShowSystemError(error, LoadMessage(msg::CannotOpenForWriting), kTextFileKind,
-                        ShownPath(outputPath));
-        return false;
-    }
-    // A UTF-8 notebook's text is UTF-8 already.
-    MergedText out(file.writer(),
-                   topics.encoding == TextEncoding::Utf8 ? TextFileEncoding::AsStored : encoding);
-    for (std::size_t i = 0; i < topics.count; ++i) {
-        if (out.writer().failed())
-            break;
-        out.write(idLine);
-        out.write("\n");
-        out.write(topics.name(i));
-        out.write("\n");
-        if (!topics.copyText(i, out)) {
-            const std::string shortName = ShortenedName(std::string(topics.name(i)));
-            out.write(LoadMessage(msg::TopicNotFoundWarning, shortName));
-            BusyPause pause;
-            ShowError(LoadMessage(msg::TopicNotFoundWarning), shortName);
-        }
-    }
-    if (out.writer().failed() || !file.commit()) {
+    return true;
+}
+
+bool BeginMergedFile(SafeReplace& file, const std::string& outputPath) {
+    if (file.begin())
+        return true;
+    const int error = errno;
+    BusyPause pause;
+    ShowSystemError(error, LoadMessage(msg::CannotOpenForWriting), kTextFileKind,
+                    ShownPath(outputPath));
+    return false;
+}
+
+// The merged file's text: a UTF-8 notebook's text is UTF-8 already.
+TextFileEncoding MergedEncoding(TextEncoding notebook, TextFileEncoding encoding) {
+    return notebook == TextEncoding::Utf8 ? TextFileEncoding::AsStored : encoding;
+}
+
+void WriteTopicStart(MergedText& out, const std::string& idLine, std::string_view name) {
+    out.write(idLine);
+    out.write("\n");
+    out.write(name);
+    out.write("\n");
+}
+
+// Puts the written file in place; false (reported) when it could not be written.
+bool CommitMergedFile(SafeReplace& file, const std::string& outputPath) {
+    if (file.writer().failed() || !file.commit()) {
         const int error = errno;
         file.abandon();
         BusyPause pause;
@@ -202,31 +204,56 @@ bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
     return true;
 }
 
+bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
+                     const std::string& idLine, TextFileEncoding encoding) {
+    if (!NamesFitMergedFile(topics))
+        return false;
+    SafeReplace file(outputPath);
+    if (!BeginMergedFile(file, outputPath))
+        return false;
+    MergedText out(file.writer(), MergedEncoding(topics.encoding, encoding));
+    for (std::size_t i = 0; i < topics.count; ++i) {
+        if (out.writer().failed())
+            break;
+        WriteTopicStart(out, idLine, topics.name(i));
+        if (!topics.copyText(i, out)) {
+            const std::string shortName = ShortenedName(std::string(topics.name(i)));
+            out.write(LoadMessage(msg::TopicNotFoundWarning, shortName));
+            BusyPause pause;
+            ShowError(LoadMessage(msg::TopicNotFoundWarning), shortName);
+        }
+    }
+    return CommitMergedFile(file, outputPath);
+}
+
 } // namespace
 
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine,
                  TextFileEncoding encoding) {
-    const auto names = book.topics.SortedNames();
+    const std::vector<TStringDict::Entry*> topics = book.topics.SortedEntries();
     if (book.topics.Failed())
         return false;
-    // A topic whose work file the dictionary cannot name (no memory) is left out.
-    std::vector<std::pair<std::string_view, std::string>> topics;
-    topics.reserve(names.size());
-    for (const std::string& name : names)
-        if (std::optional<std::string> path = book.topics.WorkPathOf(name))
-            topics.emplace_back(name, std::move(*path));
     const std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlock]);
     if (!block) {
         BusyPause pause;
         ShowError(LoadMessage(msg::NoMemory));
         return false;
     }
-    return WriteMergedFile(
-        {book.encoding, topics.size(), [&](std::size_t i) { return topics[i].first; },
-         [&](std::size_t i, MergedText& out) {
-             return CopyWorkFile(topics[i].second, out, block.get());
-         }},
-        outputPath, idLine, encoding);
+    // A topic with a work file (edited since it was read) is copied from there; any other from
+    // its record in the notebook file, making no work file.
+    std::string record, cleaned;
+    return WriteMergedFile({book.encoding, topics.size(),
+                            [&](std::size_t i) { return std::string_view(topics[i]->name); },
+                            [&](std::size_t i, MergedText& out) {
+                                const TStringDict::Entry& topic = *topics[i];
+                                if (!topic.spec.storedText)
+                                    return CopyWorkFile(topic.spec.workPath, out, block.get());
+                                if (!book.topics.ReadStoredRecord(topic, record))
+                                    return false;
+                                CopyRecordText(record, out, cleaned);
+                                return true;
+                            }},
+                           outputPath, idLine, encoding);
 }
 
 bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
@@ -244,6 +271,59 @@ bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
              return true;
          }},
         outputPath, idLine, encoding);
+}
+
+} // namespace lfb
+
+namespace lfb {
+
+struct MergeStream::File {
+    File(const std::string& path, TextEncoding notebook, TextFileEncoding encoding)
+        : file(path), out(file.writer(), MergedEncoding(notebook, encoding)) {}
+    SafeReplace file;
+    MergedText out;
+    std::string cleaned;
+    int writeError = 0; // errno of the write that failed
+};
+
+MergeStream::MergeStream(std::string outputPath, std::string idLine, TextFileEncoding encoding)
+    : outputPath_(std::move(outputPath)), idLine_(std::move(idLine)), encoding_(encoding) {}
+
+MergeStream::~MergeStream() = default;
+
+void MergeStream::Begin(TextEncoding encoding) {
+    file_ = std::make_unique<File>(outputPath_, encoding, encoding_);
+    if (!file_->file.begin())
+        file_.reset();
+}
+
+void MergeStream::Take(const StoredNotebook::Topic& topic, std::string_view text) {
+    // A name the file cannot hold is reported by the merge before it writes anything.
+    if (file_ && NameBreaksMergedFile(topic.name))
+        file_.reset();
+    if (!file_ || file_->out.writer().failed())
+        return;
+    WriteTopicStart(file_->out, idLine_, topic.name);
+    CopyRecordText(text, file_->out, file_->cleaned);
+    if (file_->out.writer().failed())
+        file_->writeError = errno;
+}
+
+void MergeStream::OutOfOrder() {
+    file_.reset();
+}
+
+bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
+                 const std::string& idLine, TextFileEncoding encoding, MergeStream* streamed) {
+    std::unique_ptr<MergeStream::File> file = streamed ? std::move(streamed->file_) : nullptr;
+    if (file && (streamed->outputPath_ != outputPath || streamed->idLine_ != idLine ||
+                 streamed->encoding_ != encoding))
+        file.reset();
+    if (!file)
+        return MergeTopics(book, outputPath, idLine, encoding);
+    if (file->writeError)
+        errno = file->writeError;
+    return CommitMergedFile(file->file, outputPath);
 }
 
 } // namespace lfb

@@ -8,6 +8,7 @@
 #include "store/TextFileEncoding.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -49,6 +50,31 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
 // work file would give it.
 bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
                  const std::string& idLine, TextFileEncoding encoding = TextFileEncoding::AsStored);
+
+// The merged file written while the notebook is read (the sink of its StoredNotebook::Open),
+// so that the notebook is read once. Nothing is reported, nothing replaced: MergeTopics with
+// it finishes the file, or writes it again (and reports as ever) when the reading could not.
+class MergeStream final : public StoredNotebook::RecordSink {
+public:
+    MergeStream(std::string outputPath, std::string idLine, TextFileEncoding encoding);
+    ~MergeStream() override;
+
+    void Begin(TextEncoding encoding) override;
+    void Take(const StoredNotebook::Topic& topic, std::string_view text) override;
+    void OutOfOrder() override;
+
+private:
+    friend bool MergeTopics(const StoredNotebook&, const std::string&, const std::string&,
+                            TextFileEncoding, MergeStream*);
+    struct File;
+    std::string outputPath_, idLine_;
+    TextFileEncoding encoding_;
+    std::unique_ptr<File> file_; // while every record so far is in it
+};
+
+// MergeTopics of a notebook read with `streamed` as its sink.
+bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
+                 const std::string& idLine, TextFileEncoding encoding, MergeStream* streamed);
 
 // Adds the topics of the text file `inputPath` to `book`. Each topic starts at a line that
 // begins with `idLine`; the next line is its name. Topics added before a failure stay. A

@@ -2,10 +2,10 @@
 // The notebook file an open notebook keeps reading topic texts from until the topics get work
 // files: held open (the program's own save replaces the file, never changes it in place) and
 // read through a window of it, so that a pass over every topic reads the file in large pieces.
+#include "fileio/FileWindow.h"
 #include "fileio/PosixFile.h"
 #include "store/Notebook.h"
 
-#include <memory>
 #include <string>
 
 namespace lfb {
@@ -20,14 +20,10 @@ public:
     std::optional<std::string> MakeWorkFile(std::string_view record) override;
 
 private:
-    bool fillWindow(std::uint64_t offset, std::size_t needed);
-
     Notebook& book_;
     FileDescriptor fd_;
     std::string path_;
-    std::unique_ptr<char[]> window_;
-    std::uint64_t windowStart_ = 0;
-    std::size_t windowLength_ = 0;
+    FileWindow window_;
 };
 
 } // namespace lfb

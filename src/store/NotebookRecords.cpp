@@ -21,6 +21,7 @@ constexpr int kMsgCorrupted = 76;
 constexpr int kMsgDuplicateTopic = 77;
 constexpr const char* kQuestionTitle = "LeafBooks";
 constexpr std::size_t kReadBufferSize = 256 * 1024;
+static_assert(kReadBufferSize >= kMaxTopicTextLength, "a text is seen whole in the buffer");
 
 bool IsOldVersion(std::uint16_t version) {
     return version == kNotebookVersion9043 || version == kNotebookVersion9044;
@@ -45,7 +46,7 @@ bool NotebookRecordReader::Open(const std::string& path, QWidget* owner, Noteboo
     struct stat st;
     const bool sized = ::fstat(fd_.get(), &st) == 0;
     fileSize_ = sized ? static_cast<std::uint64_t>(st.st_size) : 0;
-    wholeFile_ = options.wholeFile || (sized && fileSize_ <= options.wholeFileUpTo);
+    wholeFile_ = options.wholeFile;
     if (wholeFile_ ? !readWholeFile() : !(buf_ = Allocate(kReadBufferSize))) {
         const int error = errno;
         BusyPause pause;
@@ -88,7 +89,7 @@ NotebookRecordReader::Next NotebookRecordReader::ReadName(std::string& name) {
     return Next::Record;
 }
 
-bool NotebookRecordReader::ReadBody(NotebookRecordBody& body, char* text) {
+bool NotebookRecordReader::ReadBody(NotebookRecordBody& body, std::string_view* text) {
     // Settings cut off by the end of the file keep their defaults.
     body.flags = TopicFlags{};
     if (HasSettings()) {
@@ -101,7 +102,7 @@ bool NotebookRecordReader::ReadBody(NotebookRecordBody& body, char* text) {
     body.textOffset = bufferStart_ + pos_;
     const bool whole =
         body.textLength <= kMaxTopicTextLength &&
-        (text ? read(text, body.textLength) == body.textLength : skip(body.textLength));
+        (text ? view(body.textLength, *text) : skip(body.textLength));
     if (!whole)
         reportDamaged();
     return whole;
@@ -195,6 +196,29 @@ bool NotebookRecordReader::skip(std::size_t n) {
         return false;
     bufferStart_ = target;
     pos_ = end_ = 0;
+    return true;
+}
+
+// The next `n` bytes (at most the buffer's size) where they lie in the buffer: the bytes not
+// read yet move to its start and more are read behind them when they are not all there.
+// False when the file ends before them.
+bool NotebookRecordReader::view(std::size_t n, std::string_view& bytes) {
+    if (end_ - pos_ < n) {
+        if (wholeFile_)
+            return false;
+        std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
+        bufferStart_ += pos_;
+        end_ -= pos_;
+        pos_ = 0;
+        while (end_ < n) {
+            const ssize_t got = ReadSome(fd_.get(), buf_.get() + end_, kReadBufferSize - end_);
+            if (got <= 0)
+                return false;
+            end_ += static_cast<std::size_t>(got);
+        }
+    }
+    bytes = std::string_view(buf_.get() + pos_, n);
+    pos_ += n;
     return true;
 }
 

@@ -27,8 +27,6 @@ struct NotebookRecordBody {
 struct NotebookReadOptions {
     // Read the whole file into memory at once, so that the texts can be seen where they lie.
     bool wholeFile = false;
-    // Read the whole file at once when it holds at most this many bytes.
-    std::uint64_t wholeFileUpTo = 0;
     // Read an older version without asking: for a reader that never writes it back as the
     // version it was (a merge writes the current version).
     bool olderWithoutAsking = false;
@@ -53,9 +51,10 @@ public:
     enum class Next { Record, End, Failed };
     // The next topic's name; Failed (reported) for a damaged record.
     Next ReadName(std::string& name);
-    // The rest of the record after ReadName. With `text` (kMaxTopicTextLength bytes) the text
-    // is read into it; without, it is passed over. False when the record is damaged (reported).
-    bool ReadBody(NotebookRecordBody& body, char* text);
+    // The rest of the record after ReadName. With `text`, the text is seen where it lies in
+    // the reader's buffer (valid until the next read); without, it is passed over. False when
+    // the record is damaged (reported).
+    bool ReadBody(NotebookRecordBody& body, std::string_view* text = nullptr);
 
     // The duplicate-name failure, as the caller finds it.
     void ReportDuplicate() const;
@@ -65,7 +64,7 @@ public:
     // The open file for a reader that goes on reading texts after this one; it reads no more.
     FileDescriptor TakeDescriptor() { return std::move(fd_); }
 
-    // True when the whole file was read into memory (wholeFile, or within wholeFileUpTo).
+    // True when the whole file was read into memory (wholeFile).
     bool InMemory() const { return wholeFile_; }
     // In memory: the file's bytes at `offset`, valid as long as the reader lives.
     std::string_view Bytes(std::uint64_t offset, std::size_t length) const {
@@ -80,6 +79,7 @@ private:
     std::size_t read(char* out, std::size_t n);
     bool readWord(std::uint16_t& word);
     bool skip(std::size_t n);
+    bool view(std::size_t n, std::string_view& bytes);
     bool fill();
     static std::unique_ptr<char[], Free> Allocate(std::size_t size);
     bool readWholeFile();

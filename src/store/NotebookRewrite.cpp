@@ -1,5 +1,6 @@
 #include "store/NotebookRewrite.h"
 
+#include "fileio/CopyRange.h"
 #include "fileio/SafeReplace.h"
 #include "messages/Messages.h"
 #include "store/NotebookFile.h"
@@ -10,84 +11,294 @@
 
 namespace lfb {
 
+NotebookRewrite::NotebookRewrite(const StoredNotebook& from) : from_(from) {}
+
+NotebookRewrite::~NotebookRewrite() = default;
+
 void NotebookRewrite::Add(std::string name, TopicFlags flags, std::string storedText) {
-    placed_.push_back({std::move(name), flags, nullptr, std::move(storedText)});
+    Placed added;
+    added.name = std::move(name);
+    added.flags = flags;
+    added.text = std::move(storedText);
+    placed_.push_back(std::move(added));
+    sorted_ = false;
 }
 
-void NotebookRewrite::Rename(const StoredNotebook::Topic& topic, std::string newName) {
-    placed_.push_back({std::move(newName), topic.body.flags, &topic, {}});
-    moved_.push_back(&topic);
+void NotebookRewrite::Rename(std::string oldName, std::string newName) {
+    Placed renamed;
+    renamed.name = std::move(newName);
+    renamed.renamedFrom = std::move(oldName);
+    renamed.renamed = true;
+    placed_.push_back(std::move(renamed));
+    sorted_ = false;
 }
 
-// Writes one record: a stored text as saving it again gives it (nearly always the bytes as
-// they lie), unless the change gives another.
-bool NotebookRewrite::put(TextWriter& out, const Placed& topic, StoredTextReader& texts,
-                          bool& storable) {
-    std::string_view text = topic.text;
-    if (topic.stored) {
-        std::string_view record;
-        if (!texts.Read(*topic.stored, record)) {
-            const int error = errno;
-            BusyPause pause;
-            ShowSystemError(error, LoadMessage(msg::UnableToRead), ShownPath(from_.Path()));
-            readFailed_ = true;
-            return false;
-        }
-        if (change_ && change_(topic.name, record, changed_)) {
-            text = changed_;
-        } else if (IsStoredForm(record)) {
-            text = record;
-        } else {
-            changed_ = StoredTextOf(record, from_.Encoding());
-            text = changed_;
-        }
+StoredNotebook::RecordSink& NotebookRewrite::StreamFrom(std::string path) {
+    streamPath_ = std::move(path);
+    return *this;
+}
+
+void NotebookRewrite::sortPlaced() {
+    if (sorted_)
+        return;
+    std::sort(placed_.begin(), placed_.end(),
+              [](const Placed& a, const Placed& b) { return NameLess(a.name, b.name); });
+    sorted_ = true;
+}
+
+StoredNotebook::RecordSink& NotebookRewrite::NoteFrom() {
+    noteOnly_ = true;
+    return *this;
+}
+
+namespace {
+
+// Runs of records shorter than this are copied through the program's memory: for a few
+// records the kernel's copy costs more than it saves (at 16 KB as much, at 64 KB 0.75 of
+// reading and writing them, measured on ext4).
+constexpr std::size_t kKernelCopyRun = 64 * 1024;
+
+// The bytes of a record before its text as this program writes them (NotebookRecordHead).
+std::size_t HeadSize(const StoredNotebook::Topic& topic) {
+    return 2 + topic.name.size() + 6;
+}
+
+std::uint64_t RecordEnd(const StoredNotebook::Topic& topic) {
+    return topic.body.textOffset + topic.body.textLength;
+}
+
+} // namespace
+
+void NotebookRewrite::Begin(TextEncoding encoding) {
+    if (noteOnly_) {
+        asTheyLie_.clear();
+        return;
     }
-    // The names come from the commands, which keep them within the format; one that is not
-    // could not be read back, so the file is not replaced.
-    if (!StorableName(topic.name) || text.size() > kMaxTopicTextLength) {
-        storable = false;
+    sortPlaced();
+    encoding_ = encoding;
+    at_ = {};
+    // Made without a word: should it fail, Write makes it again and reports why.
+    file_ = std::make_unique<SafeReplace>(streamPath_, kNotebookReplace);
+    streaming_ = file_->begin();
+    if (!streaming_) {
+        file_.reset();
+        return;
+    }
+    const std::string_view start = NotebookFileStart(encoding);
+    file_->writer().writeBinary(start.data(), start.size());
+}
+
+void NotebookRewrite::Take(const StoredNotebook::Topic& topic, std::string_view text) {
+    if (noteOnly_) {
+        // Older versions store other heads.
+        asTheyLie_.push_back(from_.Version() >= kNotebookVersion && IsStoredForm(text));
+        return;
+    }
+    if (!streaming_)
+        return;
+    bool moved = false;
+    for (Placed& placed : placed_)
+        if (placed.renamed && !placed.held && EqualNames(placed.renamedFrom, topic.name)) {
+            placed.flags = topic.body.flags;
+            placed.text.assign(text);
+            placed.held = moved = true;
+        }
+    // A topic renamed to an earlier place is not read yet: Write goes on from here.
+    if (!placedBefore(topic.name, nullptr)) {
+        streaming_ = false;
+        return;
+    }
+    if (!moved && at_.written)
+        at_.written = putStored(topic.name, topic.body.flags, text);
+    ++at_.topic;
+    streaming_ = at_.written;
+}
+
+void NotebookRewrite::OutOfOrder() {
+    // The topics are sorted after the reading: file order is no longer their order.
+    noteOnly_ = false;
+    asTheyLie_.clear();
+    // The new file is written in name order from the start, once every name is known.
+    file_.reset();
+    streaming_ = false;
+}
+
+// Writes the placed topics that sort before `name`. False when one of them is a renamed topic
+// whose text is not at hand (no `texts` to read it through).
+bool NotebookRewrite::placedBefore(std::string_view name, StoredTextReader* texts) {
+    for (; at_.written && at_.placed < placed_.size() && NameLess(placed_[at_.placed].name, name);
+         ++at_.placed) {
+        Placed& placed = placed_[at_.placed];
+        if (placed.renamed && !placed.held && !texts)
+            return false;
+        at_.written = putPlaced(placed, texts);
+    }
+    return true;
+}
+
+bool NotebookRewrite::putPlaced(Placed& topic, StoredTextReader* texts) {
+    if (!topic.renamed)
+        return put(topic.name, topic.flags, topic.text);
+    if (topic.held)
+        return putStored(topic.name, topic.flags, topic.text);
+    std::string_view record;
+    if (!topic.stored) {
+        at_.storable = false;
         return false;
     }
-    const NotebookRecordHead head(topic.name, topic.flags, text.size());
+    return readStored(*texts, *topic.stored, record) &&
+           putStored(topic.name, topic.flags, record);
+}
+
+bool NotebookRewrite::readStored(StoredTextReader& texts, const StoredNotebook::Topic& topic,
+                                 std::string_view& record, std::uint64_t limit) {
+    if (texts.Read(topic, record, limit))
+        return true;
+    const int error = errno;
+    BusyPause pause;
+    ShowSystemError(error, LoadMessage(msg::UnableToRead), ShownPath(from_.Path()));
+    readFailed_ = true;
+    return false;
+}
+
+// Writes one record whose text is `record` as the old file holds it: stored as saving it
+// again gives it (nearly always the bytes as they lie), unless the change gives another.
+bool NotebookRewrite::putStored(const std::string& name, TopicFlags flags, std::string_view record) {
+    std::string_view text;
+    changedAny_ = changedAny_ || change_;
+    if (change_ && change_(name, record, changed_)) {
+        text = changed_;
+    } else if (IsStoredForm(record)) {
+        text = record;
+    } else {
+        changed_ = StoredTextOf(record, encoding_);
+        text = changed_;
+    }
+    return put(name, flags, text);
+}
+
+bool NotebookRewrite::put(const std::string& name, TopicFlags flags, std::string_view text) {
+    // The names come from the commands, which keep them within the format; one that is not
+    // could not be read back, so the file is not replaced.
+    if (!StorableName(name) || text.size() > kMaxTopicTextLength) {
+        at_.storable = false;
+        return false;
+    }
+    TextWriter& out = file_->writer();
+    const NotebookRecordHead head(name, flags, text.size());
     out.writeBinary(head.data(), head.size());
     out.writeBinary(text.data(), text.size());
-    return !out.failed();
+    if (out.failed()) {
+        writeError_ = errno;
+        return false;
+    }
+    return true;
+}
+
+// One past the last of the records from `first` on that can be copied as they lie in one run:
+// each right after the one before in the old file, none moved, none after a placed topic's
+// place.
+std::size_t NotebookRewrite::runAsTheyLie(std::size_t first) const {
+    const std::vector<StoredNotebook::Topic>& topics = from_.Topics();
+    if (change_ || asTheyLie_.size() != topics.size())
+        return first;
+    const Placed* next = at_.placed < placed_.size() ? &placed_[at_.placed] : nullptr;
+    std::size_t end = first;
+    for (; end < topics.size() && asTheyLie_[end]; ++end) {
+        const StoredNotebook::Topic& topic = topics[end];
+        if ((next && NameLess(next->name, topic.name)) ||
+            std::find(moved_.begin(), moved_.end(), &topic) != moved_.end())
+            break;
+        if (end > first && topic.body.textOffset - HeadSize(topic) != RecordEnd(topics[end - 1]))
+            break;
+    }
+    return end;
+}
+
+// Copies the records [first, end) as they lie inside the kernel. False when the run is too
+// short or the kernel would not: the records are then copied one by one, which meets (and
+// reports) a failure again.
+bool NotebookRewrite::copyAsTheyLie(std::size_t first, std::size_t end) {
+    const std::vector<StoredNotebook::Topic>& topics = from_.Topics();
+    const std::uint64_t start = topics[first].body.textOffset - HeadSize(topics[first]);
+    const std::uint64_t stop = RecordEnd(topics[end - 1]);
+    if (!kernelCopy_ || stop - start < kKernelCopyRun)
+        return false;
+    TextWriter& out = file_->writer();
+    if (!out.flush())
+        return false;
+    kernelCopy_ = CopyRange(from_.Descriptor(), start, static_cast<std::size_t>(stop - start),
+                            out.descriptor());
+    return kernelCopy_;
+}
+
+// The stored topics from the first not yet written on, and the placed ones merged in where
+// their names sort.
+void NotebookRewrite::writeRest(StoredTextReader& texts) {
+    const std::vector<StoredNotebook::Topic>& topics = from_.Topics();
+    std::string_view record;
+    while (at_.written && at_.topic < topics.size()) {
+        const StoredNotebook::Topic& topic = topics[at_.topic];
+        if (std::find(moved_.begin(), moved_.end(), &topic) != moved_.end()) {
+            ++at_.topic;
+            continue;
+        }
+        placedBefore(topic.name, &texts);
+        const std::size_t end = at_.written ? runAsTheyLie(at_.topic) : at_.topic;
+        if (end > at_.topic && copyAsTheyLie(at_.topic, end)) {
+            at_.topic = end;
+            continue;
+        }
+        // A short run goes record by record, all of it, so that it is not measured again; the
+        // file is not read ahead past it, into what the kernel may copy next.
+        const std::size_t last = std::max(end, at_.topic + 1);
+        const std::uint64_t limit = end > at_.topic ? RecordEnd(topics[end - 1]) : UINT64_MAX;
+        for (; at_.written && at_.topic < last; ++at_.topic)
+            at_.written = readStored(texts, topics[at_.topic], record, limit) &&
+                          putStored(topics[at_.topic].name, topics[at_.topic].body.flags, record);
+    }
+    for (; at_.written && at_.placed < placed_.size(); ++at_.placed)
+        at_.written = putPlaced(placed_[at_.placed], &texts);
 }
 
 bool NotebookRewrite::Write(const std::string& path) {
-    const auto byName = [](const Placed& a, const Placed& b) { return NameLess(a.name, b.name); };
-    std::sort(placed_.begin(), placed_.end(), byName);
-    SafeReplace file(path, kNotebookReplace);
-    if (!BeginNotebookFile(file, path, from_.Encoding()))
-        return false;
-    TextWriter& out = file.writer();
-    StoredTextReader texts(from_);
-    bool storable = true;
-    // The stored topics in name order, and the placed ones merged in where their names sort.
-    auto next = placed_.begin();
-    Placed copied;
-    bool written = true;
-    for (const StoredNotebook::Topic& topic : from_.Topics()) {
-        if (std::find(moved_.begin(), moved_.end(), &topic) != moved_.end())
-            continue;
-        for (; written && next != placed_.end() && NameLess(next->name, topic.name); ++next)
-            written = put(out, *next, texts, storable);
-        copied.name = topic.name;
-        copied.flags = topic.body.flags;
-        copied.stored = &topic;
-        if (!written || !put(out, copied, texts, storable)) {
-            written = false;
-            break;
+    streaming_ = false;
+    // Carried on from the reading only when it wrote to this path and nothing was placed since.
+    if (file_ && (path != streamPath_ || !sorted_))
+        file_.reset();
+    sortPlaced();
+    moved_.clear();
+    for (Placed& placed : placed_)
+        if (placed.renamed) {
+            placed.stored = from_.Find(placed.renamedFrom);
+            moved_.push_back(placed.stored);
+            if (placed.stored && !placed.held)
+                placed.flags = placed.stored->body.flags;
+        }
+    if (!file_) {
+        if (changedAny_ && restart_)
+            restart_();
+        changedAny_ = false;
+        at_ = {};
+        encoding_ = from_.Encoding();
+        file_ = std::make_unique<SafeReplace>(path, kNotebookReplace);
+        if (!BeginNotebookFile(*file_, path, encoding_)) {
+            file_.reset();
+            return false;
         }
     }
-    for (; written && next != placed_.end(); ++next)
-        written = put(out, *next, texts, storable);
+    StoredTextReader texts(from_);
+    writeRest(texts);
     // A text that could not be read has been reported: the old file stays, nothing more said.
     if (readFailed_) {
-        file.abandon();
+        file_.reset();
         return false;
     }
-    return FinishNotebookFile(file, path, storable);
+    if (writeError_)
+        errno = writeError_;
+    const bool replaced = FinishNotebookFile(*file_, path, at_.storable);
+    file_.reset();
+    return replaced;
 }
 
 } // namespace lfb

@@ -1,5 +1,6 @@
 #include "store/StoredNotebook.h"
 
+#include "fileio/FileWindow.h"
 #include "fileio/TextFile.h"
 #include "store/JString.h"
 #include "store/NotebookFile.h"
@@ -31,13 +32,16 @@ bool ByName(const StoredNotebook::Topic& a, const StoredNotebook::Topic& b) {
 
 } // namespace
 
-bool StoredNotebook::Open(const std::string& path, QWidget* owner, NotebookReadOptions options) {
+bool StoredNotebook::Open(const std::string& path, QWidget* owner, NotebookReadOptions options,
+                          RecordSink* sink) {
     topics_.clear();
     identity_.reset();
     if (!reader_.Open(path, owner, options))
         return false;
     identity_ = IdentityOf(reader_.Descriptor());
-    if (!readRecords())
+    if (sink)
+        sink->Begin(reader_.Encoding());
+    if (!readRecords(sink))
         return false;
     // The program writes its notebooks in name order; another order is put right here.
     if (!std::is_sorted(topics_.begin(), topics_.end(), ByName))
@@ -45,7 +49,7 @@ bool StoredNotebook::Open(const std::string& path, QWidget* owner, NotebookReadO
     return true;
 }
 
-bool StoredNotebook::readRecords() {
+bool StoredNotebook::readRecords(RecordSink* sink) {
     // While the names come in order, as the program writes them, an equal name can only be
     // the one before; from the first name out of order on, every name goes into a set.
     const NameAt nameAt{&topics_};
@@ -69,6 +73,8 @@ bool StoredNotebook::readRecords() {
             inOrder = false;
             for (std::size_t i = 0; i < last; ++i)
                 seen.insert(i);
+            if (sink)
+                sink->OutOfOrder();
         }
         if (!inOrder)
             duplicate = duplicate || !seen.insert(last).second;
@@ -76,8 +82,11 @@ bool StoredNotebook::readRecords() {
             reader_.ReportDuplicate();
             return false;
         }
-        if (!reader_.ReadBody(topics_.back().body, nullptr))
+        std::string_view text;
+        if (!reader_.ReadBody(topics_.back().body, sink ? &text : nullptr))
             return false;
+        if (sink)
+            sink->Take(topics_.back(), text);
     }
 }
 
@@ -88,63 +97,26 @@ const StoredNotebook::Topic* StoredNotebook::Find(std::string_view name) const {
     return it != topics_.end() && EqualNames(it->name, name) ? &*it : nullptr;
 }
 
-namespace {
-
-// Reads at least `need` of `size` bytes at `offset` (fewer only at the end of the file); the
-// number read, or nothing on an error. A file cut short before `need` counts as an error (EIO).
-std::optional<std::size_t> ReadAt(int fd, char* out, std::size_t need, std::size_t size,
-                                  std::uint64_t offset) {
-    std::size_t got = 0;
-    while (got < need) {
-        const ssize_t n = ::pread(fd, out + got, size - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // The file was cut short since it was read through.
-            if (n == 0)
-                errno = EIO;
-            return std::nullopt;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
-}
-
-constexpr std::size_t kTextWindow = 1024 * 1024;
-
-} // namespace
-
 bool StoredNotebook::ReadRecordText(const Topic& topic, std::string& bytes) const {
     if (InMemory()) {
         bytes.assign(RecordTextInMemory(topic));
         return true;
     }
     bytes.resize(topic.body.textLength);
-    return ReadAt(reader_.Descriptor(), bytes.data(), bytes.size(), bytes.size(),
-                  topic.body.textOffset)
-        .has_value();
+    return ReadAtLeast(reader_.Descriptor(), bytes.data(), bytes.size(), bytes.size(),
+                       topic.body.textOffset) >= 0;
 }
 
 StoredTextReader::StoredTextReader(const StoredNotebook& book) : book_(book) {}
 
-bool StoredTextReader::Read(const StoredNotebook::Topic& topic, std::string_view& record) {
-    const std::uint64_t offset = topic.body.textOffset;
-    const std::size_t length = topic.body.textLength;
+bool StoredTextReader::Read(const StoredNotebook::Topic& topic, std::string_view& record,
+                            std::uint64_t limit) {
     if (book_.InMemory()) {
         record = book_.RecordTextInMemory(topic);
         return true;
     }
-    if (offset < start_ || offset + length > start_ + filled_) {
-        window_.resize(std::max(kTextWindow, length));
-        const std::optional<std::size_t> got =
-            ReadAt(book_.reader_.Descriptor(), window_.data(), length, window_.size(), offset);
-        if (!got)
-            return false;
-        start_ = offset;
-        filled_ = *got;
-    }
-    record = std::string_view(window_).substr(static_cast<std::size_t>(offset - start_), length);
-    return true;
+    return window_.Read(book_.reader_.Descriptor(), topic.body.textOffset, topic.body.textLength,
+                        record, limit);
 }
 
 // Two scans with memchr: find_first_of would look each byte up in the set instead.

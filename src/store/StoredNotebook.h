@@ -2,6 +2,7 @@
 // A notebook read in place, for the commands that only read it: one pass over the file checks
 // it as opening it would (the same messages for the same faults) and notes where each topic's
 // text lies; a text is read from the file only when it is asked for. No work area, no files.
+#include "fileio/FileWindow.h"
 #include "store/NotebookRecords.h"
 
 #include <cstdint>
@@ -14,11 +15,6 @@ class QWidget;
 
 namespace lfb {
 
-// How a notebook that is about to be copied is read: a file of up to 64 MB is kept whole by
-// the checking pass, so that the copy reads nothing a second time; a larger one is read again
-// through a window rather than held whole in memory.
-inline constexpr NotebookReadOptions kReadToCopy{.wholeFileUpTo = 64ull * 1024 * 1024};
-
 class StoredNotebook {
 public:
     struct Topic {
@@ -26,8 +22,25 @@ public:
         NotebookRecordBody body;
     };
 
-    // False when the file cannot be read as a notebook (reported).
-    bool Open(const std::string& path, QWidget* owner = nullptr, NotebookReadOptions options = {});
+    // A writer that works while the file is read: it is handed each record as soon as the
+    // checking pass has passed it, so that the file is read once. Whatever it made is its own
+    // to drop when the pass fails or the records come out of name order.
+    class RecordSink {
+    public:
+        virtual ~RecordSink() = default;
+        // The version is known and accepted; no record has been read yet.
+        virtual void Begin(TextEncoding encoding) = 0;
+        // A record that passed the checks, with its text where it lies (valid until the next
+        // call).
+        virtual void Take(const Topic& topic, std::string_view text) = 0;
+        // A name came out of order: the records taken so far are not in the notebook's order.
+        virtual void OutOfOrder() = 0;
+    };
+
+    // False when the file cannot be read as a notebook (reported). With `sink`, each record
+    // is also handed to it on the way.
+    bool Open(const std::string& path, QWidget* owner = nullptr, NotebookReadOptions options = {},
+              RecordSink* sink = nullptr);
     std::uint16_t Version() const { return reader_.Version(); }
     // The file as it was when it was read; nothing for a notebook never opened.
     const std::optional<FileIdentity>& Identity() const { return identity_; }
@@ -41,6 +54,8 @@ public:
     const Topic* Find(std::string_view name) const;
     // The text's bytes as the record holds them; false on a read error (errno set).
     bool ReadRecordText(const Topic& topic, std::string& bytes) const;
+    // The open file, for copying its records as they lie.
+    int Descriptor() const { return reader_.Descriptor(); }
     // True when the checking pass kept the whole file in memory.
     bool InMemory() const { return reader_.InMemory(); }
     // In memory: the text's bytes where they lie.
@@ -50,7 +65,7 @@ public:
 
 private:
     friend class StoredTextReader;
-    bool readRecords();
+    bool readRecords(RecordSink* sink);
 
     NotebookRecordReader reader_;
     std::vector<Topic> topics_;
@@ -64,14 +79,13 @@ class StoredTextReader {
 public:
     explicit StoredTextReader(const StoredNotebook& book);
     // The text's bytes as the record holds them, valid until the next call; false on a read
-    // error (errno set).
-    bool Read(const StoredNotebook::Topic& topic, std::string_view& record);
+    // error (errno set). The file from `limit` on is not read ahead.
+    bool Read(const StoredNotebook::Topic& topic, std::string_view& record,
+              std::uint64_t limit = UINT64_MAX);
 
 private:
     const StoredNotebook& book_;
-    std::string window_;
-    std::uint64_t start_ = 0; // the file offset of window_[0]
-    std::size_t filled_ = 0;
+    FileWindow window_;
 };
 
 // True when `text` holds a CR or a Ctrl-Z, which text-mode reading drops or ends at.

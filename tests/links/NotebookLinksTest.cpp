@@ -155,7 +155,7 @@ TEST(StoredLinkRename, WritesWhatTheWorkAreaRewriteAndASaveWrite) {
     StoredNotebook stored;
     ASSERT_TRUE(stored.Open(written));
     NotebookRewrite rewrite(stored);
-    rewrite.Rename(*stored.Find("Old"), newName);
+    rewrite.Rename("Old", newName);
     StoredLinkRename links("Old", newName, true, stored.Encoding());
     rewrite.ChangeTexts([&](const std::string& name, std::string_view record, std::string& text) {
         return links(name, record, text);

@@ -35,6 +35,9 @@ TEST_F(OrganizerTest, MergeWritesEveryTopicAfterItsIdentifyingLine) {
     EXPECT_EQ(request.filterPattern, "*.TXT");
     EXPECT_EQ(request.initialName, "X.TXT");
     EXPECT_EQ(request.flags, 0x8804u);
+    // The notebook's own bytes stay the type offered first; UTF-8 is the other.
+    EXPECT_EQ(request.otherTypes, Names{"Text Files, UTF-8 (*.TXT)"});
+    EXPECT_EQ(request.type, 0);
     EXPECT_FALSE(request.accept);
     ASSERT_EQ(ui.inputRequests.size(), 1u);
     EXPECT_EQ(ui.inputRequests[0].title, "Merge To A Text File");
@@ -132,6 +135,8 @@ TEST_F(OrganizerTest, ImportAddsTheTopicsToTheListAndMarksTheNotebookChanged) {
     EXPECT_EQ(request.filterDescription, "Text Files (*.TXT)");
     EXPECT_EQ(request.initialName, "*.TXT");
     EXPECT_EQ(request.flags, 0x1004u);
+    EXPECT_EQ(request.otherTypes, Names{"Text Files, UTF-8 (*.TXT)"});
+    EXPECT_EQ(request.type, 0);
     ASSERT_EQ(ui.inputRequests.size(), 1u);
     EXPECT_EQ(ui.inputRequests[0].title, "Import Topics From A Text File");
     EXPECT_EQ(ui.inputRequests[0].limit, 18);
@@ -175,6 +180,105 @@ INSTANTIATE_TEST_SUITE_P(
                       ImportStop{"InputCancelled", {"in.txt"}, {std::nullopt}, 1},
                       ImportStop{"BlankLine", {"in.txt"}, {"   "}, 1}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// ---- The UTF-8 text file type -------------------------------------------------------------
+
+constexpr int kUtf8Type = 1;
+
+struct Utf8Import {
+    const char* label;
+    TextEncoding notebook;
+    const char* name; // as the notebook stores it
+    const char* text;
+};
+void PrintTo(const Utf8Import& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ImportOfUtf8 : public OrganizerTest, public ::testing::WithParamInterface<Utf8Import> {};
+
+// The file: a byte order mark, then "Café" with "naïve ß€" in UTF-8.
+TEST_P(ImportOfUtf8, GoesIntoTheNotebooksEncoding) {
+    const Utf8Import& c = GetParam();
+    std::ofstream("in.txt") << "\xEF\xBB\xBF#T\nCaf\xC3\xA9\nna\xC3\xAFve \xC3\x9F\xE2\x82\xAC\n";
+    TOrganizer* organizer = Open(WriteNotebook("X.LFB", {{"m", "middle"}}, c.notebook));
+    ui.files.push_back("in.txt");
+    ui.fileTypes.push_back(kUtf8Type);
+    ui.inputs.push_back("#T");
+    Run(organizer, CommandId::ImportTopics);
+
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+    EXPECT_EQ(ListNames(organizer), (Names{c.name, "m"}));
+    EXPECT_EQ(Slurp(WorkPath(organizer, c.name)), c.text);
+    EXPECT_TRUE(organizer->IsChanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notebooks, ImportOfUtf8,
+    ::testing::Values(Utf8Import{"IntoWindows1252", TextEncoding::Windows1252, "Caf\xE9",
+                                 "na\xEFve \xDF\x80\r\n"},
+                      Utf8Import{"IntoUtf8", TextEncoding::Utf8, "Caf\xC3\xA9",
+                                 "na\xC3\xAFve \xC3\x9F\xE2\x82\xAC\r\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct Utf8Refusal {
+    const char* label;
+    std::string bytes;
+    const char* message;
+};
+void PrintTo(const Utf8Refusal& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ImportOfUtf8Refused : public OrganizerTest,
+                            public ::testing::WithParamInterface<Utf8Refusal> {};
+
+TEST_P(ImportOfUtf8Refused, NamesThePlaceAndAddsNothing) {
+    const Utf8Refusal& c = GetParam();
+    std::ofstream("in.txt") << c.bytes;
+    TOrganizer* organizer = Open(WriteNotebook("X.LFB", {{"m", "middle"}}));
+    ui.files.push_back("in.txt");
+    ui.fileTypes.push_back(kUtf8Type);
+    ui.inputs.push_back("#T");
+    Run(organizer, CommandId::ImportTopics);
+
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].style, box::Error);
+    EXPECT_EQ(ui.boxes[0].text, c.message);
+    EXPECT_EQ(ListNames(organizer), Names{"m"});
+    EXPECT_FALSE(organizer->IsChanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportOfUtf8Refused,
+    ::testing::Values(
+        Utf8Refusal{"Windows1252Bytes", "#T\nA\nfine\n#T\nB\ncaf\xE9\n",
+                    "Text file 'in.txt' is not UTF-8: byte 0xE9 at line 6, column 4."},
+        Utf8Refusal{"CharacterWindows1252Lacks", "#T\nA\nfine\n#T\nB\nab \xC5\x81\n",
+                    "Text file 'in.txt' holds the character U+0141 at line 6, column 4, which "
+                    "the notebook cannot store (Windows-1252 has no such character)."}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(OrganizerTest, MergeAsUtf8WritesUtf8ThatImportsBackTheSame) {
+    const Topics topics = {{"Caf\xE9", "na\xEFve \x80\n"}, {"plain", "text"}};
+    TOrganizer* organizer = Open(WriteNotebook("X.LFB", topics));
+    ui.files.push_back("out.txt");
+    ui.fileTypes.push_back(kUtf8Type);
+    ui.inputs.push_back("#\xA7");
+    Run(organizer, CommandId::MergeTopics);
+    EXPECT_EQ(Slurp("out.txt"), "#\xC2\xA7\r\nCaf\xC3\xA9\r\nna\xC3\xAFve \xE2\x82\xAC\r\n"
+                                "#\xC2\xA7\r\nplain\r\ntext\r\n");
+
+    TOrganizer* again = Open(WriteNotebook("Y.LFB", {}));
+    ui.files.push_back("out.txt");
+    ui.fileTypes.push_back(kUtf8Type);
+    ui.inputs.push_back("#\xA7");
+    Run(again, CommandId::ImportTopics);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+    EXPECT_EQ(ListNames(again), (Names{"Caf\xE9", "plain"}));
+    EXPECT_EQ(Slurp(WorkPath(again, "Caf\xE9")), "na\xEFve \x80\r\n");
+    EXPECT_EQ(Slurp(WorkPath(again, "plain")), "text\r\n");
+}
 
 } // namespace
 } // namespace lfb::test

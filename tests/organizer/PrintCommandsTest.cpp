@@ -1,6 +1,7 @@
 // Print Topic and Print All Topics: the titles asked for and kept, which topics print in which
 // order, with which header and whether a table of contents follows.
 #include "OrganizerFixture.h"
+#include "PdfText.h"
 #include "RecordingPrinter.h"
 #include "TextSamples.h"
 #include "organizer/PrintTitles.h"
@@ -75,18 +76,6 @@ protected:
 
     RecordingPrinterProvider printers;
 };
-
-// The text of a PDF as pdftotext reads it.
-std::string PdfText(const std::string& path) {
-    std::string text;
-    if (FILE* out = ::popen(("pdftotext -enc UTF-8 '" + path + "' - 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
-            text.append(buffer, n);
-        ::pclose(out);
-    }
-    return text;
-}
 
 TEST_F(PrintCommands, AUnicodeNotebookPrintsEveryCharacterToPdf) {
     if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)

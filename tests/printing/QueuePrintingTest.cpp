@@ -288,6 +288,23 @@ const CancelCase kCancelCases[] = {
 INSTANTIATE_TEST_SUITE_P(Moments, QueueCancel, ::testing::ValuesIn(kCancelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// lfb print --printer prints a UTF-8 notebook in its own encoding: a text-only queue at the
+// driver's default gets its characters in Windows-1252.
+TEST_F(QueuePrintingTest, LfbPrintsAUtf8NotebookInItsCharacters) {
+    ASSERT_EQ(cups_.addTextOnlyQueue("Text"), "");
+    std::ofstream(dir_.file("in.txt"), std::ios::binary) << "#T\r\nOne\r\ncaf\xe9 \x80\r\n";
+    const std::string book = dir_.file("Book.LFB");
+    ASSERT_EQ(RunProgram(LFB_BINARY, {"import", book, dir_.file("in.txt"), "--id", "#T"}).status,
+              0);
+    ASSERT_EQ(RunProgram(LFB_BINARY, {"convert", book, "--unicode"}).status, 0);
+    const ProgramResult r = RunProgram(
+        LFB_BINARY, {.args = {"print", book, "--printer", "Text"},
+                     .env = {{"CUPS_SERVER", cups_.socket()}, {"QT_QPA_PLATFORM", "offscreen"}}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(cups_.waitUntilIdle(30));
+    EXPECT_THAT(ReadAll(cups_.output("Text")), HasSubstr("caf\xe9 \x80"));
+}
+
 // The spooler's refusals, through lfb print --printer: a message with the reason, exit 1,
 // and an answer within seconds.
 struct RefusalCase {
@@ -329,6 +346,72 @@ const RefusalCase kRefusalCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Spooler, QueueRefusal, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A queue that takes jobs but does not print them (stopped, or holding every job): the job is
+// queued, not failed, and the user is told where it waits. A stopped queue prints it once
+// started again.
+struct WaitingCase {
+    const char* name;
+    bool textOnly;
+    std::vector<std::string> hold; // the admin command that keeps the queue's jobs back
+    const char* message;
+    bool startPrintsIt;
+};
+
+class QueueWaiting : public QueuePrintingTest,
+                     public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(QueueWaiting, IsToldAndTheJobStaysQueued) {
+    const WaitingCase& c = GetParam();
+    const std::string queue = c.textOnly ? "Text" : "Pdf";
+    ASSERT_EQ(c.textOnly ? cups_.addTextOnlyQueue(queue) : cups_.addPdfQueue(queue), "");
+    ASSERT_EQ(cups_.admin(c.hold[0], {c.hold.begin() + 1, c.hold.end()}), "");
+    {
+        const QueuePrinterProvider printer(queue);
+        EXPECT_TRUE(PrintTextBuffer(nullptr, "Waiting job", Lines(100)));
+    }
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].title, "LeafBooks");
+    EXPECT_EQ(ui.boxes[0].style, box::Information);
+    EXPECT_EQ(ui.boxes[0].text, c.message);
+    EXPECT_EQ(cups_.jobCount(), 1);
+    EXPECT_FALSE(fs::exists(cups_.output(queue)));
+    if (c.startPrintsIt) {
+        ASSERT_EQ(cups_.admin("cupsenable", {queue}), "");
+        ASSERT_TRUE(cups_.waitUntilIdle(30));
+        EXPECT_TRUE(fs::exists(cups_.output(queue)));
+    }
+}
+
+const WaitingCase kWaitingCases[] = {
+    {"StoppedTextQueue", true, {"cupsdisable", "Text"},
+     "The job waits in the queue of printer 'Text' until the printer is started.", true},
+    {"StoppedPdfQueue", false, {"cupsdisable", "Pdf"},
+     "The job waits in the queue of printer 'Pdf' until the printer is started.", true},
+    {"QueueHoldingItsJobs", false, {"lpadmin", "-p", "Pdf", "-o",
+                                    "job-hold-until-default=indefinite"},
+     "The job is held in the queue of printer 'Pdf' until it is released.", false},
+};
+INSTANTIATE_TEST_SUITE_P(Spooler, QueueWaiting, ::testing::ValuesIn(kWaitingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// lfb says the same on its error output, and succeeds: the job is queued.
+TEST_F(QueuePrintingTest, LfbPrintToAStoppedQueueSaysWhereTheJobWaits) {
+    ASSERT_EQ(cups_.addTextOnlyQueue("Text"), "");
+    ASSERT_EQ(cups_.admin("cupsdisable", {"Text"}), "");
+    std::ofstream(dir_.file("in.txt"), std::ios::binary) << "#T\r\nOne\r\ntext\r\n";
+    ASSERT_EQ(RunProgram(LFB_BINARY, {"import", dir_.file("Book.LFB"), dir_.file("in.txt"),
+                                      "--id", "#T"})
+                  .status,
+              0);
+    const ProgramResult r = RunProgram(
+        LFB_BINARY, {.args = {"print", dir_.file("Book.LFB"), "--printer", "Text"},
+                     .env = {{"CUPS_SERVER", cups_.socket()}, {"QT_QPA_PLATFORM", "offscreen"}}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("LeafBooks: The job waits in the queue of printer 'Text' "
+                                 "until the printer is started.\n"));
+    EXPECT_EQ(cups_.jobCount(), 1);
+}
 
 // lfb print --printer alone lists the queues: name, description, where the output goes, kind.
 TEST_F(QueuePrintingTest, LfbListsTheQueues) {

@@ -108,11 +108,12 @@ std::vector<Case> Cases() {
     };
 }
 
-// Read through a window, and kept whole in memory as for a copy.
-const NotebookReadOptions kReadModes[] = {{}, kReadToCopy};
+// Read through a window, and kept whole in memory (as a merge of three notebooks reads them).
+constexpr NotebookReadOptions kInMemory{.wholeFile = true};
+const NotebookReadOptions kReadModes[] = {{}, kInMemory};
 
 std::string ModeName(const NotebookReadOptions& options) {
-    return options.wholeFileUpTo ? " / in memory" : " / through a window";
+    return options.wholeFile ? " / in memory" : " / through a window";
 }
 
 TEST(StoredNotebook, ReadsAndRefusesWhatOpeningIntoAWorkAreaDoes) {
@@ -159,18 +160,34 @@ TEST(StoredNotebook, ReadsAndRefusesWhatOpeningIntoAWorkAreaDoes) {
     }
 }
 
+// How a copy reads the old file: after the checking pass, through a window or kept whole in
+// memory, or noted by the checking pass for copying runs of records as they lie (what the
+// kernel copies: only a case past 256 KB has such runs); or in one pass, the new file written
+// as the old one is checked.
+enum class Pass { After, Noted, One };
+struct CopyMode {
+    const char* name;
+    NotebookReadOptions options;
+    Pass pass;
+};
+const CopyMode kCopyModes[] = {{" / through a window", {}, Pass::After},
+                               {" / in memory", kInMemory, Pass::After},
+                               {" / noted", {}, Pass::Noted},
+                               {" / in one pass", {}, Pass::One}};
+
 // What writing a changed notebook straight from its file gives, byte for byte, against
 // opening it into a work area, changing it there and saving it: for every case that opens,
-// unchanged, with a topic added, and with its first topic renamed.
+// unchanged, with a topic added, with its first topic renamed to the end, and with its last
+// topic renamed to the start (which a single pass meets before that topic's text).
 TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
-    enum class Change { None, Add, Rename };
+    enum class Change { None, Add, Rename, RenameBack };
     const std::string added = "new\ntext without an end";
     test::TempDir tmp;
     const std::string saved = tmp.file("SAVED.LFB"), written = tmp.file("WRITTEN.LFB");
     for (const Case& c : Cases()) {
-        for (const NotebookReadOptions& options : kReadModes)
-            for (const Change change : {Change::None, Change::Add, Change::Rename}) {
-                SCOPED_TRACE(std::string(c.what) + ModeName(options) + " / change " +
+        for (const CopyMode& mode : kCopyModes)
+            for (const Change change : {Change::None, Change::Add, Change::Rename, Change::RenameBack}) {
+                SCOPED_TRACE(std::string(c.what) + mode.name + " / change " +
                              std::to_string(int(change)));
                 WriteBytes(saved, c.bytes);
                 WriteBytes(written, c.bytes);
@@ -184,8 +201,10 @@ TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
                 }
                 const std::size_t questions = ui.boxes.size(); // before an older version
                 StoredNotebook stored;
-                ASSERT_TRUE(stored.Open(written, nullptr, options));
                 NotebookRewrite rewrite(stored);
+                if (mode.pass == Pass::Noted) {
+                    ASSERT_TRUE(stored.Open(written, nullptr, mode.options, &rewrite.NoteFrom()));
+                }
                 const std::vector<std::string> names = book.topics.SortedNames();
                 if (change == Change::Add && !book.topics.Contains("Added")) {
                     const std::string workPath = NextWorkFileName(book);
@@ -194,27 +213,70 @@ TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
                     rewrite.Add("Added", TopicFlags{}, StoredTextOf(added));
                 } else if (change == Change::Rename && !names.empty()) {
                     ASSERT_TRUE(book.topics.RenameTopic(names[0], "Renamed at the end"));
-                    rewrite.Rename(stored.Topics()[0], "Renamed at the end");
+                    rewrite.Rename(names[0], "Renamed at the end");
+                } else if (change == Change::RenameBack && !names.empty()) {
+                    ASSERT_TRUE(book.topics.RenameTopic(names.back(), "!renamed to the start"));
+                    rewrite.Rename(names.back(), "!renamed to the start");
+                }
+                if (mode.pass == Pass::After) {
+                    ASSERT_TRUE(stored.Open(written, nullptr, mode.options));
+                } else if (mode.pass == Pass::One) {
+                    ASSERT_TRUE(
+                        stored.Open(written, nullptr, mode.options, &rewrite.StreamFrom(written)));
                 }
                 ASSERT_TRUE(SaveNotebook(book, saved));
                 ASSERT_TRUE(rewrite.Write(written));
                 EXPECT_EQ(ReadBytes(written), ReadBytes(saved));
                 EXPECT_EQ(ReadBytes(BackupPathOf(written)), c.bytes);
                 EXPECT_EQ(ui.boxes.size(), 2 * questions) << "the same question each way, no more";
+                EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 4)
+                    << "no temporary file left";
                 RemoveWorkArea(book);
             }
     }
 }
 
-// Merging a notebook read in place into a text file gives the file merging its work area gives.
+// A file that cannot be read as a notebook leaves nothing of a single pass behind, with the
+// same messages as the checking pass alone gives; so does a change dropped after the pass.
+TEST(NotebookRewrite, ASinglePassOverADamagedFileLeavesNothing) {
+    test::TempDir tmp;
+    const std::string path = tmp.file("X.LFB");
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.bytes);
+        std::vector<std::string> checked;
+        {
+            test::ScriptedUi ui;
+            ui.answers = {c.answer};
+            StoredNotebook alone;
+            alone.Open(path);
+            checked = ui.texts();
+        }
+        test::ScriptedUi ui;
+        ui.answers = {c.answer};
+        {
+            StoredNotebook stored;
+            NotebookRewrite rewrite(stored);
+            rewrite.Add("Added", TopicFlags{}, "a\n");
+            stored.Open(path, nullptr, {}, &rewrite.StreamFrom(path));
+            // Not written: a command dropped it after its own checks.
+        }
+        EXPECT_EQ(ui.texts(), checked);
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+    }
+}
+
+// Merging a notebook read in place into a text file gives the file merging its work area
+// gives: after the checking pass, or written during it.
 TEST(StoredNotebook, MergesAsTheWorkAreaMerges) {
     test::TempDir tmp;
     const std::string path = tmp.file("X.LFB");
     for (const Case& c : Cases()) {
-        for (const NotebookReadOptions& options : kReadModes)
+        for (const CopyMode& mode : kCopyModes)
             for (const TextFileEncoding encoding :
                  {TextFileEncoding::AsStored, TextFileEncoding::Utf8}) {
-                SCOPED_TRACE(std::string(c.what) + ModeName(options) +
+                SCOPED_TRACE(std::string(c.what) + mode.name +
                              (encoding == TextFileEncoding::Utf8 ? " / UTF-8" : ""));
                 WriteBytes(path, c.bytes);
                 test::ScriptedUi ui;
@@ -225,36 +287,46 @@ TEST(StoredNotebook, MergesAsTheWorkAreaMerges) {
                     RemoveWorkArea(book);
                     continue;
                 }
+                const std::string merged = tmp.file("b.txt");
+                std::filesystem::remove(merged);
                 StoredNotebook stored;
-                ASSERT_TRUE(stored.Open(path, nullptr, options));
+                MergeStream stream(merged, "#T", encoding);
+                const bool onePass = mode.pass == Pass::One;
+                ASSERT_TRUE(stored.Open(path, nullptr, mode.options, onePass ? &stream : nullptr));
                 const bool fromWorkArea = MergeTopics(book, tmp.file("a.txt"), "#T", encoding);
-                EXPECT_EQ(MergeTopics(stored, tmp.file("b.txt"), "#T", encoding), fromWorkArea);
-                EXPECT_EQ(ReadBytes(tmp.file("b.txt")), ReadBytes(tmp.file("a.txt")));
+                EXPECT_EQ(MergeTopics(stored, merged, "#T", encoding,
+                                      onePass ? &stream : nullptr),
+                          fromWorkArea);
+                EXPECT_EQ(ReadBytes(merged), ReadBytes(tmp.file("a.txt")));
                 RemoveWorkArea(book);
             }
     }
 }
 
 // A text that can no longer be read (the file cut short meanwhile) is reported and the file is
-// left as it was, with no temporary file beside it.
+// left as it was, with no temporary file beside it: read through the window, or in a run the
+// kernel copies.
 TEST(NotebookRewrite, AFileCutShortMeanwhileIsLeftAsItIs) {
     test::TempDir tmp;
     const std::string path = tmp.file("X.LFB");
-    const std::string bytes =
+    const std::string small =
         NotebookBytes(kNotebookVersion).topic("A", 0, 1, "a\n").topic("B", 0, 1, Filled(300)).str();
-    WriteBytes(path, bytes);
-    test::ScriptedUi ui;
-    StoredNotebook stored;
-    ASSERT_TRUE(stored.Open(path));
-    fs::resize_file(path, bytes.size() - 100);
-    const std::string cut = ReadBytes(path);
-    NotebookRewrite rewrite(stored);
-    rewrite.Add("C", TopicFlags{}, "c\n");
-    EXPECT_FALSE(rewrite.Write(path));
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_NE(ui.boxes[0].text.find("X.LFB"), std::string::npos) << ui.boxes[0].text;
-    EXPECT_EQ(ReadBytes(path), cut);
-    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+    for (const auto& [bytes, noted] : {std::pair{small, false}, std::pair{LongTopics(12).str(), true}}) {
+        SCOPED_TRACE(noted ? "copied as they lie" : "through the window");
+        WriteBytes(path, bytes);
+        test::ScriptedUi ui;
+        StoredNotebook stored;
+        NotebookRewrite rewrite(stored);
+        ASSERT_TRUE(stored.Open(path, nullptr, {}, noted ? &rewrite.NoteFrom() : nullptr));
+        fs::resize_file(path, bytes.size() - 100);
+        const std::string cut = ReadBytes(path);
+        rewrite.Add("C", TopicFlags{}, "c\n");
+        EXPECT_FALSE(rewrite.Write(path));
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_NE(ui.boxes[0].text.find("X.LFB"), std::string::npos) << ui.boxes[0].text;
+        EXPECT_EQ(ReadBytes(path), cut);
+        EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+    }
 }
 
 TEST(StoredNotebook, FindsANameAsTheDictionaryDoesAndMakesNoFile) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace lfb {
@@ -179,6 +180,71 @@ TEST_F(LfbTool, AFailedCommandLeavesTheNotebookAsItWas) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "LeafBooks Error: LeafBooks file '" + corrupt + "' seems corrupted.\n");
     EXPECT_EQ(ReadBytes(corrupt), NotebookBytes(kNotebookVersion).word(300).str());
+}
+
+// A changing command writes its new file while it reads the old one: a damage anywhere in the
+// old file still gives the reader's message alone (before the command's own checks, which here
+// would all fail too), leaves the notebook as it was and nothing beside it.
+TEST_F(LfbTool, ADamagedNotebookGivesOnlyItsMessageAndLeavesNothing) {
+    const std::string nb = file("nb.LFB"), in = file("in.txt"), out = file("out.txt");
+    // Texts long enough that the reading crosses its buffer a few times; "B\nC" cannot be
+    // merged, "A" is taken for add and import, "Missing" cannot be renamed.
+    const auto intact = [](NotebookBytes& bytes, int from, int to) {
+        for (int i = from; i < to; ++i)
+            bytes.topic(i == 1 ? "B\nC" : std::string(1, static_cast<char>('A' + i)) + "x", 0, 1,
+                        std::string(39000, static_cast<char>('a' + i)) + "\n");
+    };
+    const std::string corrupted = "LeafBooks Error: LeafBooks file '" + nb + "' seems corrupted.\n";
+    struct Damage {
+        const char* where;
+        std::string bytes;
+        std::string err;
+    };
+    std::vector<Damage> damages;
+    {
+        NotebookBytes atStart(kNotebookVersion);
+        atStart.word(300);
+        damages.push_back({"a name too long at the start", atStart.str(), corrupted});
+        NotebookBytes nul(kNotebookVersion);
+        intact(nul, 0, 6);
+        intact(nul.name(std::string("G\0x", 3)).word(0).word(1).word(2).raw("g\n"), 7, 12);
+        damages.push_back({"a NUL in a name in the middle", nul.str(), corrupted});
+        NotebookBytes twice(kNotebookVersion);
+        intact(twice, 0, 6);
+        twice.topic("ax", 0, 1, "again\n");
+        intact(twice, 7, 12);
+        damages.push_back({"a name twice, in the middle",
+                           twice.str(),
+                           "LeafBooks Error: Duplicate Topic found. LeafBooks file '" + nb +
+                               "' seems corrupted.\n"});
+        NotebookBytes cut(kNotebookVersion);
+        intact(cut, 0, 12);
+        cut.name("Zx").word(0).word(1).word(30000).raw("zz");
+        damages.push_back({"a text cut short at the end", cut.str(), corrupted});
+    }
+    WriteBytes(in, "#T\nAx\nimported\n#T\nNew\nnew\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"add", nb, "Ax"},
+        {"add", nb, "New"},
+        {"rename", nb, "Missing", "New"},
+        {"rename", nb, "Kx", "0 renamed to the start", "--update-links"},
+        {"rename", nb, "Cx", "Zz renamed to the end"},
+        {"import", nb, in, "--id", "#T"},
+        {"merge", nb, out, "--id", "#T"},
+    };
+    for (const Damage& damage : damages)
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(std::string(damage.where) + " / " + command[0] + " " + command[2]);
+            WriteBytes(nb, damage.bytes);
+            const Result r = run(command, "y\ny\n");
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, damage.err);
+            EXPECT_EQ(ReadBytes(nb), damage.bytes);
+            std::set<std::string> left;
+            for (const auto& e : fs::directory_iterator(tmp.path()))
+                left.insert(e.path().filename().string());
+            EXPECT_EQ(left, (std::set<std::string>{"in.txt", "nb.LFB", "tmpdir"}));
+        }
 }
 
 TEST_F(LfbTool, ErrorsFromTheSystemAddItsReasonOnALineOfTheirOwn) {

@@ -76,7 +76,10 @@ int RunImport(const CommandLine& line) {
         return kExitUsage;
     const std::string& notebook = line.args[0];
     NotebookChange change;
-    if (!change.open(notebook, NotebookSession::Access::ChangeOrCreate))
+    // The imported names are checked against the notebook's, so the new file is written after
+    // the text file is read; the reading notes what can be copied as it lies.
+    NotebookRewrite rewrite(change.book());
+    if (!change.open(notebook, NotebookSession::Access::ChangeOrCreate, rewrite.NoteFrom()))
         return kExitFailure;
     // The topics are held until the notebook is written, in their places, from its file.
     ImportedTopics imported(change.book());
@@ -89,7 +92,6 @@ int RunImport(const CommandLine& line) {
     }
     if (imported.Count() == 0 && !change.isNew())
         return kExitSuccess;
-    NotebookRewrite rewrite(change.book());
     imported.AddTo(rewrite);
     return change.save(rewrite) ? kExitSuccess : kExitFailure;
 }
@@ -108,14 +110,23 @@ int RunMerge(const CommandLine& line) {
     if (NamesTheSameFile(line.args[0], output))
         return UsageError("the merged text would replace the notebook '" + line.args[0] + "'");
     StoredNotebook book;
-    if (!OpenToRead(book, line.args[0], kReadToCopy))
+    // Written while the notebook is read, unless a question about the output will come: no
+    // temporary file waits beside it while the question does (an interrupt would leave it).
+    std::optional<MergeStream> stream;
+    if (!Exists(output))
+        stream.emplace(output, *idLine, *encoding);
+    if (!OpenToRead(book, line.args[0], {}, stream ? &*stream : nullptr))
         return kExitFailure;
-    if (Exists(output) &&
-        AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle), LoadMessage(kMsgTextFileExists),
-                       ShownPath(output)) != Answer::Yes)
-        return kExitFailure;
+    if (Exists(output)) {
+        stream.reset();
+        if (AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle), LoadMessage(kMsgTextFileExists),
+                           ShownPath(output)) != Answer::Yes)
+            return kExitFailure;
+    }
     BusyScope busy;
-    return MergeTopics(book, output, *idLine, *encoding) ? kExitSuccess : kExitFailure;
+    return MergeTopics(book, output, *idLine, *encoding, stream ? &*stream : nullptr)
+               ? kExitSuccess
+               : kExitFailure;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "store/TopicNameText.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace lfb::tool {
@@ -110,10 +111,24 @@ int RunRename(const CommandLine& line) {
     if (HasLineEnd(newName))
         return UsageError("a topic name cannot hold a line end");
 
+    const bool updateLinks = line.flag(kUpdateLinks);
     NotebookChange change;
-    if (!change.open(line.args[0], NotebookSession::Access::Change))
-        return kExitFailure;
     const StoredNotebook& book = change.book();
+    // The new file is written as the old one is read, the links looked at (and changed) as
+    // the texts go from one to the other; it is dropped when a name check below fails.
+    NotebookRewrite rewrite(book);
+    rewrite.Rename(*given, newName);
+    std::optional<StoredLinkRename> links;
+    rewrite.ChangeTexts(
+        [&](const std::string& name, std::string_view record, std::string& text) {
+            if (!links)
+                links.emplace(*given, newName, updateLinks, book.Encoding());
+            return (*links)(name, record, text);
+        },
+        [&] { links.reset(); });
+    if (!change.open(line.args[0], NotebookSession::Access::Change,
+                     rewrite.StreamFrom(line.args[0])))
+        return kExitFailure;
     const StoredNotebook::Topic* topic = book.Find(*given);
     if (!topic) {
         ShowError(LoadMessage(kMsgCannotFind), terminal.forMessage(ShortenedName(*given)));
@@ -126,22 +141,16 @@ int RunRename(const CommandLine& line) {
         return kExitFailure;
     }
     const std::string oldName = topic->name;
-    const bool updateLinks = line.flag(kUpdateLinks);
-    NotebookRewrite rewrite(book);
-    rewrite.Rename(*topic, newName);
-    // The links are looked at, and changed, as the texts go from the old file to the new.
-    StoredLinkRename links(oldName, newName, updateLinks, book.Encoding());
-    rewrite.ChangeTexts([&](const std::string& name, std::string_view record, std::string& text) {
-        return links(name, record, text);
-    });
     if (!change.save(rewrite))
         return kExitFailure;
-    if (links.Count() > 0 && !updateLinks)
+    if (!links)
+        return kExitSuccess;
+    if (links->Count() > 0 && !updateLinks)
         std::fprintf(stderr,
                      "lfb: %zu topics link to '%s'; their links are left as they are "
                      "(%s changes them)\n",
-                     links.Count(), terminal.toTerminal(oldName).c_str(), kUpdateLinks);
-    for (const std::string& tooLong : links.TooLong())
+                     links->Count(), terminal.toTerminal(oldName).c_str(), kUpdateLinks);
+    for (const std::string& tooLong : links->TooLong())
         std::fprintf(stderr,
                      "lfb: the links in '%s' are left: its text would grow too "
                      "long\n",

@@ -116,16 +116,18 @@ int RunAdd(const CommandLine& line) {
     }
 
     NotebookChange change;
-    if (!change.open(line.args[0], NotebookSession::Access::ChangeOrCreate))
+    // Stored as saving its work file would store it; the new file is written as the old one
+    // is read, and dropped when the name turns out to be taken.
+    NotebookRewrite rewrite(change.book());
+    rewrite.Add(name, TopicFlags{}, StoredTextOf(text, terminal.notebookEncoding()));
+    if (!change.open(line.args[0], NotebookSession::Access::ChangeOrCreate,
+                     rewrite.StreamFrom(line.args[0])))
         return kExitFailure;
     if (change.book().Find(name)) {
         InfoBox(nullptr, kBoxTitle, LoadMessage(kMsgTopicExists),
                 terminal.forMessage(ShortenedName(name)));
         return kExitFailure;
     }
-    // Stored as saving its work file would store it.
-    NotebookRewrite rewrite(change.book());
-    rewrite.Add(name, TopicFlags{}, StoredTextOf(text, change.book().Encoding()));
     return change.save(rewrite) ? kExitSuccess : kExitFailure;
 }
 

@@ -69,8 +69,9 @@ bool NamesTheSameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
-bool OpenToRead(StoredNotebook& book, const std::string& path, NotebookReadOptions options) {
-    return Busy([&] { return book.Open(path, nullptr, options); });
+bool OpenToRead(StoredNotebook& book, const std::string& path, NotebookReadOptions options,
+                StoredNotebook::RecordSink* sink) {
+    return Busy([&] { return book.Open(path, nullptr, options, sink); });
 }
 
 HeldSignals::HeldSignals() {
@@ -173,7 +174,8 @@ bool NotebookSession::save() {
     return true;
 }
 
-bool NotebookChange::open(const std::string& path, NotebookSession::Access access) {
+bool NotebookChange::open(const std::string& path, NotebookSession::Access access,
+                          StoredNotebook::RecordSink& sink) {
     path_ = path;
     if (!PrepareToChange(lock_, path))
         return false;
@@ -183,7 +185,7 @@ bool NotebookChange::open(const std::string& path, NotebookSession::Access acces
     if (!ec)
         RemoveLeftFolders(temporary);
     isNew_ = access == NotebookSession::Access::ChangeOrCreate && IsMissing(path);
-    return isNew_ || OpenToRead(book_, path, kReadToCopy);
+    return isNew_ || OpenToRead(book_, path, {}, &sink);
 }
 
 bool NotebookChange::save(NotebookRewrite& rewrite) {

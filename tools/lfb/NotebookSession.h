@@ -19,7 +19,8 @@ bool NamesTheSameFile(const std::string& a, const std::string& b);
 
 // Reads the notebook at `path` in place for a command that only reads it: no work area, no
 // files made. False when it failed (reported).
-bool OpenToRead(StoredNotebook& book, const std::string& path, NotebookReadOptions options = {});
+bool OpenToRead(StoredNotebook& book, const std::string& path, NotebookReadOptions options = {},
+                StoredNotebook::RecordSink* sink = nullptr);
 
 // Holds interrupt and termination signals back while it lives, so that they end the program
 // only after the clean-up.
@@ -78,9 +79,11 @@ private:
 class NotebookChange {
 public:
     // Takes the lock (waiting briefly while another program holds it) and reads the notebook
-    // in place; with ChangeOrCreate a path where no file exists gives an empty notebook.
-    // False when it failed (reported).
-    bool open(const std::string& path, NotebookSession::Access access);
+    // in place; with ChangeOrCreate a path where no file exists gives an empty notebook. Each
+    // record is handed to `sink` on the way (a rewrite's StreamFrom or NoteFrom). False when
+    // it failed (reported).
+    bool open(const std::string& path, NotebookSession::Access access,
+              StoredNotebook::RecordSink& sink);
     // Writes the changed notebook over its path (the previous file becomes the .BAK). False
     // when it failed (reported) or the file changed on disk since it was read; it is then as
     // it was.

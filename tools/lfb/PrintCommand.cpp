@@ -97,10 +97,10 @@ int RunPrint(const CommandLine& line) {
     NotebookSession session;
     if (!session.open(notebook) || (pdfGiven && !MayWrite(pdf)))
         return kExitFailure;
-    TStringDict& dict = session.book().topics;
-    TopicFileList topics;
-    for (const std::string& name : dict.SortedNames())
-        topics.add(name, dict.WorkPathOf(name).value_or(std::string()));
+    // Read from the notebook file as they lie: no work file is made.
+    const TStringDict& dict = session.book().topics;
+    const NotebookTopicTexts topics(dict);
+    const std::vector<std::string> names = dict.SortedNames();
 
     ChooseQtPlatform();
     int argc = 1;
@@ -109,11 +109,12 @@ int RunPrint(const CommandLine& line) {
     const QGuiApplication app(argc, argv);
     if (queue) {
         const QueuePrinterProvider printer(*queue);
-        return PrintTopicList(nullptr, title, title, topics, topics.names(), true) ? kExitSuccess
-                                                                                   : kExitFailure;
+        return PrintTopicList(nullptr, title, title, topics, names, true, {},
+                              session.book().encoding)
+                   ? kExitSuccess
+                   : kExitFailure;
     }
-    return PrintTopicsToPdf(pdf, title, title, topics, topics.names(), true,
-                            session.book().encoding)
+    return PrintTopicsToPdf(pdf, title, title, topics, names, true, session.book().encoding)
                ? kExitSuccess
                : kExitFailure;
 }

@@ -40,7 +40,33 @@ JobResult Withdraw(const std::string& queue, int jobId) {
     return {JobResult::Outcome::Withdrawn, {}, jobId};
 }
 
-// What the spooler says of a job it took: abandoned or cancelled at once is a failure.
+// Whether the queue is stopped (cupsdisable): it takes jobs but prints none of them.
+bool QueueStopped(http_t* http, const std::string& queue) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 QueueUri(queue).c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_attribute_t* state =
+        response ? ippFindAttribute(response, "printer-state", IPP_TAG_ENUM) : nullptr;
+    const bool stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    ippDelete(response);
+    return stopped;
+}
+
+// Why a job the spooler took does not print yet, for the user; empty when it goes its way.
+std::string Waiting(http_t* http, const std::string& queue, int jobState) {
+    if (jobState == IPP_JSTATE_HELD)
+        return "The job is held in the queue of printer '" + queue + "' until it is released.";
+    if (jobState == IPP_JSTATE_PENDING && QueueStopped(http, queue))
+        return "The job waits in the queue of printer '" + queue +
+               "' until the printer is started.";
+    return {};
+}
+
+// What the spooler says of a job it took: abandoned or cancelled at once is a failure; one
+// that waits in a stopped queue or is held is taken, with a word for the user.
 JobResult Fate(http_t* http, const std::string& queue, int jobId) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
@@ -63,6 +89,8 @@ JobResult Fate(http_t* http, const std::string& queue, int jobId) {
         result = Failed(reason.empty() ? "the job was abandoned" : reason, jobId);
     }
     ippDelete(response);
+    if (result.outcome == JobResult::Outcome::Accepted)
+        result.waiting = Waiting(http, queue, value);
     return result;
 }
 

@@ -24,6 +24,9 @@ struct JobResult {
     Outcome outcome = Outcome::Failed;
     std::string reason; // Failed: the spooler's word
     int jobId = 0;
+    // Accepted but not printing: the job waits in a stopped queue, or is held. A sentence
+    // for the user naming the queue; empty when the job goes its way.
+    std::string waiting = {};
 };
 
 // Sends the file open at `fd` (from its start) as one job. `keepGoing` is asked while the

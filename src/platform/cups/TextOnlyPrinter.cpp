@@ -220,6 +220,7 @@ int TextOnlyPrinter::endDoc() {
         return !abortProc_ || abortProc_(abortcode::HandingOver);
     });
     abortDoc();
+    waiting_ = result.waiting;
     switch (result.outcome) {
     case JobResult::Outcome::Accepted:
         return spool::Ok;

@@ -60,6 +60,7 @@ public:
 
     // Why the last document failed, in the spooler's words.
     std::string failureReason() const override { return failure_; }
+    std::string waitingReason() const override { return waiting_; }
 
     int columns() const { return columns_; }
     int lines() const { return lines_; }
@@ -91,6 +92,7 @@ private:
     std::vector<std::pair<char32_t, bool>> known_; // characters the printer's set has or not
     AbortProcedure abortProc_;
     std::string failure_;
+    std::string waiting_;
 };
 
 } // namespace lfb::cups

@@ -1,0 +1,113 @@
+#include "helpcompiler/TopicBlockPipeline.h"
+
+#include <algorithm>
+#include <sched.h>
+#include <system_error>
+
+namespace lfb::hc {
+
+std::size_t UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+TopicBlockPipeline::TopicBlockPipeline(TopicBlockCutter& cutter, BlockThread mode)
+    : cutter_(cutter), mode_(mode), filling_(std::make_unique<TopicRecordBatch>()) {}
+
+TopicBlockPipeline::~TopicBlockPipeline() {
+    stopWorker();
+}
+
+void TopicBlockPipeline::startWorker() {
+    tried_ = true;
+    if (mode_ == BlockThread::Never || (mode_ == BlockThread::WhenProcessors && UsableProcessors() < 2))
+        return;
+    try {
+        worker_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the batches are cut here, as on one processor.
+    }
+}
+
+void TopicBlockPipeline::submit() {
+    const std::uint64_t end = filling_->start + filling_->data.size();
+    // A document that fits one batch is cut at once: a thread would only cost.
+    if (!tried_ && !filling_->last)
+        startWorker();
+    if (!worker_.joinable()) {
+        cutter_.take(*filling_);
+        filling_->clear(end);
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    ready_.push_back(std::move(filling_));
+    changed_.notify_all();
+    if (spare_.empty() && made_ < kBatchesInFlight) {
+        ++made_;
+        lock.unlock();
+        filling_ = std::make_unique<TopicRecordBatch>();
+    } else {
+        changed_.wait(lock, [this] { return !spare_.empty() || failure_; });
+        if (failure_)
+            std::rethrow_exception(failure_);
+        filling_ = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    filling_->clear(end);
+}
+
+void TopicBlockPipeline::drain() {
+    if (worker_.joinable()) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return (ready_.empty() && !busy_) || failure_; });
+        if (failure_)
+            std::rethrow_exception(failure_);
+        lock.unlock();
+        stopWorker();
+    }
+    // What comes after the topics (the index files) needs the memory more.
+    spare_.clear();
+    filling_ = std::make_unique<TopicRecordBatch>();
+}
+
+void TopicBlockPipeline::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stop_ || !ready_.empty(); });
+        if (stop_)
+            return;
+        std::unique_ptr<TopicRecordBatch> batch = std::move(ready_.front());
+        ready_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        try {
+            cutter_.take(*batch);
+        } catch (...) {
+            lock.lock();
+            failure_ = std::current_exception();
+            busy_ = false;
+            changed_.notify_all();
+            return;
+        }
+        lock.lock();
+        busy_ = false;
+        spare_.push_back(std::move(batch));
+        changed_.notify_all();
+    }
+}
+
+void TopicBlockPipeline::stopWorker() {
+    if (!worker_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        changed_.notify_all();
+    }
+    worker_.join();
+}
+
+} // namespace lfb::hc

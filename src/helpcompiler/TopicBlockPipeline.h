@@ -1,0 +1,70 @@
+#pragma once
+// Hands batches of |TOPIC records to the block cutter, on a second thread when the machine has
+// a second processor: compressing the blocks then overlaps with reading and encoding the
+// topics that follow. The blocks are cut in stream order either way, so the bytes are the
+// same; with one processor, or when no thread can be started, the batches are cut at once on
+// the calling thread.
+#include "helpcompiler/TopicBlockCutter.h"
+#include "helpcompiler/TopicRecordBatch.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lfb::hc {
+
+enum class BlockThread {
+    Never,          // cut on the calling thread
+    WhenProcessors, // on a second thread when this process may run on two processors
+    Always          // on a second thread whenever one can be started
+};
+
+// The processors this process may run on.
+std::size_t UsableProcessors();
+
+class TopicBlockPipeline {
+public:
+    TopicBlockPipeline(TopicBlockCutter& cutter, BlockThread mode);
+    ~TopicBlockPipeline();
+    TopicBlockPipeline(const TopicBlockPipeline&) = delete;
+    TopicBlockPipeline& operator=(const TopicBlockPipeline&) = delete;
+
+    // The batch being filled.
+    TopicRecordBatch& batch() { return *filling_; }
+    // Hands the batch being filled on; batch() is a fresh one beginning where it ended.
+    void submit();
+    // Returns once every batch submitted is cut; a failure of the second thread (out of
+    // memory) is thrown here.
+    void drain();
+    // Whether the batches go to a second thread (for tests).
+    bool inBackground() const { return worker_.joinable(); }
+
+private:
+    static constexpr std::size_t kBatchesInFlight = 3;
+
+    void startWorker();
+    void work();
+    void stopWorker();
+
+    TopicBlockCutter& cutter_;
+    BlockThread mode_;
+    bool tried_ = false; // whether a second thread was started or found impossible
+    std::unique_ptr<TopicRecordBatch> filling_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<TopicRecordBatch>> ready_; // in order, for the worker
+    std::vector<std::unique_ptr<TopicRecordBatch>> spare_; // cut, to be filled again
+    std::size_t made_ = 1; // batches in existence
+    bool busy_ = false;    // the worker is cutting a batch
+    bool stop_ = false;
+    std::exception_ptr failure_;
+    std::thread worker_;
+};
+
+} // namespace lfb::hc
