@@ -76,8 +76,7 @@ std::string FreshSibling(const std::string& folder, const std::string& fileName)
 // As IsReadOnlyFile, for what lstat gave for `path`.
 bool IsReadOnly(const std::string& path, const struct stat& st) {
     // A file nobody may write counts as read-only for the superuser too, who may write any.
-    return S_ISREG(st.st_mode) &&
-           ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
+    return S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
 }
 
 // Copies `from` into the new file `to` (which must not exist) and syncs it. On failure `to` is

@@ -4,8 +4,8 @@
 #include "fileio/PosixFile.h"
 
 #include <cstddef>
-#include <sys/types.h>
 #include <string>
+#include <sys/types.h>
 
 namespace lfb {
 
