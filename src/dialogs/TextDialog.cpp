@@ -45,7 +45,7 @@ QString ForDisplay(const std::string& bytes) {
 } // namespace
 
 TTextDialog::TTextDialog(QWidget* parent, const std::string& caption, const std::string& fileName)
-    : QDialog(parent), caption_(caption.substr(0, kCaptionLimit)), fileName_(fileName) {
+    : QDialog(parent), caption_(caption.substr(0, Utf8CharactersLength(caption, kCaptionLimit))), fileName_(fileName) {
     setObjectName(kTextDialogResource);
     setModal(true);
     {
@@ -102,7 +102,7 @@ void TTextDialog::showEvent(QShowEvent* event) {
 
 bool TTextDialog::SetupWindow() {
     setUp_ = true;
-    setWindowTitle(AnsiToQString(caption_));
+    setWindowTitle(MessageToQString(caption_));
     if (loadFile())
         return true;
     // Closed once the dialog's loop runs, so that a modal run ends at once.

@@ -515,7 +515,9 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
         const std::string title = file_ ? file_->title : std::string();
         const std::string text =
             file_ && !file_->copyright.empty() ? title + "\n\n" + file_->copyright : title;
-        ui().messageBox(this, "About " + title, text, box::Information);
+        // A help file's texts are Windows-1252.
+        ui().messageBox(this, "About " + MessageText(title, TextEncoding::Windows1252),
+                        MessageText(text, TextEncoding::Windows1252), box::Information);
     } else if (is(name, "BrowseButtons")) {
         addButton(kPreviousButton, tr("&<<"), "Prev()");
         addButton(kNextButton, tr("&>>"), "Next()");

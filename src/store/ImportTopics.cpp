@@ -280,7 +280,7 @@ Importer::Outcome Importer::importTopic() {
     case ImportTarget::Taken::Exists:
         break;
     }
-    return skipTopic(FormatCut(256, LoadMessage(kDuplicateTopicMessage), ShortenedName(name)));
+    return skipTopic(FormatCut(256, LoadMessage(kDuplicateTopicMessage), ShownName(name, notebook_)));
 }
 
 // Asks whether to go on without this topic; Yes skips its text.
@@ -310,7 +310,7 @@ Importer::Outcome Importer::copyText(const std::string& name) {
         size += line_.size() + (line_.back() == '\n' ? 1 : 0);
         if (size >= kImportedTopicLimit) {
             busy_->pause();
-            ShowError(LoadMessage(kTopicTooLargeMessage), name);
+            ShowError(LoadMessage(kTopicTooLargeMessage), MessageText(name, notebook_));
             return dropTopic();
         }
         if (into_.WriteFailed())

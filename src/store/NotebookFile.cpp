@@ -134,7 +134,7 @@ bool Save(Notebook& book, const std::string& path) {
         case StoredTextStatus::Read:
             break;
         case StoredTextStatus::Missing:
-            Report(msg::TopicNotFoundWarning, ShortenedName(name));
+            Report(msg::TopicNotFoundWarning, ShownName(name, book.encoding));
             break;
         case StoredTextStatus::ReadError:
             if (!entry->spec.storedText)

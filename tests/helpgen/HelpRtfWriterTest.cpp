@@ -268,9 +268,17 @@ TEST(RtfWriter, InvalidMarkupInAUtf8NotebookShowsItsNameAndLineInTheMessage) {
              "d\xC5\xBA",
              "[~JUMP Caf\xC3\xA9]\n");
     EXPECT_FALSE(WriteRtf(book, {}, book.Notebook(), TextEncoding::Utf8));
-    // The message is Windows-1252: what it has as its bytes, the rest by number.
-    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic '<U+0141>\xF3"
-                                        "d<U+017A>' in line '[~JUMP Caf\xE9]'"));
+    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic '\xC5\x81\xC3\xB3"
+                                        "d\xC5\xBA' in line '[~JUMP Caf\xC3\xA9]'"));
+}
+
+TEST(RtfWriter, InvalidMarkupInAWindows1252NotebookShowsItsNameAndLineInUtf8) {
+    ScriptedUi ui;
+    HelpBook book;
+    book.Add("Caf\xE9", "[~JUMP Th\xE9]\n");
+    EXPECT_FALSE(WriteRtf(book, {}, book.Notebook()));
+    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic 'Caf\xC3\xA9' in "
+                                        "line '[~JUMP Th\xC3\xA9]'"));
 }
 
 TEST(RtfWriter, MissingWorkFileIsReportedWithTheTopicName) {
