@@ -35,9 +35,11 @@ long SizeOf(std::FILE* file) {
     return size;
 }
 
-// What the text box shows for `bytes`: line ends as lines, up to the first NUL.
+// What the text box shows for `bytes` (a compiler's messages: the file names in them are the
+// file system's UTF-8, the rest may be Windows-1252, so read as message text): line ends as
+// lines, up to the first NUL.
 QString ForDisplay(const std::string& bytes) {
-    QString text = AnsiToQString(bytes);
+    QString text = MessageToQString(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
@@ -45,7 +47,7 @@ QString ForDisplay(const std::string& bytes) {
 } // namespace
 
 TTextDialog::TTextDialog(QWidget* parent, const std::string& caption, const std::string& fileName)
-    : QDialog(parent), caption_(caption.substr(0, kCaptionLimit)), fileName_(fileName) {
+    : QDialog(parent), caption_(caption.substr(0, Utf8CharactersLength(caption, kCaptionLimit))), fileName_(fileName) {
     setObjectName(kTextDialogResource);
     setModal(true);
     {
@@ -102,7 +104,7 @@ void TTextDialog::showEvent(QShowEvent* event) {
 
 bool TTextDialog::SetupWindow() {
     setUp_ = true;
-    setWindowTitle(AnsiToQString(caption_));
+    setWindowTitle(MessageToQString(caption_));
     if (loadFile())
         return true;
     // Closed once the dialog's loop runs, so that a modal run ends at once.

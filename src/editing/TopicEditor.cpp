@@ -200,14 +200,14 @@ bool TTopicEditor::CanClear() {
         return true;
     const Answer answer = AskYesNoCancel(LoadMessage(message::TopicChangedTitle),
                                          LoadMessage(message::TopicChanged),
-                                         ShortenedName(MessageText(topicName_, Editor()->Encoding())));
+                                         ShownName(topicName_, Editor()->Encoding()));
     if (answer == Answer::Yes)
         return SaveTopic();
     return answer == Answer::No;
 }
 
 std::string TTopicEditor::NameInReadMessage() const {
-    return ShortenedName(MessageText(topicName_, Editor()->Encoding()));
+    return ShownName(topicName_, Editor()->Encoding());
 }
 
 void TTopicEditor::showCheckMarks() {
@@ -312,7 +312,7 @@ void TTopicEditor::FollowMarkup() {
     // A name that is no topic of the notebook: say so rather than do nothing.
     if (!organizer_->Book().topics.Contains(*name)) {
         InfoBox(kNotebookBoxTitle, LoadMessage(message::CannotFind),
-                ShortenedName(MessageText(*name, edit->Encoding())));
+                ShownName(*name, edit->Encoding()));
         return;
     }
     organizer_->OpenTopicByName(*name);

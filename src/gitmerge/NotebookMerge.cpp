@@ -256,7 +256,7 @@ bool IsConflictTopicName(const std::string& name) {
     });
 }
 
-std::string ConflictTopicsNotice(const std::vector<std::string>& names) {
+std::string ConflictTopicsNotice(const std::vector<std::string>& names, TextEncoding encoding) {
     // Enough to see what happened without a box taller than the screen.
     constexpr std::size_t kMostListed = 15;
     std::vector<std::string> conflicts;
@@ -265,7 +265,7 @@ std::string ConflictTopicsNotice(const std::vector<std::string>& names) {
         return {};
     std::string notice = "This notebook holds topics that a merge left in conflict:\n\n";
     for (std::size_t i = 0; i < conflicts.size() && i < kMostListed; ++i)
-        notice += "    " + ShortenedName(conflicts[i]) + "\n";
+        notice += "    " + ShownName(conflicts[i], encoding) + "\n";
     if (conflicts.size() > kMostListed)
         notice += "    and " + std::to_string(conflicts.size() - kMostListed) + " more\n";
     notice += "\nEach holds the other side's text of the topic named before \"(conflict)\": "

@@ -27,7 +27,8 @@ NotebookMergeResult MergeNotebooks(const NotebookImage& base, const NotebookImag
 bool IsConflictTopicName(const std::string& name);
 
 // What the program says on opening a notebook whose topics (`names`) include conflict topics,
-// listing them (the first few); empty when there are none.
-std::string ConflictTopicsNotice(const std::vector<std::string>& names);
+// listing them (the first few) as message text; empty when there are none. `encoding` is the
+// notebook's.
+std::string ConflictTopicsNotice(const std::vector<std::string>& names, TextEncoding encoding);
 
 } // namespace lfb

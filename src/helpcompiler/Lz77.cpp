@@ -8,15 +8,27 @@ namespace lfb::hc {
 using namespace winhelp;
 namespace {
 
-constexpr std::size_t kHashBits = 12;
+constexpr unsigned kHashBits = 12;
 constexpr std::size_t kHashSize = std::size_t{1} << kHashBits;
-constexpr int kMaxChain = 48;
 constexpr int kItemsPerGroup = kLz77ItemsPerGroup;
+constexpr std::int16_t kNone = -1;
+// How many places of a chain the search looks at.
+constexpr int kChainDepth = 32;
+// A match shorter than this waits for the next place when that one starts a longer match
+// (a literal, then the longer match); longer ones are taken at once.
+constexpr std::size_t kLazyBelow = 5;
+// Places are prepared for the search this many at a time, a little ahead of it.
+constexpr std::size_t kStretch = 256;
 
-std::size_t Hash3(const std::uint8_t* p) {
-    const unsigned v = (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];
-    return ((v * 2654435761u) >> (32 - kHashBits)) & (kHashSize - 1);
+std::uint32_t Load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
 }
+
+// Hashes of the four and of the three bytes at a place, from the four bytes read at once.
+std::size_t Hash4(std::uint32_t v) { return (v * 2654435761u) >> (32 - kHashBits); }
+std::size_t Hash3(std::uint32_t v) { return ((v << 8) * 2246822519u) >> (32 - kHashBits); }
 
 // Output bytes that `n` literals take when `inGroup` items of the current group are used.
 std::size_t LiteralCapacity(std::size_t n, int inGroup) {
@@ -40,6 +52,121 @@ std::size_t CommonPrefix(const std::uint8_t* a, const std::uint8_t* b, std::size
     return len;
 }
 
+struct Match {
+    std::size_t len = 0;
+    std::size_t distance = 0;
+};
+
+// Finds matches in one block's data. For each place it keeps how far a match from there may
+// go, the most recent earlier place with the same four-byte hash (so a chain of them) and
+// the one with the same three-byte hash (a match of three is as good from any distance).
+// The places are prepared a stretch at a time, ahead of the search.
+class MatchFinder {
+public:
+    MatchFinder(const std::uint8_t* data, const std::uint8_t* mask, std::size_t limit,
+                std::size_t readable, Lz77BlockCompressor::Tables& t)
+        : d_(data), mask_(mask), limit_(limit), readable_(readable) {
+        t.head4.assign(kHashSize + 1, kNone); // the last slot takes places that start nothing
+        t.head3.assign(kHashSize + 1, kNone);
+        t.prev4.resize(limit);
+        t.prev3.resize(limit);
+        t.clear.resize(limit);
+        head4_ = t.head4.data();
+        head3_ = t.head3.data();
+        prev4_ = t.prev4.data();
+        prev3_ = t.prev3.data();
+        clear_ = t.clear.data();
+    }
+
+    // Makes sure the place `i` and the one after it are prepared.
+    void reach(std::size_t i) {
+        if (i + 2 > prepared_)
+            prepare(i + kStretch);
+    }
+
+    // The longest match at `i` longer than `atLeast` (none when there is no longer one),
+    // among the most recent places of its chain; of equal lengths the most recent.
+    Match longest(std::size_t i, std::size_t atLeast) const {
+        const std::size_t maxLen = clear_[i];
+        if (maxLen < std::max(atLeast + 1, kLz77MinMatch))
+            return {};
+        std::size_t best = atLeast, distance = 0;
+        const std::uint32_t here = Load32(d_ + i);
+        std::int32_t cand = maxLen >= 4 ? prev4_[i] : kNone;
+        for (int k = 0; cand >= 0 && k < kChainDepth; ++k) {
+            const auto c = static_cast<std::size_t>(cand);
+            if (i - c > kLz77Window)
+                break;
+            cand = prev4_[c];
+            // Only a longer match counts: one that differs at the best length cannot be.
+            if (d_[c + best] != d_[i + best] || Load32(d_ + c) != here)
+                continue;
+            const std::size_t most = std::min<std::size_t>(maxLen, clear_[c]);
+            if (most <= best)
+                continue;
+            const std::size_t len =
+                most < 4 ? most : 4 + CommonPrefix(d_ + c + 4, d_ + i + 4, most - 4);
+            if (len > best) {
+                best = len;
+                distance = i - c;
+                if (len == maxLen)
+                    break;
+            }
+        }
+        if (best < kLz77MinMatch) {
+            // Tested all at once: place 0 stands in for none, and is then not taken.
+            const std::int32_t cand3 = prev3_[i];
+            const auto c = static_cast<std::size_t>(std::max(cand3, 0));
+            if ((cand3 >= 0) & (i - c <= kLz77Window) &
+                (((Load32(d_ + c) ^ here) & 0xFFFFFFu) == 0))
+                return {kLz77MinMatch, i - c};
+        }
+        if (distance == 0)
+            return {};
+        return {best, distance};
+    }
+
+private:
+    void prepare(std::size_t end) {
+        end = std::min(end, limit_);
+        const std::size_t from = prepared_;
+        // Counted back from far enough ahead that the cap of the longest match holds.
+        const std::size_t ahead = std::min(end + kLz77MaxMatch, limit_);
+        std::size_t run = ahead == limit_ ? 0 : kLz77MaxMatch;
+        for (std::size_t p = ahead; p-- > from;) {
+            run = std::min(run + 1, kLz77MaxMatch);
+            if (mask_ != nullptr && mask_[p] != 0)
+                run = 0;
+            if (p < end)
+                clear_[p] = static_cast<std::uint8_t>(p < readable_ ? run : 0);
+        }
+        // A place goes to a chain only when all the bytes its hash is made of may be matched
+        // (the hash must not depend on an opaque byte); the others go to the spare last slot.
+        for (std::size_t p = from; p < end; ++p) {
+            const std::size_t most = clear_[p];
+            const std::uint32_t v = most >= kLz77MinMatch ? Load32(d_ + p) : 0;
+            const std::size_t h4 = most >= 4 ? Hash4(v) : kHashSize;
+            const std::size_t h3 = most >= kLz77MinMatch ? Hash3(v) : kHashSize;
+            prev4_[p] = head4_[h4];
+            head4_[h4] = static_cast<std::int16_t>(p);
+            prev3_[p] = head3_[h3];
+            head3_[h3] = static_cast<std::int16_t>(p);
+        }
+        prepared_ = end;
+    }
+
+    const std::uint8_t* d_;
+    const std::uint8_t* mask_;
+    std::size_t limit_;
+    std::size_t readable_;
+    std::size_t prepared_ = 0;
+    std::int16_t* head4_;
+    std::int16_t* head3_;
+    std::int16_t* prev4_;
+    std::int16_t* prev3_;
+    std::uint8_t* clear_;
+};
+
 } // namespace
 
 Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
@@ -55,126 +182,75 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
     // that limit is reached; otherwise the block simply takes what is left.
     const bool limitBinds = available > maxIn;
     const std::size_t limit = std::min(available, maxIn);
-    // A match stops before an opaque byte: one bit for each place that holds one.
+    // A match stops before an opaque byte.
     const std::uint8_t* mask = opaque.empty() ? nullptr : opaque.data() + start;
-    opaqueBits_.assign(limit / 64 + 2, 0);
-    if (mask != nullptr)
-        for (std::size_t p = 0; p < limit; p += 8) {
-            // Eight flags (each 0 or 1) to eight bits at once; past the limit they count as 0.
-            static_assert(std::endian::native == std::endian::little);
-            std::uint64_t flags = 0;
-            std::memcpy(&flags, mask + p, std::min<std::size_t>(8, limit - p));
-            const auto bits = static_cast<std::uint8_t>((flags * 0x0102040810204080u) >> 56);
-            opaqueBits_[p / 64] |= std::uint64_t{bits} << (p % 64);
-        }
-    // How many bytes from `p` on may take part in a match (at least the longest match when
-    // there is no opaque byte close enough to matter).
-    auto clear = [&](std::size_t p) -> std::size_t {
-        const std::size_t word = p / 64, bit = p % 64;
-        std::uint64_t ahead = opaqueBits_[word] >> bit;
-        if (bit != 0)
-            ahead |= opaqueBits_[word + 1] << (64 - bit);
-        return static_cast<std::size_t>(std::countr_zero(ahead));
-    };
+    // Places from which four bytes can be read at once (the data may go on past the limit).
+    const std::size_t readable = available >= 4 ? std::min(limit, available - 3) : 0;
+    MatchFinder finder(d, mask, limit, readable, tables_);
 
-    head_.assign(kHashSize, -1);
-    prev_.resize(limit);
-    constexpr std::size_t kNoHash = ~std::size_t{0};
-    // `h` is the place's hash when the search computed it already.
-    auto insert = [&](std::size_t p, std::size_t h) {
-        if (h == kNoHash) {
-            if (p + 2 >= limit || clear(p) < kLz77MinMatch)
-                return;
-            h = Hash3(d + p);
-        }
-        prev_[p] = head_[h];
-        head_[h] = static_cast<std::int16_t>(p);
-    };
-    // The longest match among the most recent kMaxChain places of the same hash; the first
-    // found of that length wins.
-    // Its hash goes to `hash` when the place may start a match, which is when it is inserted.
-    auto longestMatch = [&](std::size_t i, std::size_t maxLen, std::size_t& distance,
-                            std::size_t& hash) {
-        std::size_t best = 0;
-        hash = kNoHash;
-        maxLen = std::min(maxLen, clear(i));
-        if (maxLen < kLz77MinMatch)
-            return best;
-        hash = Hash3(d + i);
-        std::int16_t cand = head_[hash];
-        for (int depth = 0; cand >= 0 && depth < kMaxChain; ++depth) {
-            const auto c = static_cast<std::size_t>(cand);
-            if (i - c > kLz77Window)
-                break;
-            cand = prev_[c];
-            // Only a longer match counts: one that differs at the best length cannot be.
-            if (d[c + best] != d[i + best])
-                continue;
-            const std::size_t most = std::min(maxLen, clear(c));
-            if (most <= best)
-                continue;
-            const std::size_t len = CommonPrefix(d + c, d + i, most);
-            if (len > best) {
-                best = len;
-                distance = i - c;
-                if (len == maxLen)
-                    break;
-            }
-        }
-        return best;
-    };
-
-    Bytes& out = block.out;
-    out.reserve(maxOut);
+    Bytes& outBytes = block.out;
+    outBytes.resize(maxOut);
+    std::uint8_t* const out = outBytes.data();
+    std::size_t used = 0; // output bytes written
     std::size_t i = 0;
     int inGroup = 0;
     std::size_t flagAt = 0;
+    bool haveNext = false;
+    Match next;
     while (i < limit) {
-        const std::size_t room = maxOut - out.size();
+        const std::size_t room = maxOut - used;
         if (room == 0)
             break;
         const std::size_t flagCost = inGroup == 0 ? 1 : 0;
-        std::size_t distance = 0;
-        std::size_t hash = kNoHash;
-        std::size_t len = longestMatch(i, std::min(kLz77MaxMatch, limit - i), distance, hash);
+        finder.reach(i);
+        Match m = haveNext ? next : finder.longest(i, 0);
+        haveNext = false;
+        // A literal here is better when the next place starts a longer match.
+        if (m.len >= kLz77MinMatch && m.len < kLazyBelow && i + 1 < limit) {
+            next = finder.longest(i + 1, m.len);
+            if (next.len > m.len) {
+                m.len = 0;
+                haveNext = true;
+            }
+        }
+        std::size_t len = m.len;
         if (len >= kLz77MinMatch) {
             if (2 + flagCost > room) {
                 len = 0;
             } else if (limitBinds) {
                 // Keep enough input to fill the rest of the block with literals.
-                const int next = (inGroup + 1) % kItemsPerGroup;
+                const int after = (inGroup + 1) % kItemsPerGroup;
                 const std::size_t roomAfter = room - 2 - flagCost;
-                while (len >= kLz77MinMatch && LiteralCapacity(maxIn - i - len, next) < roomAfter)
+                while (len >= kLz77MinMatch && LiteralCapacity(maxIn - i - len, after) < roomAfter)
                     --len;
             }
         }
         if (len < kLz77MinMatch && 1 + flagCost > room) {
-            out.push_back(
-                0); // a flag byte with no items after it: fills the block, decodes to nothing
+            out[used++] = 0; // a flag byte with no items after it: fills the block, decodes to nothing
             break;
         }
         if (inGroup == 0) {
-            flagAt = out.size();
-            out.push_back(0);
+            flagAt = used;
+            out[used++] = 0;
         }
         if (len >= kLz77MinMatch) {
             out[flagAt] = static_cast<std::uint8_t>(out[flagAt] | (1u << inGroup));
             const unsigned word =
-                static_cast<unsigned>(((len - kLz77MinMatch) << 12) | (distance - 1));
-            out.push_back(static_cast<std::uint8_t>(word & 0xFF));
-            out.push_back(static_cast<std::uint8_t>(word >> 8));
+                static_cast<unsigned>(((len - kLz77MinMatch) << 12) | (m.distance - 1));
+            out[used] = static_cast<std::uint8_t>(word & 0xFF);
+            out[used + 1] = static_cast<std::uint8_t>(word >> 8);
+            used += 2;
+            haveNext = false;
         } else {
             len = 1;
             if (mask != nullptr && mask[i] != 0)
-                block.opaqueAt.emplace_back(start + i, out.size());
-            out.push_back(d[i]);
+                block.opaqueAt.emplace_back(start + i, used);
+            out[used++] = d[i];
         }
         inGroup = (inGroup + 1) % kItemsPerGroup;
-        insert(i, hash);
-        for (std::size_t k = 1; k < len; ++k)
-            insert(i + k, kNoHash);
         i += len;
     }
+    outBytes.resize(used);
     block.consumed = i;
     return block;
 }

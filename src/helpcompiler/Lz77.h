@@ -37,11 +37,18 @@ public:
     Lz77Block compress(std::span<const std::uint8_t> data, std::span<const std::uint8_t> opaque,
                        std::size_t start, std::size_t maxOut, std::size_t maxIn);
 
+    // The search's tables, kept from block to block. 16-bit places keep a block's chains in
+    // the processor's nearest cache.
+    struct Tables {
+        std::vector<std::int16_t> head4;
+        std::vector<std::int16_t> head3;
+        std::vector<std::int16_t> prev4;
+        std::vector<std::int16_t> prev3;
+        std::vector<std::uint8_t> clear;
+    };
+
 private:
-    // 16-bit places keep the chains of a block in the processor's nearest cache.
-    std::vector<std::int16_t> head_;
-    std::vector<std::int16_t> prev_;
-    std::vector<std::uint64_t> opaqueBits_;
+    Tables tables_;
 };
 
 // Decodes at most `maxOut` bytes. Sets *ok to false when the input refers before its start

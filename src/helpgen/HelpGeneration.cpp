@@ -17,11 +17,11 @@ bool WriteHelpSources(TStringDict& topics, const HelpPaths& paths, const HelpSet
         return false;
     }
     progress.SetStep(LoadMessage(helpmsg::WritingContents));
-    progress.SetDetail(paths.rtf);
+    progress.SetDetail(ShownPath(paths.rtf).text());
     if (!writer.WriteContents() || !writer.WriteTopics() || !writer.Close())
         return false;
     progress.SetStep(LoadMessage(helpmsg::CompilingProject));
-    progress.SetDetail(paths.project);
+    progress.SetDetail(ShownPath(paths.project).text());
     return WriteProjectFile(paths, settings);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Where a generation tells what it is doing: an upper line (the step) and a lower line (the
 // file or topic). The settings dialog shows them in its progress dialog; lfb shows nothing.
+// Both are message text (UTF-8): a path through ShownPath, a topic name through MessageText.
 #include <string>
 
 namespace lfb {

@@ -277,7 +277,7 @@ bool HelpRtfWriter::WriteTopics() {
     progress_.SetStep(LoadMessage(rtf::kWritingTopicsMessage));
     for (std::size_t i = 0; i < names_.size(); ++i) {
         const std::string& name = names_[i];
-        progress_.SetDetail(name);
+        progress_.SetDetail(MessageText(name, encoding_));
         if (!WriteTopic(name, HelpNumberAt(name, i), line, replacement))
             return false;
     }

@@ -135,7 +135,7 @@ bool QtHelpViewer::openFile(const std::string& helpFile) {
     }
     // The file is one argument of its own: no shell sees it.
     if (!QProcess::startDetached(program, {PathToQString(path)})) {
-        ShowError(kCannotStartViewer, QStringToAnsi(program));
+        ShowError(kCannotStartViewer, QStringToUtf8(program));
         return false;
     }
     return true;

@@ -44,14 +44,14 @@ bool WriteHtmlHelpSources(TStringDict& topics, const HelpPaths& paths,
         return false;
     const ProjectNames names{FileName(paths.htmlContents), FileName(paths.htmlIndex),
                              FileName(paths.htmlPages), FileName(paths.compiledHtml)};
-    progress.SetDetail(paths.htmlContents);
+    progress.SetDetail(ShownPath(paths.htmlContents).text());
     if (!WriteGenerated(paths.htmlContents, kContentsKind, ContentsText(*book, names.pages)))
         return false;
-    progress.SetDetail(paths.htmlIndex);
+    progress.SetDetail(ShownPath(paths.htmlIndex).text());
     if (!WriteGenerated(paths.htmlIndex, kIndexKind, IndexText(*book, names.pages)))
         return false;
     progress.SetStep(LoadMessage(helpmsg::CompilingProject));
-    progress.SetDetail(paths.htmlProject);
+    progress.SetDetail(ShownPath(paths.htmlProject).text());
     return WriteGenerated(paths.htmlProject, kProjectKind, ProjectFileText(*book, names));
 }
 

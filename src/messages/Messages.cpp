@@ -14,7 +14,7 @@ QWidget* ErrorOwner = nullptr;
 
 namespace {
 
-std::array<std::array<char, kMessageBufferSize>, kMessageRingSize> ring{};
+std::array<std::array<char, kMessageBufferSize * kMaxUtf8CharacterBytes>, kMessageRingSize> ring{};
 std::size_t ringIndex = 0;
 bool cursorSaved = false;
 
@@ -32,6 +32,10 @@ void formatInto(char* buf, std::size_t size, const char* format, ...) {
     va_end(args);
     if (n < 0)
         buf[0] = '\0';
+}
+
+void cutToCharacters(char* buf, std::size_t characters) {
+    buf[Utf8CharactersLength(buf, characters)] = '\0';
 }
 
 // The string-table load: at most 254 characters come back, as from a 255-byte buffer.
@@ -118,9 +122,22 @@ std::string& TrimRight(std::string& text) {
     return text;
 }
 
+namespace {
+constexpr std::size_t kShownNameLength = 40;
+} // namespace
+
 std::string ShortenedName(const std::string& name) {
-    constexpr std::size_t kShown = 40;
-    return name.size() > kShown ? name.substr(0, kShown) + "..." : name;
+    return name.size() > kShownNameLength ? name.substr(0, kShownNameLength) + "..." : name;
+}
+
+std::string ShownName(std::string_view name, TextEncoding encoding) {
+    std::string text = MessageText(name, encoding);
+    const std::size_t kept = Utf8CharactersLength(text, kShownNameLength);
+    if (kept < text.size()) {
+        text.resize(kept);
+        text += "...";
+    }
+    return text;
 }
 
 } // namespace lfb

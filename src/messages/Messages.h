@@ -1,6 +1,8 @@
 #pragma once
 // Shared message services: numbered message texts, the standard boxes, the busy state and a
 // few small text helpers. Everything a box shows goes through the installed Ui (platform/Ui.h).
+// Message text is UTF-8 (platform/TextEncoding.h): the program's texts are ASCII, a path
+// enters as ShownPath, a notebook's name or text through MessageText with its encoding.
 #include "messages/ShownPath.h"
 #include "platform/Ui.h"
 
@@ -31,7 +33,9 @@ constexpr int KindProject = 83;
 // Shown when a table entry is missing; never formatted.
 inline constexpr const char* kFallbackMessage = "Can not obtain message. Possible memory shortage.";
 inline constexpr std::size_t kMessageRingSize = 8;
+// Sizes of messages count characters; each takes up to four bytes of UTF-8.
 inline constexpr std::size_t kMessageBufferSize = 256;
+inline constexpr std::size_t kMaxUtf8CharacterBytes = 4;
 
 // The window that owns the shared boxes: none until the frame first paints.
 extern QWidget* ErrorOwner;
@@ -52,6 +56,8 @@ requires std::is_arithmetic_v<T> T cArg(T v) {
 }
 // printf into buf (size bytes, always terminated; longer output is cut).
 void formatInto(char* buf, std::size_t size, const char* format, ...);
+// Ends the terminated UTF-8 text in buf after at most `characters` characters.
+void cutToCharacters(char* buf, std::size_t characters);
 const char* loadMessageRaw(int number);
 char* nextRingBuffer();
 void showBox(QWidget* owner, const std::string& title, const char* text, unsigned style);
@@ -70,18 +76,22 @@ requires(sizeof...(Args) > 0) const char* LoadMessage(int number, const Args&...
         detail::formatInto(out, kMessageBufferSize, "%s", kFallbackMessage);
         return out;
     }
-    detail::formatInto(out, kMessageBufferSize, text, detail::cArg(args)...);
+    detail::formatInto(out, kMessageBufferSize * kMaxUtf8CharacterBytes, text,
+                       detail::cArg(args)...);
+    detail::cutToCharacters(out, kMessageBufferSize - 1);
     return out;
 }
 
-// Formats into a buffer of `size` bytes; without arguments the text is taken literally.
+// Formats into a buffer of `size` characters (size - 1 and the terminator, as the platform's
+// buffers held them); without arguments the text is taken literally.
 template <class... Args>
 std::string FormatCut(std::size_t size, const char* format, const Args&... args) {
-    std::string buf(size, '\0');
+    std::string buf(size * kMaxUtf8CharacterBytes, '\0');
     if constexpr (sizeof...(Args) == 0)
-        detail::formatInto(buf.data(), size, "%s", format);
+        detail::formatInto(buf.data(), buf.size(), "%s", format);
     else
-        detail::formatInto(buf.data(), size, format, detail::cArg(args)...);
+        detail::formatInto(buf.data(), buf.size(), format, detail::cArg(args)...);
+    detail::cutToCharacters(buf.data(), size - 1);
     buf.resize(std::char_traits<char>::length(buf.c_str()));
     return buf;
 }
@@ -182,5 +192,8 @@ std::string& TrimRight(std::string& text);
 
 // A topic name as boxes and captions show it: the first 40 characters, then "..." if longer.
 std::string ShortenedName(const std::string& name);
+// A notebook's topic name (in the notebook's `encoding`) as a message shows it: message text,
+// shortened as ShortenedName does, never inside a character.
+std::string ShownName(std::string_view name, TextEncoding encoding);
 
 } // namespace lfb

@@ -1,7 +1,7 @@
 #pragma once
-// A file system path as a message argument. Messages are Windows-1252 and a path is the file
-// system's UTF-8 bytes: inserted as they are, "Résumé" would show as "RÃ©sumÃ©" (and twice so
-// where lfb converts the message to the locale). Wrap every path a message shows in this.
+// A file system path as a message argument: the file system's bytes as UTF-8 message text
+// (a byte that is not UTF-8 as U+FFFD). Wrap every path a message shows in this, so a message
+// stays UTF-8 whatever bytes the name holds.
 #include "platform/TextEncoding.h"
 
 #include <string>
@@ -12,7 +12,7 @@ namespace lfb {
 class ShownPath {
 public:
     explicit ShownPath(std::string_view path) : text_(PathMessageText(path)) {}
-    // The path as Windows-1252 message text.
+    // The path as UTF-8 message text.
     const std::string& text() const { return text_; }
 
 private:

@@ -173,7 +173,7 @@ void TOrganizer::LoadOnFirstPaint() {
         return;
     }
     // Said once, on opening: a merge of two copies of the notebook left these topics to sort out.
-    const std::string conflicts = ConflictTopicsNotice(names);
+    const std::string conflicts = ConflictTopicsNotice(names, book_.encoding);
     topicList_->SetEncoding(book_.encoding);
     topicList_->AddNames(std::move(names));
     topicList_->Select(0);

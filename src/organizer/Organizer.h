@@ -91,9 +91,9 @@ public:
     // Converts the notebook's names and texts (open editors and the list follow); false when
     // it cannot be (reported) and nothing changed.
     bool ConvertTo(TextEncoding encoding);
-    // A topic name as the program's (Windows-1252) boxes show it, shortened.
+    // A topic name of this notebook as boxes show it, shortened.
     std::string ShownName(const std::string& name) const {
-        return ShortenedName(MessageText(name, book_.encoding));
+        return lfb::ShownName(name, book_.encoding);
     }
 
     // Copies the topics selected in `source` (another Organizer's list) into this notebook,

@@ -118,7 +118,7 @@ void TOrganizer::OpenMatch(const TopicMatch& match, const std::string& pattern,
         at = finder.FindFrom(text, 0);
     editor->SetFindText(pattern, caseSensitive);
     if (at == std::string::npos) {
-        InfoBox(kBoxTitle, LoadMessage(message::CannotFind), pattern);
+        InfoBox(kBoxTitle, LoadMessage(message::CannotFind), MessageText(pattern, book_.encoding));
         return;
     }
     const auto [line, column] = LineAndColumn(text, at);

@@ -229,7 +229,7 @@ void TOrganizer::Search() {
             return;
         }
     }
-    InfoBox(kBoxTitle, LoadMessage(message::CannotFind), findText_);
+    InfoBox(kBoxTitle, LoadMessage(message::CannotFind), MessageText(findText_, book_.encoding));
 }
 
 } // namespace lfb

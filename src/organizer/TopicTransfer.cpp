@@ -91,13 +91,13 @@ void ReportCopyFailure(CopyResult result, const std::string& from, const std::st
     const char* kind = LoadMessage(msg::KindTemporary);
     switch (result) {
     case CopyResult::CannotOpen:
-        ShowError(LoadMessage(msg::OpenError), kind, from);
+        ShowError(LoadMessage(msg::OpenError), kind, ShownPath(from));
         break;
     case CopyResult::CannotCreate:
-        ShowError(LoadMessage(msg::CreateError), kind, to);
+        ShowError(LoadMessage(msg::CreateError), kind, ShownPath(to));
         break;
     case CopyResult::CannotWrite:
-        ShowError(LoadMessage(msg::WriteError), kind, to);
+        ShowError(LoadMessage(msg::WriteError), kind, ShownPath(to));
         break;
     case CopyResult::Copied:
     case CopyResult::ReadReported:
@@ -167,7 +167,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
                 break; // out of memory (reported): on with the next topic
             busy.pause();
             const Answer answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ReplaceDropped),
-                                                 notebookName_, ShownName(name));
+                                                 ShownPath(notebookName_), ShownName(name));
             if (answer == Answer::Yes && ReplaceForDrop(name)) {
                 replaced = true;
                 busy.resume();

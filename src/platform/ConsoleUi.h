@@ -12,7 +12,7 @@ namespace lfb {
 class ConsoleUi final : public Ui {
 public:
     enum class Policy { Refuse, Yes, No };
-    // The program's texts are Windows-1252; the terminal may want them in its own encoding.
+    // Messages are UTF-8; the terminal may want them in its own encoding.
     using Shown = std::function<std::string(std::string_view)>;
 
     explicit ConsoleUi(Policy policy, std::FILE* out = stderr, Shown shown = {})

@@ -80,25 +80,56 @@ std::string CodePointName(char32_t c) {
     return name;
 }
 
-std::string PathMessageText(std::string_view path) {
-    std::string out;
-    out.reserve(path.size());
-    for (std::size_t at = 0; at < path.size();) {
-        const Utf8Character decoded = DecodeUtf8At(path, at);
-        if (decoded.length == 0) {
-            out += path[at++];
-            continue;
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD"; // U+FFFD
+
+// `text` with every valid UTF-8 character kept and each other byte as `other` gives it.
+template <class Other>
+std::string KeepUtf8(std::string_view text, Other other) {
+    const std::size_t valid = Utf8ValidLength(text);
+    if (valid == text.size())
+        return std::string(text);
+    std::string out(text.substr(0, valid));
+    out.reserve(text.size() + 8);
+    for (std::size_t at = valid; at < text.size();) {
+        const Utf8Character c = DecodeUtf8At(text, at);
+        if (c.length == 0) {
+            other(out, static_cast<unsigned char>(text[at]));
+            ++at;
+        } else {
+            out.append(text.substr(at, c.length));
+            at += c.length;
         }
-        const int ansi = decoded.character <= 0xFFFF
-                             ? UnicodeToAnsi(static_cast<char16_t>(decoded.character))
-                             : -1;
-        if (ansi >= 0)
-            out += static_cast<char>(ansi);
-        else
-            out += '<' + CodePointName(decoded.character) + '>';
-        at += decoded.length;
     }
     return out;
+}
+
+} // namespace
+
+std::string PathMessageText(std::string_view path) {
+    return MessageText(path, TextEncoding::Utf8);
+}
+
+std::string MessageText(std::string_view text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Windows1252)
+        return AnsiToUtf8(text);
+    return KeepUtf8(text, [](std::string& out, unsigned char) { out += kReplacementCharacter; });
+}
+
+std::string ShownMessageUtf8(std::string_view message) {
+    return KeepUtf8(message, [](std::string& out, unsigned char byte) {
+        AppendUtf8(out, AnsiToUnicode(byte));
+    });
+}
+
+std::size_t Utf8CharactersLength(std::string_view text, std::size_t characters) {
+    std::size_t at = 0;
+    for (; at < text.size() && characters > 0; --characters) {
+        const std::size_t length = DecodeUtf8At(text, at).length;
+        at += length == 0 ? 1 : length;
+    }
+    return at;
 }
 
 } // namespace lfb

@@ -36,9 +36,23 @@ TextConversion ConvertText(std::string_view text, TextEncoding from, TextEncodin
 // "U+0141": a character as its code point, for messages that cannot carry the character.
 std::string CodePointName(char32_t c);
 
-// A file system path as a Windows-1252 message shows it: its UTF-8 characters by their bytes,
-// those Windows-1252 lacks as "<U+0141>", and bytes that are not UTF-8 as they are (a path in
-// a single-byte encoding then shows as that encoding reads in Windows-1252).
+// Message text (what boxes, progress lines and lfb's standard error show) is UTF-8. The
+// program's own texts are ASCII; file names and a notebook's names and texts enter through
+// these two, so a message carries every character.
+// A file system path: its UTF-8 as it is, each byte that is not UTF-8 as U+FFFD (as the
+// captions and file dialogs show the same name).
 std::string PathMessageText(std::string_view path);
+// A notebook's name or text in its encoding: Windows-1252 converted, UTF-8 as it is (a byte
+// that is not UTF-8 as U+FFFD, as the widgets show it).
+std::string MessageText(std::string_view text, TextEncoding encoding);
+
+// A message made sure to be UTF-8 where it is shown: a byte that is not part of a UTF-8
+// character (8-bit program text that entered unconverted) is read as Windows-1252, the
+// program's 8-bit text.
+std::string ShownMessageUtf8(std::string_view message);
+
+// The length in bytes of the first `characters` characters of UTF-8 `text` (a byte that is not
+// UTF-8 counts as one), so that a message is cut at a number of characters, never inside one.
+std::size_t Utf8CharactersLength(std::string_view text, std::size_t characters);
 
 } // namespace lfb

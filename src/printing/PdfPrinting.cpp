@@ -31,7 +31,7 @@ class PdfPrinter final : public PainterPrinterDevice {
 public:
     PdfPrinter(std::unique_ptr<PdfOutput> output, std::string deviceName)
         : PainterPrinterDevice(*output->writer, std::move(deviceName),
-                               PathToAnsi(output->file.path())),
+                               PathMessageText(output->file.path())),
           output_(std::move(output)) {}
     // The painter lets go of the writer before the writer goes.
     ~PdfPrinter() override { PainterPrinterDevice::abortDoc(); }

@@ -108,11 +108,11 @@ public:
     }
     void setPageLine(const std::string& text) override {
         if (dialog_)
-            dialog_->setPageLine(AnsiToQString(text));
+            dialog_->setPageLine(MessageToQString(text));
     }
     void setPrinterLine(const std::string& text) override {
         if (dialog_)
-            dialog_->setPrinterLine(AnsiToQString(text));
+            dialog_->setPrinterLine(MessageToQString(text));
     }
     void pumpEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

@@ -158,7 +158,7 @@ bool NamesFitMergedFile(const MergeSource& topics) {
     for (std::size_t i = 0; i < topics.count; ++i) {
         if (NameBreaksMergedFile(topics.name(i))) {
             BusyPause pause;
-            ShowError(kNameBreaksMergeMessage, OneLineName(ShortenedName(std::string(topics.name(i)))));
+            ShowError(kNameBreaksMergeMessage, OneLineName(ShownName(topics.name(i), topics.encoding)));
             return false;
         }
     }
@@ -220,7 +220,8 @@ bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
             const std::string shortName = ShortenedName(std::string(topics.name(i)));
             out.write(LoadMessage(msg::TopicNotFoundWarning, shortName));
             BusyPause pause;
-            ShowError(LoadMessage(msg::TopicNotFoundWarning), shortName);
+            ShowError(LoadMessage(msg::TopicNotFoundWarning),
+                      ShownName(topics.name(i), topics.encoding));
         }
     }
     return CommitMergedFile(file, outputPath);

@@ -80,7 +80,7 @@ TopicConversion ConvertTopic(std::string_view name, std::string_view text, TextE
 
 std::string ConversionFailureMessage(std::string_view name, TextEncoding from,
                                      const TopicConversion& failure) {
-    const std::string shown = ShortenedName(MessageText(name, from));
+    const std::string shown = ShownName(name, from);
     switch (failure.status) {
     case TopicConversion::Status::NotInWindows1252:
         return FormatCut(256, kNotInWindows1252Message, shown,
@@ -171,31 +171,6 @@ bool ConvertNotebook(Notebook& book, TextEncoding to) {
     book.encoding = to;
     book.changed = true;
     return true;
-}
-
-std::string MessageText(std::string_view text, TextEncoding encoding) {
-    if (encoding == TextEncoding::Windows1252)
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    while (!text.empty()) {
-        const Utf8ToAnsiResult ansi = Utf8ToAnsi(text);
-        if (ansi.status == Utf8ToAnsiResult::Status::Ok) {
-            out += ansi.ansi;
-            break;
-        }
-        // The part before the character converted, then the character by its number.
-        out += Utf8ToAnsi(text.substr(0, ansi.offset)).ansi;
-        if (ansi.status == Utf8ToAnsiResult::Status::NotUtf8) {
-            out += '?';
-        } else {
-            out += '<';
-            out += CodePointName(ansi.character);
-            out += '>';
-        }
-        text.remove_prefix(ansi.offset + ansi.length);
-    }
-    return out;
 }
 
 } // namespace lfb

@@ -30,8 +30,8 @@ struct TopicConversion {
 TopicConversion ConvertTopic(std::string_view name, std::string_view text, TextEncoding from,
                              TextEncoding to);
 
-// The failure message for a topic that cannot be converted, naming it (in the program's
-// Windows-1252 message text) and the reason.
+// The failure message for a topic that cannot be converted (message text), naming it and the
+// reason.
 std::string ConversionFailureMessage(std::string_view name, TextEncoding from,
                                      const TopicConversion& failure);
 
@@ -42,9 +42,5 @@ std::string ConversionFailureMessage(std::string_view name, TextEncoding from,
 // when a work file cannot be read or written (reported; topics converted until then keep
 // their new text and the notebook takes the new encoding, so that nothing is read twice).
 bool ConvertNotebook(Notebook& book, TextEncoding to);
-
-// A name or text as the program's own (Windows-1252) messages can show it: a UTF-8 one with
-// each character Windows-1252 lacks written as its code point ("<U+0141>").
-std::string MessageText(std::string_view text, TextEncoding encoding);
 
 } // namespace lfb

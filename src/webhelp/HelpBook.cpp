@@ -210,7 +210,7 @@ std::optional<HelpBook> ReadHelpBook(TStringDict& topics, const HelpPaths& paths
         std::string text; // one buffer for every topic's text
         for (std::size_t i = first; i < last; ++i) {
             if (part == 0)
-                progress.SetDetail(names[i]);
+                progress.SetDetail(MessageText(names[i], encoding));
             if (!ReadBookTopic(workPaths[i], stored[i], reader, text, book.topics[sortedIndex[i]],
                                failures[part])) {
                 failures[part].topic = i;

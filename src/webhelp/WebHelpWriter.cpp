@@ -21,11 +21,11 @@ bool WriteWebPages(const HelpBook& book, const std::string& target, HelpProgress
                    PageForm form) {
     FolderReplace folder(target);
     if (!folder.begin()) {
-        ShowError(LoadMessage(msg::CreateError), kWebHelpKind, target);
+        ShowError(LoadMessage(msg::CreateError), kWebHelpKind, ShownPath(target));
         return false;
     }
     progress.SetStep(LoadMessage(helpmsg::WritingContents));
-    progress.SetDetail(target);
+    progress.SetDetail(ShownPath(target).text());
     const HtmlPages pages(book);
     auto write = [&folder](std::string_view name, std::string_view page) {
         return folder.writeFile(name, page);
@@ -55,7 +55,7 @@ bool WriteWebPages(const HelpBook& book, const std::string& target, HelpProgress
         return false;
     }
     if (!folder.commit()) {
-        ShowError(LoadMessage(msg::CreateError), kWebHelpKind, target);
+        ShowError(LoadMessage(msg::CreateError), kWebHelpKind, ShownPath(target));
         return false;
     }
     return true;

@@ -227,7 +227,7 @@ TEST_F(UnicodeNotebookTest, SaveAsUnicodeWritesVersion9046AndBackRefusesWhatItCa
     Run(CommandId::SaveLeafbookAs);
     EXPECT_EQ(ui.fileRequests.back().type, 1);
     ASSERT_EQ(ui.boxes.size(), 2u) << ui.texts().size();
-    EXPECT_EQ(ui.boxes[1].text, "Topic 'Caf\xE9' holds the character U+65E5, which Windows-1252 "
+    EXPECT_EQ(ui.boxes[1].text, "Topic 'Caf\xC3\xA9' holds the character U+65E5, which Windows-1252 "
                                 "does not have.\nThe notebook was not converted.");
     EXPECT_FALSE(std::filesystem::exists("A.LFB"));
     EXPECT_EQ(organizer->Book().encoding, TextEncoding::Utf8);

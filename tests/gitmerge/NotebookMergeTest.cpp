@@ -163,11 +163,11 @@ TEST(ConflictTopicName, TellsTheNamesTheMergeGives) {
 }
 
 TEST(ConflictTopicsNotice, ListsTheFirstFewAndCountsTheRest) {
-    EXPECT_EQ(ConflictTopicsNotice({"A", "B"}), "");
+    EXPECT_EQ(ConflictTopicsNotice({"A", "B"}, TextEncoding::Windows1252), "");
     std::vector<std::string> names = {"Plain"};
     for (int i = 1; i <= 20; ++i)
         names.push_back("T" + std::to_string(i) + " (conflict)");
-    const std::string notice = ConflictTopicsNotice(names);
+    const std::string notice = ConflictTopicsNotice(names, TextEncoding::Windows1252);
     EXPECT_NE(notice.find("    T1 (conflict)\n"), std::string::npos) << notice;
     EXPECT_NE(notice.find("    T15 (conflict)\n    and 5 more\n"), std::string::npos) << notice;
     EXPECT_EQ(notice.find("T16"), std::string::npos) << notice;

@@ -1,7 +1,9 @@
 #include "helpcompiler/Lz77.h"
+#include "Lz77Reference.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -107,6 +109,157 @@ TEST(Lz77, OpaqueBytesCanChangeWithoutMovingBlocks) {
     }
     ExpectRoundTrip(data, after);
 }
+
+// Data of several kinds with their opaque flags, compressed in blocks of several limits: every
+// block decodes on its own to its share, all but the last fill their space, the opaque bytes
+// can be changed in the output alone, and there are no more blocks than the plain greedy
+// search made.
+struct BlockCase {
+    const char* name;
+    std::function<Bytes()> data;
+    std::function<Bytes(const Bytes&)> opaque; // flags for the data, or empty
+    std::size_t maxOut;
+    std::size_t maxIn;
+};
+
+// Records as the topic file holds them: a header with fields written later (opaque), then text.
+Bytes Records(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes out;
+    while (out.size() < n) {
+        const std::uint8_t header[] = {0x20, 0, 0, 0, 0, 0, 0, 0, 0x0F, 0x80, 0, 0};
+        out.insert(out.end(), std::begin(header), std::end(header));
+        const Bytes text = Text(40 + rng() % 400, rng());
+        out.insert(out.end(), text.begin(), text.end());
+    }
+    out.resize(n);
+    return out;
+}
+
+// The four bytes after every record header's first byte (see Records) are opaque.
+Bytes RecordFields(const Bytes& data) {
+    Bytes flags(data.size(), 0);
+    for (std::size_t at = 0; at + 5 <= data.size(); ++at)
+        if (data[at] == 0x20 && at + 9 < data.size() && data[at + 8] == 0x0F)
+            std::fill_n(flags.begin() + static_cast<std::ptrdiff_t>(at + 1), 4, 1);
+    return flags;
+}
+
+Bytes EveryNth(const Bytes& data, std::size_t n) {
+    Bytes flags(data.size(), 0);
+    for (std::size_t at = 0; at < data.size(); at += n)
+        flags[at] = 1;
+    return flags;
+}
+
+Bytes RandomBytes(std::size_t n, unsigned seed, unsigned alphabet) {
+    std::mt19937 rng(seed);
+    Bytes out(n);
+    for (auto& b : out)
+        b = static_cast<std::uint8_t>(rng() % alphabet);
+    return out;
+}
+
+Bytes Periodic(std::size_t n, std::size_t period) {
+    Bytes out(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::uint8_t>('a' + i % period);
+    return out;
+}
+
+std::vector<Lz77Block> CompressBlocks(const BlockCase& c, const Bytes& data, const Bytes& opaque,
+                                      bool reference) {
+    std::vector<Lz77Block> blocks;
+    Lz77BlockCompressor compressor;
+    for (std::size_t at = 0; at < data.size();) {
+        blocks.push_back(reference ? GreedyLz77Block(data, opaque, at, c.maxOut, c.maxIn)
+                                   : compressor.compress(data, opaque, at, c.maxOut, c.maxIn));
+        if (blocks.back().consumed == 0) {
+            ADD_FAILURE() << "a block took no input at " << at;
+            break;
+        }
+        at += blocks.back().consumed;
+    }
+    return blocks;
+}
+
+class Lz77Blocks : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(Lz77Blocks, DecodeKeepOpaqueBytesAndTakeNoMoreSpaceThanTheGreedySearch) {
+    const BlockCase& c = GetParam();
+    const Bytes data = c.data();
+    const Bytes opaque = c.opaque ? c.opaque(data) : Bytes{};
+    const std::vector<Lz77Block> blocks = CompressBlocks(c, data, opaque, false);
+    Bytes joined;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Lz77Block& b = blocks[i];
+        ASSERT_LE(b.out.size(), c.maxOut) << "block " << i;
+        ASSERT_LE(b.consumed, std::min(c.maxIn, kMaxBlockInput)) << "block " << i;
+        if (i + 1 < blocks.size()) {
+            EXPECT_EQ(b.out.size(), c.maxOut) << "block " << i;
+        }
+        bool ok = false;
+        const Bytes decoded = Lz77Decompress(b.out, std::min(c.maxIn, kMaxBlockInput), &ok);
+        EXPECT_TRUE(ok) << "block " << i;
+        ASSERT_EQ(decoded.size(), b.consumed) << "block " << i;
+        joined.insert(joined.end(), decoded.begin(), decoded.end());
+
+        // Every opaque byte of the block is a literal of its own: changed there, the block
+        // decodes to the data with just that byte changed.
+        std::size_t opaqueBytes = 0;
+        for (std::size_t k = at; k < at + b.consumed && !opaque.empty(); ++k)
+            opaqueBytes += opaque[k];
+        ASSERT_EQ(b.opaqueAt.size(), opaqueBytes) << "block " << i;
+        Bytes changedOut = b.out;
+        Bytes changedData(data.begin() + static_cast<std::ptrdiff_t>(at),
+                          data.begin() + static_cast<std::ptrdiff_t>(at + b.consumed));
+        for (const auto& [in, outAt] : b.opaqueAt) {
+            ASSERT_TRUE(in >= at && in < at + b.consumed && opaque[in]) << "block " << i;
+            changedOut[outAt] ^= 0xA5;
+            changedData[in - at] ^= 0xA5;
+        }
+        EXPECT_EQ(Lz77Decompress(changedOut, b.consumed), changedData) << "block " << i;
+        at += b.consumed;
+    }
+    EXPECT_EQ(joined, data);
+    // Each block takes a block of the file, however full its last one is.
+    EXPECT_LE(blocks.size(), CompressBlocks(c, data, opaque, true).size());
+}
+
+const BlockCase kBlockCases[] = {
+    {"Text", [] { return Text(200000, 2); }, nullptr, 4084, 16384},
+    {"TextInSmallBlocks", [] { return Text(20000, 3); }, nullptr, 100, 300},
+    {"TextWithTightInput", [] { return Text(60000, 4); }, nullptr, 4084, 5000},
+    {"Records", [] { return Records(150000, 5); }, RecordFields, 4084, 16384},
+    {"RecordsInSmallBlocks", [] { return Records(30000, 6); }, RecordFields, 2036, 16384},
+    {"TextWithEveryFifthByteOpaque", [] { return Text(50000, 7); },
+     [](const Bytes& d) { return EveryNth(d, 5); }, 4084, 16384},
+    {"AllOpaque", [] { return Text(20000, 8); },
+     [](const Bytes& d) { return Bytes(d.size(), 1); }, 4084, 16384},
+    {"Random", [] { return RandomBytes(50000, 9, 256); }, nullptr, 4084, 16384},
+    {"FewLetters", [] { return RandomBytes(80000, 10, 4); }, nullptr, 4084, 16384},
+    {"OneByteRepeated", [] { return Bytes(16384 * 5 + 7, ' '); }, nullptr, 4084, 16384},
+    {"OneByteRepeatedPastTheChains", [] { return Bytes(100000, 0); }, nullptr, 4084, 60000},
+    {"PeriodSeven", [] { return Periodic(70000, 7); }, nullptr, 4084, 16384},
+    {"PeriodLongerThanTheWindow", [] { return Periodic(30000, 200); }, nullptr, 4084, 16384},
+    {"RepeatedRandomStretch",
+     [] {
+         const Bytes piece = RandomBytes(3000, 11, 256);
+         Bytes out;
+         for (int k = 0; k < 20; ++k)
+             out.insert(out.end(), piece.begin(), piece.end());
+         return out;
+     },
+     nullptr, 4084, 16384},
+    {"ThreeBytes", [] { return Bytes{'a', 'a', 'a'}; }, nullptr, 4084, 16384},
+    {"SevenBytes", [] { return Bytes{'a', 'b', 'a', 'b', 'a', 'b', 'a'}; }, nullptr, 4084, 16384},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Lz77Blocks, testing::ValuesIn(kBlockCases),
+                         [](const testing::TestParamInfo<BlockCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Lz77, DecoderRejectsReferencesBeforeTheStart) {
     const Bytes bad = {0x01, 0x05, 0x00};

@@ -3,6 +3,7 @@
 #include "OrganizerFixture.h"
 
 #include "RecordingHelpViewer.h"
+#include "TextSamples.h"
 #include "fileio/TextFile.h"
 #include "organizer/OrganizerLayout.h"
 #include "store/NotebookLock.h"
@@ -202,16 +203,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // The file system names files in UTF-8; the question is Windows-1252 text like every box.
-TEST_F(OrganizerTest, CloseQuestionNamesAUtf8FileInWindows1252) {
-    TOrganizer* organizer = Open(WriteNotebook("R\u00e9sum\u00e9.LFB", {{"old", "text"}}));
-    ui.inputs.push_back("new");
-    Run(organizer, CommandId::NewTopic);
-    ui.boxes.clear();
-    ui.answers.assign({Answer::Cancel});
+TEST_F(OrganizerTest, CloseQuestionNamesTheFileWithEveryCharacter) {
+    for (const test::TextSample& s : test::kTextSamples) {
+        SCOPED_TRACE(s.label);
+        const std::string name = std::string(s.utf8) + ".LFB";
+        TOrganizer* organizer = Open(WriteNotebook(name, {{"old", "text"}}));
+        ui.inputs.push_back("new");
+        Run(organizer, CommandId::NewTopic);
+        ui.boxes.clear();
+        ui.answers.assign({Answer::Cancel});
 
-    EXPECT_FALSE(organizer->CanClose());
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "Leafbook 'R\xE9sum\xE9.LFB' has changed.  Save?");
+        EXPECT_FALSE(organizer->CanClose());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Leafbook '" + name + "' has changed.  Save?");
+        ui.answers.assign({Answer::No});
+        organizer->close();
+    }
 }
 
 TEST_F(OrganizerTest, UnchangedNotebookClosesWithoutAQuestion) {

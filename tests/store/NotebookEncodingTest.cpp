@@ -26,6 +26,13 @@ using test::TextSample;
 using test::WriteBytes;
 
 // A sample's record, named after it so that the names are in name order as the labels are.
+std::string Repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
 std::string SampleName(const TextSample& s, const char* text) {
     return std::string(s.label) + " " + text;
 }
@@ -194,7 +201,7 @@ TEST_F(NotebookEncodingTest, ConvertingToWindows1252RefusesNamingTheFirstTopicIt
     // "cjk" comes first in name order: its name holds U+65E5.
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text,
-              "Topic 'cjk <U+65E5><U+672C><U+8A9E>' holds the character U+65E5, which "
+              "Topic 'cjk \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E' holds the character U+65E5, which "
               "Windows-1252 does not have.\nThe notebook was not converted.");
     EXPECT_EQ(book.encoding, TextEncoding::Utf8);
     EXPECT_EQ(saved(), before);
@@ -220,7 +227,7 @@ TEST_F(NotebookEncodingTest, ConvertingToUnicodeRefusesWhatWouldOutgrowTheFormat
     };
     const Case cases[] = {
         {"name", std::string(128, '\xE9'), "x\n",
-         "The name of topic '" + std::string(40, '\xE9') +
+         "The name of topic '" + Repeated("\xC3\xA9", 40) +
              "...' would be longer than 255 bytes in UTF-8."},
         {"text", "T", std::string(20001, '\xE9'), "Topic 'T' would be longer than 40000 bytes in "
                                                     "UTF-8."},
@@ -235,13 +242,6 @@ TEST_F(NotebookEncodingTest, ConvertingToUnicodeRefusesWhatWouldOutgrowTheFormat
                   std::vector<std::string>{c.message + "\nThe notebook was not converted."});
         EXPECT_EQ(book.encoding, TextEncoding::Windows1252);
     }
-}
-
-TEST(MessageText, ShowsWhatWindows1252LacksByItsNumber) {
-    EXPECT_EQ(MessageText("Caf\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA", TextEncoding::Utf8),
-              "Caf\xE9 <U+0141>\xF3" "d<U+017A>");
-    EXPECT_EQ(MessageText("Caf\xE9", TextEncoding::Windows1252), "Caf\xE9");
-    EXPECT_EQ(MessageText("Caf\xE9", TextEncoding::Utf8), "Caf?");
 }
 
 } // namespace

@@ -249,21 +249,39 @@ TEST_F(LfbEncoding, AnIso8859LocaleConvertsThroughIconv) {
     EXPECT_EQ(utf8({"show", book, "Łódź"}).out, "Łódź\n");
     EXPECT_EQ(latin2({"show", book, "\xA3\xF3" "d\xBC"}).out, "\xA3\xF3" "d\xBC\n");
     EXPECT_EQ(latin2({"show", book, "Euro"}).out, "<U+20AC> and <U+20AC> again\n");
+
+    // Messages reach standard error in Latin-2: a topic name and a path, what Latin-2 lacks
+    // by its code.
+    const Result exists = latin2({"add", book, "\xA3\xF3" "d\xBC"}, "again\n");
+    EXPECT_NE(exists.err.find("'\xA3\xF3" "d\xBC'"), std::string::npos) << exists.err;
+    const std::string other = tmp.file("Łódź 日本.LFB");
+    Put(other, "not a notebook");
+    const Result listed = latin2({"list", other});
+    EXPECT_NE(listed.err.find("\xA3\xF3" "d\xBC <U+65E5><U+672C>.LFB' is not recognized"),
+              std::string::npos)
+        << listed.err;
 }
 
-// A path is the file system's UTF-8: a message names it as the terminal shows it, not with
-// each of its bytes taken for a Windows-1252 character.
-TEST_F(LfbEncoding, MessagesNameAUtf8PathAsItIs) {
-    const std::string path = tmp.file("R\u00e9sum\u00e9.LFB");
-    Put(path, "not a notebook");
-    const Result listed = utf8({"list", path});
-    EXPECT_NE(listed.status, 0);
-    EXPECT_NE(listed.err.find("File '" + path + "' is not recognized"), std::string::npos)
-        << listed.err;
-    // A character the messages cannot carry is named by its code.
-    const Result greek = utf8({"list", tmp.file("\u03b1.LFB")});
-    EXPECT_NE(greek.status, 0);
-    EXPECT_NE(greek.err.find(tmp.file("<U+03B1>.LFB")), std::string::npos) << greek.err;
+// A file name reaches standard error with every character, under a UTF-8 locale and under C
+// (whose terminal takes the bytes: messages are UTF-8 there too); bytes that are not UTF-8
+// show as U+FFFD.
+TEST_F(LfbEncoding, MessagesNameAPathWithEveryCharacter) {
+    std::vector<std::pair<std::string, std::string>> names; // the file's name, as shown
+    for (const Case& c : Cases())
+        names.emplace_back(c.utf8 + ".LFB", c.utf8 + ".LFB");
+    names.emplace_back("R\xE9sum\xE9.LFB", "R\uFFFDsum\uFFFD.LFB");
+    for (const auto& [name, shown] : names) {
+        for (const char* locale : {kUtf8Locale, "C"}) {
+            SCOPED_TRACE(shown + " under " + locale);
+            const std::string path = tmp.file(name);
+            Put(path, "not a notebook");
+            const Result listed = run(locale, {"list", path});
+            EXPECT_NE(listed.status, 0);
+            EXPECT_NE(listed.err.find("File '" + tmp.file(shown) + "' is not recognized"),
+                      std::string::npos)
+                << listed.err;
+        }
+    }
 }
 
 } // namespace

@@ -97,10 +97,10 @@ TEST_F(LfbUnicodeNotebook, EveryStringGoesInAndComesOutAsGivenUnderAUtf8Locale) 
     const Result refused = utf8({"show", book, "Caf\xE9"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_THAT(refused.err, HasSubstr("is not UTF-8"));
-    // A message names a character Windows-1252 lacks by its code.
-    const Result missing = utf8({"show", book, "Łódź?"});
+    // A message carries every character of the name.
+    const Result missing = utf8({"show", book, "Łódź 日本?"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_THAT(missing.err, HasSubstr("'<U+0141>ód<U+017A>?'"));
+    EXPECT_THAT(missing.err, HasSubstr("'Łódź 日本?'"));
 }
 
 TEST_F(LfbUnicodeNotebook, ConvertingBackIsByteExactAndRefusedByTheFirstTopicThatCannot) {

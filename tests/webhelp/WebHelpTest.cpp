@@ -161,8 +161,8 @@ TEST_F(WebHelp, InvalidMarkupInAUtf8NotebookShowsItsNameAndLineInTheMessage) {
              "d\xC5\xBA",
              "[~JUMP Caf\xC3\xA9]\n");
     EXPECT_FALSE(Write(TopicEncoding::Utf8));
-    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic '<U+0141>\xF3"
-                                        "d<U+017A>' in line '[~JUMP Caf\xE9]'"));
+    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic '\xC5\x81\xC3\xB3"
+                                        "d\xC5\xBA' in line '[~JUMP Caf\xC3\xA9]'"));
 }
 
 TEST_F(WebHelp, AFailedRunLeavesThePreviousFolderAsItWas) {

@@ -131,13 +131,13 @@ int RunRename(const CommandLine& line) {
         return kExitFailure;
     const StoredNotebook::Topic* topic = book.Find(*given);
     if (!topic) {
-        ShowError(LoadMessage(kMsgCannotFind), terminal.forMessage(ShortenedName(*given)));
+        ShowError(LoadMessage(kMsgCannotFind), ShownName(*given, terminal.notebookEncoding()));
         return kExitFailure;
     }
     // A name equal to the topic's own counts too: a rename changes more than letter case.
     if (book.Find(newName)) {
         InfoBox(nullptr, kBoxTitle, LoadMessage(kMsgTopicExists),
-                terminal.forMessage(ShortenedName(newName)));
+                ShownName(newName, terminal.notebookEncoding()));
         return kExitFailure;
     }
     const std::string oldName = topic->name;

@@ -73,7 +73,7 @@ int RunShow(const CommandLine& line) {
         return kExitFailure;
     const StoredNotebook::Topic* topic = book.Find(name);
     if (!topic) {
-        ShowError(LoadMessage(kMsgCannotFind), terminal.forMessage(ShortenedName(name)));
+        ShowError(LoadMessage(kMsgCannotFind), ShownName(name, terminal.notebookEncoding()));
         return kExitFailure;
     }
     std::string record;
@@ -103,7 +103,7 @@ int RunAdd(const CommandLine& line) {
     const std::string source = line.args.size() > 2 ? line.args[2] : std::string();
     std::string input;
     if (!ReadInput(source, input)) {
-        ShowSystemError(errno, LoadMessage(msg::UnableToRead), source.empty() ? "-" : source);
+        ShowSystemError(errno, LoadMessage(msg::UnableToRead), ShownPath(source.empty() ? "-" : source));
         return kExitFailure;
     }
     const std::optional<std::string> converted = terminal.toNotebook(input, "text");
@@ -111,7 +111,7 @@ int RunAdd(const CommandLine& line) {
         return kExitFailure;
     const std::string& text = *converted;
     if (WorkFileLength(text) >= kMaxAddedText) {
-        ShowError(LoadMessage(kMsgTopicTooLarge), name);
+        ShowError(LoadMessage(kMsgTopicTooLarge), MessageText(name, terminal.notebookEncoding()));
         return kExitFailure;
     }
 
@@ -125,7 +125,7 @@ int RunAdd(const CommandLine& line) {
         return kExitFailure;
     if (change.book().Find(name)) {
         InfoBox(nullptr, kBoxTitle, LoadMessage(kMsgTopicExists),
-                terminal.forMessage(ShortenedName(name)));
+                ShownName(name, terminal.notebookEncoding()));
         return kExitFailure;
     }
     return change.save(rewrite) ? kExitSuccess : kExitFailure;

@@ -240,8 +240,8 @@ std::string TerminalText::toTerminal(std::string_view stored) const {
     return shown;
 }
 
-std::string TerminalText::forMessage(std::string_view stored) const {
-    return kind_ == Kind::Bytes ? std::string(stored) : MessageText(stored, notebook_);
+std::string TerminalText::messageToTerminal(std::string_view message) const {
+    return kind_ == Kind::Codeset ? utf8ToLocale(message) : ShownMessageUtf8(message);
 }
 
 // A UTF-8 notebook's bytes in the locale's 8-bit encoding. A byte that is not UTF-8 (a

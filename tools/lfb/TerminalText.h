@@ -43,9 +43,10 @@ public:
     // Stored bytes as the terminal shows them. A character the terminal's encoding lacks is
     // shown as <U+XXXX>, and said once on standard error.
     std::string toTerminal(std::string_view stored) const;
-    // A stored name or text for the program's own (Windows-1252) messages: from a UTF-8
-    // notebook, each character Windows-1252 lacks as its code ("<U+0141>").
-    std::string forMessage(std::string_view stored) const;
+    // A message (UTF-8 message text) as the terminal shows it: converted to an 8-bit locale
+    // (<U+XXXX> for what it lacks), else UTF-8; under the C locale too, where the bytes are
+    // the terminal's business.
+    std::string messageToTerminal(std::string_view message) const;
 
 private:
     enum class Kind { Bytes, Utf8, Codeset };

@@ -53,7 +53,7 @@ int Main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const TerminalText terminal = TerminalText::For(parsed->line);
     ConsoleUi console(parsed->policy, stderr,
-                      [terminal](std::string_view text) { return terminal.toTerminal(text); });
+                      [terminal](std::string_view text) { return terminal.messageToTerminal(text); });
     installUi(&console);
     const int status = parsed->command->run(parsed->line);
     installUi(nullptr);

@@ -51,15 +51,15 @@ bool THelpProgressDialog::Create() {
 }
 
 void THelpProgressDialog::SetStep(const std::string& text) {
-    step_->setText(AnsiToQString(text));
+    step_->setText(MessageToQString(text));
     Refresh(step_);
 }
 
 void THelpProgressDialog::SetDetail(const std::string& text) {
     // Long paths and names keep their beginning and end.
     detail_->setText(
-        detail_->fontMetrics().elidedText(AnsiToQString(text), Qt::ElideMiddle, detail_->width()));
-    detail_->setToolTip(AnsiToQString(text));
+        detail_->fontMetrics().elidedText(MessageToQString(text), Qt::ElideMiddle, detail_->width()));
+    detail_->setToolTip(MessageToQString(text));
     Refresh(detail_);
 }
 

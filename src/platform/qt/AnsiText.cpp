@@ -65,8 +65,8 @@ std::string QStringToPath(const QString& path) {
     return BytesToPath(QFile::encodeName(path));
 }
 
-std::string PathToAnsi(std::string_view path) {
-    return QStringToAnsi(PathToQString(path));
+QString MessageToQString(std::string_view message) {
+    return Utf8ToQString(ShownMessageUtf8(message));
 }
 
 QByteArray PathToBytes(std::string_view path) {

@@ -9,6 +9,8 @@
 //  - file names, program arguments and the environment are the system's own bytes:
 //    PathToQString / QStringToPath for Qt's file and process classes, PathToBytes /
 //    BytesToPath where Qt carries them as raw bytes;
+//  - message text (boxes, progress and status lines, captions made from messages) is UTF-8:
+//    MessageToQString;
 //  - the UTF-8 of services that speak it: Utf8ToQString / QStringToUtf8.
 // scripts/check-text-boundary.sh keeps every other file off Qt's own std::string and
 // local 8-bit conversions, which would mix the two up.
@@ -39,8 +41,10 @@ std::optional<std::string> QStringToStoredText(const QString& text, TextEncoding
 // File names are not ANSI text: they are the file system's own bytes.
 QString PathToQString(std::string_view path);
 std::string QStringToPath(const QString& path);
-// A path as the program shows it in its own (Windows-1252) text, '?' where it cannot.
-std::string PathToAnsi(std::string_view path);
+
+// Message text (platform/TextEncoding.h): UTF-8, a byte that is not as its Windows-1252
+// character.
+QString MessageToQString(std::string_view message);
 
 // UTF-8 text of services that speak it (the print spooler's queue names and job options).
 QString Utf8ToQString(std::string_view utf8);

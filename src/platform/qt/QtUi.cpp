@@ -65,7 +65,7 @@ QtUi::~QtUi() {
 
 Answer QtUi::messageBox(QWidget* owner, const std::string& title, const std::string& text,
                         unsigned style) {
-    StyledMessageBox box(OwnerFor(owner), AnsiToQString(title), AnsiToQString(text), style);
+    StyledMessageBox box(OwnerFor(owner), MessageToQString(title), MessageToQString(text), style);
     PrepareToRun(static_cast<QMessageBox&>(box));
     RunModal(box);
     return box.Result();
