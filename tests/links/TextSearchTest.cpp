@@ -103,7 +103,9 @@ TEST(FindBytes, AgreesWithThePlainSearch) {
 TEST(CountByte, CountsAsStdCountDoes) {
     std::mt19937 random(15);
     for (int round = 0; round < 500; ++round) {
-        std::string text(std::uniform_int_distribution<std::size_t>(0, 100)(random), ' ');
+        // Some longer than the 4,080 bytes after which the step's counts are added up.
+        const std::size_t longest = round % 10 == 0 ? 9000 : 100;
+        std::string text(std::uniform_int_distribution<std::size_t>(0, longest)(random), ' ');
         for (char& c : text)
             c = "\n\x0a\x8a\xff\x00\x0b"[std::uniform_int_distribution<int>(0, 5)(random)];
         ASSERT_EQ(CountByte(text, '\n'),
