@@ -1,6 +1,8 @@
 // An Organizer on notebooks of 1,000, 10,000, 100,000 and 1,000,000 topics of 256 bytes:
 // opening (read, list filled and drawn, program idle) and closing it, each beside one
-// sequential read of the notebook file; saving it beside a synced copy of the file; and
+// sequential read of the notebook file; saving it (to a new name, and again over itself with
+// its backup) beside a synced copy of the file and beside that copy written as a durable
+// replace (temporary file, sync, rename, folder sync); and
 // the topic dictionary taking every name (in no order, and in name order as a notebook file
 // gives them), beside a plain hash map of the same names; merging every topic of a notebook
 // just opened to a text file, beside reading the notebook and writing the merged bytes.
@@ -110,20 +112,44 @@ void FloorReadNotebook(benchmark::State& state, std::size_t topics) {
         benchmark::DoNotOptimize(ReadWhole(notebook, buf));
 }
 
-// Saving the notebook as the Organizer holds it after opening, to a file of its own.
+// Saving the notebook as the Organizer holds it after opening, to a new file of its own (Save
+// As to a new name). The Organizer then reads its texts from the file just written, so that
+// file is set aside until the next save has moved off it: deleted while still open, the freeing
+// of its blocks would fall into the next save's close of it, which no real save pays (the file
+// a save moves off stays on the disk, as the backup or under its old name).
 void SaveOpened(benchmark::State& state, std::size_t topics) {
     const std::string& notebook = notebookOf(topics);
     auto organizer = Opened(notebook);
-    const std::string target = folder().file("SAVED.LFB");
+    const std::string target = folder().file("SAVED.LFB"), held = folder().file("HELD.LFB");
     for (auto _ : state) {
         if (!SaveNotebook(organizer->Book(), target))
             state.SkipWithError("save failed");
         state.PauseTiming();
-        std::filesystem::remove(target);
+        std::filesystem::remove(held);
+        std::filesystem::rename(target, held);
         std::filesystem::remove(folder().file("SAVED.BAK"));
         state.ResumeTiming();
     }
     Close(organizer);
+    std::filesystem::remove(held);
+}
+
+// The user's Save: over the notebook the Organizer reads from, which becomes its backup (the
+// backup before that one is deleted).
+void SaveAgain(benchmark::State& state, std::size_t topics) {
+    const std::string target = folder().file("AGAIN.LFB");
+    std::filesystem::copy_file(notebookOf(topics), target,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto organizer = Opened(target);
+    // A first save, so that every measured one replaces a backup.
+    if (!SaveNotebook(organizer->Book(), target))
+        state.SkipWithError("save failed");
+    for (auto _ : state)
+        if (!SaveNotebook(organizer->Book(), target))
+            state.SkipWithError("save failed");
+    Close(organizer);
+    std::filesystem::remove(target);
+    std::filesystem::remove(folder().file("AGAIN.BAK"));
 }
 
 void FloorSyncedCopy(benchmark::State& state, std::size_t topics) {
@@ -140,6 +166,32 @@ void FloorSyncedCopy(benchmark::State& state, std::size_t topics) {
         ::close(in);
         if (::close(out) != 0 || !ok)
             state.SkipWithError("copy failed");
+        state.PauseTiming();
+        ::unlink(target.c_str());
+        state.ResumeTiming();
+    }
+}
+
+// The same copy as the safe replace of a file must write it: to a new file beside the target,
+// synced, renamed over the target (a new name, as Save above), the folder synced.
+void FloorSyncedReplace(benchmark::State& state, std::size_t topics) {
+    const std::string& notebook = notebookOf(topics);
+    const std::string target = folder().file("REPLACED.LFB"), temp = folder().file(".REPLACED");
+    std::vector<char> buf(256 * 1024);
+    for (auto _ : state) {
+        const int in = ::open(notebook.c_str(), O_RDONLY | O_CLOEXEC);
+        const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        bool ok = in >= 0 && out >= 0;
+        for (ssize_t n; ok && (n = ::read(in, buf.data(), buf.size())) > 0;)
+            ok = ::write(out, buf.data(), static_cast<std::size_t>(n)) == n;
+        ok = ::fsync(out) == 0 && ok;
+        ::close(in);
+        ok = ::close(out) == 0 && ok && ::rename(temp.c_str(), target.c_str()) == 0;
+        const int dir = ::open(folder().path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = dir >= 0 && ::fsync(dir) == 0 && ok;
+        ::close(dir);
+        if (!ok)
+            state.SkipWithError("replace failed");
         state.PauseTiming();
         ::unlink(target.c_str());
         state.ResumeTiming();
@@ -269,7 +321,9 @@ std::vector<std::pair<std::string, std::string>> Register() {
                                        {"Close", CloseOrganizer},
                                        {"FloorReadNotebook", FloorReadNotebook},
                                        {"Save", SaveOpened},
+                                       {"SaveAgain", SaveAgain},
                                        {"FloorSyncedCopy", FloorSyncedCopy},
+                                       {"FloorSyncedReplace", FloorSyncedReplace},
                                        {"Merge", MergeOpened},
                                        {"FloorReadAndWriteMerged", FloorReadAndWriteMerged},
                                        {"AddNames", AddNames},
@@ -283,6 +337,10 @@ std::vector<std::pair<std::string, std::string>> Register() {
         pairs.push_back({Named("Open", n), Named("FloorReadNotebook", n)});
         pairs.push_back({Named("Close", n), Named("FloorReadNotebook", n)});
         pairs.push_back({Named("Save", n), Named("FloorSyncedCopy", n)});
+        pairs.push_back({Named("SaveAgain", n), Named("FloorSyncedCopy", n)});
+        pairs.push_back({Named("Save", n), Named("FloorSyncedReplace", n)});
+        pairs.push_back({Named("SaveAgain", n), Named("FloorSyncedReplace", n)});
+        pairs.push_back({Named("FloorSyncedReplace", n), Named("FloorSyncedCopy", n)});
         pairs.push_back({Named("Merge", n), Named("FloorReadAndWriteMerged", n)});
         pairs.push_back({Named("AddNames", n), Named("FloorHashMap", n)});
         pairs.push_back({Named("AddSortedNames", n), Named("FloorHashMap", n)});

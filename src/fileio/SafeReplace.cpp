@@ -58,15 +58,25 @@ std::string TemporaryPrefix(const std::string& fileName, long pid) {
     return "." + fileName.substr(0, room) + "." + owner;
 }
 
-// A hidden name in `folder` derived from the target's name, that does not exist yet. It names
-// the process writing it, so that what a killed writer left can be told from a running one's.
+// A hidden name in `folder` derived from the target's name. It names the process writing it,
+// so that what a killed writer left can be told from a running one's.
+std::string SiblingName(const std::string& folder, const std::string& fileName) {
+    return folder + "/" + TemporaryPrefix(fileName, ::getpid()) + RandomPart();
+}
+
+// A sibling name that does not exist yet, for a rename (which would replace what is there).
 std::string FreshSibling(const std::string& folder, const std::string& fileName) {
-    const std::string prefix = folder + "/" + TemporaryPrefix(fileName, ::getpid());
     for (;;) {
-        const std::string name = prefix + RandomPart();
+        std::string name = SiblingName(folder, fileName);
         if (!Exists(name))
             return name;
     }
+}
+
+// As IsReadOnlyFile, for what lstat gave for `path`.
+bool IsReadOnly(const std::string& path, const struct stat& st) {
+    // A file nobody may write counts as read-only for the superuser too, who may write any.
+    return S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
 }
 
 // Copies `from` into the new file `to` (which must not exist) and syncs it. On failure `to` is
@@ -141,9 +151,7 @@ void RemoveLeftTemporaries(const std::string& path) {
 
 bool IsReadOnlyFile(const std::string& path) {
     struct stat st;
-    // A file nobody may write counts as read-only for the superuser too, who may write any.
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
+    return ::lstat(path.c_str(), &st) == 0 && IsReadOnly(path, st);
 }
 
 std::string BackupPathOf(const std::string& path) {
@@ -171,14 +179,21 @@ SafeReplace::~SafeReplace() {
 bool SafeReplace::begin() {
     abandon();
     committed_ = false;
-    if (IsReadOnlyFile(path_)) {
+    struct stat target;
+    const bool targetExists = Exists(path_, &target);
+    if (targetExists && IsReadOnly(path_, target)) {
         errno = EACCES;
         return false;
     }
+    // For a new name the file is created with the mode the umask gives; over a file it stays
+    // private until commit() gives it the mode of the file it replaces.
+    createdWithUmask_ = !(targetExists && S_ISREG(target.st_mode));
+    const mode_t mode = createdWithUmask_ ? 0666 : 0600;
     const std::string fileName = std::filesystem::path(path_).filename().string();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string candidate = FreshSibling(folder_, fileName);
-        if (writer_.createExclusive(candidate)) {
+        // Created exclusively: a name taken meanwhile fails with EEXIST and the next is tried.
+        const std::string candidate = SiblingName(folder_, fileName);
+        if (writer_.createExclusive(candidate, mode)) {
             tempPath_ = candidate;
             return true;
         }
@@ -237,16 +252,16 @@ bool SafeReplace::commit() {
     backupInTheWay_ = false;
     if (tempPath_.empty() || !writer_.isOpen())
         return false;
-    const bool synced = writer_.sync();
-    if (!writer_.close() || !synced) {
-        abandon();
-        return false;
-    }
     struct stat target;
     const bool targetExists = Exists(path_, &target);
-    const mode_t mode =
-        targetExists && S_ISREG(target.st_mode) ? (target.st_mode & 07777) : NewFileMode();
-    if (::chmod(tempPath_.c_str(), mode) != 0) {
+    // The mode is set before the sync, so that it reaches the disk with the content.
+    bool ready = true;
+    if (targetExists && S_ISREG(target.st_mode))
+        ready = ::fchmod(writer_.descriptor(), target.st_mode & 07777) == 0;
+    else if (!createdWithUmask_) // the file it was to replace is gone meanwhile
+        ready = ::fchmod(writer_.descriptor(), NewFileMode()) == 0;
+    const bool synced = ready && writer_.sync();
+    if (!writer_.close() || !synced) {
         abandon();
         return false;
     }

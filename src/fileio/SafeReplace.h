@@ -67,8 +67,9 @@ public:
     // Where the new content goes; every write is checked by commit().
     TextWriter& writer() { return writer_; }
     const TextWriter& writer() const { return writer_; }
-    // Writes out and syncs the temporary file, keeps the current file as the backup, renames
-    // the temporary file over the target and syncs the folder. False, with the target and
+    // Gives the temporary file the target's mode, writes it out and syncs it, keeps the
+    // current file as the backup, renames the temporary file over the target and syncs the
+    // folder (once, for the backup's name and the new one). False, with the target and
     // backup untouched and the temporary file removed, when any step fails.
     bool commit();
     // Drops the temporary file; the target and backup stay as they were.
@@ -92,6 +93,7 @@ private:
     TextWriter writer_;
     bool committed_ = false;
     bool backupInTheWay_ = false;
+    bool createdWithUmask_ = false; // the temporary file has a new file's mode already
 };
 
 } // namespace lfb

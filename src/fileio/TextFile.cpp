@@ -3,29 +3,11 @@
 #include "fileio/PosixFile.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace lfb {
-
-namespace {
-
-// True when one of the eight bytes of `word` is a CR.
-bool HasCarriageReturn(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
-    const std::uint64_t x = word ^ (kOnes * '\r');
-    return ((x - kOnes) & ~x & kHighBits) != 0;
-}
-
-// Stores `c` at `to`; the result (1, or 0 for a CR) is how far the output advances.
-std::size_t KeepUnlessCr(char c, char* to) {
-    *to = c;
-    return c != '\r';
-}
-
-} // namespace
 
 TextReader::~TextReader() {
     close();
@@ -64,29 +46,19 @@ std::size_t TextReader::read(char* out, std::size_t max) {
     while (got < max) {
         if (pos_ == end_ && !fill())
             break;
-        // Bytes up to a Ctrl-Z are text; the CRs among them are dropped.
-        const std::size_t usable = std::min(end_, ctrlZ_) - pos_;
-        const char* from = buf_ + pos_;
-        char* to = out + got;
-        const std::size_t room = max - got;
-        std::size_t i = 0, kept = 0;
-        // Eight bytes at a time while they hold no CR, which is most of a text.
-        while (i + 8 <= usable && kept + 8 <= room) {
-            std::uint64_t word;
-            std::memcpy(&word, from + i, 8);
-            if (HasCarriageReturn(word)) {
-                for (const std::size_t stop = i + 8; i < stop;)
-                    kept += KeepUnlessCr(from[i++], to + kept);
-            } else {
-                std::memcpy(to + kept, &word, 8);
-                i += 8;
-                kept += 8;
-            }
+        // Bytes up to a Ctrl-Z are text; the CRs among them are dropped, the runs between them
+        // copied whole.
+        const std::size_t usable = std::min(end_, ctrlZ_);
+        while (pos_ < usable && got < max) {
+            const char* from = buf_ + pos_;
+            const std::size_t span = std::min(usable - pos_, max - got);
+            const void* cr = std::memchr(from, '\r', span);
+            const std::size_t plain =
+                cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : span;
+            std::memcpy(out + got, from, plain);
+            got += plain;
+            pos_ += cr ? plain + 1 : plain;
         }
-        while (i < usable && kept < room)
-            kept += KeepUnlessCr(from[i++], to + kept);
-        got += kept;
-        pos_ += i;
         if (pos_ == ctrlZ_) {
             eof_ = true;
             pos_ = end_ = 0;
@@ -129,10 +101,10 @@ TextWriter::~TextWriter() {
         close();
 }
 
-bool TextWriter::openWith(const std::string& path, int flags) {
+bool TextWriter::openWith(const std::string& path, int flags, mode_t mode) {
     if (fd_)
         close();
-    fd_ = OpenFile(path, flags | O_WRONLY, 0600);
+    fd_ = OpenFile(path, flags | O_WRONLY, mode);
     used_ = 0;
     failed_ = !fd_;
     return fd_.valid();
@@ -142,8 +114,8 @@ bool TextWriter::create(const std::string& path) {
     return openWith(path, O_CREAT | O_TRUNC);
 }
 
-bool TextWriter::createExclusive(const std::string& path) {
-    return openWith(path, O_CREAT | O_EXCL | O_NOFOLLOW);
+bool TextWriter::createExclusive(const std::string& path, mode_t mode) {
+    return openWith(path, O_CREAT | O_EXCL | O_NOFOLLOW, mode);
 }
 
 void TextWriter::put(const char* data, std::size_t n) {
@@ -161,13 +133,23 @@ void TextWriter::put(const char* data, std::size_t n) {
 void TextWriter::write(const char* data, std::size_t n) {
     const char* end = data + n;
     while (data < end && !failed_) {
-        const char* lf = static_cast<const char*>(std::memchr(data, '\n', end - data));
-        const char* stop = lf ? lf : end;
-        put(data, stop - data);
+        if (used_ == sizeof buf_ && !flush())
+            return;
+        // Straight into the buffer up to the next LF, which becomes CR LF; the buffer is filled
+        // to its last byte, so the file is written in whole blocks.
+        const std::size_t span = std::min<std::size_t>(end - data, sizeof buf_ - used_);
+        const char* lf = static_cast<const char*>(std::memchr(data, '\n', span));
+        const std::size_t plain = lf ? static_cast<std::size_t>(lf - data) : span;
+        std::memcpy(buf_ + used_, data, plain);
+        used_ += plain;
+        data += plain;
         if (!lf)
-            break;
-        put("\r\n", 2);
-        data = lf + 1;
+            continue;
+        buf_[used_++] = '\r'; // the LF lies in the span: room for the CR at least
+        if (used_ == sizeof buf_ && !flush())
+            return;
+        buf_[used_++] = '\n';
+        ++data;
     }
 }
 

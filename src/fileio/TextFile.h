@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 namespace lfb {
 
@@ -52,8 +53,8 @@ public:
 
     // Creates or truncates the file (mode 0600 when it is created).
     bool create(const std::string& path);
-    // Creates a new file that must not exist yet.
-    bool createExclusive(const std::string& path);
+    // Creates a new file that must not exist yet, with `mode` less the umask.
+    bool createExclusive(const std::string& path, mode_t mode = 0600);
     bool isOpen() const { return fd_.valid(); }
 
     void write(const char* data, std::size_t n); // LF written as CR LF
@@ -71,7 +72,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    bool openWith(const std::string& path, int flags);
+    bool openWith(const std::string& path, int flags, mode_t mode = 0600);
     void put(const char* data, std::size_t n);
 
     FileDescriptor fd_;

@@ -16,16 +16,42 @@ void ReportCannotWrite(const fs::path& target, Diagnostics& diag) {
     diag.error(diag::CannotWriteFile, "Cannot write help file '" + target.string() + "'.");
 }
 
-// The bytes of a file written through SafeReplace.
+// The bytes of a file written through SafeReplace. The |TOPIC blocks come in large pieces,
+// which go to the file directly instead of through the writer's buffer.
 class ReplacementSink final : public ByteSink {
 public:
     explicit ReplacementSink(SafeReplace& out) : out_(out) {}
     void write(const std::uint8_t* data, std::size_t size) override {
-        out_.writer().writeBinary(reinterpret_cast<const char*>(data), size);
+        TextWriter& writer = out_.writer();
+        if (size < kDirectWrite) {
+            writer.writeBinary(reinterpret_cast<const char*>(data), size);
+            return;
+        }
+        if (!writer.flush() || !WriteAll(writer.descriptor(), data, size)) {
+            failed_ = true;
+            return;
+        }
+        // The disk starts on what is written while the rest is being written, so that the
+        // sync at the end waits for less.
+        unstarted_ += size;
+        if (unstarted_ >= kStartWriteback) {
+            const off_t end = ::lseek(writer.descriptor(), 0, SEEK_CUR);
+            if (end > started_)
+                ::sync_file_range(writer.descriptor(), started_, end - started_,
+                                  SYNC_FILE_RANGE_WRITE);
+            started_ = end;
+            unstarted_ = 0;
+        }
     }
+    bool failed() const { return failed_; }
 
 private:
+    static constexpr std::size_t kDirectWrite = std::size_t{64} << 10;
+    static constexpr std::uint64_t kStartWriteback = std::uint64_t{4} << 20;
     SafeReplace& out_;
+    bool failed_ = false;
+    off_t started_ = 0;          // the bytes before it are being written to the disk
+    std::size_t unstarted_ = 0;  // bytes written since
 };
 
 // The |TOPIC blocks wait beside the help file, else in the temporary folder, else in memory:
@@ -40,7 +66,7 @@ bool WriteHelpFile(const fs::path& target, const HelpFileBuilder& file, Diagnost
     SafeReplace out(target.string(), SafeReplace::Options{.keepBackup = false});
     if (out.begin()) {
         ReplacementSink sink(out);
-        if (file.write(sink) && out.commit())
+        if (file.write(sink) && !sink.failed() && out.commit())
             return true;
     }
     ReportCannotWrite(target, diag);

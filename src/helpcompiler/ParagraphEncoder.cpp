@@ -61,11 +61,11 @@ public:
     Encoder(const Paragraph& p, const FormatTable& formats, FontTableBuilder& fonts,
             TextRecords& out)
         : paragraph_(p), formats_(formats), fonts_(fonts), out_(out), info_(out.scratch.info),
-          commands_(out.scratch.commands), text_(out.scratch.text) {
+          commands_(out.scratch.commands) {
         info_.clear();
         PutParagraphInfo(info_, p.format);
         commands_.clear();
-        text_.clear();
+        startRecord();
     }
 
     void run() {
@@ -116,11 +116,11 @@ private:
         const std::uint16_t font = fontOf(run, inHotspot);
         const std::string& t = run.text;
         for (std::size_t i = 0; i < t.size();) {
-            if (text_.size() >= kRecordSplitAt)
+            if (text_->size() >= kRecordSplitAt)
                 split();
             setFont(font);
             // Ordinary characters go in as a stretch, up to where the record is split.
-            const std::size_t limit = i + std::min(t.size() - i, kRecordSplitAt - text_.size());
+            const std::size_t limit = i + std::min(t.size() - i, kRecordSplitAt - text_->size());
             std::size_t end = i;
             while (end < limit) {
                 end += FindControlByte(t.data() + end, limit - end);
@@ -129,7 +129,7 @@ private:
                 ++end; // any other control byte is text here
             }
             if (end > i) {
-                text_.insert(text_.end(), t.begin() + static_cast<std::ptrdiff_t>(i),
+                text_->insert(text_->end(), t.begin() + static_cast<std::ptrdiff_t>(i),
                              t.begin() + static_cast<std::ptrdiff_t>(end));
                 i = end;
                 continue;
@@ -149,7 +149,7 @@ private:
     }
 
     void command(std::uint8_t c) {
-        text_.push_back(0);
+        text_->push_back(0);
         commands_.u8(c);
     }
     void setFont(std::uint16_t font) {
@@ -170,6 +170,7 @@ private:
         if (inHotspot_)
             command(kCommandHotspotEnd);
         finish(false);
+        startRecord();
         font_ = kNoFont;
         if (inHotspot_)
             startHotspot();
@@ -181,17 +182,22 @@ private:
         if (endOfParagraph)
             command(kCommandParagraphEnd);
         command(kCommandEnd);
-        TextRecord& record = out_.add();
         ByteBuffer& ld1 = out_.scratch.linkData1;
         ld1.clear();
         PutCompressedSignedLong(ld1, static_cast<long>(info_.size() + commands_.size()));
-        PutCompressedUnsignedShort(ld1, static_cast<int>(text_.size()));
+        PutCompressedUnsignedShort(ld1, static_cast<int>(text_->size()));
         ld1.bytes(info_.data());
         ld1.bytes(commands_.data());
-        record.linkData1.assign(ld1.data().begin(), ld1.data().end());
-        record.linkData2.assign(text_.begin(), text_.end());
-        text_.clear();
+        record_->linkData1.assign(ld1.data().begin(), ld1.data().end());
         commands_.clear();
+    }
+
+    // The text goes straight into the record's LinkData2 (whose memory stays from the last
+    // topics); only the small LinkData1 is assembled apart.
+    void startRecord() {
+        record_ = &out_.add();
+        text_ = &record_->linkData2;
+        text_->clear();
     }
 
     static constexpr std::uint32_t kNoFont = 0xFFFFFFFFu;
@@ -202,7 +208,8 @@ private:
     TextRecords& out_;
     ByteBuffer& info_;
     ByteBuffer& commands_;
-    Bytes& text_;
+    TextRecord* record_ = nullptr; // being filled; the next add() may move the others
+    Bytes* text_ = nullptr;        // its LinkData2
     std::uint32_t font_ = kNoFont;
     bool inHotspot_ = false;
     std::uint8_t hotspotCommand_ = kCommandJump;

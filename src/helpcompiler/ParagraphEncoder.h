@@ -35,7 +35,6 @@ public:
     // The encoder's work space, kept with the records.
     struct Scratch {
         ByteBuffer info, commands, linkData1;
-        Bytes text;
     } scratch;
 
 private:

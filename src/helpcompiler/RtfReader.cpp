@@ -317,7 +317,7 @@ private:
         if (w == "colortbl") {
             cur_.dest = Destination::ColorTable;
             colors_.clear();
-            made_.clear();
+            forgetFormats();
             color_ = 0;
             return true;
         }
@@ -461,12 +461,18 @@ private:
         return true;
     }
 
+    // The fonts or colours changed: the same properties may make another format now.
+    void forgetFormats() {
+        made_.clear();
+        lastKeyValid_ = false;
+    }
+
     void commitFont() {
         font_.name = Trimmed(font_.name);
         fonts_[fontNumber_] = font_;
         fontPending_ = false;
         formatDirty_ = true;
-        made_.clear();
+        forgetFormats();
     }
 
     bool colorTableWord(std::string_view w, int param) {
@@ -541,7 +547,7 @@ private:
                 colors_.push_back(color_);
                 color_ = 0;
                 formatDirty_ = true;
-                made_.clear();
+                forgetFormats();
             }
             return true;
         case Destination::Footnote:
@@ -574,8 +580,16 @@ private:
             r.font, r.halfPoints, r.color, defaultFont_,
             (r.bold ? 1 : 0) | (r.italic ? 2 : 0) | (r.underline ? 4 : 0) |
                 (r.doubleUnderline ? 8 : 0) | (r.strike ? 16 : 0) | (r.hidden ? 32 : 0)};
+        // Most often the properties come back as they were (\plain\fs20 at every line).
+        if (lastKeyValid_ && key == lastKey_) {
+            formatIndex_ = lastFormat_;
+            formatDirty_ = false;
+            return formatIndex_;
+        }
+        lastKey_ = key;
+        lastKeyValid_ = true;
         if (const auto known = made_.find(key); known != made_.end()) {
-            formatIndex_ = known->second;
+            formatIndex_ = lastFormat_ = known->second;
             formatDirty_ = false;
             return formatIndex_;
         }
@@ -600,6 +614,7 @@ private:
         formatIndex_ = formats_.intern(f);
         formatDirty_ = false;
         made_.emplace(key, formatIndex_);
+        lastFormat_ = formatIndex_;
         return formatIndex_;
     }
 
@@ -835,6 +850,9 @@ private:
 
     bool formatDirty_ = true;
     std::map<std::array<int, 5>, std::uint32_t> made_; // see currentFormat
+    std::array<int, 5> lastKey_{}; // the last properties looked up, and their format
+    bool lastKeyValid_ = false;
+    std::uint32_t lastFormat_ = 0;
     std::uint32_t formatIndex_ = 0;
 
     Topic topic_;

@@ -92,6 +92,19 @@ std::array<std::uint64_t, 4> TopicBlockCutter::outPlaces(std::uint64_t at) const
 
 void TopicBlockCutter::put(std::uint64_t at, std::uint32_t value,
                           const std::array<std::uint64_t, 4>& fileAt) {
+    // Most fields lie whole in the data not cut yet, or whole in the block being cut.
+    if (at >= blockEnd_) {
+        std::uint8_t* field = pending_.data() + (at - pendingBase_);
+        for (std::size_t k = 0; k < kFieldSize; ++k)
+            field[k] = ByteOf(value, k);
+        return;
+    }
+    if (at >= blockBegin_ && at + kFieldSize <= blockEnd_) {
+        const std::size_t in = static_cast<std::size_t>(at - blockBegin_);
+        for (std::size_t k = 0; k < kFieldSize; ++k)
+            block_.out[compress_ ? placeOf_[in + k] : in + k] = ByteOf(value, k);
+        return;
+    }
     const bool inBlock = at < blockEnd_ && at + kFieldSize > blockBegin_;
     const std::array<std::uint64_t, 4> places = inBlock ? outPlaces(at) : std::array<std::uint64_t, 4>{};
     for (std::size_t k = 0; k < kFieldSize; ++k) {

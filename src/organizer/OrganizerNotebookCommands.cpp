@@ -142,9 +142,10 @@ void TOrganizer::Merge() {
         AskYesNoCancel(LoadMessage(message::MergeTitle), LoadMessage(message::OverwriteText),
                        ShownPath(*path)) != Answer::Yes)
         return;
-    const std::optional<std::string> line =
-        ui().inputLine(this, LoadMessage(message::MergeTitle),
-                       LoadMessage(message::IdentifyingLinePrompt), MergeIdLine(), kIdLineLimit);
+    // In the notebook's encoding, as the topics it goes between.
+    const std::optional<std::string> line = ui().inputStoredText(
+        this, LoadMessage(message::MergeTitle), LoadMessage(message::IdentifyingLinePrompt),
+        MergeIdLine(), kIdLineLimit, book_.encoding);
     if (!line)
         return;
     MergeIdLine() = *line;
@@ -160,9 +161,10 @@ void TOrganizer::Import() {
         encoding);
     if (!path)
         return;
-    std::optional<std::string> line =
-        ui().inputLine(this, LoadMessage(message::ImportTitle),
-                       LoadMessage(message::IdentifyingLinePrompt), ImportIdLine(), kIdLineLimit);
+    // In the notebook's encoding, as the lines it is compared with.
+    std::optional<std::string> line = ui().inputStoredText(
+        this, LoadMessage(message::ImportTitle), LoadMessage(message::IdentifyingLinePrompt),
+        ImportIdLine(), kIdLineLimit, book_.encoding);
     if (!line)
         return;
     ImportIdLine() = TrimRight(*line);

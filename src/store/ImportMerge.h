@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -91,7 +92,7 @@ public:
     virtual Taken Begin(const std::string& name) = 0;
     // False (errno set) when there is no room for the text.
     virtual bool Open() = 0;
-    virtual void Write(const std::string& piece) = 0;
+    virtual void Write(std::string_view piece) = 0;
     virtual bool WriteFailed() const = 0;
     // False (errno set) when the text could not be kept whole; Where() names its file.
     virtual bool Close() = 0;
@@ -115,7 +116,7 @@ public:
 
     Taken Begin(const std::string& name) override;
     bool Open() override { return true; }
-    void Write(const std::string& piece) override { topics_.back().text += piece; }
+    void Write(std::string_view piece) override { topics_.back().text += piece; }
     bool WriteFailed() const override { return false; }
     bool Close() override { return true; }
     const std::string& Where() const override { return from_.Path(); }

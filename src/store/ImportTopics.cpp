@@ -25,14 +25,14 @@ constexpr int kTopicTooLargeMessage = 69;
 constexpr int kDuplicateTopicMessage = 70;
 constexpr const char* kQuestionTitle = "LeafBooks";
 
-bool BeginsWith(const std::string& line, const std::string& idLine) {
+bool BeginsWith(std::string_view line, const std::string& idLine) {
     return line.size() >= idLine.size() &&
            std::memcmp(line.data(), idLine.data(), idLine.size()) == 0;
 }
 
 // Bytes above ASCII are not text for a Windows-1252 notebook; for a UTF-8 one, only those
 // that are not UTF-8.
-bool HasNonTextByte(const std::string& line, TextEncoding notebook) {
+bool HasNonTextByte(std::string_view line, TextEncoding notebook) {
     if (notebook == TextEncoding::Windows1252)
         return std::any_of(line.begin(), line.end(),
                            [](char c) { return static_cast<unsigned char>(c) >= 128; });
@@ -41,16 +41,18 @@ bool HasNonTextByte(const std::string& line, TextEncoding notebook) {
 
 // The topic name of a name line: without its line end, and ending at a NUL byte as the text
 // of a C string would (a name never holds one).
-std::string NameOf(const std::string& line) {
-    std::string name = line.substr(0, line.find('\0'));
+std::string NameOf(std::string_view line) {
+    std::string name(line.substr(0, line.find('\0')));
     if (!name.empty() && name.back() == '\n')
         name.pop_back();
     return name;
 }
 
 // The lines of a text file in pieces of at most kLinePiece characters, as TextReader::readLine
-// gives them, but found with memchr over large blocks instead of byte by byte. A UTF-8 file
-// is converted block by block, so pieces count the notebook's characters.
+// gives them, but found with memchr over large blocks instead of byte by byte. A piece is a
+// view into the block it lies in; only one that runs on past a block's end is gathered into a
+// buffer of its own. A UTF-8 file is converted block by block, so pieces count the notebook's
+// characters.
 class PieceReader {
 public:
     PieceReader(TextFileEncoding encoding, TextEncoding notebook)
@@ -66,28 +68,44 @@ public:
         return decoder_.problem(path);
     }
 
-    // The next piece: up to kLinePiece bytes, ending after an LF when one comes first. False at
-    // the end of the text.
-    bool next(std::string& piece) {
-        piece.swap(held_);
+    // The next piece: up to kLinePiece bytes, ending after an LF when one comes first; valid
+    // until the next call. False at the end of the text.
+    bool next(std::string_view& piece) {
+        if (held_.empty()) {
+            if (pos_ == end_ && !fill())
+                return false;
+            const char* from = data_ + pos_;
+            const std::size_t span = std::min(end_ - pos_, kLinePiece);
+            const void* lf = std::memchr(from, '\n', span);
+            if (lf || span == kLinePiece) {
+                std::size_t take = lf ? static_cast<const char*>(lf) - from + 1 : span;
+                // A UTF-8 piece never ends inside a character: its first bytes begin the next.
+                if (!lf && cutsBetweenCharacters_)
+                    take -= Utf8IncompleteTail(std::string_view(from, take));
+                pos_ += take;
+                piece = std::string_view(from, take);
+                return true;
+            }
+        }
+        gathered_.swap(held_);
         held_.clear();
-        while (piece.size() < kLinePiece) {
+        while (gathered_.size() < kLinePiece) {
             if (pos_ == end_ && !fill())
                 break;
-            const std::size_t span = std::min(end_ - pos_, kLinePiece - piece.size());
+            const std::size_t span = std::min(end_ - pos_, kLinePiece - gathered_.size());
             const char* from = data_ + pos_;
             const void* lf = std::memchr(from, '\n', span);
             const std::size_t take = lf ? static_cast<const char*>(lf) - from + 1 : span;
-            piece.append(from, take);
+            gathered_.append(from, take);
             pos_ += take;
             if (lf)
                 break;
         }
-        // A UTF-8 piece never ends inside a character: its first bytes begin the next piece.
-        if (cutsBetweenCharacters_ && piece.size() == kLinePiece && piece.back() != '\n') {
-            held_.assign(piece, piece.size() - Utf8IncompleteTail(piece));
-            piece.resize(piece.size() - held_.size());
+        if (cutsBetweenCharacters_ && gathered_.size() == kLinePiece && gathered_.back() != '\n') {
+            held_.assign(gathered_, gathered_.size() - Utf8IncompleteTail(gathered_));
+            gathered_.resize(gathered_.size() - held_.size());
         }
+        piece = gathered_;
         return !piece.empty();
     }
 
@@ -123,7 +141,8 @@ private:
     TextFileEncoding encoding_;
     Utf8TextDecoder decoder_;
     bool cutsBetweenCharacters_;
-    std::string held_; // the start of a character the last piece left out
+    std::string gathered_; // a piece that runs on past the end of a block
+    std::string held_;     // the start of a character the last gathered piece left out
     bool decodingFailed_ = false;
     char block_[65536];
     std::string converted_;
@@ -145,7 +164,7 @@ public:
         return book_.topics.Failed() ? Taken::NoMemory : Taken::Exists;
     }
     bool Open() override { return created_ = out_.createExclusive(workPath_); }
-    void Write(const std::string& piece) override { out_.write(piece); }
+    void Write(std::string_view piece) override { out_.write(piece.data(), piece.size()); }
     bool WriteFailed() const override { return out_.failed(); }
     // Buffered bytes reach the file only here, so the close is the write that can fail.
     bool Close() override { return out_.close(); }
@@ -201,7 +220,7 @@ private:
     TextFileEncoding encoding_;
     TextEncoding notebook_; // what the notebook's names and texts are in
     PieceReader in_;
-    std::string line_;
+    std::string_view line_; // the current piece, valid until the next
     // On from the first identifying line's search to the end of the run.
     std::optional<BusyScope> busy_;
 };
@@ -364,8 +383,11 @@ void ImportedTopics::Drop() {
 
 void ImportedTopics::AddTo(NotebookRewrite& rewrite) {
     // Stored as saving the topic's work file would store it.
-    for (Topic& topic : topics_)
-        rewrite.Add(std::move(topic.name), TopicFlags{}, StoredTextOf(topic.text, from_.Encoding()));
+    for (Topic& topic : topics_) {
+        std::string text = StoresUnchanged(topic.text) ? std::move(topic.text)
+                                                       : StoredTextOf(topic.text, from_.Encoding());
+        rewrite.Add(std::move(topic.name), TopicFlags{}, std::move(text));
+    }
     topics_.clear();
 }
 

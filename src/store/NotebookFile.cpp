@@ -78,15 +78,17 @@ bool Load(Notebook& book, const std::string& path) {
 }
 
 // The text of `entry` as the notebook file stores it, into `text`: from its work file, or from
-// the record the notebook was read with. `record` and `converted` hold the bytes.
+// the record the notebook was read with (a view into the stored file's window, valid until the
+// next read). `converted` holds the bytes of a text that is not stored as it is.
 StoredTextStatus TextToStore(const Notebook& book, const TStringDict::Entry& entry,
-                             std::string& record, std::string& converted, std::string_view& text) {
+                             std::string& converted, std::string_view& text) {
     if (!entry.spec.storedText) {
         StoredText stored = ReadStoredText(entry.spec.workPath, book.encoding);
         converted = std::move(stored.text);
         text = converted;
         return stored.status;
     }
+    std::string_view record;
     if (!book.topics.ReadStoredRecord(entry, record))
         return StoredTextStatus::ReadError; // reported
     // A text as the program wrote it goes back as it is.
@@ -116,7 +118,7 @@ bool Save(Notebook& book, const std::string& path) {
         return false;
     std::vector<TStringDict::NewRecord> moved;
     moved.reserve(entries.size());
-    std::string record, converted;
+    std::string converted;
 
     bool storable = true;
     for (TStringDict::Entry* entry : entries) {
@@ -129,7 +131,7 @@ bool Save(Notebook& book, const std::string& path) {
         }
         const TopicFlags flags = entry->spec.flags;
         std::string_view text;
-        const StoredTextStatus status = TextToStore(book, *entry, record, converted, text);
+        const StoredTextStatus status = TextToStore(book, *entry, converted, text);
         switch (status) {
         case StoredTextStatus::Read:
             break;
@@ -155,7 +157,8 @@ bool Save(Notebook& book, const std::string& path) {
     FileDescriptor saved = storable && !out.failed() ? ReaderOf(file) : FileDescriptor();
     if (!FinishNotebookFile(file, path, storable && (out.failed() || saved.valid())))
         return false;
-    book.onDisk = IdentityOf(file.path());
+    // The reader holds the file now at the path: no second look-up of the path.
+    book.onDisk = IdentityOf(saved.get());
     // The topics still without work files now read their texts from the new file.
     book.topics.MoveStoredTexts(
         std::make_unique<NotebookFileTexts>(book, std::move(saved), file.path()), moved);

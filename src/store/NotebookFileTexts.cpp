@@ -14,19 +14,17 @@ namespace lfb {
 NotebookFileTexts::NotebookFileTexts(Notebook& book, FileDescriptor fd, std::string path)
     : book_(book), fd_(std::move(fd)), path_(std::move(path)) {}
 
-bool NotebookFileTexts::ReadRecord(const TFileSpec& spec, std::string& bytes) {
-    std::string_view record;
-    if (!window_.Read(fd_.get(), spec.textOffset, spec.textLength, record)) {
+bool NotebookFileTexts::ReadRecord(const TFileSpec& spec, std::string_view& bytes) {
+    if (!window_.Read(fd_.get(), spec.textOffset, spec.textLength, bytes)) {
         const int error = errno;
         BusyPause pause;
         ShowSystemError(error, LoadMessage(msg::UnableToRead), ShownPath(path_));
         return false;
     }
-    bytes.assign(record);
     return true;
 }
 
-std::optional<std::string> NotebookFileTexts::MakeWorkFile(const std::string& record) {
+std::optional<std::string> NotebookFileTexts::MakeWorkFile(std::string_view record) {
     const std::string path = NextWorkFileName(book_);
     const std::string bytes = WorkFileBytes(record);
     TextWriter work;

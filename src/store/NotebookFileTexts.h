@@ -16,8 +16,8 @@ public:
     // work area.
     NotebookFileTexts(Notebook& book, FileDescriptor fd, std::string path);
 
-    bool ReadRecord(const TFileSpec& spec, std::string& bytes) override;
-    std::optional<std::string> MakeWorkFile(const std::string& record) override;
+    bool ReadRecord(const TFileSpec& spec, std::string_view& bytes) override;
+    std::optional<std::string> MakeWorkFile(std::string_view record) override;
 
 private:
     Notebook& book_;

@@ -190,7 +190,7 @@ const TStringDict::Entry* TStringDict::Find(std::string_view name) const {
 bool TStringDict::materialize(Entry& entry) const {
     if (!entry.spec.storedText)
         return true;
-    std::string record;
+    std::string_view record;
     if (!stored_ || !stored_->ReadRecord(entry.spec, record)) {
         lastFailed_ = true;
         return false;
@@ -241,9 +241,10 @@ std::vector<TStringDict::Entry*> TStringDict::SortedEntries() {
         sorted.reserve(entries_.size());
         for (Entry& entry : entries_)
             sorted.push_back(&entry);
-        // Topics read from a notebook file come in its order, which is already this one.
+        // Topics read from a notebook file come in its order, which is already this one; while
+        // every record is on the ordered run that is known without comparing a name.
         auto less = [](const Entry* a, const Entry* b) { return NameLess(a->name, b->name); };
-        if (!std::is_sorted(sorted.begin(), sorted.end(), less))
+        if (indexed_ != 0 && !std::is_sorted(sorted.begin(), sorted.end(), less))
             std::sort(sorted.begin(), sorted.end(), less);
         return sorted;
     } catch (const std::bad_alloc&) {
@@ -381,6 +382,14 @@ void TStringDict::NoteGoneFromStoredFile(const std::string& name) {
 }
 
 bool TStringDict::ReadStoredRecord(const Entry& entry, std::string& bytes) const {
+    std::string_view view;
+    if (!ReadStoredRecord(entry, view))
+        return false;
+    bytes.assign(view);
+    return true;
+}
+
+bool TStringDict::ReadStoredRecord(const Entry& entry, std::string_view& bytes) const {
     return entry.spec.storedText && stored_ && stored_->ReadRecord(entry.spec, bytes);
 }
 

@@ -39,11 +39,12 @@ public:
     class StoredTexts {
     public:
         virtual ~StoredTexts() = default;
-        // The text's bytes as the record holds them; false on a read error (reported).
-        virtual bool ReadRecord(const TFileSpec& spec, std::string& bytes) = 0;
+        // The text's bytes as the record holds them, valid until the next read; false on a
+        // read error (reported).
+        virtual bool ReadRecord(const TFileSpec& spec, std::string_view& bytes) = 0;
         // A new work file holding `record` as a work file holds it; nothing when it could not
         // be made (reported).
-        virtual std::optional<std::string> MakeWorkFile(const std::string& record) = 0;
+        virtual std::optional<std::string> MakeWorkFile(std::string_view record) = 0;
     };
 
     TStringDict();
@@ -101,6 +102,8 @@ public:
     // Reads the record of a topic without a work file; false when it has one or on a read
     // error (reported).
     bool ReadStoredRecord(const Entry& entry, std::string& bytes) const;
+    // The same without a copy: `bytes` stays valid until the next read of a stored record.
+    bool ReadStoredRecord(const Entry& entry, std::string_view& bytes) const;
     // The names of topics read from the stored file that the dictionary no longer has under
     // that name (removed, renamed, replaced): what the file holds and the notebook does not.
     const std::vector<std::string>& GoneFromStoredFile() const { return gone_; }

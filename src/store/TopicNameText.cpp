@@ -39,8 +39,10 @@ std::string OneLineName(std::string_view name) {
 }
 
 bool NameBreaksMergedFile(std::string_view name) {
-    const char breaking[] = {'\n', '\r', '\0', kCtrlZ};
-    return name.find_first_of(std::string_view(breaking, sizeof breaking)) != std::string_view::npos;
+    // One look at each byte (find_first_of would search the set once for every byte).
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        return c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ;
+    });
 }
 
 } // namespace lfb

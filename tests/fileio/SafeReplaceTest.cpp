@@ -64,6 +64,47 @@ TEST(SafeReplace, ANewFileGetsNoBackupAndTheUsualMode) {
     EXPECT_EQ(fs::status(tmp.file("New.LFB")).permissions(), fs::perms(0644));
 }
 
+// The temporary file of a new name has the umask's mode from the start; over a file it stays
+// private while it is written and takes the mode of what it replaces, as the target is when
+// the replacement is committed (removed or made meanwhile).
+TEST(SafeReplace, TheNewFileHasTheModeOfWhatItReplacesOrTheUmasks) {
+    struct Case {
+        const char* name;
+        int before;   // the target's mode at begin(); -1: no target
+        int meantime; // changed to this between begin() and commit(); -1: removed, 0: kept
+        fs::perms whileWritten, after;
+    };
+    const Case cases[] = {
+        {"NewName", -1, 0, fs::perms(0644), fs::perms(0644)},
+        {"OverAFile", 0640, 0, fs::perms(0600), fs::perms(0640)},
+        {"FileRemovedMeanwhile", 0640, -1, fs::perms(0600), fs::perms(0644)},
+        {"FileMadeMeanwhile", -1, 0604, fs::perms(0644), fs::perms(0604)},
+    };
+    const mode_t mask = ::umask(022);
+    for (const Case& c : cases) {
+        test::TempDir tmp;
+        const std::string path = tmp.file("X.LFB");
+        if (c.before >= 0) {
+            WriteBytes(path, "old");
+            fs::permissions(path, fs::perms(c.before));
+        }
+        SafeReplace out(path, {.keepBackup = false});
+        ASSERT_TRUE(out.begin()) << c.name;
+        out.writer().write("new");
+        EXPECT_EQ(fs::status(out.tempPath()).permissions(), c.whileWritten) << c.name;
+        if (c.meantime < 0) {
+            fs::remove(path);
+        } else if (c.meantime > 0) {
+            WriteBytes(path, "made");
+            fs::permissions(path, fs::perms(c.meantime));
+        }
+        ASSERT_TRUE(out.commit()) << c.name;
+        EXPECT_EQ(ReadBytes(path), "new") << c.name;
+        EXPECT_EQ(fs::status(path).permissions(), c.after) << c.name;
+    }
+    ::umask(mask);
+}
+
 TEST(SafeReplace, AReplacementThatIsNotCommittedChangesNothing) {
     test::TempDir tmp;
     const std::string path = tmp.file("X.LFB");

@@ -91,5 +91,31 @@ TEST(TextWriter, WritesLineFeedsAsCrLf) {
     EXPECT_EQ(bytes.size(), 4 + 2 * big.size());
 }
 
+// Lines of every length up to 300 bytes, written in pieces of several sizes, so that line ends
+// fall at every place of the buffer, its last byte included.
+TEST(TextWriter, LongTextsInPiecesMatchTheByteRule) {
+    std::string text;
+    for (int i = 0; text.size() < 200000; ++i)
+        text += std::string(i % 301, static_cast<char>('a' + i % 26)) + "\n";
+    text += "no line end";
+    std::string expected;
+    for (const char c : text) {
+        if (c == '\n')
+            expected += '\r';
+        expected += c;
+    }
+    for (const std::size_t piece : {1, 3, 254, 65535, 65536, 300000}) {
+        test::TempDir tmp;
+        const std::string path = tmp.file("f");
+        TextWriter w;
+        ASSERT_TRUE(w.create(path));
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            w.write(text.data() + at, std::min(piece, text.size() - at));
+        ASSERT_TRUE(w.close());
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), expected) << piece;
+    }
+}
+
 } // namespace
 } // namespace lfb

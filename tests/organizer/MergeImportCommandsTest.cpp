@@ -188,7 +188,8 @@ constexpr int kUtf8Type = 1;
 struct Utf8Import {
     const char* label;
     TextEncoding notebook;
-    const char* name; // as the notebook stores it
+    const char* idLine; // "§T" as typed into the notebook's input line
+    const char* name;   // as the notebook stores it
     const char* text;
 };
 void PrintTo(const Utf8Import& c, std::ostream* os) {
@@ -197,29 +198,32 @@ void PrintTo(const Utf8Import& c, std::ostream* os) {
 
 class ImportOfUtf8 : public OrganizerTest, public ::testing::WithParamInterface<Utf8Import> {};
 
-// The file: a byte order mark, then "Café" with "naïve ß€" in UTF-8.
+// The file: a byte order mark, then "§T", "Café" and "naïve ß€" in UTF-8.
 TEST_P(ImportOfUtf8, GoesIntoTheNotebooksEncoding) {
     const Utf8Import& c = GetParam();
-    std::ofstream("in.txt") << "\xEF\xBB\xBF#T\nCaf\xC3\xA9\nna\xC3\xAFve \xC3\x9F\xE2\x82\xAC\n";
+    std::ofstream("in.txt")
+        << "\xEF\xBB\xBF\xC2\xA7T\nCaf\xC3\xA9\nna\xC3\xAFve \xC3\x9F\xE2\x82\xAC\n";
     TOrganizer* organizer = Open(WriteNotebook("X.LFB", {{"m", "middle"}}, c.notebook));
     ui.files.push_back("in.txt");
     ui.fileTypes.push_back(kUtf8Type);
-    ui.inputs.push_back("#T");
+    ui.inputs.push_back(c.idLine);
     Run(organizer, CommandId::ImportTopics);
 
+    ASSERT_EQ(ui.inputRequests.size(), 1u);
+    EXPECT_EQ(ui.inputRequests[0].encoding, c.notebook) << "the line is compared as stored";
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
     EXPECT_EQ(ListNames(organizer), (Names{c.name, "m"}));
     EXPECT_EQ(Slurp(WorkPath(organizer, c.name)), c.text);
     EXPECT_TRUE(organizer->IsChanged());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notebooks, ImportOfUtf8,
-    ::testing::Values(Utf8Import{"IntoWindows1252", TextEncoding::Windows1252, "Caf\xE9",
-                                 "na\xEFve \xDF\x80\r\n"},
-                      Utf8Import{"IntoUtf8", TextEncoding::Utf8, "Caf\xC3\xA9",
-                                 "na\xC3\xAFve \xC3\x9F\xE2\x82\xAC\r\n"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Notebooks, ImportOfUtf8,
+                         ::testing::Values(Utf8Import{"IntoWindows1252", TextEncoding::Windows1252,
+                                                      "\xA7T", "Caf\xE9", "na\xEFve \xDF\x80\r\n"},
+                                           Utf8Import{"IntoUtf8", TextEncoding::Utf8, "\xC2\xA7T",
+                                                      "Caf\xC3\xA9",
+                                                      "na\xC3\xAFve \xC3\x9F\xE2\x82\xAC\r\n"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct Utf8Refusal {
     const char* label;
@@ -258,6 +262,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "Text file 'in.txt' holds the character U+0141 at line 6, column 4, which "
                     "the notebook cannot store (Windows-1252 has no such character)."}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(OrganizerTest, MergeOfAUtf8NotebookAsksForTheLineInUtf8) {
+    TOrganizer* organizer = Open(
+        WriteNotebook("X.LFB", {{"\xC5\x81\xC3\xB3\x64\xC5\xBA", "text"}}, TextEncoding::Utf8));
+    for (const int type : {0, kUtf8Type}) {
+        ui.files.push_back("out.txt");
+        ui.fileTypes.push_back(type);
+        if (type == kUtf8Type)
+            ui.answers.push_back(Answer::Yes); // overwrites the first
+        ui.inputs.push_back("\xC2\xA7T");
+        Run(organizer, CommandId::MergeTopics);
+        ASSERT_FALSE(ui.inputRequests.empty());
+        EXPECT_EQ(ui.inputRequests.back().encoding, TextEncoding::Utf8);
+        // A UTF-8 notebook's own bytes are UTF-8 already: both types give the same file.
+        EXPECT_EQ(Slurp("out.txt"), "\xC2\xA7T\r\n\xC5\x81\xC3\xB3\x64\xC5\xBA\r\ntext\r\n")
+            << type;
+    }
+}
 
 TEST_F(OrganizerTest, MergeAsUtf8WritesUtf8ThatImportsBackTheSame) {
     const Topics topics = {{"Caf\xE9", "na\xEFve \x80\n"}, {"plain", "text"}};

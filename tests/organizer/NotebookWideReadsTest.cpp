@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace lfb::test {
@@ -31,6 +32,13 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.label;
+}
+
+// The contents page's date line holds the second the printout was made: two printouts
+// compared may fall on either side of one.
+std::string WithoutTimeOfDay(const std::string& printout) {
+    static const std::regex kTime("\\d\\d:\\d\\d:\\d\\d (\\d{4})");
+    return std::regex_replace(printout, kTime, "hh:mm:ss $1");
 }
 
 class NotebookWideReads : public OrganizerTest, public ::testing::WithParamInterface<Case> {
@@ -62,14 +70,14 @@ protected:
             for (const DrawCall& d : printers.log.draws)
                 out << d.page << ' ' << static_cast<int>(d.kind) << ' ' << d.x << ' ' << d.y << ' '
                     << d.font.weight << ' ' << d.text << '\n';
-            return out.str();
+            return WithoutTimeOfDay(out.str());
         }
         case Command::PrintAllToPdf: {
             const std::string pdf = dir.file(run + ".pdf");
             const PdfPrinterProvider printer(pdf);
             ui.inputs.push_back("Title");
             Run(organizer, CommandId::PrintAllTopics);
-            return PdfText(pdf);
+            return WithoutTimeOfDay(PdfText(pdf));
         }
         case Command::Merge:
             ui.files.push_back(dir.file(run + ".txt"));

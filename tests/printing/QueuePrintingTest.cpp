@@ -418,6 +418,8 @@ TEST_F(QueuePrintingTest, LfbListsTheQueues) {
     ASSERT_EQ(cups_.addTextOnlyQueue("Text"), "");
     ASSERT_EQ(cups_.addPdfQueue("Pdf"), "");
     ASSERT_EQ(cups_.admin("cupsreject", {"Pdf"}), "");
+    ASSERT_EQ(cups_.addTextOnlyQueue("Stopped"), "");
+    ASSERT_EQ(cups_.admin("cupsdisable", {"Stopped"}), "");
     const ProgramResult r =
         RunProgram(LFB_BINARY, {.args = {"print", "--printer"},
                                 .env = {{"CUPS_SERVER", cups_.socket()},
@@ -425,6 +427,8 @@ TEST_F(QueuePrintingTest, LfbListsTheQueues) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Pdf\tPDF file Pdf\tfile://" + cups_.output("Pdf") +
                          "\t(PDF, not accepting jobs)\n"
+                         "Stopped\tGeneric / Text Only\tfile://" + cups_.output("Stopped") +
+                         "\t(text only, stopped)\n"
                          "Text\tGeneric / Text Only\tfile://" + cups_.output("Text") +
                          "\t(text only)\n");
 }

@@ -62,6 +62,15 @@ std::optional<std::string> ScriptedUi::inputLine(QWidget*, const std::string& ti
     return text;
 }
 
+std::optional<std::string> ScriptedUi::inputStoredText(QWidget* owner, const std::string& title,
+                                                       const std::string& prompt,
+                                                       const std::string& initial, int limit,
+                                                       TextEncoding encoding) {
+    std::optional<std::string> text = inputLine(owner, title, prompt, initial, limit);
+    inputRequests.back().encoding = encoding;
+    return text;
+}
+
 int ScriptedUi::runDialog(QDialog* dialog) {
     ++dialogsRun;
     if (dialogs.empty())

@@ -23,6 +23,7 @@ struct RecordedInput {
     std::string prompt;
     std::string initial;
     int limit;
+    TextEncoding encoding = TextEncoding::Windows1252; // what the text is in
 };
 
 class ScriptedUi final : public Ui {
@@ -60,6 +61,10 @@ public:
     std::optional<std::string> inputLine(QWidget* owner, const std::string& title,
                                          const std::string& prompt, const std::string& initial,
                                          int limit) override;
+    std::optional<std::string> inputStoredText(QWidget* owner, const std::string& title,
+                                               const std::string& prompt,
+                                               const std::string& initial, int limit,
+                                               TextEncoding encoding) override;
     int runDialog(QDialog* dialog) override;
     void setBusyCursor(bool busy) override;
     void enableFrame(bool enable) override { frameEnabled = enable; }

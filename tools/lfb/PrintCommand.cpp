@@ -54,6 +54,8 @@ int ListQueues() {
         std::string notes = q.textOnly ? "text only" : "PDF";
         if (!q.acceptingJobs)
             notes += ", not accepting jobs";
+        if (q.stopped)
+            notes += ", stopped";
         std::printf("%s\t%s\t%s\t(%s)\n", q.name.c_str(), cups::DisplayName(q).c_str(),
                     q.deviceUri.c_str(), notes.c_str());
     }

@@ -1,12 +1,14 @@
 #include "platform/cups/CupsJob.h"
 
 #include "platform/cups/CupsConnection.h"
+#include "platform/cups/CupsQueue.h"
 
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 namespace lfb::cups {
 namespace {
@@ -41,25 +43,17 @@ JobResult Withdraw(const std::string& queue, int jobId) {
 }
 
 // Whether the queue is stopped (cupsdisable): it takes jobs but prints none of them.
-bool QueueStopped(http_t* http, const std::string& queue) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 QueueUri(queue).c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state");
-    ipp_t* response = cupsDoRequest(http, request, "/");
-    ipp_attribute_t* state =
-        response ? ippFindAttribute(response, "printer-state", IPP_TAG_ENUM) : nullptr;
-    const bool stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
-    ippDelete(response);
-    return stopped;
+bool QueueStopped(const std::string& queue) {
+    std::string reason;
+    const std::optional<Queue> found = FindQueue(queue, reason);
+    return found && found->stopped;
 }
 
 // Why a job the spooler took does not print yet, for the user; empty when it goes its way.
-std::string Waiting(http_t* http, const std::string& queue, int jobState) {
+std::string Waiting(const std::string& queue, int jobState) {
     if (jobState == IPP_JSTATE_HELD)
         return "The job is held in the queue of printer '" + queue + "' until it is released.";
-    if (jobState == IPP_JSTATE_PENDING && QueueStopped(http, queue))
+    if (jobState == IPP_JSTATE_PENDING && QueueStopped(queue))
         return "The job waits in the queue of printer '" + queue +
                "' until the printer is started.";
     return {};
@@ -90,7 +84,7 @@ JobResult Fate(http_t* http, const std::string& queue, int jobId) {
     }
     ippDelete(response);
     if (result.outcome == JobResult::Outcome::Accepted)
-        result.waiting = Waiting(http, queue, value);
+        result.waiting = Waiting(queue, value);
     return result;
 }
 

@@ -15,6 +15,7 @@ constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
 const char* const kQueueAttributes[] = {
     "printer-name",       "printer-info",      "device-uri",          "printer-uri-supported",
     "printer-is-accepting-jobs", "document-format-supported", "media-default", "media-col-default",
+    "printer-state",
 };
 
 struct IppDeleter {
@@ -66,6 +67,8 @@ Queue QueueOf(ipp_t* attributes) {
     ipp_attribute_t* accepting =
         ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     queue.acceptingJobs = !accepting || ippGetBoolean(accepting, 0);
+    ipp_attribute_t* state = ippFindAttribute(attributes, "printer-state", IPP_TAG_ENUM);
+    queue.stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
     ipp_attribute_t* formats =
         ippFindAttribute(attributes, "document-format-supported", IPP_TAG_MIMETYPE);
     queue.textOnly = formats && ippContainsString(formats, "text/plain") &&

@@ -19,6 +19,7 @@ struct Queue {
     std::string description; // as the user named the printer; may be empty
     std::string deviceUri;   // where the queue's output goes
     bool acceptingJobs = true;
+    bool stopped = false; // takes jobs but prints none until started (cupsdisable)
     // Takes plain text but no PDF (the "Generic Text-Only" driver, for one).
     bool textOnly = false;
     PaperSize paper;
