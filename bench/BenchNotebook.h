@@ -45,6 +45,30 @@ inline std::string BenchTopicText(std::size_t i, std::size_t lines = kLinesPerTo
     return text;
 }
 
+// How often the linked bench texts hold each kind of markup and the searched word.
+inline constexpr std::size_t kLinkingEvery = 10; // a reference to the first topic
+inline constexpr std::size_t kBrokenEvery = 500; // a jump to no topic
+inline constexpr std::size_t kNeedleEvery = 50;  // the word kBenchNeedle
+inline constexpr const char* kBenchNeedle = "needle";
+
+// A bench text of a notebook of `count` topics with a line of markup: a jump to the next topic,
+// and in some topics a reference to the first, a broken jump or the searched word. The last
+// topic jumps to the second, so that only the chosen ones link to the first.
+inline std::string BenchLinkedText(std::size_t i, std::size_t count) {
+    std::string text = BenchTopicText(i);
+    const std::size_t next = i + 1 < count ? i + 1 : 1;
+    std::string line = "see [~JUMP " + BenchTopicName(next) + "]";
+    if (i % kLinkingEvery == 5)
+        line += " and [~REF " + BenchTopicName(0) + "]";
+    if (i % kBrokenEvery == 7)
+        line += " [~JUMP no such topic]";
+    if (i % kNeedleEvery == 3)
+        line += std::string(" a ") + kBenchNeedle + " here";
+    line += '\n';
+    text.replace(10 * kLineLength, line.size(), line);
+    return text;
+}
+
 // The same text as a work file holds it (CR LF line ends).
 inline std::string BenchWorkFileBytes(std::size_t i) {
     std::string out;
@@ -61,9 +85,9 @@ inline void PutWord(std::string& out, std::size_t w) {
     out.push_back(static_cast<char>((w >> 8) & 0xff));
 }
 
-// Writes a version-9045 notebook of `count` topics of `lines` lines to `path`.
-inline void WriteBenchNotebook(const std::string& path, std::size_t count = kBenchTopics,
-                               std::size_t lines = kLinesPerTopic) {
+// Writes a version-9045 notebook of `count` topics to `path`, topic i holding textOf(i).
+template <class TextOf>
+inline void WriteBenchNotebookOf(const std::string& path, std::size_t count, TextOf&& textOf) {
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i)
         order[i] = i;
@@ -74,7 +98,7 @@ inline void WriteBenchNotebook(const std::string& path, std::size_t count = kBen
     std::string bytes;
     PutWord(bytes, kNotebookVersion);
     for (std::size_t i : order) {
-        const std::string name = BenchTopicName(i), text = BenchTopicText(i, lines);
+        const std::string name = BenchTopicName(i), text = textOf(i);
         PutWord(bytes, name.size());
         bytes += name;
         PutWord(bytes, i % 2);
@@ -84,6 +108,12 @@ inline void WriteBenchNotebook(const std::string& path, std::size_t count = kBen
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         bytes.clear();
     }
+}
+
+// Writes a version-9045 notebook of `count` topics of `lines` lines to `path`.
+inline void WriteBenchNotebook(const std::string& path, std::size_t count = kBenchTopics,
+                               std::size_t lines = kLinesPerTopic) {
+    WriteBenchNotebookOf(path, count, [lines](std::size_t i) { return BenchTopicText(i, lines); });
 }
 
 // A private folder for one benchmark run (under $TMPDIR), removed at the end.

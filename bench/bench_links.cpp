@@ -23,27 +23,10 @@ extern char** environ;
 namespace lfb::bench {
 namespace {
 
-constexpr const char* kNeedle = "needle";
-constexpr std::size_t kLinkingEvery = 10; // 1,000 topics link to the target
-constexpr std::size_t kNeedleEvery = 50;
-constexpr std::size_t kBrokenEvery = 500;
+constexpr const char* kNeedle = kBenchNeedle;
 
-// A bench text with a line of markup: a jump to the next topic, and in some topics a
-// reference to the target, a broken jump or the searched word.
 std::string LinkedText(std::size_t i) {
-    std::string text = BenchTopicText(i);
-    // The last topic jumps to the second, so that only the chosen ones link to the target.
-    const std::size_t next = i + 1 < kBenchTopics ? i + 1 : 1;
-    std::string line = "see [~JUMP " + BenchTopicName(next) + "]";
-    if (i % kLinkingEvery == 5)
-        line += " and [~REF " + BenchTopicName(0) + "]";
-    if (i % kBrokenEvery == 7)
-        line += " [~JUMP no such topic]";
-    if (i % kNeedleEvery == 3)
-        line += " a needle here";
-    line += '\n';
-    text.replace(10 * kLineLength, line.size(), line);
-    return text;
+    return BenchLinkedText(i, kBenchTopics);
 }
 
 // The name the target has in every other rename: as long as the first, so that every round

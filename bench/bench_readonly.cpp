@@ -1,13 +1,15 @@
-// The commands that only read a notebook (lfb list, show, check) on notebooks of 1,000, 10,000
-// and 100,000 topics of 4 KB, read in place as the tool reads them, each beside its floor:
-// list against a walk over the record headers printing the same names, show and check against
-// one sequential read of the whole file. Output goes to /dev/null.
+// The commands that only read a notebook (lfb list, show, check, links, grep) on notebooks of
+// 1,000, 10,000 and 100,000 topics of 4 KB (each with a line of links, some with a broken one
+// or the searched word), read in place as the tool reads them, each beside its floor: list
+// against a walk over the record headers printing the same names, the others against one
+// sequential read of the whole file. Output goes to /dev/null.
 #include "BenchNotebook.h"
 #include "Floor.h"
 #include "RatioReporter.h"
 
 #include "links/LinkReport.h"
-#include "links/StoredTopicTexts.h"
+#include "links/StoredTextScan.h"
+#include "links/TextSearch.h"
 #include "store/StoredNotebook.h"
 #include "store/TopicNameText.h"
 
@@ -40,7 +42,8 @@ const Sized& notebookOf(std::size_t topics) {
     auto [it, fresh] = made.try_emplace(topics);
     if (fresh) {
         it->second.notebook = folder().file("BENCH" + std::to_string(topics) + ".LFB");
-        WriteBenchNotebook(it->second.notebook, topics);
+        WriteBenchNotebookOf(it->second.notebook, topics,
+                             [topics](std::size_t i) { return BenchLinkedText(i, topics); });
         it->second.middleName = BenchTopicName(topics / 2);
     }
     return it->second;
@@ -106,15 +109,81 @@ void ShowInPlace(benchmark::State& state, std::size_t topics) {
     }
 }
 
+// Opens the notebook with `pass`, as lfb's read-only commands do, and finishes it.
+void OpenAndScan(const std::string& notebook, StoredNotebook& book, StoredTextPass& pass) {
+    if (!book.Open(notebook, nullptr, {}, &pass))
+        std::abort();
+    pass.Finish(book);
+}
+
 void CheckInPlace(benchmark::State& state, std::size_t topics) {
     const Sized& nb = notebookOf(topics);
     for (auto _ : state) {
         StoredNotebook book;
-        if (!book.Open(nb.notebook))
-            std::abort();
-        StoredTopicTexts texts(book);
-        benchmark::DoNotOptimize(FindBrokenLinks(texts));
+        BrokenLinkScan links;
+        StoredTextPass pass(links);
+        OpenAndScan(nb.notebook, book, pass);
+        links.Resolve(book);
+        benchmark::DoNotOptimize(links.Broken());
     }
+}
+
+void LinksInPlace(benchmark::State& state, std::size_t topics) {
+    const Sized& nb = notebookOf(topics);
+    const std::string target = BenchTopicName(0);
+    for (auto _ : state) {
+        StoredNotebook book;
+        LinkingScan linking(target);
+        StoredTextPass pass(linking);
+        OpenAndScan(nb.notebook, book, pass);
+        for (const LinkingTopic& topic : linking.Linking()) {
+            const std::string shown = OneLineName(topic.topic);
+            std::fwrite(shown.data(), 1, shown.size(), devNull());
+            std::fwrite("\n", 1, 1, devNull());
+        }
+        std::fflush(devNull());
+    }
+}
+
+// As lfb grep: each matching line kept as TOPIC:LINE:TEXT while the file is checked, then
+// printed.
+class GrepLines final : public TextScan {
+public:
+    explicit GrepLines(const TextFinder& finder) : finder_(finder) {}
+    bool Take(std::size_t, const std::string& name, std::string_view text) override {
+        for (const LineMatch& m : finder_.MatchingLines(text)) {
+            out += OneLineName(name) + ':' + std::to_string(m.line + 1) + ':';
+            out += m.text;
+            out += '\n';
+        }
+        return true;
+    }
+    void Restart(const StoredNotebook&) override { out.clear(); }
+    std::string out;
+
+private:
+    const TextFinder& finder_;
+};
+
+void GrepInPlace(benchmark::State& state, std::size_t topics, bool caseSensitive) {
+    const Sized& nb = notebookOf(topics);
+    const TextFinder finder(kBenchNeedle, caseSensitive);
+    for (auto _ : state) {
+        StoredNotebook book;
+        GrepLines lines(finder);
+        StoredTextPass pass(lines);
+        OpenAndScan(nb.notebook, book, pass);
+        std::fwrite(lines.out.data(), 1, lines.out.size(), devNull());
+        std::fflush(devNull());
+    }
+}
+
+void GrepCaseInPlace(benchmark::State& state, std::size_t topics) {
+    GrepInPlace(state, topics, true);
+}
+
+void GrepAnyCaseInPlace(benchmark::State& state, std::size_t topics) {
+    GrepInPlace(state, topics, false);
 }
 
 void FloorReadWhole(benchmark::State& state, std::size_t topics) {
@@ -136,11 +205,14 @@ std::vector<std::pair<std::string, std::string>> Register() {
                                        {"FloorHeaderWalk", FloorHeaderWalk},
                                        {"Show", ShowInPlace},
                                        {"Check", CheckInPlace},
+                                       {"Links", LinksInPlace},
+                                       {"Grep", GrepCaseInPlace},
+                                       {"GrepAnyCase", GrepAnyCaseInPlace},
                                        {"FloorReadWhole", FloorReadWhole}})
             benchmark::RegisterBenchmark(Named(what, n).c_str(), fn, n)->Apply(TimedOnce);
         pairs.push_back({Named("List", n), Named("FloorHeaderWalk", n)});
-        pairs.push_back({Named("Show", n), Named("FloorReadWhole", n)});
-        pairs.push_back({Named("Check", n), Named("FloorReadWhole", n)});
+        for (const char* reading : {"Show", "Check", "Links", "Grep", "GrepAnyCase"})
+            pairs.push_back({Named(reading, n), Named("FloorReadWhole", n)});
     }
     return pairs;
 }

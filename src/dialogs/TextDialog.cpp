@@ -35,9 +35,11 @@ long SizeOf(std::FILE* file) {
     return size;
 }
 
-// What the text box shows for `bytes`: line ends as lines, up to the first NUL.
+// What the text box shows for `bytes` (a compiler's messages: the file names in them are the
+// file system's UTF-8, the rest may be Windows-1252, so read as message text): line ends as
+// lines, up to the first NUL.
 QString ForDisplay(const std::string& bytes) {
-    QString text = AnsiToQString(bytes);
+    QString text = MessageToQString(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }

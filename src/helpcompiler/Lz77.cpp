@@ -8,7 +8,7 @@ namespace lfb::hc {
 using namespace winhelp;
 namespace {
 
-constexpr unsigned kHashBits = 12;
+constexpr unsigned kHashBits = 13;
 constexpr std::size_t kHashSize = std::size_t{1} << kHashBits;
 constexpr int kItemsPerGroup = kLz77ItemsPerGroup;
 constexpr std::int16_t kNone = -1;

@@ -29,6 +29,11 @@
 namespace lfb::helpview {
 namespace {
 
+// A name or text from inside a help file (Windows-1252) as message text.
+std::string HelpFileText(const std::string& text) {
+    return MessageText(text, TextEncoding::Windows1252);
+}
+
 // An error about the help belongs over the help window once it is on the screen, not over
 // the frame (the owner of the program's other boxes).
 template <class... Args>
@@ -151,7 +156,7 @@ HelpWindow::FilePtr HelpWindow::load(const std::string& path) {
     auto file = std::make_shared<help::HelpFile>();
     std::string error;
     if (!help::readHelpFile(path, *file, error)) {
-        HelpError(this, kCannotReadHelpFile, path, error);
+        HelpError(this, kCannotReadHelpFile, ShownPath(path), error);
         return nullptr;
     }
     loaded_[path] = Loaded{file, modified, size};
@@ -362,7 +367,7 @@ void HelpWindow::activateHotspot(const help::Topic& topic, int index, bool fromP
     if (!h.externalFile.empty() && !isCurrentFile(h.externalFile)) {
         path = resolveSibling(h.externalFile);
         if (path.empty()) {
-            HelpError(this, kCannotFindHelpFile, h.externalFile);
+            HelpError(this, kCannotFindHelpFile, HelpFileText(h.externalFile));
             return;
         }
         file = load(path);
@@ -466,7 +471,7 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
             return true;
         const std::string path = resolveSibling(file);
         if (path.empty()) {
-            HelpError(this, kCannotFindHelpFile, file);
+            HelpError(this, kCannotFindHelpFile, HelpFileText(file));
             return false;
         }
         FilePtr f = load(path);
@@ -515,9 +520,8 @@ void HelpWindow::runCall(const std::string& name, const std::vector<std::string>
         const std::string title = file_ ? file_->title : std::string();
         const std::string text =
             file_ && !file_->copyright.empty() ? title + "\n\n" + file_->copyright : title;
-        // A help file's texts are Windows-1252.
-        ui().messageBox(this, "About " + MessageText(title, TextEncoding::Windows1252),
-                        MessageText(text, TextEncoding::Windows1252), box::Information);
+        ui().messageBox(this, "About " + HelpFileText(title), HelpFileText(text),
+                        box::Information);
     } else if (is(name, "BrowseButtons")) {
         addButton(kPreviousButton, tr("&<<"), "Prev()");
         addButton(kNextButton, tr("&>>"), "Next()");

@@ -1,5 +1,7 @@
 #include "links/LinkScan.h"
 
+#include "links/CountByte.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,16 +9,20 @@ namespace lfb {
 namespace detail {
 
 NameEnd MarkupNameEnd(std::string_view text, std::size_t nameBegin) {
-    const std::size_t stop = std::min(text.size(), nameBegin + kMarkupNameLimit);
-    for (std::size_t i = nameBegin; i < stop; ++i) {
-        const char c = text[i];
-        if (c == kMarkupClose)
-            return {NameEnd::Close, i};
-        if (c == '\n' || c == '\r')
-            return {NameEnd::LineEnd, i};
-    }
-    return stop - nameBegin == kMarkupNameLimit ? NameEnd{NameEnd::RunOn, stop}
-                                                : NameEnd{NameEnd::LineEnd, stop};
+    // A name is short and its line ends far away: the "]" is looked for first, then a line
+    // end before it.
+    const std::size_t window = std::min(text.size() - nameBegin, kMarkupNameLimit);
+    const char* begin = text.data() + nameBegin;
+    const auto* close = static_cast<const char*>(std::memchr(begin, kMarkupClose, window));
+    const std::size_t span = close ? static_cast<std::size_t>(close - begin) : window;
+    const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', span));
+    const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', lf ? static_cast<std::size_t>(lf - begin) : span));
+    if (cr || lf)
+        return {NameEnd::LineEnd, static_cast<std::size_t>((cr ? cr : lf) - text.data())};
+    if (close)
+        return {NameEnd::Close, nameBegin + span};
+    return window == kMarkupNameLimit ? NameEnd{NameEnd::RunOn, nameBegin + window}
+                                      : NameEnd{NameEnd::LineEnd, nameBegin + window};
 }
 
 bool LineBlock::Blocks(std::string_view text, std::size_t at) {
@@ -31,11 +37,13 @@ bool LineBlock::Blocks(std::string_view text, std::size_t at) {
 }
 
 void LineCounter::advanceTo(std::string_view text, std::size_t at) {
-    const char* base = text.data();
-    for (const char* p = base + counted;
-         (p = static_cast<const char*>(std::memchr(p, '\n', at - (p - base)))) != nullptr; ++p) {
-        ++line;
-        lineBegin = static_cast<std::size_t>(p - base) + 1;
+    const char* from = text.data() + counted;
+    const std::size_t span = at - counted;
+    if (const void* last = ::memrchr(from, '\n', span)) {
+        line += CountByte(std::string_view(from, static_cast<std::size_t>(
+                                                   static_cast<const char*>(last) + 1 - from)),
+                          '\n');
+        lineBegin = static_cast<std::size_t>(static_cast<const char*>(last) - text.data()) + 1;
     }
     counted = at;
 }

@@ -32,9 +32,8 @@ public:
     std::size_t FindFrom(std::string_view text, std::size_t from) const;
 
 private:
-    std::string pattern_;
+    std::string pattern_; // in capitals without Case Sensitive
     bool caseSensitive_;
-    mutable std::string folded_; // the text in capitals, reused from text to text
 };
 
 // One line of one topic holding the pattern.

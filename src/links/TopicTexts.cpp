@@ -9,6 +9,14 @@
 
 namespace lfb {
 
+void ScanTopicTexts(TopicTextSource& texts, TextScan& scan) {
+    std::string text;
+    const std::vector<std::string> names = texts.Names();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (texts.Read(names[i], text))
+            scan.Take(i, names[i], text);
+}
+
 bool TopicTexts::Read(const std::string& name, std::string& text) {
     return read(name, text, nullptr, false);
 }
@@ -24,14 +32,14 @@ bool TopicTexts::ReadExact(const std::string& name, std::string& bytes, Text* wh
 bool TopicTexts::read(const std::string& name, std::string& text, Text* where, bool wholeFile) {
     const TStringDict::Entry* entry = book_.topics.Find(name);
     if (entry && entry->spec.storedText) {
-        // Still only in the notebook file, so no editor has it: the bytes its work file would hold.
-        std::string record;
-        if (!book_.topics.ReadStoredRecord(*entry, record))
+        // Still only in the notebook file, so no editor has it: the record's text as the scans
+        // read it, or for a rewrite the bytes its work file would hold.
+        if (!book_.topics.ReadStoredRecord(*entry, record_))
             return false;
-        text = WorkFileBytes(record);
-        if (!wholeFile)
-            if (const void* z = std::memchr(text.data(), kCtrlZ, text.size()))
-                text.resize(static_cast<std::size_t>(static_cast<const char*>(z) - text.data()));
+        if (wholeFile)
+            text = WorkFileBytes(record_);
+        else
+            text.assign(ScannedText(record_));
         if (where)
             *where = Text{std::string(), Source::WorkFile};
         return true;

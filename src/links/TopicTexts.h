@@ -1,13 +1,16 @@
 #pragma once
 // The texts of a notebook's topics as they are now: the text an open editor holds, saved or
 // not, and otherwise the bytes of the topic's work file up to a Ctrl-Z (where a text file
-// ends), or those its work file would hold while its text is still only in the notebook file
-// (Text::workPath empty; a rewrite gives it a work file). Lines end in LF or CR LF; the scans treat a CR as part of the line end.
+// ends), or, while its text is still only in the notebook file, the record's text as the
+// scans read it (ScannedText; Text::workPath empty; a rewrite gives it a work file). Lines
+// end in LF or CR LF; the scans treat a CR as part of the line end.
+#include "links/TextScan.h"
 #include "store/Notebook.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lfb {
@@ -19,11 +22,14 @@ public:
     virtual ~TopicTextSource() = default;
     // The topics in name order (as the notebook stores them).
     virtual std::vector<std::string> Names() = 0;
-    virtual bool Exists(const std::string& name) = 0;
-    // Reads the text of `name` as a work file holds it, up to a Ctrl-Z, into `text` (its
-    // buffer is reused). False when there is no such topic any more or it cannot be read.
+    virtual bool Exists(std::string_view name) = 0;
+    // Reads the text of `name` as the scans read it into `text` (its buffer is reused). False
+    // when there is no such topic any more or it cannot be read.
     virtual bool Read(const std::string& name, std::string& text) = 0;
 };
+
+// Gives `scan` the text of every topic of `texts`, in name order, as each is now.
+void ScanTopicTexts(TopicTextSource& texts, TextScan& scan);
 
 class TopicTexts : public TopicTextSource {
 public:
@@ -41,7 +47,7 @@ public:
     };
 
     std::vector<std::string> Names() override { return book_.topics.SortedNames(); }
-    bool Exists(const std::string& name) override { return book_.topics.Contains(name); }
+    bool Exists(std::string_view name) override { return book_.topics.Find(name) != nullptr; }
     bool Read(const std::string& name, std::string& text) override;
     // As Read, and where the text came from.
     bool Read(const std::string& name, std::string& text, Text* where);
@@ -56,6 +62,7 @@ private:
 
     Notebook& book_;
     OpenText openText_;
+    std::string record_;
 };
 
 } // namespace lfb

@@ -106,7 +106,7 @@ bool TOrganizer::SaveAs() {
         return SaveUnderName();
     if (FileExists(*chosen) &&
         AskYesNoCancel(LoadMessage(message::SaveTitle), LoadMessage(message::OverwriteNotebook),
-                       *chosen) != Answer::Yes)
+                       ShownPath(*chosen)) != Answer::Yes)
         return false;
 
     // The new name is locked before it is written, and the old one let go after.

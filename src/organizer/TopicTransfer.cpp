@@ -167,7 +167,7 @@ void TOrganizer::DropTopics(TTopicListBox& source) {
                 break; // out of memory (reported): on with the next topic
             busy.pause();
             const Answer answer = AskYesNoCancel(kBoxTitle, LoadMessage(message::ReplaceDropped),
-                                                 notebookName_, ShownName(name));
+                                                 ShownPath(notebookName_), ShownName(name));
             if (answer == Answer::Yes && ReplaceForDrop(name)) {
                 replaced = true;
                 busy.resume();

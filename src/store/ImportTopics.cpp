@@ -343,7 +343,7 @@ Importer::Outcome Importer::copyText(const std::string& name) {
         const int error = errno;
         busy_->pause();
         ShowSystemError(error, LoadMessage(msg::WriteError), LoadMessage(msg::KindTemporary),
-                        into_.Where());
+                        ShownPath(into_.Where()));
         return dropTopic();
     }
     into_.Added();

@@ -94,6 +94,22 @@ TEST_F(TextDialogTest, ShowsFileOfLargestSizeWhole) {
     EXPECT_THAT(ui.boxes, IsEmpty());
 }
 
+// A compiler's log names files in the file system's UTF-8 and may hold Windows-1252 text;
+// the caption names the log's path. Every character shows.
+TEST_F(TextDialogTest, ShowsUtf8NamesAndWindows1252TextOfALog) {
+    const std::string log = "Error 1230: File '/tmp/\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x97\xA5.RTF' not "
+                            "found.\r\nWarning: topic 'Caf\xE9' \x80\r\n";
+    TTextDialog dialog(nullptr, "Help Compilation Results : \xE6\x97\xA5\xE6\x9C\xAC.LOG",
+                       writeFile(log));
+    ASSERT_EQ(dialog.status(), 0);
+    run(dialog);
+    EXPECT_EQ(dialog.textBox()->toPlainText(),
+              QString::fromUtf8("Error 1230: File '/tmp/\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x97\xA5.RTF' not "
+                                "found.\nWarning: topic 'Caf\xC3\xA9' \xE2\x82\xAC\n"));
+    EXPECT_EQ(dialog.windowTitle(),
+              QString::fromUtf8("Help Compilation Results : \xE6\x97\xA5\xE6\x9C\xAC.LOG"));
+}
+
 TEST_F(TextDialogTest, RefusedSizesGiveMessage6AndCloseWithCancel) {
     for (const std::size_t size : {std::size_t{0}, TTextDialog::kLargestFile + 1}) {
         ui.boxes.clear();
@@ -120,6 +136,13 @@ TEST_F(TextDialogTest, CaptionCutTo59) {
     TTextDialog dialog(nullptr, caption, writeFile("text"));
     run(dialog);
     EXPECT_EQ(dialog.windowTitle().toStdString(), std::string(59, 'C'));
+    // 59 characters, not bytes: a path's letters are never cut in half.
+    std::string cjk;
+    for (int i = 0; i < 70; ++i)
+        cjk += "\xE6\x97\xA5";
+    TTextDialog wide(nullptr, cjk, writeFile("text"));
+    run(wide);
+    EXPECT_EQ(wide.windowTitle(), QString(59, QChar(0x65E5)));
 }
 
 TEST_F(TextDialogTest, TextBoxAcceptsNoTyping) {

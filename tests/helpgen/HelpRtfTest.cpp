@@ -461,6 +461,10 @@ TEST(HelpProgressDialog, ShowsItsTwoLines) {
     EXPECT_EQ(progress.StepLine()->text(), QStringLiteral("Writing Topics"));
     EXPECT_EQ(progress.DetailLine()->text(), QStringLiteral("Alpha"));
     EXPECT_EQ(progress.DetailLine()->alignment(), Qt::AlignCenter);
+    // The lines are message text (UTF-8).
+    progress.SetDetail("/tmp/\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x97\xA5.RTF");
+    EXPECT_EQ(progress.DetailLine()->toolTip(),
+              QString::fromUtf8("/tmp/\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x97\xA5.RTF"));
 }
 
 } // namespace

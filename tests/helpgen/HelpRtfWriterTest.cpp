@@ -331,6 +331,29 @@ TEST(HelpGeneration, WritesTheFilesInOrderAndTellsEachStep) {
     EXPECT_THAT(ui.boxes, IsEmpty());
 }
 
+// The progress lines are message text: the paths and topic names with every character, a
+// Windows-1252 notebook's names converted.
+TEST(HelpGeneration, TellsPathsAndNamesWithEveryCharacter) {
+    const std::string utf8Name = "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x97\xA5 \xF0\x9F\x98\x80";
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
+        ScriptedUi ui;
+        HelpBook book;
+        const bool utf8 = encoding == TextEncoding::Utf8;
+        book.Add(utf8 ? utf8Name : "Caf\xE9", "text\n");
+        const HelpPaths paths = DeriveHelpPaths(book.Notebook(utf8Name + ".LFB"));
+        HelpSettings settings;
+        settings.title = "T";
+        RecordingProgress progress;
+        EXPECT_TRUE(WriteHelpSources(book.topics, paths, settings, progress, {}, encoding));
+        EXPECT_THAT(progress.lines,
+                    ElementsAre("step Writing Contents", "detail " + paths.rtf,
+                                "step Writing Topics",
+                                "detail " + (utf8 ? utf8Name : std::string("Caf\xC3\xA9")),
+                                "step Compiling the project", "detail " + paths.project));
+        EXPECT_NE(paths.rtf.find(utf8Name), std::string::npos);
+    }
+}
+
 TEST(HelpGeneration, NoWindowForTheProgressIsOutOfMemory) {
     ScriptedUi ui;
     HelpBook book;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -145,6 +146,128 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"a byte above 127 of another case", "[~REF caf\xe9]", "caf\xc9",
                                false}),
     test::NamedBy(&NameCase::what));
+
+// The rules of the scan, character by character, as plainly as they can be written: the fast
+// scan must find exactly these markups, at these places.
+std::vector<TopicLink> ReferenceLinks(std::string_view text) {
+    std::vector<TopicLink> links;
+    std::size_t line = 0, lineBegin = 0;
+    std::size_t blockedFrom = std::string_view::npos; // a name ran on: openings from here on
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            if (blockedFrom != std::string_view::npos && i >= blockedFrom)
+                blockedFrom = std::string_view::npos;
+            if (c == '\n') {
+                ++line;
+                lineBegin = i + 1;
+            }
+            continue;
+        }
+        std::size_t opening = 0;
+        MarkupKind kind = J;
+        for (const auto& [keyword, k] : {std::pair{kJumpOpening, J}, std::pair{kReferenceOpening, R}}) {
+            bool same = text.size() - i >= keyword.size();
+            for (std::size_t j = 0; same && j < keyword.size(); ++j) {
+                char t = text[i + j];
+                if (t >= 'a' && t <= 'z')
+                    t = static_cast<char>(t - 'a' + 'A');
+                same = t == keyword[j];
+            }
+            if (same) {
+                opening = keyword.size();
+                kind = k;
+            }
+        }
+        if (opening == 0)
+            continue;
+        if (blockedFrom != std::string_view::npos) {
+            if (i >= blockedFrom)
+                continue;
+            blockedFrom = std::string_view::npos; // an opening inside the long name
+        }
+        const std::size_t nameBegin = i + opening;
+        std::size_t j = nameBegin;
+        while (j < text.size() && j - nameBegin < kMarkupNameLimit && text[j] != ']' &&
+               text[j] != '\n' && text[j] != '\r')
+            ++j;
+        if (j - nameBegin == kMarkupNameLimit)
+            blockedFrom = j;
+        else if (j < text.size() && text[j] == ']')
+            links.push_back({kind, i, nameBegin, j, line, i - lineBegin});
+    }
+    return links;
+}
+
+std::string Describe(const std::vector<TopicLink>& links) {
+    std::string out;
+    for (const TopicLink& l : links)
+        out += (l.kind == J ? "J " : "R ") + std::to_string(l.begin) + " " +
+               std::to_string(l.nameBegin) + " " + std::to_string(l.nameEnd) + " " +
+               std::to_string(l.line) + ":" + std::to_string(l.column) + "\n";
+    return out;
+}
+
+struct TrickyText {
+    const char* what;
+    std::string text;
+};
+
+class LinkScanAgainstReference : public ::testing::TestWithParam<TrickyText> {};
+
+TEST_P(LinkScanAgainstReference, FindsWhatThePlainScanFinds) {
+    const std::string& text = GetParam().text;
+    // The text at the very end of its buffer too, so that a scan reading past it would show.
+    const std::string_view alone(text);
+    EXPECT_EQ(Describe(FindLinks(alone)), Describe(ReferenceLinks(alone)));
+    const std::string padded = text + "]]]";
+    const std::string_view cut = std::string_view(padded).substr(0, text.size());
+    EXPECT_EQ(Describe(FindLinks(cut)), Describe(ReferenceLinks(cut)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkScanAgainstReference,
+    ::testing::Values(
+        TrickyText{"empty", ""},
+        TrickyText{"an opening at the end", "text [~JUMP "},
+        TrickyText{"an opening cut short", "text [~JUM"},
+        TrickyText{"a bracket at the end", "text ["},
+        TrickyText{"a name at the end, unclosed", "[~REF name"},
+        TrickyText{"closed at the last byte", "[~REF name]"},
+        TrickyText{"an empty name", "[~JUMP ][~REF ]"},
+        TrickyText{"markup at a line end", "a [~JUMP x]\nb [~REF y]\r\n[~JUMP z]\r"},
+        TrickyText{"a CR in a name", "[~JUMP na\rme] [~JUMP ok]"},
+        TrickyText{"a CR before the close", "[~JUMP name\r]"},
+        TrickyText{"a lone CR ends no line", "one\rtwo [~REF a]\rthree [~REF b]"},
+        TrickyText{"nested brackets", "[[~JUMP a[b]c]] [~REF [~JUMP in]] [~REF ]]"},
+        TrickyText{"an opening in an opening", "[~JUMP [~REF [~JUMP x]"},
+        TrickyText{"a name of 255 at the end", "[~JUMP " + kName255 + "]"},
+        TrickyText{"a name of 256 at the end", "[~JUMP " + kName256},
+        TrickyText{"a name of 255 cut by the end", "[~JUMP " + kName255},
+        TrickyText{"after a run-on, a CR lifts the block",
+                   "[~JUMP " + kName256 + "\r[~JUMP a]"},
+        TrickyText{"after a run-on, on the same line", "[~REF " + kName256 + "x[~JUMP a]"},
+        TrickyText{"a run-on name holding an opening",
+                   "[~JUMP " + std::string(100, 'n') + "[~REF " + kName256 + " [~JUMP b]"},
+        TrickyText{"a run-on ended by the close at 256", "[~JUMP " + kName256 + "] [~JUMP c]"},
+        TrickyText{"UTF-8 and Windows-1252 bytes", "[~JUMP caf\xc3\xa9] [~REF \xe9t\xe9]"},
+        TrickyText{"a Ctrl-Z is a name byte", "[~JUMP a\x1a b]"}),
+    test::NamedBy(&TrickyText::what));
+
+// Random texts made of the pieces markup is made of, a bounded round.
+TEST(LinkScanAgainstReference, RandomTexts) {
+    const std::string pieces[] = {"[~JUMP ", "[~jump ", "[~Ref ", "[~REF", "[", "[~", "]", "\n",
+                                  "\r",      "\r\n",    "~",      " ",     "a", "Zz", "\x1a",
+                                  std::string(60, 'n'), std::string(250, 'n'), "[~JUM", "P "};
+    std::mt19937 random(15);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1), length(0, 40);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        for (std::size_t n = length(random); n > 0; --n)
+            text += pieces[piece(random)];
+        ASSERT_EQ(Describe(FindLinks(text)), Describe(ReferenceLinks(text))) << text;
+    }
+}
 
 } // namespace
 } // namespace lfb

@@ -2,8 +2,14 @@
 #include "links/TextSearch.h"
 #include "CaseName.h"
 #include "LinksFixture.h"
+#include "links/CountByte.h"
+#include "links/FindBytes.h"
+#include "store/JString.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 namespace lfb {
 namespace {
@@ -47,6 +53,66 @@ TEST(TextFinder, GivesTheLineWithoutItsLineEnd) {
     const auto found = finder.MatchingLines("one\nline TWO here\nthree");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].text, "line TWO here");
+}
+
+// The plain search the fast one must agree with: every place, byte by byte.
+std::size_t ReferenceFind(std::string_view text, std::size_t from, std::string_view pattern,
+                          bool foldLetters) {
+    for (std::size_t at = from; pattern.size() <= text.size() && at <= text.size() - pattern.size();
+         ++at) {
+        bool same = true;
+        for (std::size_t i = 0; same && i < pattern.size(); ++i)
+            same = (foldLetters ? FoldCase(text[at + i]) : text[at + i]) == pattern[i];
+        if (same)
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// Texts and patterns around the sixteen-byte steps: matches at the very start and end, one
+// byte short of the end, across a step, first and last bytes matching without the middle.
+TEST(FindBytes, AgreesWithThePlainSearch) {
+    std::mt19937 random(15);
+    const std::string alphabet = "abAB \n\r\xe9\xc9\x80[]~";
+    std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(std::uniform_int_distribution<std::size_t>(0, 70)(random), ' ');
+        for (char& c : text)
+            c = alphabet[letter(random)];
+        std::string pattern(std::uniform_int_distribution<std::size_t>(1, 5)(random), ' ');
+        for (char& c : pattern)
+            c = alphabet[letter(random) % 4]; // a, b, A, B: often found
+        if (round % 3 == 0 && text.size() >= pattern.size())
+            text.replace(text.size() - pattern.size(), pattern.size(), pattern);
+        const bool fold = round % 2 == 0;
+        std::string sought = pattern;
+        if (fold)
+            for (char& c : sought)
+                c = FoldCase(c);
+        // The text at the very end of its buffer, so that a read past it would show.
+        const std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+        std::memcpy(exact.get(), text.data(), text.size());
+        const std::string_view view(exact.get(), text.size());
+        for (std::size_t from : {std::size_t{0}, std::size_t{1}, text.size() / 2, text.size(),
+                                 text.size() + 1})
+            ASSERT_EQ(FindBytes(view, from, sought, fold), ReferenceFind(view, from, sought, fold))
+                << "text '" << text << "' pattern '" << sought << "' from " << from;
+    }
+}
+
+TEST(CountByte, CountsAsStdCountDoes) {
+    std::mt19937 random(15);
+    for (int round = 0; round < 500; ++round) {
+        // Some longer than the 4,080 bytes after which the step's counts are added up.
+        const std::size_t longest = round % 10 == 0 ? 9000 : 100;
+        std::string text(std::uniform_int_distribution<std::size_t>(0, longest)(random), ' ');
+        for (char& c : text)
+            c = "\n\x0a\x8a\xff\x00\x0b"[std::uniform_int_distribution<int>(0, 5)(random)];
+        ASSERT_EQ(CountByte(text, '\n'),
+                  static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+        ASSERT_EQ(CountByte(text, '\xff'),
+                  static_cast<std::size_t>(std::count(text.begin(), text.end(), '\xff')));
+    }
 }
 
 using TopicSearchTest = test::LinksFixture;

@@ -249,10 +249,19 @@ TEST_F(LfbEncoding, AnIso8859LocaleConvertsThroughIconv) {
     EXPECT_EQ(utf8({"show", book, "Łódź"}).out, "Łódź\n");
     EXPECT_EQ(latin2({"show", book, "\xA3\xF3" "d\xBC"}).out, "\xA3\xF3" "d\xBC\n");
     EXPECT_EQ(latin2({"show", book, "Euro"}).out, "<U+20AC> and <U+20AC> again\n");
+
+    // Messages reach standard error in Latin-2: a topic name and a path, what Latin-2 lacks
+    // by its code.
+    const Result exists = latin2({"add", book, "\xA3\xF3" "d\xBC"}, "again\n");
+    EXPECT_NE(exists.err.find("'\xA3\xF3" "d\xBC'"), std::string::npos) << exists.err;
+    const std::string other = tmp.file("Łódź 日本.LFB");
+    Put(other, "not a notebook");
+    const Result listed = latin2({"list", other});
+    EXPECT_NE(listed.err.find("\xA3\xF3" "d\xBC <U+65E5><U+672C>.LFB' is not recognized"),
+              std::string::npos)
+        << listed.err;
 }
 
-// A path is the file system's UTF-8: a message names it as the terminal shows it, not with
-// each of its bytes taken for a Windows-1252 character.
 // A file name reaches standard error with every character, under a UTF-8 locale and under C
 // (whose terminal takes the bytes: messages are UTF-8 there too); bytes that are not UTF-8
 // show as U+FFFD.

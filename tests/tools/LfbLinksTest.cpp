@@ -80,6 +80,27 @@ TEST_F(LfbLinks, CheckPrintsBrokenLinksAndExitsOneWhenThereAreAny) {
     EXPECT_EQ(r.out, "");
 }
 
+// The texts are looked at while the file is still being checked: a file found damaged after
+// topics that match prints only the failure, as when it was checked first.
+TEST_F(LfbLinks, ADamagedNotebookPrintsNothingButItsFailure) {
+    test::WriteBytes(nb, NotebookBytes(kNotebookVersion)
+                             .topic("A", 0, 1, "budget [~JUMP gone]\n")
+                             .topic("B", 0, 1, "budget [~JUMP A]\n")
+                             .name("C")
+                             .word(0)
+                             .word(1)
+                             .word(40)
+                             .raw("cut short")
+                             .str());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"grep", nb, "budget"}, {"check", nb}, {"links", nb, "A"}}) {
+        const Outcome r = lfb(args);
+        EXPECT_NE(r.status, 0) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_NE(r.err.find("corrupted"), std::string::npos) << args[0] << ": " << r.err;
+    }
+}
+
 // The commands that only read a notebook read its file in place: they need no temporary folder
 // and print what they print with one.
 TEST_F(LfbLinks, ReadingCommandsMakeNoWorkFiles) {

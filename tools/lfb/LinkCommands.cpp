@@ -5,7 +5,7 @@
 
 #include "links/LinkRename.h"
 #include "links/LinkReport.h"
-#include "links/StoredTopicTexts.h"
+#include "links/StoredTextScan.h"
 #include "links/TextSearch.h"
 #include "messages/Messages.h"
 #include "store/TopicNameText.h"
@@ -40,29 +40,67 @@ std::string PlaceLine(const std::string& topic, std::size_t line, std::string_vi
     return out;
 }
 
+// What grep prints: while the notebook is still being checked (the file is read once, its
+// texts seen as the check passes them) the lines are kept, so that a damaged file prints
+// nothing but its message; past kKeptOutput they are printed after the check instead, from a
+// second reading of the texts.
+class GrepLines final : public TextScan {
+public:
+    GrepLines(const TextFinder& finder, const TerminalText& terminal)
+        : finder_(finder), terminal_(terminal) {}
+
+    bool Take(std::size_t, const std::string& name, std::string_view text) override {
+        for (const LineMatch& m : finder_.MatchingLines(text)) {
+            any_ = true;
+            out_ += terminal_.toTerminal(PlaceLine(name, m.line, m.text));
+        }
+        if (!printing_)
+            return out_.size() <= kKeptOutput;
+        flush();
+        return true;
+    }
+    void Restart(const StoredNotebook&) override {
+        out_.clear();
+        any_ = false;
+        printing_ = true;
+    }
+
+    // After the check: prints what is kept. False when the output could not be written.
+    bool Finish() {
+        flush();
+        return !failed_ && Finished();
+    }
+    bool Any() const { return any_; }
+
+private:
+    static constexpr std::size_t kKeptOutput = 16 * 1024 * 1024;
+
+    void flush() {
+        failed_ = failed_ || !Print(out_);
+        out_.clear();
+    }
+
+    const TextFinder& finder_;
+    const TerminalText& terminal_;
+    std::string out_;
+    bool any_ = false, printing_ = false, failed_ = false;
+};
+
 int RunGrep(const CommandLine& line) {
     const TerminalText terminal = TerminalText::For(line, line.args[0]);
     const std::optional<std::string> wanted = terminal.toNotebook(line.args[1], "text sought");
     if (!wanted)
         return kExitTrouble;
+    const TextFinder finder(*wanted, !line.flag(kIgnoreCase));
+    GrepLines lines(finder, terminal);
+    StoredTextPass pass(lines);
     StoredNotebook book;
-    if (!OpenToRead(book, line.args[0]))
+    if (!OpenToRead(book, line.args[0], {}, &pass))
         return kExitTrouble;
-    StoredTopicTexts texts(book);
-    TopicSearch search(texts, *wanted, !line.flag(kIgnoreCase));
-    std::vector<TopicMatch> found;
-    bool any = false;
-    for (bool more = true; more;) {
-        more = search.Step(64, found);
-        for (const TopicMatch& m : found)
-            if (!Print(terminal.toTerminal(PlaceLine(m.topic, m.line, m.lineText))))
-                return kExitTrouble;
-        any = any || !found.empty();
-        found.clear();
-    }
-    if (!Finished())
+    pass.Finish(book);
+    if (!lines.Finish())
         return kExitTrouble;
-    return any ? kExitSuccess : kExitFailure;
+    return lines.Any() ? kExitSuccess : kExitFailure;
 }
 
 int RunLinks(const CommandLine& line) {
@@ -70,29 +108,33 @@ int RunLinks(const CommandLine& line) {
     const std::optional<std::string> target = terminal.toNotebook(line.args[1], "topic name");
     if (!target)
         return kExitFailure;
+    LinkingScan linking(*target);
+    StoredTextPass pass(linking);
     StoredNotebook book;
-    if (!OpenToRead(book, line.args[0]))
+    if (!OpenToRead(book, line.args[0], {}, &pass))
         return kExitFailure;
-    StoredTopicTexts texts(book);
-    for (const LinkingTopic& linking : TopicsLinkingTo(texts, *target))
-        if (!Print(terminal.toTerminal(OneLineName(linking.topic) + "\n")))
+    pass.Finish(book);
+    for (const LinkingTopic& topic : linking.Linking())
+        if (!Print(terminal.toTerminal(OneLineName(topic.topic) + "\n")))
             return kExitFailure;
     return Finished() ? kExitSuccess : kExitFailure;
 }
 
 int RunCheck(const CommandLine& line) {
     const TerminalText terminal = TerminalText::For(line, line.args[0]);
+    BrokenLinkScan links;
+    StoredTextPass pass(links);
     StoredNotebook book;
-    if (!OpenToRead(book, line.args[0]))
+    if (!OpenToRead(book, line.args[0], {}, &pass))
         return kExitTrouble;
-    StoredTopicTexts texts(book);
-    const std::vector<BrokenLink> broken = FindBrokenLinks(texts);
-    for (const BrokenLink& b : broken)
+    pass.Finish(book);
+    links.Resolve(book);
+    for (const BrokenLink& b : links.Broken())
         if (!Print(terminal.toTerminal(PlaceLine(b.topic, b.place.line, b.markup))))
             return kExitTrouble;
     if (!Finished())
         return kExitTrouble;
-    return broken.empty() ? kExitSuccess : kExitFailure;
+    return links.Broken().empty() ? kExitSuccess : kExitFailure;
 }
 
 int RunRename(const CommandLine& line) {
