@@ -243,7 +243,8 @@ void FloorReadAndWriteMerged(benchmark::State& state, std::size_t topics) {
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         bool ok = out >= 0;
         for (std::uintmax_t left = size; ok && left > 0;) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, buf.size()));
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uintmax_t>(left, buf.size()));
             ok = ::write(out, buf.data(), n) == static_cast<ssize_t>(n);
             left -= n;
         }
