@@ -35,6 +35,11 @@ struct TopicRecordBatch {
     std::vector<WaitingField> browseBack, browseForward; // one each a topic
     std::size_t topics = 0; // topics that begin in this batch
     bool last = false;      // the closing record is in it: the stream ends here
+    // The compressor's chains made ahead (see Lz77ChainBuilder), when `chained`: for the
+    // places from three before `start` (the stream's first) to three before the end (the end
+    // in the last batch); set by the chain maker, which sizes them.
+    bool chained = false;
+    std::vector<std::uint32_t> prev4, prev3;
 
     void clear(std::uint64_t at) {
         start = at;
@@ -46,6 +51,7 @@ struct TopicRecordBatch {
         browseForward.clear();
         topics = 0;
         last = false;
+        chained = false; // prev4 and prev3 keep their memory for the next chains
     }
 };
 
