@@ -133,7 +133,11 @@ bool StoredLinkRename::operator()(const std::string& topic, std::string_view rec
     for (const NameSpan& span : names)
         after = after - span.length + newName_.size();
     if (GrowsTooLong(before, after)) {
-        tooLong_.push_back(topic);
+        tooLong_.insert(std::upper_bound(tooLong_.begin(), tooLong_.end(), topic,
+                                         [](const std::string& a, const std::string& b) {
+                                             return NameLess(a, b);
+                                         }),
+                        topic);
         return false;
     }
     text = StoredTextOf(WithNamesReplaced(record, names, newName_), encoding_);

@@ -78,7 +78,8 @@ public:
 
     // The topics whose text names the old name in a markup.
     std::size_t Count() const { return count_; }
-    // Left as they were: their text would grow past what an editor holds.
+    // Left as they were: their text would grow past what an editor holds. In name order (the
+    // new file's), whatever order the texts were looked at in.
     const std::vector<std::string>& TooLong() const { return tooLong_; }
 
 private:

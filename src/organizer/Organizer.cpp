@@ -32,7 +32,7 @@ constexpr int kRecordCheckMs = 1000;
 TOrganizer::TOrganizer(const std::string& name, const std::string& workDir, TOrganizerFrame* frame,
                        const std::string& title, TopicEditorFactory editors)
     : RVMDIChild(frame, title), editorFactory_(std::move(editors)), notebookName_(name),
-      untitled_(name == kUntitledName) {
+      untitled_(name == kUntitledName), registered_(!untitled_) {
     kind_ = KindOrganizer;
     LoadKindMenu();
     if (!untitled_ && title == name)
@@ -315,8 +315,9 @@ bool TOrganizer::CloseTopicEditors() {
 }
 
 void TOrganizer::RegisterNotebook() {
-    registered_ = false;
-    registered_ = !(Frame() && Frame()->OpenNotebookRegistry().Lookup(notebookName_));
+    const MdiChildInterface* first =
+        Frame() ? Frame()->OpenNotebookRegistry().Lookup(notebookName_) : nullptr;
+    registered_ = !first || first == this;
 }
 
 MdiChildInterface* TOrganizer::TopicEditorAt(const std::string& workPath) const {

@@ -59,7 +59,9 @@ public:
     // --- For the frame ---------------------------------------------------------------------
     bool CanClose() override;
     bool HandleCommand(CommandId id) override;
-    // The notebook file, once it is read and no other Organizer of the frame had it open.
+    // The notebook file, from the moment the window is made (so that a second request for the
+    // file while it is still being read finds this window) unless another Organizer of the
+    // frame had it open first.
     std::string RegistryName() const override { return registered_ ? notebookName_ : ""; }
     // Reads the notebook and fills the list, once; run by the first paint. A notebook that
     // cannot be read closes its window.
@@ -167,8 +169,8 @@ private:
     MdiChildInterface* AddNewTopic(const std::string& name);
     // The open editor of the work file, found among the frame's children.
     MdiChildInterface* TopicEditorAt(const std::string& workPath) const;
-    // Takes the notebook's name in the frame's OpenNotebookRegistry unless another
-    // Organizer has it.
+    // Keeps the notebook's name in the frame's OpenNotebookRegistry unless another Organizer
+    // had it first.
     void RegisterNotebook();
     MdiChildInterface* OpenEditor(const std::string& topic, const std::string& workPath,
                                   bool wordWrap, bool autoIndent);

@@ -1,5 +1,6 @@
 #include "shell/MdiFrame.h"
 
+#include "fileio/PosixFile.h"
 #include "platform/qt/AnsiText.h"
 #include "platform/qt/DialogLook.h"
 #include "resources/Images.h"
@@ -233,9 +234,20 @@ MdiChildInterface* RVMDIFrame::ChildOfWidget(const QWidget* widget) const {
     return nullptr;
 }
 
+bool SameNotebookFile(const std::string& a, const std::string& b) {
+    const std::optional<FileIdentity> first = IdentityOf(a);
+    const std::optional<FileIdentity> second = first ? IdentityOf(b) : std::nullopt;
+    if (first && second)
+        return first->device == second->device && first->inode == second->inode;
+    return EqualNames(a, b);
+}
+
 MdiChildInterface* TWindowRegistry::Lookup(const std::string& name) const {
+    const SameName same = same_ ? same_ : [](const std::string& a, const std::string& b) {
+        return EqualNames(a, b);
+    };
     for (MdiChildInterface* child : frame_.ChildrenOfKind(kind_))
-        if (const std::string own = child->RegistryName(); !own.empty() && EqualNames(own, name))
+        if (const std::string own = child->RegistryName(); !own.empty() && same(own, name))
             return child;
     return nullptr;
 }

@@ -25,11 +25,13 @@ class KeyboardAccelerators;
 class RVMDIFrame;
 
 // The open windows of one kind by name, as the frame's children answer them: a child is in
-// the registry while it is open and gives the name as its RegistryName. Names compare as
-// topic names do, without regard to the case of a-z.
+// the registry while it is open and gives the name as its RegistryName. Names compare by
+// `same`: by default as topic names do, without regard to the case of a-z.
 class TWindowRegistry {
 public:
-    TWindowRegistry(const RVMDIFrame& frame, ChildKind kind) : frame_(frame), kind_(kind) {}
+    using SameName = bool (*)(const std::string&, const std::string&);
+    TWindowRegistry(const RVMDIFrame& frame, ChildKind kind, SameName same = nullptr)
+        : frame_(frame), kind_(kind), same_(same) {}
     // The first such child in creation order, or nullptr.
     MdiChildInterface* Lookup(const std::string& name) const;
     std::size_t Count() const;
@@ -37,7 +39,13 @@ public:
 private:
     const RVMDIFrame& frame_;
     ChildKind kind_;
+    SameName same_;
 };
+
+// Whether two notebook paths name one notebook: the same file, however each is spelt
+// (relative, through a link, in another letter case on a folder that ignores it); by name
+// as topic names compare only when either file is not there.
+bool SameNotebookFile(const std::string& a, const std::string& b);
 
 // Window class name of the frame: kept as its objectName and the property "windowClass".
 inline constexpr const char* kFrameWindowClass = "LeafFrame";
@@ -66,7 +74,9 @@ public:
     // The open child whose widget is `widget`, or nullptr.
     MdiChildInterface* ChildOfWidget(const QWidget* widget) const;
     // Organizers by notebook file name; topic editors by work path.
-    TWindowRegistry OpenNotebookRegistry() const { return {*this, KindOrganizer}; }
+    TWindowRegistry OpenNotebookRegistry() const {
+        return {*this, KindOrganizer, &SameNotebookFile};
+    }
     TWindowRegistry OpenTopicRegistry() const { return {*this, KindTopicEditor}; }
     QMdiSubWindow* SubWindowOf(const MdiChildInterface* child) const;
     // Restores the child from iconised or maximized and activates it.

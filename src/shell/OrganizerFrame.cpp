@@ -124,6 +124,10 @@ void TOrganizerFrame::OfferRecovery() {
         }
         const bool untitled = area.record.notebook.empty();
         const std::string name = untitled ? std::string(kUntitled) : area.record.notebook;
+        // One Organizer per notebook: a second area of a notebook already taken back waits,
+        // whole, for the next start.
+        if (!untitled && OpenNotebookRegistry().Lookup(name))
+            continue;
         char when[32];
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&area.lastChange));
         const std::string changed =

@@ -103,9 +103,28 @@ void NotebookRewrite::Take(const StoredNotebook::Topic& topic, std::string_view 
             placed.text.assign(text);
             placed.held = moved = true;
         }
-    // A topic renamed to an earlier place is not read yet: Write goes on from here.
+    if (deferring_) {
+        if (!moved) {
+            defer(topic, text);
+            return;
+        }
+        // The renamed topic, then the ones met before it.
+        Placed& renamed = placed_[at_.placed++];
+        at_.written = putStored(renamed.name, renamed.flags, renamed.text);
+        writeDeferred();
+        at_.topic += deferred_.size() + 1;
+        deferred_.clear();
+        deferring_ = false;
+        streaming_ = streaming_ && at_.written;
+        return;
+    }
+    // A topic renamed to an earlier place is not read yet. The only change: the topics up to
+    // it wait for it; else Write goes on from here.
     if (!placedBefore(topic.name, nullptr)) {
-        streaming_ = false;
+        deferring_ = placed_.size() == 1;
+        streaming_ = deferring_;
+        if (deferring_)
+            defer(topic, text);
         return;
     }
     if (!moved && at_.written)
@@ -118,9 +137,60 @@ void NotebookRewrite::OutOfOrder() {
     // The topics are sorted after the reading: file order is no longer their order.
     noteOnly_ = false;
     asTheyLie_.clear();
+    deferred_.clear();
+    deferring_ = false;
     // The new file is written in name order from the start, once every name is known.
     file_.reset();
     streaming_ = false;
+}
+
+// Notes what a topic met before the renamed one will be written with: its text changed now, in
+// the order of the pass, or as it lies in the old file.
+void NotebookRewrite::defer(const StoredNotebook::Topic& topic, std::string_view text) {
+    Deferred deferred;
+    changedAny_ = changedAny_ || change_;
+    if (change_ && change_(topic.name, text, changed_))
+        deferred.text = changed_;
+    else if (from_.Version() >= kNotebookVersion && IsStoredForm(text))
+        deferred.asItLies = true;
+    else
+        deferred.text = StoredTextOf(text, encoding_);
+    deferred_.push_back(std::move(deferred));
+}
+
+// Writes the topics met before the renamed one: long runs of those as they lie copied by the
+// kernel, the rest read again through the window. Should the file no longer give them, the
+// new file is dropped and Write starts over (and reports).
+void NotebookRewrite::writeDeferred() {
+    const std::vector<StoredNotebook::Topic>& topics = from_.Topics();
+    StoredTextReader texts(from_);
+    std::string_view record;
+    for (std::size_t i = 0; at_.written && i < deferred_.size();) {
+        const StoredNotebook::Topic& topic = topics[at_.topic + i];
+        if (!deferred_[i].asItLies) {
+            at_.written = put(topic.name, topic.body.flags, deferred_[i].text);
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < deferred_.size() && deferred_[end].asItLies &&
+               topics[at_.topic + end].body.textOffset - HeadSize(topics[at_.topic + end]) ==
+                   RecordEnd(topics[at_.topic + end - 1]))
+            ++end;
+        if (copyAsTheyLie(at_.topic + i, at_.topic + end)) {
+            i = end;
+            continue;
+        }
+        for (; at_.written && i < end; ++i) {
+            const StoredNotebook::Topic& lying = topics[at_.topic + i];
+            if (!texts.Read(lying, record, RecordEnd(topics[at_.topic + end - 1]))) {
+                file_.reset();
+                streaming_ = false;
+                return;
+            }
+            at_.written = put(lying.name, lying.body.flags, record);
+        }
+    }
 }
 
 // Writes the placed topics that sort before `name`. False when one of them is a renamed topic
@@ -264,7 +334,7 @@ void NotebookRewrite::writeRest(StoredTextReader& texts) {
 bool NotebookRewrite::Write(const std::string& path) {
     streaming_ = false;
     // Carried on from the reading only when it wrote to this path and nothing was placed since.
-    if (file_ && (path != streamPath_ || !sorted_))
+    if (file_ && (path != streamPath_ || !sorted_ || deferring_))
         file_.reset();
     sortPlaced();
     moved_.clear();

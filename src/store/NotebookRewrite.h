@@ -85,6 +85,8 @@ private:
                     std::string_view& record, std::uint64_t limit = UINT64_MAX);
     bool putStored(const std::string& name, TopicFlags flags, std::string_view record);
     bool put(const std::string& name, TopicFlags flags, std::string_view text);
+    void defer(const StoredNotebook::Topic& topic, std::string_view text);
+    void writeDeferred();
     void writeRest(StoredTextReader& texts);
     std::size_t runAsTheyLie(std::size_t first) const;
     bool copyAsTheyLie(std::size_t first, std::size_t end);
@@ -110,6 +112,14 @@ private:
     std::vector<bool> asTheyLie_;
     bool kernelCopy_ = true; // false once the kernel refused to copy
     std::vector<const StoredNotebook::Topic*> moved_;
+    // The topics between a renamed topic's new place and its record, met before it: their
+    // texts looked at (and changed) on the way, written once the renamed topic's text is in.
+    struct Deferred {
+        bool asItLies = false; // copied from the old file, else
+        std::string text;      // stored as this
+    };
+    std::vector<Deferred> deferred_;
+    bool deferring_ = false;
     bool changedAny_ = false; // the change was called since the texts were last begun
 };
 

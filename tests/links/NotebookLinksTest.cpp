@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace lfb {
 namespace {
 
@@ -125,49 +127,69 @@ namespace lfb {
 namespace {
 
 // The rename's link rewrite as the notebook goes from its file to the new one gives the bytes
-// the work-area rewrite and a save give, and leaves the same texts: record texts of every kind.
+// the work-area rewrite and a save give, and leaves the same texts: record texts of every kind,
+// copied after the checking pass or during it (where the new name's place comes before the
+// renamed topic, and, in a file out of name order, where the pass starts the texts over).
 TEST(StoredLinkRename, WritesWhatTheWorkAreaRewriteAndASaveWrite) {
-    test::TempDir tmp;
-    test::ScriptedUi ui;
     const std::string nearLimit = std::string(32740, 'x') + " [~JUMP old]\n";
-    const std::string bytes = test::NotebookBytes(kNotebookVersion)
-                                  .topic("A", 0, 1, "[~JUMP Old] and [~ref OLD]\n")
-                                  .topic("B", 0, 1, "crlf [~JUMP old]\r\nlone\r[~REF old]")
-                                  .topic("C", 0, 1, std::string("[~JUMP Old]\x1a[~JUMP Old]\n"))
-                                  .topic("D", 0, 1, nearLimit)
-                                  .topic("E", 0, 1, "no links\n")
-                                  .topic("Old", 1, 0, "myself: [~JUMP Old]\n")
-                                  .str();
-    const std::string saved = tmp.file("SAVED.LFB"), written = tmp.file("WRITTEN.LFB");
-    test::WriteBytes(saved, bytes);
-    test::WriteBytes(written, bytes);
+    const auto notebook = [&](bool inOrder) {
+        // Out of order, a linking topic is passed before the order turns out wrong.
+        test::NotebookBytes bytes(kNotebookVersion);
+        if (inOrder)
+            bytes.topic("0 first", 0, 1, "no links\n");
+        bytes.topic("A", 0, 1, "[~JUMP Old] and [~ref OLD]\n");
+        if (!inOrder)
+            bytes.topic("0 first", 0, 1, "no links\n");
+        return bytes.topic("B", 0, 1, "crlf [~JUMP old]\r\nlone\r[~REF old]")
+            .topic("C", 0, 1, std::string("[~JUMP Old]\x1a[~JUMP Old]\n"))
+            .topic("D", 0, 1, nearLimit)
+            .topic("E", 0, 1, "no links\n")
+            .topic("Old", 1, 0, "myself: [~JUMP Old]\n")
+            .str();
+    };
     const std::string newName = "A much longer new name";
+    for (const auto& [inOrder, onePass] : {std::pair{true, false}, std::pair{true, true},
+                                           std::pair{false, true}}) {
+        SCOPED_TRACE(std::string(inOrder ? "in order" : "out of order") +
+                     (onePass ? " / in one pass" : " / after the pass"));
+        test::TempDir tmp;
+        test::ScriptedUi ui;
+        const std::string bytes = notebook(inOrder);
+        const std::string saved = tmp.file("SAVED.LFB"), written = tmp.file("WRITTEN.LFB");
+        test::WriteBytes(saved, bytes);
+        test::WriteBytes(written, bytes);
 
-    Notebook book;
-    book.workDir = *MakeWorkDir();
-    ASSERT_TRUE(LoadNotebook(book, saved));
-    ASSERT_TRUE(book.topics.RenameTopic("Old", newName));
-    TopicTexts texts(book);
-    const LinkRenamePlan plan = PlanLinkRename(texts, "Old");
-    const LinkRenameResult result = ApplyLinkRename(book, plan, newName, {});
-    ASSERT_TRUE(SaveNotebook(book, saved));
+        Notebook book;
+        book.workDir = *MakeWorkDir();
+        ASSERT_TRUE(LoadNotebook(book, saved));
+        ASSERT_TRUE(book.topics.RenameTopic("Old", newName));
+        TopicTexts texts(book);
+        const LinkRenamePlan plan = PlanLinkRename(texts, "Old");
+        const LinkRenameResult result = ApplyLinkRename(book, plan, newName, {});
+        ASSERT_TRUE(SaveNotebook(book, saved));
 
-    StoredNotebook stored;
-    ASSERT_TRUE(stored.Open(written));
-    NotebookRewrite rewrite(stored);
-    rewrite.Rename("Old", newName);
-    StoredLinkRename links("Old", newName, true, stored.Encoding());
-    rewrite.ChangeTexts([&](const std::string& name, std::string_view record, std::string& text) {
-        return links(name, record, text);
-    });
-    ASSERT_TRUE(rewrite.Write(written));
+        StoredNotebook stored;
+        NotebookRewrite rewrite(stored);
+        rewrite.Rename("Old", newName);
+        std::optional<StoredLinkRename> links;
+        rewrite.ChangeTexts(
+            [&](const std::string& name, std::string_view record, std::string& text) {
+                if (!links)
+                    links.emplace("Old", newName, true, stored.Encoding());
+                return (*links)(name, record, text);
+            },
+            [&] { links.reset(); });
+        ASSERT_TRUE(stored.Open(written, nullptr, {}, onePass ? &rewrite.StreamFrom(written) : nullptr));
+        ASSERT_TRUE(rewrite.Write(written));
 
-    EXPECT_EQ(test::ReadBytes(written), test::ReadBytes(saved));
-    EXPECT_EQ(links.Count(), plan.Count());
-    EXPECT_EQ(links.TooLong(), result.tooLong);
-    EXPECT_EQ(links.TooLong(), std::vector<std::string>{"D"});
-    EXPECT_TRUE(ui.boxes.empty());
-    RemoveWorkArea(book);
+        EXPECT_EQ(test::ReadBytes(written), test::ReadBytes(saved));
+        ASSERT_TRUE(links);
+        EXPECT_EQ(links->Count(), plan.Count());
+        EXPECT_EQ(links->TooLong(), result.tooLong);
+        EXPECT_EQ(links->TooLong(), std::vector<std::string>{"D"});
+        EXPECT_TRUE(ui.boxes.empty());
+        RemoveWorkArea(book);
+    }
 }
 
 } // namespace

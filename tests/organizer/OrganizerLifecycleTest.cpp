@@ -77,7 +77,7 @@ TEST_F(OrganizerTest, NothingIsReadUntilTheWindowFirstPaints) {
     WriteNotebook("A.LFB", {{"topic", "text"}});
     TOrganizer* organizer = Make("A.LFB");
     EXPECT_EQ(organizer->TopicList()->Count(), 0);
-    EXPECT_EQ(organizer->RegistryName(), "");
+    EXPECT_EQ(organizer->RegistryName(), "A.LFB") << "it answers for the file it is opening";
 
     organizer->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(organizer));

@@ -6,6 +6,7 @@
 #include "store/NotebookFile.h"
 #include "store/WorkArea.h"
 
+#include "LeftWorkArea.h"
 #include "NotebookBytes.h"
 #include "TempDir.h"
 
@@ -21,36 +22,10 @@ namespace lfb {
 namespace {
 
 namespace fs = std::filesystem;
+using test::GoneOwner;
 using test::ReadBytes;
+using test::SetOwner;
 using test::WriteBytes;
-
-// The owner token of a process that has ended.
-std::string GoneOwner() {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const std::string token = OwnerToken();
-        (void)!::write(fds[1], token.data(), token.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    char buf[64] = {};
-    const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
-    ::close(fds[0]);
-    ::waitpid(child, nullptr, 0);
-    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-}
-
-// Rewrites the record's owner line, as if another process had written it.
-void SetOwner(const std::string& workDir, const std::string& owner) {
-    const std::string path = workDir + "/" + kWorkAreaRecordName;
-    std::string text = ReadBytes(path);
-    const std::size_t at = text.find("owner ");
-    const std::size_t end = text.find('\n', at);
-    text.replace(at, end - at, "owner " + owner);
-    WriteBytes(path, text);
-}
 
 class Recovery : public ::testing::Test {
 protected:
