@@ -26,7 +26,7 @@ void TopicBlockCutter::take(const TopicRecordBatch& batch) {
     // fills this in.
     const bool previousPlaced = records_ > 0 && placed_ == records_;
     pending_.insert(pending_.end(), batch.data.begin(), batch.data.end());
-    opaque_.insert(opaque_.end(), batch.opaque.begin(), batch.opaque.end());
+    AppendOpaqueFlags(batch, opaque_);
     if (batch.chained) {
         chained_ = true;
         prev4_.insert(prev4_.end(), batch.prev4.begin(), batch.prev4.end());

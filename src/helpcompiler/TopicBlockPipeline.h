@@ -50,7 +50,11 @@ public:
     bool chainsInBackground() const { return chainer_.joinable(); }
 
 private:
-    static constexpr std::size_t kBatchesInFlight = 3;
+    // Enough batches that the cutter keeps working while the reading thread waits to be
+    // scheduled again on a busy machine; a reader that waits for spare batches is woken once
+    // half of them are free, not for every one.
+    static constexpr std::size_t kBatchesInFlight = 8;
+    static constexpr std::size_t kRefill = kBatchesInFlight / 2;
 
     void startWorker();
     void work();
@@ -73,7 +77,8 @@ private:
     bool stop_ = false;
     std::exception_ptr failure_;
     std::thread worker_;
-    Lz77ChainBuilder chains_; // the chainer's
+    Lz77ChainBuilder chains_; // the chainer's, with the flags of the batch it chains
+    Bytes chainOpaque_;
     std::thread chainer_;
 };
 
