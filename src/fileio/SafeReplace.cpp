@@ -1,5 +1,6 @@
 #include "fileio/SafeReplace.h"
 
+#include "fileio/PendingRemovals.h"
 #include "fileio/PosixFile.h"
 
 #include <cerrno>
@@ -178,6 +179,9 @@ SafeReplace::~SafeReplace() {
 
 bool SafeReplace::begin() {
     abandon();
+    // What an earlier replacement left to remove goes first: no more than one set-aside
+    // backup at a time, and a folder looks as its last replacement left it.
+    WaitForPendingRemovals();
     committed_ = false;
     struct stat target;
     const bool targetExists = Exists(path_, &target);
@@ -284,11 +288,13 @@ bool SafeReplace::commit() {
     }
     tempPath_.clear();
     committed_ = true;
-    if (!previousBackup.empty())
-        ::unlink(previousBackup.c_str());
     // The new name is in place; a failure to sync the folder cannot be undone any more and
     // is not reported as a failed replacement.
     SyncFolder(folder_);
+    // The older backup is no longer needed; freeing a large file takes long, and the
+    // replacement is complete without it.
+    if (!previousBackup.empty())
+        RemoveLater(std::move(previousBackup));
     return true;
 }
 

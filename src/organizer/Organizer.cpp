@@ -1,5 +1,6 @@
 #include "organizer/Organizer.h"
 
+#include "fileio/SafeReplace.h"
 #include "gitmerge/NotebookMerge.h"
 #include "organizer/OrganizerLayout.h"
 #include "organizer/OrganizerTexts.h"
@@ -184,8 +185,13 @@ void TOrganizer::LoadOnFirstPaint() {
 }
 
 bool TOrganizer::LockNotebook(const std::string& path, NotebookLock& lock) {
-    if (lock.acquire(path, kProgramName) != NotebookLock::Result::Busy)
+    if (lock.acquire(path, kProgramName) != NotebookLock::Result::Busy) {
+        // What a killed writer of the notebook left beside it (a part-written file, an older
+        // backup set aside) goes now that no other program writes it.
+        for (const std::string& file : {path, BackupPathOf(path)})
+            RemoveLeftTemporaries(ResolveLinks(file));
         return true;
+    }
     BusyPause pause;
     ShowError(kNotebookInUseMessage, ShownPath(path), lock.holder());
     return false;

@@ -1,6 +1,7 @@
 // The text file window on its own: the read limits, writing, export with its backup, the
 // save and close questions, printing, and search and replace.
 #include "editing/TextFileWindow.h"
+#include "fileio/PendingRemovals.h"
 #include "CaseName.h"
 #include "EditingFixture.h"
 #include "FileSizeLimit.h"
@@ -161,6 +162,7 @@ TEST_F(TextFileWindowTest, AFailedExportLeavesTheReplacedFileWhole) {
                                  "Unable to write file \"OUT.TXT\" to disk"}));
     EXPECT_TRUE(ReadBytes("OUT.TXT") == old) << "the chosen file is not cut short";
     EXPECT_FALSE(fs::exists("OUT.BAK"));
+    WaitForPendingRemovals();
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::current_path()), fs::directory_iterator()),
               2) << "no temporary file is left";
 }

@@ -1,4 +1,5 @@
 #include "fileio/FolderReplace.h"
+#include "fileio/PendingRemovals.h"
 
 #include "NotebookBytes.h"
 #include "TempDir.h"
@@ -18,6 +19,7 @@ using test::WriteBytes;
 
 std::set<std::string> Names(const fs::path& dir) {
     std::set<std::string> out;
+    WaitForPendingRemovals();
     for (const auto& e : fs::directory_iterator(dir))
         out.insert(e.path().filename().string());
     return out;

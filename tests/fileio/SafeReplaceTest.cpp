@@ -1,4 +1,5 @@
 #include "fileio/SafeReplace.h"
+#include "fileio/PendingRemovals.h"
 
 #include "ChildProcess.h"
 #include "NotebookBytes.h"
@@ -19,6 +20,7 @@ using test::WriteBytes;
 
 std::set<std::string> Names(const fs::path& dir) {
     std::set<std::string> out;
+    WaitForPendingRemovals();
     for (const auto& e : fs::directory_iterator(dir))
         out.insert(e.path().filename().string());
     return out;
@@ -53,6 +55,25 @@ TEST(SafeReplace, CommitLeavesTheNewFileAndThePreviousAsBackup) {
         EXPECT_EQ(ReadBytes(tmp.file("X.BAK")), "old");
         EXPECT_EQ(Names(tmp.path()), (std::set<std::string>{"X.LFB", "X.BAK"}));
     }
+}
+
+// The older backup is removed after the replacement returns; saves one right after the other
+// in the same folder each keep the file they replaced as the backup.
+TEST(SafeReplace, TheOlderBackupIsGoneOnceTheRemovalsAreDone) {
+    test::TempDir tmp;
+    const std::string path = tmp.file("X.LFB");
+    WriteBytes(path, "0");
+    WriteBytes(tmp.file("X.BAK"), std::string(1 << 20, 'b'));
+    for (const std::string content : {"1", "2", "3"}) {
+        ASSERT_TRUE(Replace(path, content)) << content;
+        EXPECT_EQ(ReadBytes(path), content);
+    }
+    EXPECT_EQ(ReadBytes(tmp.file("X.BAK")), "2");
+    WaitForPendingRemovals();
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp.path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"X.LFB", "X.BAK"}));
 }
 
 TEST(SafeReplace, ANewFileGetsNoBackupAndTheUsualMode) {

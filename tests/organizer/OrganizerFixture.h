@@ -3,6 +3,7 @@
 // files written through the store, stand-in topic editors, and Organizers made for a frame
 // that is never shown (they are not its children; the editors they open are).
 #include "ScriptedUi.h"
+#include "fileio/PendingRemovals.h"
 #include "TempDir.h"
 #include "organizer/Organizer.h"
 #include "organizer/TopicEditorFactory.h"
@@ -130,6 +131,7 @@ protected:
     // Work directories left in the test's directory.
     static std::vector<std::string> WorkDirsLeft() {
         std::vector<std::string> out;
+        WaitForPendingRemovals();
         for (const auto& entry : std::filesystem::directory_iterator("."))
             if (entry.path().filename().string().starts_with("NTWORK"))
                 out.push_back(entry.path().string());
@@ -140,6 +142,7 @@ protected:
     static std::size_t FilesIn(const std::string& dir) {
         std::error_code ec;
         std::size_t n = 0;
+        WaitForPendingRemovals();
         for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
             n += entry.path().filename() != kWorkAreaRecordName;
         return n;

@@ -1,4 +1,5 @@
 #include "store/ImportMerge.h"
+#include "fileio/PendingRemovals.h"
 
 #include "ChildProcess.h"
 #include "NotebookBytes.h"
@@ -40,6 +41,7 @@ void Put(const fs::path& path, const std::string& bytes) {
 
 std::vector<std::string> Listing(const fs::path& dir) {
     std::vector<std::string> names;
+    WaitForPendingRemovals();
     for (const auto& e : fs::directory_iterator(dir))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());

@@ -1,4 +1,5 @@
 #include "store/NotebookFile.h"
+#include "fileio/PendingRemovals.h"
 
 #include "ChildProcess.h"
 #include "NotebookBytes.h"
@@ -60,6 +61,7 @@ protected:
     // Every entry of the test's folder and of the work directory.
     std::set<std::string> entries() const {
         std::set<std::string> out;
+        WaitForPendingRemovals();
         for (const auto& e : fs::recursive_directory_iterator(tmp.path()))
             out.insert(fs::relative(e.path(), tmp.path()).string());
         return out;
@@ -447,6 +449,7 @@ protected:
         const std::string path = (dir / "X.LFB").string();
         const std::string before = ReadBytes(path);
         const std::string backupBefore = ReadBytes((dir / "X.BAK").string());
+        WaitForPendingRemovals();
         const std::size_t entriesBefore = std::distance(fs::directory_iterator(dir), {});
         ui.boxes.clear();
         if (SaveNotebook(book, path))
@@ -456,6 +459,7 @@ protected:
             return "unexpected boxes";
         if (ReadBytes(path) != before || ReadBytes((dir / "X.BAK").string()) != backupBefore)
             return "the notebook or its backup changed";
+        WaitForPendingRemovals();
         if (static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})) !=
             entriesBefore)
             return "files were left behind";

@@ -1,6 +1,7 @@
 // A notebook read in place must accept, refuse and read exactly what opening it into a work
 // area does: every case is read both ways and compared.
 #include "store/StoredNotebook.h"
+#include "fileio/PendingRemovals.h"
 
 #include "NotebookBytes.h"
 #include "ScriptedUi.h"
@@ -229,6 +230,7 @@ TEST(NotebookRewrite, WritesWhatSavingTheWorkAreaWrites) {
                 EXPECT_EQ(ReadBytes(written), ReadBytes(saved));
                 EXPECT_EQ(ReadBytes(BackupPathOf(written)), c.bytes);
                 EXPECT_EQ(ui.boxes.size(), 2 * questions) << "the same question each way, no more";
+                WaitForPendingRemovals();
                 EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 4)
                     << "no temporary file left";
                 RemoveWorkArea(book);
@@ -263,6 +265,7 @@ TEST(NotebookRewrite, ASinglePassOverADamagedFileLeavesNothing) {
         }
         EXPECT_EQ(ui.texts(), checked);
         EXPECT_EQ(ReadBytes(path), c.bytes);
+        WaitForPendingRemovals();
         EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
     }
 }
@@ -325,6 +328,7 @@ TEST(NotebookRewrite, AFileCutShortMeanwhileIsLeftAsItIs) {
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_NE(ui.boxes[0].text.find("X.LFB"), std::string::npos) << ui.boxes[0].text;
         EXPECT_EQ(ReadBytes(path), cut);
+        WaitForPendingRemovals();
         EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
     }
 }
@@ -347,6 +351,7 @@ TEST(StoredNotebook, FindsANameAsTheDictionaryDoesAndMakesNoFile) {
     // Only a-z fold: an accented capital is another name.
     EXPECT_EQ(book.Find("b\xc9"), nullptr);
     EXPECT_EQ(book.Find("Appl"), nullptr);
+    WaitForPendingRemovals();
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
     EXPECT_TRUE(ui.boxes.empty());
 }
