@@ -82,10 +82,17 @@ int MDIApp::Run() {
     QObject::connect(
         instance_.get(), &SingleInstance::openRequested, frame_.get(),
         [frame = frame_.get()](const std::string& notebook) { frame->OpenHandedOver(notebook); });
+    // Once the frame has closed (File Exit) or the loop ends, a later start must not hand its
+    // notebook to this program, which would never open it: the start runs on its own.
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, instance_.get(),
+                     &SingleInstance::StopAnswering);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, instance_.get(),
+                     &SingleInstance::StopAnswering);
 
     // A signal to end keeps every work area, with the latest unsaved texts, for the next
     // start to offer back; nothing is asked, since nobody may be there to answer.
-    exitSignals_ = std::make_unique<ExitSignals>([](int signal) {
+    exitSignals_ = std::make_unique<ExitSignals>([instance = instance_.get()](int signal) {
+        instance->StopAnswering();
         KeepWorkAreasFromNowOn();
         QCoreApplication::exit(kExitBySignalBase + signal);
     });

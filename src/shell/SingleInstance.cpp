@@ -3,9 +3,14 @@
 #include "fileio/UserFolders.h"
 #include "platform/qt/AnsiText.h"
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
 
+#include <cerrno>
+#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +22,10 @@ constexpr int kAnswerMs = 3000;
 constexpr char kRestoreRequest[] = "restore\n";
 constexpr char kOpenRequest[] = "open ";
 constexpr char kRestoredReply[] = "restored\n";
+constexpr char kEndingReply[] = "ending\n";
+constexpr int kEndingWaitMs = 5000; // an ending program keeps its notebook locks till it is gone
+constexpr int kEndingPollMs = 50;
+constexpr int kRetryListenMs = 1000;
 
 QString Sanitized(const std::string& text) {
     QString out;
@@ -27,10 +36,33 @@ QString Sanitized(const std::string& text) {
     return out;
 }
 
+// Waits until the process `pid` is gone, or the time is up.
+void WaitUntilGone(pid_t pid) {
+    const QDeadlineTimer deadline(kEndingWaitMs);
+    while (!deadline.hasExpired() && !(::kill(pid, 0) != 0 && errno == ESRCH))
+        QThread::msleep(kEndingPollMs);
+}
+
+// Reads the answer to a request: one line, or nothing when the other side closed or stayed
+// silent.
+QByteArray ReadAnswer(QLocalSocket& socket) {
+    const QDeadlineTimer deadline(kAnswerMs);
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState &&
+           !deadline.hasExpired())
+        socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+    return socket.canReadLine() ? socket.readLine() : QByteArray();
+}
+
 } // namespace
 
-SingleInstance::SingleInstance(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
+SingleInstance::SingleInstance(QObject* parent)
+    : QObject(parent), server_(new QLocalServer(this)), retry_(new QTimer(this)) {
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
+    retry_->setInterval(kRetryListenMs);
+    connect(retry_, &QTimer::timeout, this, [this] {
+        if (takeName())
+            retry_->stop();
+    });
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -83,15 +115,51 @@ bool SingleInstance::AskRunningInstance(const QString& name, const std::string& 
         socket.write(kOpenRequest + PathToBytes(notebook).toPercentEncoding("/") +
                      '\n');
     socket.waitForBytesWritten(kAnswerMs);
-    socket.waitForReadyRead(kAnswerMs);
-    return true;
+    const QByteArray answer = ReadAnswer(socket);
+    if (answer == kRestoredReply)
+        return true;
+    // Closed without the answer, or "ending": the program there is going away with its
+    // notebooks' locks and work areas; this start takes over once it is gone. A silent one
+    // is busy, not ending: no use waiting for it.
+    if (answer == kEndingReply || socket.state() != QLocalSocket::ConnectedState)
+        WaitUntilGone(peer.pid);
+    return false;
 }
 
 bool SingleInstance::Listen(const QString& name) {
-    // Called when nobody answered on `name`: whatever socket file is there is stale.
-    QLocalServer::removeServer(name);
+    name_ = name;
+    if (takeName())
+        return true;
+    retry_->start();
+    return false;
+}
+
+bool SingleInstance::takeName() {
+    if (ending_)
+        return false;
+    {
+        // A program still listening there keeps the name: its socket is not stale.
+        QLocalSocket probe;
+        probe.connectToServer(name_);
+        if (probe.waitForConnected(kConnectMs))
+            return false;
+    }
+    QLocalServer::removeServer(name_);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    return server_->listen(name);
+    return server_->listen(name_);
+}
+
+void SingleInstance::StopAnswering() {
+    if (ending_)
+        return;
+    ending_ = true;
+    retry_->stop();
+    server_->close(); // removes the socket: the next start finds nobody and runs itself
+    for (QLocalSocket* client : server_->findChildren<QLocalSocket*>()) {
+        client->write(kEndingReply);
+        client->flush();
+        client->abort();
+    }
 }
 
 void SingleInstance::answer() {
@@ -103,6 +171,7 @@ void SingleInstance::answer() {
                 const bool open = line.startsWith(kOpenRequest) && line.endsWith('\n');
                 if (line != kRestoreRequest && !open)
                     continue;
+
                 emit restoreRequested();
                 if (open) {
                     const QByteArray path = line.sliced(sizeof kOpenRequest - 1).chopped(1);

@@ -26,8 +26,10 @@ constexpr int kDuplicateTopicMessage = 70;
 constexpr const char* kQuestionTitle = "LeafBooks";
 
 bool BeginsWith(std::string_view line, const std::string& idLine) {
+    // The first byte first: nearly every line of a text differs there, and a call is saved.
     return line.size() >= idLine.size() &&
-           std::memcmp(line.data(), idLine.data(), idLine.size()) == 0;
+           (idLine.empty() || (line[0] == idLine[0] &&
+                               std::memcmp(line.data(), idLine.data(), idLine.size()) == 0));
 }
 
 // Bytes above ASCII are not text for a Windows-1252 notebook; for a UTF-8 one, only those

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,20 +122,22 @@ bool SomeAreaRecords(const QString& folder, const QByteArray& name) {
     return false;
 }
 
+// A notebook of one topic, "Handed.LFB" in `folder`.
+bool MakeHandedNotebook(const QString& folder) {
+    Notebook book;
+    book.workDir = (folder + QStringLiteral("/make")).toStdString();
+    const std::string work = QDir().mkpath(QString::fromStdString(book.workDir))
+                                 ? NextWorkFileName(book)
+                                 : std::string();
+    const bool made = !work.empty() && WriteWorkFile(work, "handed over from a second start") &&
+                      (book.topics.AddTopic("Only", work), true) &&
+                      SaveNotebook(book, (folder + QStringLiteral("/Handed.LFB")).toStdString());
+    QDir(QString::fromStdString(book.workDir)).removeRecursively();
+    return made;
+}
+
 TEST_F(SecondStart, HandsItsNotebookToTheFirstWhichOpensIt) {
-    // A notebook of one topic with a text found nowhere else.
-    const QByteArray text = "handed over from a second start";
-    const std::string notebook = (tmp_.path() + QStringLiteral("/Handed.LFB")).toStdString();
-    {
-        Notebook book;
-        book.workDir = (tmp_.path() + QStringLiteral("/make")).toStdString();
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(book.workDir)));
-        const std::string work = NextWorkFileName(book);
-        ASSERT_TRUE(WriteWorkFile(work, text.toStdString()));
-        book.topics.AddTopic("Only", work);
-        ASSERT_TRUE(SaveNotebook(book, notebook));
-        QDir(QString::fromStdString(book.workDir)).removeRecursively();
-    }
+    ASSERT_TRUE(MakeHandedNotebook(tmp_.path()));
     QProcess* first = Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket_); }, kStartMs));
     ASSERT_FALSE(SomeAreaRecords(tmp_.path(), "Handed.LFB"));
@@ -149,6 +152,25 @@ TEST_F(SecondStart, HandsItsNotebookToTheFirstWhichOpensIt) {
         [&] { return SomeAreaRecords(tmp_.path(), "Handed.LFB"); },
         kStartMs));
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(SecondStart, AStartWhileTheFirstIsEndingOpensItsNotebookItself) {
+    ASSERT_TRUE(MakeHandedNotebook(tmp_.path()));
+    QProcess* first = Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket_); }, kStartMs));
+
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    QProcess* second = Start({QStringLiteral("Handed.LFB")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SomeAreaRecords(tmp_.path(), "Handed.LFB"); },
+                                kStartMs))
+        << "the notebook was never opened";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->state() == QProcess::NotRunning; }, kStartMs));
+    EXPECT_EQ(second->state(), QProcess::Running);
+    // It has the name now: the start after it is handed over to it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket_); }, kStartMs));
+    EXPECT_EQ(RunSecond(), 1);
+    QByteArray seen;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Noted(second, seen); }, kStartMs));
 }
 
 TEST_F(SecondStart, TheSocketIsInTheUsersRuntimeFolder) {
@@ -221,6 +243,61 @@ TEST_F(SecondStart, AnotherUsersSocketDoesNotStopTheStart) {
     QProcess* first = Start();
     QTest::qWait(1500);
     EXPECT_EQ(first->state(), QProcess::Running) << "it started although the name was taken";
+}
+
+// In one process, through the socket itself.
+class Handoff : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp_.isValid());
+        name_ = tmp_.path() + QStringLiteral("/instance");
+    }
+    QTemporaryDir tmp_;
+    QString name_;
+};
+
+TEST_F(Handoff, AnEndingProgramFreesTheNameAndTakesNoRequest) {
+    SingleInstance ending;
+    ASSERT_TRUE(ending.Listen(name_));
+    bool asked = false;
+    QObject::connect(&ending, &SingleInstance::restoreRequested, [&] { asked = true; });
+    ending.StopAnswering();
+
+    EXPECT_FALSE(SingleInstance::AskRunningInstance(name_, "/tmp/Book.LFB"));
+    SingleInstance next;
+    EXPECT_TRUE(next.Listen(name_));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(Handoff, AConnectedStartIsToldEnding) {
+    SingleInstance ending;
+    ASSERT_TRUE(ending.Listen(name_));
+    QLocalSocket start;
+    start.connectToServer(name_);
+    ASSERT_TRUE(start.waitForConnected(1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ending.findChildren<QLocalSocket*>().isEmpty(); }));
+    ending.StopAnswering();
+    ASSERT_TRUE(start.waitForReadyRead(1000));
+    EXPECT_EQ(start.readLine(), "ending\n");
+}
+
+TEST_F(Handoff, AStaleSocketFileDoesNotBlockButALiveProgramKeepsItsName) {
+    // A socket file nobody listens on, as a killed program leaves it.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, name_.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    SingleInstance next;
+    EXPECT_TRUE(next.Listen(name_));
+
+    SingleInstance later;
+    EXPECT_FALSE(later.Listen(name_)) << "took the name of a running program";
+    next.StopAnswering();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(name_); }, 5000))
+        << "did not take over the freed name";
 }
 
 TEST(SingleInstanceName, OneDisplayHasOneSpelling) {
