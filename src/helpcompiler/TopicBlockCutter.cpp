@@ -26,7 +26,10 @@ void TopicBlockCutter::take(const TopicRecordBatch& batch) {
     // fills this in.
     const bool previousPlaced = records_ > 0 && placed_ == records_;
     pending_.insert(pending_.end(), batch.data.begin(), batch.data.end());
-    opaque_.insert(opaque_.end(), batch.opaque.begin(), batch.opaque.end());
+    const std::size_t at = opaque_.size();
+    opaque_.resize(at + batch.data.size(), 0);
+    for (const std::uint32_t field : batch.opaqueFields)
+        std::fill_n(opaque_.begin() + static_cast<std::ptrdiff_t>(at + field), kFieldSize, 1);
     if (previousPlaced && !batch.records.empty())
         put(batch.records.front().start + kPreviousRecordAt, lastPlaced_, {});
     queue_.insert(queue_.end(), batch.records.begin(), batch.records.end());

@@ -1,6 +1,7 @@
 #include "helpcompiler/TopicBlockPipeline.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <sched.h>
 #include <system_error>
 
@@ -50,7 +51,9 @@ void TopicBlockPipeline::submit() {
         lock.unlock();
         filling_ = std::make_unique<TopicRecordBatch>();
     } else {
-        changed_.wait(lock, [this] { return !spare_.empty() || failure_; });
+        // Every batch is made and none is free: wait until half of them are.
+        if (spare_.empty())
+            changed_.wait(lock, [this] { return spare_.size() >= kRefill || failure_; });
         if (failure_)
             std::rethrow_exception(failure_);
         filling_ = std::move(spare_.back());
@@ -60,7 +63,8 @@ void TopicBlockPipeline::submit() {
 }
 
 void TopicBlockPipeline::drain() {
-    if (worker_.joinable()) {
+    const bool stopped = worker_.joinable();
+    if (stopped) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return (ready_.empty() && !busy_) || failure_; });
         if (failure_)
@@ -71,6 +75,12 @@ void TopicBlockPipeline::drain() {
     // What comes after the topics (the index files) needs the memory more.
     spare_.clear();
     filling_ = std::make_unique<TopicRecordBatch>();
+#if defined(__GLIBC__)
+    // The second thread's allocations sit in a heap of their own, which the calling thread
+    // does not take from: give it back.
+    if (stopped)
+        ::malloc_trim(0);
+#endif
 }
 
 void TopicBlockPipeline::work() {
@@ -95,7 +105,8 @@ void TopicBlockPipeline::work() {
         lock.lock();
         busy_ = false;
         spare_.push_back(std::move(batch));
-        changed_.notify_all();
+        if (spare_.size() >= kRefill || ready_.empty())
+            changed_.notify_all();
     }
 }
 

@@ -45,7 +45,11 @@ public:
     bool inBackground() const { return worker_.joinable(); }
 
 private:
-    static constexpr std::size_t kBatchesInFlight = 3;
+    // Enough batches that the cutter keeps working while the reading thread waits to be
+    // scheduled again on a busy machine; a reader that waits for spare batches is woken once
+    // half of them are free, not for every one.
+    static constexpr std::size_t kBatchesInFlight = 8;
+    static constexpr std::size_t kRefill = kBatchesInFlight / 2;
 
     void startWorker();
     void work();

@@ -28,7 +28,9 @@ struct WaitingField {
 struct TopicRecordBatch {
     std::uint64_t start = 0; // offset of data[0] in the decoded stream
     Bytes data;
-    Bytes opaque; // one flag a byte of data: 1 for the bytes of fields filled in later
+    // Where the four-byte fields filled in later begin, from data[0]: those bytes are opaque
+    // to the compressor.
+    std::vector<std::uint32_t> opaqueFields;
     std::vector<TopicStreamRecord> records;
     // Region and next-topic fields, in stream order (which is also the order of their targets).
     std::vector<WaitingField> waiting;
@@ -39,7 +41,7 @@ struct TopicRecordBatch {
     void clear(std::uint64_t at) {
         start = at;
         data.clear();
-        opaque.clear();
+        opaqueFields.clear();
         records.clear();
         waiting.clear();
         browseBack.clear();
