@@ -30,6 +30,16 @@ void TopicBlockPipeline::startWorker() {
         worker_ = std::thread([this] { work(); });
     } catch (const std::system_error&) {
         // No thread to be had: the batches are cut here, as on one processor.
+        return;
+    }
+    const bool chains = mode_ == BlockThread::AlwaysChained ||
+                        (mode_ == BlockThread::WhenProcessors && UsableProcessors() >= 3);
+    if (!chains || !cutter_.compresses())
+        return;
+    try {
+        chainer_ = std::thread([this] { chain(); });
+    } catch (const std::system_error&) {
+        // The cutter makes its chains itself.
     }
 }
 
@@ -44,7 +54,7 @@ void TopicBlockPipeline::submit() {
         return;
     }
     std::unique_lock lock(mutex_);
-    ready_.push_back(std::move(filling_));
+    (chainer_.joinable() ? unchained_ : ready_).push_back(std::move(filling_));
     changed_.notify_all();
     if (spare_.empty() && made_ < kBatchesInFlight) {
         ++made_;
@@ -66,7 +76,9 @@ void TopicBlockPipeline::drain() {
     const bool stopped = worker_.joinable();
     if (stopped) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return (ready_.empty() && !busy_) || failure_; });
+        changed_.wait(lock, [this] {
+            return (unchained_.empty() && !chaining_ && ready_.empty() && !busy_) || failure_;
+        });
         if (failure_)
             std::rethrow_exception(failure_);
         lock.unlock();
@@ -110,6 +122,35 @@ void TopicBlockPipeline::work() {
     }
 }
 
+void TopicBlockPipeline::chain() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stop_ || !unchained_.empty(); });
+        if (stop_)
+            return;
+        std::unique_ptr<TopicRecordBatch> batch = std::move(unchained_.front());
+        unchained_.pop_front();
+        chaining_ = true;
+        lock.unlock();
+        try {
+            chainOpaque_.clear();
+            AppendOpaqueFlags(*batch, chainOpaque_);
+            chains_.add(batch->data, chainOpaque_, batch->last, batch->prev4, batch->prev3);
+            batch->chained = true;
+        } catch (...) {
+            lock.lock();
+            failure_ = std::current_exception();
+            chaining_ = false;
+            changed_.notify_all();
+            return;
+        }
+        lock.lock();
+        chaining_ = false;
+        ready_.push_back(std::move(batch));
+        changed_.notify_all();
+    }
+}
+
 void TopicBlockPipeline::stopWorker() {
     if (!worker_.joinable())
         return;
@@ -119,6 +160,8 @@ void TopicBlockPipeline::stopWorker() {
         changed_.notify_all();
     }
     worker_.join();
+    if (chainer_.joinable())
+        chainer_.join();
 }
 
 } // namespace lfb::hc
