@@ -4,7 +4,8 @@
 // its backup) beside a synced copy of the file and beside that copy written as a durable
 // replace (temporary file, sync, rename, folder sync); and
 // the topic dictionary taking every name (in no order, and in name order as a notebook file
-// gives them), beside a plain hash map of the same names.
+// gives them), beside a plain hash map of the same names; merging every topic of a notebook
+// just opened to a text file, beside reading the notebook and writing the merged bytes.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "BenchNotebook.h"
 #include "Floor.h"
@@ -14,6 +15,7 @@
 #include "organizer/TopicListBox.h"
 #include "platform/qt/DialogLook.h"
 #include "platform/qt/QtUi.h"
+#include "store/ImportMerge.h"
 #include "store/NotebookFile.h"
 #include "store/StringDict.h"
 
@@ -21,7 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -194,6 +198,65 @@ void FloorSyncedReplace(benchmark::State& state, std::size_t topics) {
     }
 }
 
+// Merge export right after opening, as the user runs it: every text still in the notebook
+// file (the Organizer is opened afresh for each run, outside the timing).
+void MergeOpened(benchmark::State& state, std::size_t topics) {
+    const std::string& notebook = notebookOf(topics);
+    const std::string target = folder().file("MERGED.TXT");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto organizer = Opened(notebook);
+        state.ResumeTiming();
+        if (!MergeTopics(organizer->Book(), target, "#TOPIC"))
+            state.SkipWithError("merge failed");
+        state.PauseTiming();
+        Close(organizer);
+        std::filesystem::remove(target);
+        std::filesystem::remove(folder().file("MERGED.BAK"));
+        state.ResumeTiming();
+    }
+}
+
+// The merged file's size for the notebook of `topics` (one merge, made once).
+std::uintmax_t MergedSize(std::size_t topics) {
+    static std::map<std::size_t, std::uintmax_t> sizes;
+    auto [it, fresh] = sizes.try_emplace(topics);
+    if (fresh) {
+        auto organizer = Opened(notebookOf(topics));
+        const std::string target = folder().file("MERGED.TXT");
+        if (!MergeTopics(organizer->Book(), target, "#TOPIC"))
+            std::abort();
+        it->second = std::filesystem::file_size(target);
+        std::filesystem::remove(target);
+        Close(organizer);
+    }
+    return it->second;
+}
+
+void FloorReadAndWriteMerged(benchmark::State& state, std::size_t topics) {
+    const std::string& notebook = notebookOf(topics);
+    const std::uintmax_t size = MergedSize(topics);
+    const std::string target = folder().file("COPY.TXT");
+    std::vector<char> buf(256 * 1024, 'x');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadWhole(notebook, buf));
+        const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool ok = out >= 0;
+        for (std::uintmax_t left = size; ok && left > 0;) {
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uintmax_t>(left, buf.size()));
+            ok = ::write(out, buf.data(), n) == static_cast<ssize_t>(n);
+            left -= n;
+        }
+        ok = ::fsync(out) == 0 && ok;
+        if (::close(out) != 0 || !ok)
+            state.SkipWithError("write failed");
+        state.PauseTiming();
+        ::unlink(target.c_str());
+        state.ResumeTiming();
+    }
+}
+
 // The names in the order they are numbered (no order as names), or in name order, as
 // opening a notebook file gives them.
 std::vector<std::string> NamesOf(std::size_t topics, bool sorted = false) {
@@ -262,6 +325,8 @@ std::vector<std::pair<std::string, std::string>> Register() {
                                        {"SaveAgain", SaveAgain},
                                        {"FloorSyncedCopy", FloorSyncedCopy},
                                        {"FloorSyncedReplace", FloorSyncedReplace},
+                                       {"Merge", MergeOpened},
+                                       {"FloorReadAndWriteMerged", FloorReadAndWriteMerged},
                                        {"AddNames", AddNames},
                                        {"AddSortedNames", AddSortedNames},
                                        {"FloorHashMap", FloorHashMap}})
@@ -277,6 +342,7 @@ std::vector<std::pair<std::string, std::string>> Register() {
         pairs.push_back({Named("Save", n), Named("FloorSyncedReplace", n)});
         pairs.push_back({Named("SaveAgain", n), Named("FloorSyncedReplace", n)});
         pairs.push_back({Named("FloorSyncedReplace", n), Named("FloorSyncedCopy", n)});
+        pairs.push_back({Named("Merge", n), Named("FloorReadAndWriteMerged", n)});
         pairs.push_back({Named("AddNames", n), Named("FloorHashMap", n)});
         pairs.push_back({Named("AddSortedNames", n), Named("FloorHashMap", n)});
     }

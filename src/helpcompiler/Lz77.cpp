@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace lfb::hc {
 using namespace winhelp;
@@ -61,21 +62,33 @@ struct Match {
 // go, the most recent earlier place with the same four-byte hash (so a chain of them) and
 // the one with the same three-byte hash (a match of three is as good from any distance).
 // The places are prepared a stretch at a time, ahead of the search.
+// With `Ahead`, the chains were made for the whole stream beforehand (Lz77Chains) and only
+// the match lengths are prepared here; a place before the block's start is no candidate.
+template <bool Ahead>
 class MatchFinder {
+    using Link = std::conditional_t<Ahead, std::int64_t, std::int32_t>;
+
 public:
     MatchFinder(const std::uint8_t* data, const std::uint8_t* mask, std::size_t limit,
-                std::size_t readable, Lz77BlockCompressor::Tables& t)
+                std::size_t readable, Lz77BlockCompressor::Tables& t, const Lz77Chains* chains,
+                std::size_t start)
         : d_(data), mask_(mask), limit_(limit), readable_(readable) {
+        t.clear.resize(limit);
+        clear_ = t.clear.data();
+        if constexpr (Ahead) {
+            ahead4_ = chains->prev4.data() + start;
+            ahead3_ = chains->prev3.data() + start;
+            origin_ = static_cast<std::int64_t>(chains->base + start + 1);
+            return;
+        }
         t.head4.assign(kHashSize + 1, kNone); // the last slot takes places that start nothing
         t.head3.assign(kHashSize + 1, kNone);
         t.prev4.resize(limit);
         t.prev3.resize(limit);
-        t.clear.resize(limit);
         head4_ = t.head4.data();
         head3_ = t.head3.data();
         prev4_ = t.prev4.data();
         prev3_ = t.prev3.data();
-        clear_ = t.clear.data();
     }
 
     // Makes sure the place `i` and the one after it are prepared.
@@ -92,12 +105,12 @@ public:
             return {};
         std::size_t best = atLeast, distance = 0;
         const std::uint32_t here = Load32(d_ + i);
-        std::int32_t cand = maxLen >= 4 ? prev4_[i] : kNone;
+        Link cand = maxLen >= 4 ? link4(i) : kNone;
         for (int k = 0; cand >= 0 && k < kChainDepth; ++k) {
             const auto c = static_cast<std::size_t>(cand);
             if (i - c > kLz77Window)
                 break;
-            cand = prev4_[c];
+            cand = link4(c);
             // Only a longer match counts: one that differs at the best length cannot be.
             if (d_[c + best] != d_[i + best] || Load32(d_ + c) != here)
                 continue;
@@ -115,8 +128,8 @@ public:
         }
         if (best < kLz77MinMatch) {
             // Tested all at once: place 0 stands in for none, and is then not taken.
-            const std::int32_t cand3 = prev3_[i];
-            const auto c = static_cast<std::size_t>(std::max(cand3, 0));
+            const Link cand3 = link3(i);
+            const auto c = static_cast<std::size_t>(std::max<Link>(cand3, 0));
             if ((cand3 >= 0) & (i - c <= kLz77Window) &
                 (((Load32(d_ + c) ^ here) & 0xFFFFFFu) == 0))
                 return {kLz77MinMatch, i - c};
@@ -127,6 +140,18 @@ public:
     }
 
 private:
+    // The next place of a place's chain, in the block; negative for none.
+    Link link4(std::size_t p) const {
+        if constexpr (Ahead)
+            return static_cast<std::int64_t>(ahead4_[p]) - origin_;
+        return prev4_[p];
+    }
+    Link link3(std::size_t p) const {
+        if constexpr (Ahead)
+            return static_cast<std::int64_t>(ahead3_[p]) - origin_;
+        return prev3_[p];
+    }
+
     void prepare(std::size_t end) {
         end = std::min(end, limit_);
         const std::size_t from = prepared_;
@@ -140,7 +165,12 @@ private:
             if (p < end)
                 clear_[p] = static_cast<std::uint8_t>(p < readable_ ? run : 0);
         }
-        // A place goes to a chain only when all the bytes its hash is made of may be matched
+        if constexpr (!Ahead)
+            chain(from, end);
+        prepared_ = end;
+    }
+
+    void chain(std::size_t from, std::size_t end) {        // A place goes to a chain only when all the bytes its hash is made of may be matched
         // (the hash must not depend on an opaque byte); the others go to the spare last slot.
         for (std::size_t p = from; p < end; ++p) {
             const std::size_t most = clear_[p];
@@ -152,7 +182,6 @@ private:
             prev3_[p] = head3_[h3];
             head3_[h3] = static_cast<std::int16_t>(p);
         }
-        prepared_ = end;
     }
 
     const std::uint8_t* d_;
@@ -160,18 +189,20 @@ private:
     std::size_t limit_;
     std::size_t readable_;
     std::size_t prepared_ = 0;
-    std::int16_t* head4_;
-    std::int16_t* head3_;
-    std::int16_t* prev4_;
-    std::int16_t* prev3_;
     std::uint8_t* clear_;
+    std::int16_t* head4_ = nullptr;
+    std::int16_t* head3_ = nullptr;
+    std::int16_t* prev4_ = nullptr;
+    std::int16_t* prev3_ = nullptr;
+    const std::uint32_t* ahead4_ = nullptr;
+    const std::uint32_t* ahead3_ = nullptr;
+    std::int64_t origin_ = 0; // stream position + 1 of the block's first place
 };
 
-} // namespace
-
-Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
-                                        std::span<const std::uint8_t> opaque, std::size_t start,
-                                        std::size_t maxOut, std::size_t maxIn) {
+template <bool Ahead>
+Lz77Block Compress(std::span<const std::uint8_t> data, std::span<const std::uint8_t> opaque,
+                   const Lz77Chains* chains, std::size_t start, std::size_t maxOut,
+                   std::size_t maxIn, Lz77BlockCompressor::Tables& tables) {
     Lz77Block block;
     if (start >= data.size() || maxOut == 0)
         return block;
@@ -186,7 +217,7 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
     const std::uint8_t* mask = opaque.empty() ? nullptr : opaque.data() + start;
     // Places from which four bytes can be read at once (the data may go on past the limit).
     const std::size_t readable = available >= 4 ? std::min(limit, available - 3) : 0;
-    MatchFinder finder(d, mask, limit, readable, tables_);
+    MatchFinder<Ahead> finder(d, mask, limit, readable, tables, chains, start);
 
     Bytes& outBytes = block.out;
     outBytes.resize(maxOut);
@@ -253,6 +284,72 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
     outBytes.resize(used);
     block.consumed = i;
     return block;
+}
+
+} // namespace
+
+Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
+                                        std::span<const std::uint8_t> opaque, std::size_t start,
+                                        std::size_t maxOut, std::size_t maxIn) {
+    return Compress<false>(data, opaque, nullptr, start, maxOut, maxIn, tables_);
+}
+
+Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
+                                        std::span<const std::uint8_t> opaque,
+                                        const Lz77Chains& chains, std::size_t start,
+                                        std::size_t maxOut, std::size_t maxIn) {
+    return Compress<true>(data, opaque, &chains, start, maxOut, maxIn, tables_);
+}
+
+Lz77ChainBuilder::Lz77ChainBuilder() : head4_(kHashSize + 1, 0), head3_(kHashSize + 1, 0) {}
+
+void Lz77ChainBuilder::add(std::span<const std::uint8_t> data,
+                           std::span<const std::uint8_t> opaque, bool last,
+                           std::vector<std::uint32_t>& prev4, std::vector<std::uint32_t>& prev3) {
+    // The places held back from the last piece go first, with the bytes after them.
+    if (held_ > 0 || opaque.empty()) {
+        joinedData_.assign(heldData_, heldData_ + held_);
+        joinedData_.insert(joinedData_.end(), data.begin(), data.end());
+        joinedOpaque_.assign(heldOpaque_, heldOpaque_ + held_);
+        if (opaque.empty())
+            joinedOpaque_.resize(joinedData_.size(), 0);
+        else
+            joinedOpaque_.insert(joinedOpaque_.end(), opaque.begin(), opaque.end());
+        data = joinedData_;
+        opaque = joinedOpaque_;
+    }
+    const std::size_t n = data.size();
+    const std::size_t done = last ? n : (n > 3 ? n - 3 : 0);
+    prev4.resize(done);
+    prev3.resize(done);
+    std::uint32_t* const out4 = prev4.data();
+    std::uint32_t* const out3 = prev3.data();
+    const std::uint8_t* const d = data.data();
+    const std::uint8_t* const o = opaque.data();
+    // As the compressor's own chains: a place joins a chain only when the bytes of its hash
+    // may all be matched and four bytes can be read there.
+    for (std::size_t p = 0; p < done; ++p) {
+        const auto self = static_cast<std::uint32_t>(next_ + p + 1);
+        if (p + 4 > n || (o[p] | o[p + 1] | o[p + 2]) != 0) {
+            out4[p] = out3[p] = 0; // never looked at: no match starts here
+            continue;
+        }
+        const std::uint32_t v = Load32(d + p);
+        const std::size_t h3 = Hash3(v);
+        out3[p] = head3_[h3];
+        head3_[h3] = self;
+        if (o[p + 3] != 0) {
+            out4[p] = 0;
+            continue;
+        }
+        const std::size_t h4 = Hash4(v);
+        out4[p] = head4_[h4];
+        head4_[h4] = self;
+    }
+    next_ += done;
+    held_ = n - done;
+    std::copy(d + done, d + n, heldData_);
+    std::copy(o + done, o + n, heldOpaque_);
 }
 
 Bytes Lz77Decompress(std::span<const std::uint8_t> in, std::size_t maxOut, bool* ok) {

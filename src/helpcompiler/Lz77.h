@@ -20,6 +20,16 @@ namespace lfb::hc {
 // The most input one block may decode to (a topic block decodes to at most 16 KB).
 inline constexpr std::size_t kMaxBlockInput = 32767;
 
+// Chains of places made for a stream ahead of its compression, so that the compressor only
+// searches (Lz77ChainBuilder makes them). For each byte of the data: the stream position + 1
+// of the most recent earlier place with the same hash of four bytes (`prev4`) and of three
+// bytes (`prev3`), or 0. `base` is the stream position of data[0].
+struct Lz77Chains {
+    std::span<const std::uint32_t> prev4;
+    std::span<const std::uint32_t> prev3;
+    std::uint64_t base = 0;
+};
+
 struct Lz77Block {
     std::size_t consumed = 0; // input bytes the block decodes to
     Bytes out;                // at most maxOut bytes
@@ -36,6 +46,11 @@ public:
     // and in the output (see Lz77Block::opaqueAt), without changing anything else.
     Lz77Block compress(std::span<const std::uint8_t> data, std::span<const std::uint8_t> opaque,
                        std::size_t start, std::size_t maxOut, std::size_t maxIn);
+    // The same block, from chains made ahead for every place from `start` to the block's
+    // limit.
+    Lz77Block compress(std::span<const std::uint8_t> data, std::span<const std::uint8_t> opaque,
+                       const Lz77Chains& chains, std::size_t start, std::size_t maxOut,
+                       std::size_t maxIn);
 
     // The search's tables, kept from block to block. 16-bit places keep a block's chains in
     // the processor's nearest cache.
@@ -49,6 +64,25 @@ public:
 
 private:
     Tables tables_;
+};
+
+// Makes the chains of a stream handed on in pieces. A place's chains need the three bytes
+// after it, so the last three places of a piece get theirs with the next piece.
+class Lz77ChainBuilder {
+public:
+    Lz77ChainBuilder();
+    // Sets prev4/prev3 to the chains of the places not done yet, up to three before the end
+    // of `data` (the piece's bytes and opaque flags, see Lz77BlockCompressor), or all of them
+    // when `last`. The vectors are only resized: their memory is used again.
+    void add(std::span<const std::uint8_t> data, std::span<const std::uint8_t> opaque, bool last,
+             std::vector<std::uint32_t>& prev4, std::vector<std::uint32_t>& prev3);
+
+private:
+    std::vector<std::uint32_t> head4_, head3_;
+    std::uint64_t next_ = 0; // stream position of the first place not done
+    std::size_t held_ = 0;   // bytes of the last piece not done yet
+    std::uint8_t heldData_[3] = {}, heldOpaque_[3] = {};
+    std::vector<std::uint8_t> joinedData_, joinedOpaque_;
 };
 
 // Decodes at most `maxOut` bytes. Sets *ok to false when the input refers before its start

@@ -26,7 +26,12 @@ void TopicBlockCutter::take(const TopicRecordBatch& batch) {
     // fills this in.
     const bool previousPlaced = records_ > 0 && placed_ == records_;
     pending_.insert(pending_.end(), batch.data.begin(), batch.data.end());
-    opaque_.insert(opaque_.end(), batch.opaque.begin(), batch.opaque.end());
+    AppendOpaqueFlags(batch, opaque_);
+    if (batch.chained) {
+        chained_ = true;
+        prev4_.insert(prev4_.end(), batch.prev4.begin(), batch.prev4.end());
+        prev3_.insert(prev3_.end(), batch.prev3.begin(), batch.prev3.end());
+    }
     if (previousPlaced && !batch.records.empty())
         put(batch.records.front().start + kPreviousRecordAt, lastPlaced_, {});
     queue_.insert(queue_.end(), batch.records.begin(), batch.records.end());
@@ -41,6 +46,8 @@ void TopicBlockCutter::take(const TopicRecordBatch& batch) {
         // The index files are built next: what held the stream is not needed any more.
         pending_ = Bytes();
         opaque_ = Bytes();
+        prev4_ = {};
+        prev3_ = {};
         queue_ = {};
         block_ = Lz77Block();
     }
@@ -138,8 +145,11 @@ void TopicBlockCutter::cutBlock(bool last) {
     blockBegin_ = pendingBase_ + cutFrom_;
     const std::size_t available = pending_.size() - cutFrom_;
     if (compress_) {
-        block_ = compressor_.compress(pending_, opaque_, cutFrom_, kTopicBlockData,
-                                      kDecodedBlockSize);
+        block_ = chained_ ? compressor_.compress(pending_, opaque_,
+                                                 Lz77Chains{prev4_, prev3_, pendingBase_},
+                                                 cutFrom_, kTopicBlockData, kDecodedBlockSize)
+                          : compressor_.compress(pending_, opaque_, cutFrom_, kTopicBlockData,
+                                                 kDecodedBlockSize);
         if (block_.consumed == 0) {
             consistent_ = false;
             return;
@@ -215,6 +225,10 @@ void TopicBlockCutter::cutBlock(bool last) {
     if (cutFrom_ >= kCompactAt && 2 * cutFrom_ >= pending_.size()) {
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(cutFrom_));
         opaque_.erase(opaque_.begin(), opaque_.begin() + static_cast<std::ptrdiff_t>(cutFrom_));
+        if (chained_) {
+            prev4_.erase(prev4_.begin(), prev4_.begin() + static_cast<std::ptrdiff_t>(cutFrom_));
+            prev3_.erase(prev3_.begin(), prev3_.begin() + static_cast<std::ptrdiff_t>(cutFrom_));
+        }
         pendingBase_ += cutFrom_;
         cutFrom_ = 0;
     }

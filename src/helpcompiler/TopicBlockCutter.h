@@ -40,6 +40,7 @@ public:
     void setBrowseLinks(const std::vector<int>& previous, const std::vector<int>& next);
     // False would be a fault of the block layout.
     bool consistent() const { return consistent_; }
+    bool compresses() const { return compress_; }
 
 private:
     void cutBlocks(bool last);
@@ -59,6 +60,9 @@ private:
     // The decoded data not yet cut, from pendingBase_ on; bytes of fields are opaque.
     Bytes pending_;
     Bytes opaque_;
+    // The compressor's chains for the data held, when the batches bring them.
+    bool chained_ = false;
+    std::vector<std::uint32_t> prev4_, prev3_;
     std::uint64_t pendingBase_ = 0;
     std::size_t cutFrom_ = 0; // index in pending_ where the next block begins
     std::deque<TopicStreamRecord> queue_; // taken, not yet placed

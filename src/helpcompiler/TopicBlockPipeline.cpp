@@ -1,6 +1,7 @@
 #include "helpcompiler/TopicBlockPipeline.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <sched.h>
 #include <system_error>
 
@@ -29,6 +30,16 @@ void TopicBlockPipeline::startWorker() {
         worker_ = std::thread([this] { work(); });
     } catch (const std::system_error&) {
         // No thread to be had: the batches are cut here, as on one processor.
+        return;
+    }
+    const bool chains = mode_ == BlockThread::AlwaysChained ||
+                        (mode_ == BlockThread::WhenProcessors && UsableProcessors() >= 3);
+    if (!chains || !cutter_.compresses())
+        return;
+    try {
+        chainer_ = std::thread([this] { chain(); });
+    } catch (const std::system_error&) {
+        // The cutter makes its chains itself.
     }
 }
 
@@ -43,14 +54,16 @@ void TopicBlockPipeline::submit() {
         return;
     }
     std::unique_lock lock(mutex_);
-    ready_.push_back(std::move(filling_));
+    (chainer_.joinable() ? unchained_ : ready_).push_back(std::move(filling_));
     changed_.notify_all();
     if (spare_.empty() && made_ < kBatchesInFlight) {
         ++made_;
         lock.unlock();
         filling_ = std::make_unique<TopicRecordBatch>();
     } else {
-        changed_.wait(lock, [this] { return !spare_.empty() || failure_; });
+        // Every batch is made and none is free: wait until half of them are.
+        if (spare_.empty())
+            changed_.wait(lock, [this] { return spare_.size() >= kRefill || failure_; });
         if (failure_)
             std::rethrow_exception(failure_);
         filling_ = std::move(spare_.back());
@@ -60,9 +73,12 @@ void TopicBlockPipeline::submit() {
 }
 
 void TopicBlockPipeline::drain() {
-    if (worker_.joinable()) {
+    const bool stopped = worker_.joinable();
+    if (stopped) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return (ready_.empty() && !busy_) || failure_; });
+        changed_.wait(lock, [this] {
+            return (unchained_.empty() && !chaining_ && ready_.empty() && !busy_) || failure_;
+        });
         if (failure_)
             std::rethrow_exception(failure_);
         lock.unlock();
@@ -71,6 +87,12 @@ void TopicBlockPipeline::drain() {
     // What comes after the topics (the index files) needs the memory more.
     spare_.clear();
     filling_ = std::make_unique<TopicRecordBatch>();
+#if defined(__GLIBC__)
+    // The second thread's allocations sit in a heap of their own, which the calling thread
+    // does not take from: give it back.
+    if (stopped)
+        ::malloc_trim(0);
+#endif
 }
 
 void TopicBlockPipeline::work() {
@@ -95,6 +117,36 @@ void TopicBlockPipeline::work() {
         lock.lock();
         busy_ = false;
         spare_.push_back(std::move(batch));
+        if (spare_.size() >= kRefill || ready_.empty())
+            changed_.notify_all();
+    }
+}
+
+void TopicBlockPipeline::chain() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stop_ || !unchained_.empty(); });
+        if (stop_)
+            return;
+        std::unique_ptr<TopicRecordBatch> batch = std::move(unchained_.front());
+        unchained_.pop_front();
+        chaining_ = true;
+        lock.unlock();
+        try {
+            chainOpaque_.clear();
+            AppendOpaqueFlags(*batch, chainOpaque_);
+            chains_.add(batch->data, chainOpaque_, batch->last, batch->prev4, batch->prev3);
+            batch->chained = true;
+        } catch (...) {
+            lock.lock();
+            failure_ = std::current_exception();
+            chaining_ = false;
+            changed_.notify_all();
+            return;
+        }
+        lock.lock();
+        chaining_ = false;
+        ready_.push_back(std::move(batch));
         changed_.notify_all();
     }
 }
@@ -108,6 +160,8 @@ void TopicBlockPipeline::stopWorker() {
         changed_.notify_all();
     }
     worker_.join();
+    if (chainer_.joinable())
+        chainer_.join();
 }
 
 } // namespace lfb::hc

@@ -3,7 +3,10 @@
 // a second processor: compressing the blocks then overlaps with reading and encoding the
 // topics that follow. The blocks are cut in stream order either way, so the bytes are the
 // same; with one processor, or when no thread can be started, the batches are cut at once on
-// the calling thread.
+// the calling thread. With a third processor, a third thread makes the compressor's chains
+// for each batch before the cutter takes it (the chains do not depend on where blocks begin),
+// so that the cutter only searches: the same blocks, sooner.
+#include "helpcompiler/Lz77.h"
 #include "helpcompiler/TopicBlockCutter.h"
 #include "helpcompiler/TopicRecordBatch.h"
 
@@ -21,7 +24,8 @@ namespace lfb::hc {
 enum class BlockThread {
     Never,          // cut on the calling thread
     WhenProcessors, // on a second thread when this process may run on two processors
-    Always          // on a second thread whenever one can be started
+    Always,         // on a second thread whenever one can be started
+    AlwaysChained   // as Always, and the chains on a third thread whenever one can be started
 };
 
 // The processors this process may run on.
@@ -43,12 +47,18 @@ public:
     void drain();
     // Whether the batches go to a second thread (for tests).
     bool inBackground() const { return worker_.joinable(); }
+    bool chainsInBackground() const { return chainer_.joinable(); }
 
 private:
-    static constexpr std::size_t kBatchesInFlight = 3;
+    // Enough batches that the cutter keeps working while the reading thread waits to be
+    // scheduled again on a busy machine; a reader that waits for spare batches is woken once
+    // half of them are free, not for every one.
+    static constexpr std::size_t kBatchesInFlight = 8;
+    static constexpr std::size_t kRefill = kBatchesInFlight / 2;
 
     void startWorker();
     void work();
+    void chain();
     void stopWorker();
 
     TopicBlockCutter& cutter_;
@@ -58,13 +68,18 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::deque<std::unique_ptr<TopicRecordBatch>> unchained_; // in order, for the chainer
     std::deque<std::unique_ptr<TopicRecordBatch>> ready_; // in order, for the worker
     std::vector<std::unique_ptr<TopicRecordBatch>> spare_; // cut, to be filled again
     std::size_t made_ = 1; // batches in existence
     bool busy_ = false;    // the worker is cutting a batch
+    bool chaining_ = false; // the chainer is making a batch's chains
     bool stop_ = false;
     std::exception_ptr failure_;
     std::thread worker_;
+    Lz77ChainBuilder chains_; // the chainer's, with the flags of the batch it chains
+    Bytes chainOpaque_;
+    std::thread chainer_;
 };
 
 } // namespace lfb::hc

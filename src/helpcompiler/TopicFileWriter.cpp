@@ -90,6 +90,10 @@ void TopicFileWriter::finish() {
 
 void TopicFileWriter::append(std::uint8_t type, const Bytes& ld1, const Bytes& ld2, int topic) {
     TopicRecordBatch& batch = pipeline_.batch();
+    // Room for a batch and the topic that ends it, so that the buffer does not double.
+    const std::size_t room = std::min(batchBytes_, kTopicBatchBytes) + kTopicBatchBytes / 4;
+    if (batch.data.capacity() < room)
+        batch.data.reserve(room);
     const std::size_t from = batch.data.size();
     TopicStreamRecord r;
     r.start = batch.start + from;
@@ -115,9 +119,8 @@ void TopicFileWriter::append(std::uint8_t type, const Bytes& ld1, const Bytes& l
     if (!ld2.empty())
         std::memcpy(out + ld1.size(), ld2.data(), ld2.size());
 
-    batch.opaque.resize(batch.data.size(), 0);
     auto opaque = [&](std::size_t field) {
-        std::fill_n(batch.opaque.begin() + static_cast<std::ptrdiff_t>(from + field), kFieldSize, 1);
+        batch.opaqueFields.push_back(static_cast<std::uint32_t>(from + field));
     };
     opaque(kPreviousRecordAt);
     opaque(kNextRecordAt);

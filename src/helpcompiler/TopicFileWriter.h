@@ -43,6 +43,7 @@ public:
     bool consistent() const { return cutter_.consistent(); }
     // Whether the blocks are being cut on a second thread.
     bool cutInBackground() const { return pipeline_.inBackground(); }
+    bool chainsInBackground() const { return pipeline_.chainsInBackground(); }
 
 private:
     void append(std::uint8_t type, const Bytes& ld1, const Bytes& ld2, int topic);

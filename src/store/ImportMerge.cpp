@@ -242,7 +242,8 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
     }
     // A topic with a work file (edited since it was read) is copied from there; any other from
     // its record in the notebook file, making no work file.
-    std::string record, cleaned;
+    std::string_view record;
+    std::string cleaned;
     return WriteMergedFile({book.encoding, topics.size(),
                             [&](std::size_t i) { return std::string_view(topics[i]->name); },
                             [&](std::size_t i, MergedText& out) {

@@ -6,8 +6,10 @@
 // SaveNotebook replaces it, with the same messages.
 //
 // Told its changes before the old file is read and handed to the reading (StreamFrom), it
-// writes the new file while the old one is checked, so that the old file is read once; a
-// rename to an earlier place, or a file out of name order, leaves the rest (or all) to Write.
+// writes the new file while the old one is checked, so that the old file is read once (a
+// renamed topic's text, when its new place comes first, is waited for); a file out of name
+// order is written whole by Write after the reading. Told its changes only after the reading
+// (NoteFrom: an import), Write copies the runs of records between them inside the kernel.
 #include "store/StoredNotebook.h"
 
 #include <functional>

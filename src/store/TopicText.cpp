@@ -39,7 +39,7 @@ TopicTextRead ReadTopicText(const TStringDict& topics, const std::string& name, 
         errno = ENOENT;
         return TopicTextRead::NotOpened;
     }
-    std::string record;
+    std::string_view record;
     if (!topics.ReadStoredRecord(*entry, record))
         return TopicTextRead::Reported;
     text = TextModeTextOf(record);

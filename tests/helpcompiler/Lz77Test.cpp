@@ -227,6 +227,50 @@ TEST_P(Lz77Blocks, DecodeKeepOpaqueBytesAndTakeNoMoreSpaceThanTheGreedySearch) {
     EXPECT_LE(blocks.size(), CompressBlocks(c, data, opaque, true).size());
 }
 
+// Chains made ahead for the whole stream, handed on in pieces of any size, give the blocks
+// the compressor gives alone, also when the data held begins before the block (as the block
+// cutter holds it, from some earlier place on).
+TEST_P(Lz77Blocks, AreTheSameFromChainsMadeAhead) {
+    const BlockCase& c = GetParam();
+    const Bytes data = c.data();
+    const Bytes opaque = c.opaque ? c.opaque(data) : Bytes{};
+    const std::vector<Lz77Block> alone = CompressBlocks(c, data, opaque, false);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                                    std::size_t{4096}, data.size()}) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece));
+        std::vector<std::uint32_t> prev4, prev3, piece4, piece3;
+        Lz77ChainBuilder builder;
+        for (std::size_t at = 0; at < data.size(); at += piece) {
+            const std::size_t n = std::min(piece, data.size() - at);
+            builder.add(std::span(data).subspan(at, n),
+                        opaque.empty() ? std::span<const std::uint8_t>{}
+                                       : std::span(opaque).subspan(at, n),
+                        at + n == data.size(), piece4, piece3);
+            prev4.insert(prev4.end(), piece4.begin(), piece4.end());
+            prev3.insert(prev3.end(), piece3.begin(), piece3.end());
+        }
+        ASSERT_EQ(prev4.size(), data.size());
+        ASSERT_EQ(prev3.size(), data.size());
+        Lz77BlockCompressor compressor;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            const std::size_t from = at / 1000 * 1000; // where the data held begins
+            const Lz77Chains chains{std::span(prev4).subspan(from), std::span(prev3).subspan(from),
+                                    from};
+            Lz77Block b = compressor.compress(
+                std::span(data).subspan(from),
+                opaque.empty() ? std::span<const std::uint8_t>{} : std::span(opaque).subspan(from),
+                chains, at - from, c.maxOut, c.maxIn);
+            for (auto& place : b.opaqueAt)
+                place.first += from;
+            ASSERT_EQ(b.consumed, alone[i].consumed) << "block " << i;
+            EXPECT_TRUE(b.out == alone[i].out) << "block " << i;
+            EXPECT_EQ(b.opaqueAt, alone[i].opaqueAt) << "block " << i;
+            at += b.consumed;
+        }
+    }
+}
+
 const BlockCase kBlockCases[] = {
     {"Text", [] { return Text(200000, 2); }, nullptr, 4084, 16384},
     {"TextInSmallBlocks", [] { return Text(20000, 3); }, nullptr, 100, 300},

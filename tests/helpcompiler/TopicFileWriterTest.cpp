@@ -41,6 +41,7 @@ struct TopicFile {
     std::vector<std::uint32_t> offsets;
     bool consistent = false;
     bool inBackground = false;
+    bool chainsInBackground = false;
 };
 
 TopicFile Write(const HelpDocument& doc, bool compress, BlockThread thread,
@@ -55,6 +56,7 @@ TopicFile Write(const HelpDocument& doc, bool compress, BlockThread thread,
     }
     TopicFile out;
     out.inBackground = writer.cutInBackground();
+    out.chainsInBackground = writer.chainsInBackground();
     writer.finish();
     const BrowseLinks links = LinkBrowseSequences(doc.topics.size(), browse);
     writer.setBrowseLinks(links.previous, links.next);
@@ -87,9 +89,11 @@ TEST_P(TopicBlocks, AreTheSameHoweverTheRecordsAreHandedOn) {
     EXPECT_TRUE(file.consistent);
     EXPECT_EQ(file.offsets, reference.offsets);
     EXPECT_TRUE(file.bytes == reference.bytes);
-    if (handing.thread == BlockThread::Always) {
+    if (handing.thread != BlockThread::Never) {
         EXPECT_TRUE(file.inBackground);
     }
+    // Only a compressed file has chains to make.
+    EXPECT_EQ(file.chainsInBackground, handing.thread == BlockThread::AlwaysChained && compress);
 }
 
 const Handing kHandings[] = {
@@ -98,6 +102,9 @@ const Handing kHandings[] = {
     {"EveryTopicToASecondThread", BlockThread::Always, 1},
     {"SmallBatchesToASecondThread", BlockThread::Always, 3000},
     {"DefaultBatchesToASecondThread", BlockThread::Always, kTopicBatchBytes},
+    {"EveryTopicToChainsMadeAhead", BlockThread::AlwaysChained, 1},
+    {"SmallBatchesToChainsMadeAhead", BlockThread::AlwaysChained, 3000},
+    {"DefaultBatchesToChainsMadeAhead", BlockThread::AlwaysChained, kTopicBatchBytes},
 };
 
 std::string HandingName(const ::testing::TestParamInfo<std::tuple<Handing, bool>>& info) {
@@ -130,6 +137,7 @@ TEST(TopicBlockPipeline, UsesASecondThreadOnlyWithASecondProcessor) {
     for (const Topic& t : doc.topics)
         writer.add(t, doc.formats, fonts);
     EXPECT_EQ(writer.cutInBackground(), UsableProcessors() >= 2);
+    EXPECT_EQ(writer.chainsInBackground(), UsableProcessors() >= 3);
     writer.finish();
     EXPECT_TRUE(writer.consistent());
 }

@@ -157,14 +157,18 @@ TEST_F(RecoveryAtStart, LaterRequestsForTheRecoveredNotebookBringItForward) {
 }
 
 TEST_F(RecoveryAtStart, ASecondAreaOfARecoveredNotebookWaitsForTheNextStart) {
-    LeaveArea("Book.LFB", "first typing\r\n");
+    // Which of the two comes back first is not the point (two areas changed in the same
+    // second come in the folder's order): one is asked about and adopted, the other is kept.
+    const std::string first = LeaveArea("Book.LFB", "first typing\r\n");
     const std::string second = LeaveArea("Book.LFB", "second typing\r\n");
     ui.answers = {Answer::Yes, Answer::Yes};
     Start(fs::absolute("Book.LFB").string());
     EXPECT_EQ(ui.boxes.size(), 1u);
     ASSERT_EQ(Organizers().size(), 1u);
-    EXPECT_EQ(AlphaText(Organizers()[0]), "first typing\r\n");
-    EXPECT_TRUE(fs::exists(second / fs::path(kWorkAreaRecordName)));
+    const std::string adopted = AlphaText(Organizers()[0]);
+    ASSERT_TRUE(adopted == "first typing\r\n" || adopted == "second typing\r\n") << adopted;
+    const std::string& kept = adopted == "first typing\r\n" ? second : first;
+    EXPECT_TRUE(fs::exists(kept / fs::path(kWorkAreaRecordName)));
 }
 
 TEST_F(RecoveryAtStart, NotebooksThatDifferOnlyInLetterCaseAreTwoFiles) {
