@@ -34,6 +34,18 @@ namespace {
 constexpr int kStartMs = 15000;
 const QByteArray kRestoredNote = "brought back to the front by a second start";
 
+// A Unix socket bound at `path` (its file made), or -1.
+int BoundSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
 class SecondStart : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -197,14 +209,8 @@ public:
             // First at the private folder's name too, so that it cannot be used.
             ::mkdir(privateFolder.toLocal8Bit().constData(), 0777);
             ::chmod(privateFolder.toLocal8Bit().constData(), 0777);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, path.toLocal8Bit().constData(),
-                         sizeof address.sun_path - 1);
-            const bool listening =
-                ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                ::listen(fd, 8) == 0;
+            const int fd = BoundSocket(path);
+            const bool listening = fd >= 0 && ::listen(fd, 8) == 0;
             (void)!::write(ready[1], listening ? "y" : "n", 1);
             for (;;)
                 ::close(::accept(fd, nullptr, nullptr));
@@ -286,11 +292,8 @@ TEST_F(Handoff, AConnectedStartIsToldEnding) {
 
 TEST_F(Handoff, AStaleSocketFileDoesNotBlockButALiveProgramKeepsItsName) {
     // A socket file nobody listens on, as a killed program leaves it.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, name_.toLocal8Bit().constData(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int fd = BoundSocket(name_);
+    ASSERT_GE(fd, 0);
     ::close(fd);
     SingleInstance next;
     EXPECT_TRUE(next.Listen(name_));
@@ -315,14 +318,8 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             // Listens itself: the peer a start sees is this process.
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, path.toLocal8Bit().constData(),
-                         sizeof address.sun_path - 1);
-            const bool listening =
-                ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                ::listen(fd, 8) == 0;
+            const int fd = BoundSocket(path);
+            const bool listening = fd >= 0 && ::listen(fd, 8) == 0;
             (void)!::write(ready[1], listening ? "y" : "n", 1);
             const int client = ::accept(fd, nullptr, nullptr);
             char request[256];
