@@ -29,7 +29,7 @@ void CompressAndExpand(const std::uint8_t* data, std::size_t size) {
         for (std::size_t i = 0; i < input.size(); ++i)
             opaque[i] = input[i] % every == 0 ? 1 : 0;
     }
-    std::vector<std::uint32_t> prev4, prev3, piece4, piece3;
+    std::vector<std::uint16_t> prev4, prev3, piece4, piece3;
     lfb::hc::Lz77ChainBuilder builder;
     const std::size_t piece = 1 + (std::size_t{data[0]} * 37 + data[1]) % 5000;
     for (std::size_t at = 0; at < input.size(); at += piece) {
@@ -40,7 +40,7 @@ void CompressAndExpand(const std::uint8_t* data, std::size_t size) {
         prev4.insert(prev4.end(), piece4.begin(), piece4.end());
         prev3.insert(prev3.end(), piece3.begin(), piece3.end());
     }
-    const lfb::hc::Lz77Chains chains{prev4, prev3, 0};
+    const lfb::hc::Lz77Chains chains{prev4, prev3};
     lfb::hc::Lz77BlockCompressor compressor, ahead;
     for (std::size_t at = 0; at < input.size();) {
         lfb::hc::Lz77Block block = compressor.compress(input, opaque, at, maxOut, maxIn);

@@ -66,7 +66,7 @@ struct Match {
 // the match lengths are prepared here; a place before the block's start is no candidate.
 template <bool Ahead>
 class MatchFinder {
-    using Link = std::conditional_t<Ahead, std::int64_t, std::int32_t>;
+    using Link = std::int32_t;
 
 public:
     MatchFinder(const std::uint8_t* data, const std::uint8_t* mask, std::size_t limit,
@@ -78,7 +78,6 @@ public:
         if constexpr (Ahead) {
             ahead4_ = chains->prev4.data() + start;
             ahead3_ = chains->prev3.data() + start;
-            origin_ = static_cast<std::int64_t>(chains->base + start + 1);
             return;
         }
         t.head4.assign(kHashSize + 1, kNone); // the last slot takes places that start nothing
@@ -143,12 +142,12 @@ private:
     // The next place of a place's chain, in the block; negative for none.
     Link link4(std::size_t p) const {
         if constexpr (Ahead)
-            return static_cast<std::int64_t>(ahead4_[p]) - origin_;
+            return ahead4_[p] == 0 ? kNone : static_cast<Link>(p) - ahead4_[p];
         return prev4_[p];
     }
     Link link3(std::size_t p) const {
         if constexpr (Ahead)
-            return static_cast<std::int64_t>(ahead3_[p]) - origin_;
+            return ahead3_[p] == 0 ? kNone : static_cast<Link>(p) - ahead3_[p];
         return prev3_[p];
     }
 
@@ -194,9 +193,8 @@ private:
     std::int16_t* head3_ = nullptr;
     std::int16_t* prev4_ = nullptr;
     std::int16_t* prev3_ = nullptr;
-    const std::uint32_t* ahead4_ = nullptr;
-    const std::uint32_t* ahead3_ = nullptr;
-    std::int64_t origin_ = 0; // stream position + 1 of the block's first place
+    const std::uint16_t* ahead4_ = nullptr;
+    const std::uint16_t* ahead3_ = nullptr;
 };
 
 template <bool Ahead>
@@ -301,11 +299,22 @@ Lz77Block Lz77BlockCompressor::compress(std::span<const std::uint8_t> data,
     return Compress<true>(data, opaque, &chains, start, maxOut, maxIn, tables_);
 }
 
+namespace {
+
+// How far back `latest` (a stream position + 1, 0 for none) is from `self`; 0 beyond a
+// match's reach, where the search stops anyway.
+std::uint16_t Back(std::uint64_t self, std::uint64_t latest) {
+    const std::uint64_t back = self - latest;
+    return static_cast<std::uint16_t>(latest != 0 && back <= kLz77Window ? back : 0);
+}
+
+} // namespace
+
 Lz77ChainBuilder::Lz77ChainBuilder() : head4_(kHashSize + 1, 0), head3_(kHashSize + 1, 0) {}
 
 void Lz77ChainBuilder::add(std::span<const std::uint8_t> data,
                            std::span<const std::uint8_t> opaque, bool last,
-                           std::vector<std::uint32_t>& prev4, std::vector<std::uint32_t>& prev3) {
+                           std::vector<std::uint16_t>& prev4, std::vector<std::uint16_t>& prev3) {
     // The places held back from the last piece go first, with the bytes after them.
     if (held_ > 0 || opaque.empty()) {
         joinedData_.assign(heldData_, heldData_ + held_);
@@ -322,28 +331,28 @@ void Lz77ChainBuilder::add(std::span<const std::uint8_t> data,
     const std::size_t done = last ? n : (n > 3 ? n - 3 : 0);
     prev4.resize(done);
     prev3.resize(done);
-    std::uint32_t* const out4 = prev4.data();
-    std::uint32_t* const out3 = prev3.data();
+    std::uint16_t* const out4 = prev4.data();
+    std::uint16_t* const out3 = prev3.data();
     const std::uint8_t* const d = data.data();
     const std::uint8_t* const o = opaque.data();
     // As the compressor's own chains: a place joins a chain only when the bytes of its hash
     // may all be matched and four bytes can be read there.
     for (std::size_t p = 0; p < done; ++p) {
-        const auto self = static_cast<std::uint32_t>(next_ + p + 1);
+        const std::uint64_t self = next_ + p + 1;
         if (p + 4 > n || (o[p] | o[p + 1] | o[p + 2]) != 0) {
             out4[p] = out3[p] = 0; // never looked at: no match starts here
             continue;
         }
         const std::uint32_t v = Load32(d + p);
         const std::size_t h3 = Hash3(v);
-        out3[p] = head3_[h3];
+        out3[p] = Back(self, head3_[h3]);
         head3_[h3] = self;
         if (o[p + 3] != 0) {
             out4[p] = 0;
             continue;
         }
         const std::size_t h4 = Hash4(v);
-        out4[p] = head4_[h4];
+        out4[p] = Back(self, head4_[h4]);
         head4_[h4] = self;
     }
     next_ += done;

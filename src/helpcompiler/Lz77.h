@@ -21,13 +21,12 @@ namespace lfb::hc {
 inline constexpr std::size_t kMaxBlockInput = 32767;
 
 // Chains of places made for a stream ahead of its compression, so that the compressor only
-// searches (Lz77ChainBuilder makes them). For each byte of the data: the stream position + 1
-// of the most recent earlier place with the same hash of four bytes (`prev4`) and of three
-// bytes (`prev3`), or 0. `base` is the stream position of data[0].
+// searches (Lz77ChainBuilder makes them). For each byte of the data: how far back the most
+// recent earlier place with the same hash of four bytes (`prev4`) and of three bytes
+// (`prev3`) is, or 0 when there is none within a match's reach.
 struct Lz77Chains {
-    std::span<const std::uint32_t> prev4;
-    std::span<const std::uint32_t> prev3;
-    std::uint64_t base = 0;
+    std::span<const std::uint16_t> prev4;
+    std::span<const std::uint16_t> prev3;
 };
 
 struct Lz77Block {
@@ -75,10 +74,12 @@ public:
     // of `data` (the piece's bytes and opaque flags, see Lz77BlockCompressor), or all of them
     // when `last`. The vectors are only resized: their memory is used again.
     void add(std::span<const std::uint8_t> data, std::span<const std::uint8_t> opaque, bool last,
-             std::vector<std::uint32_t>& prev4, std::vector<std::uint32_t>& prev3);
+             std::vector<std::uint16_t>& prev4, std::vector<std::uint16_t>& prev3);
+    // The stream position of the first place not done yet (of prev4[0] after the next add).
+    std::uint64_t next() const { return next_; }
 
 private:
-    std::vector<std::uint32_t> head4_, head3_;
+    std::vector<std::uint64_t> head4_, head3_; // stream position + 1 of the latest place, or 0
     std::uint64_t next_ = 0; // stream position of the first place not done
     std::size_t held_ = 0;   // bytes of the last piece not done yet
     std::uint8_t heldData_[3] = {}, heldOpaque_[3] = {};

@@ -27,8 +27,13 @@ void TopicBlockCutter::take(const TopicRecordBatch& batch) {
     const bool previousPlaced = records_ > 0 && placed_ == records_;
     pending_.insert(pending_.end(), batch.data.begin(), batch.data.end());
     AppendOpaqueFlags(batch, opaque_);
-    if (batch.chained) {
-        chained_ = true;
+    if (!batch.chained || !chained_ || chainsFrom_ + prev4_.size() != batch.chainsStart) {
+        prev4_.clear();
+        prev3_.clear();
+        chainsFrom_ = batch.chainsStart;
+    }
+    chained_ = batch.chained;
+    if (chained_) {
         prev4_.insert(prev4_.end(), batch.prev4.begin(), batch.prev4.end());
         prev3_.insert(prev3_.end(), batch.prev3.begin(), batch.prev3.end());
     }
@@ -145,11 +150,19 @@ void TopicBlockCutter::cutBlock(bool last) {
     blockBegin_ = pendingBase_ + cutFrom_;
     const std::size_t available = pending_.size() - cutFrom_;
     if (compress_) {
-        block_ = chained_ ? compressor_.compress(pending_, opaque_,
-                                                 Lz77Chains{prev4_, prev3_, pendingBase_},
-                                                 cutFrom_, kTopicBlockData, kDecodedBlockSize)
-                          : compressor_.compress(pending_, opaque_, cutFrom_, kTopicBlockData,
-                                                 kDecodedBlockSize);
+        if (chained_ && blockBegin_ >= chainsFrom_) {
+            // The data handed over begins where the chains do.
+            const auto from = static_cast<std::size_t>(chainsFrom_ - pendingBase_);
+            block_ = compressor_.compress(std::span(pending_).subspan(from),
+                                          std::span(opaque_).subspan(from),
+                                          Lz77Chains{prev4_, prev3_}, cutFrom_ - from,
+                                          kTopicBlockData, kDecodedBlockSize);
+            for (auto& place : block_.opaqueAt)
+                place.first += from;
+        } else {
+            block_ = compressor_.compress(pending_, opaque_, cutFrom_, kTopicBlockData,
+                                          kDecodedBlockSize);
+        }
         if (block_.consumed == 0) {
             consistent_ = false;
             return;
@@ -225,11 +238,14 @@ void TopicBlockCutter::cutBlock(bool last) {
     if (cutFrom_ >= kCompactAt && 2 * cutFrom_ >= pending_.size()) {
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(cutFrom_));
         opaque_.erase(opaque_.begin(), opaque_.begin() + static_cast<std::ptrdiff_t>(cutFrom_));
-        if (chained_) {
-            prev4_.erase(prev4_.begin(), prev4_.begin() + static_cast<std::ptrdiff_t>(cutFrom_));
-            prev3_.erase(prev3_.begin(), prev3_.begin() + static_cast<std::ptrdiff_t>(cutFrom_));
-        }
         pendingBase_ += cutFrom_;
+        if (chained_ && chainsFrom_ < pendingBase_) {
+            const auto drop = static_cast<std::ptrdiff_t>(
+                std::min<std::uint64_t>(pendingBase_ - chainsFrom_, prev4_.size()));
+            prev4_.erase(prev4_.begin(), prev4_.begin() + drop);
+            prev3_.erase(prev3_.begin(), prev3_.begin() + drop);
+            chainsFrom_ += static_cast<std::uint64_t>(drop);
+        }
         cutFrom_ = 0;
     }
 }

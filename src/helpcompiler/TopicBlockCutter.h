@@ -61,8 +61,12 @@ private:
     Bytes pending_;
     Bytes opaque_;
     // The compressor's chains for the data held, when the batches bring them.
+    // They begin at stream position chainsFrom_ (at most three places before the data held
+    // of the first batch that brought them); a block that begins before that, or any block
+    // after a batch without chains, is compressed from the compressor's own chains.
     bool chained_ = false;
-    std::vector<std::uint32_t> prev4_, prev3_;
+    std::uint64_t chainsFrom_ = 0;
+    std::vector<std::uint16_t> prev4_, prev3_;
     std::uint64_t pendingBase_ = 0;
     std::size_t cutFrom_ = 0; // index in pending_ where the next block begins
     std::deque<TopicStreamRecord> queue_; // taken, not yet placed

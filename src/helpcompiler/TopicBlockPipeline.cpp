@@ -135,8 +135,21 @@ void TopicBlockPipeline::chain() {
         try {
             chainOpaque_.clear();
             AppendOpaqueFlags(*batch, chainOpaque_);
-            chains_.add(batch->data, chainOpaque_, batch->last, batch->prev4, batch->prev3);
-            batch->chained = true;
+            batch->chainsStart = chains_.next();
+            batch->chained = batch->data.size() <= kChainedBatchBytes;
+            if (batch->chained) {
+                chains_.add(batch->data, chainOpaque_, batch->last, batch->prev4, batch->prev3);
+            } else {
+                // A batch of one very large topic: its chains would take eight bytes a byte
+                // twice over; the cutter makes them as it goes. The builder still reads it,
+                // a stretch at a time, for the chains after it.
+                const std::span<const std::uint8_t> data(batch->data);
+                for (std::size_t at = 0; at < data.size(); at += kChainStretch) {
+                    const std::size_t n = std::min(kChainStretch, data.size() - at);
+                    chains_.add(data.subspan(at, n), std::span(chainOpaque_).subspan(at, n),
+                                batch->last && at + n == data.size(), skipped4_, skipped3_);
+                }
+            }
         } catch (...) {
             lock.lock();
             failure_ = std::current_exception();

@@ -77,8 +77,12 @@ private:
     bool stop_ = false;
     std::exception_ptr failure_;
     std::thread worker_;
+    // Batches larger than this get no chains made ahead.
+    static constexpr std::size_t kChainedBatchBytes = std::size_t{128} << 10;
+    static constexpr std::size_t kChainStretch = std::size_t{64} << 10;
     Lz77ChainBuilder chains_; // the chainer's, with the flags of the batch it chains
     Bytes chainOpaque_;
+    std::vector<std::uint16_t> skipped4_, skipped3_; // the chains of a batch too large
     std::thread chainer_;
 };
 

@@ -42,7 +42,8 @@ struct TopicRecordBatch {
     // places from three before `start` (the stream's first) to three before the end (the end
     // in the last batch); set by the chain maker, which sizes them.
     bool chained = false;
-    std::vector<std::uint32_t> prev4, prev3;
+    std::uint64_t chainsStart = 0; // stream position of prev4[0]
+    std::vector<std::uint16_t> prev4, prev3;
 
     void clear(std::uint64_t at) {
         start = at;

@@ -238,7 +238,7 @@ TEST_P(Lz77Blocks, AreTheSameFromChainsMadeAhead) {
     for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
                                     std::size_t{4096}, data.size()}) {
         SCOPED_TRACE("pieces of " + std::to_string(piece));
-        std::vector<std::uint32_t> prev4, prev3, piece4, piece3;
+        std::vector<std::uint16_t> prev4, prev3, piece4, piece3;
         Lz77ChainBuilder builder;
         for (std::size_t at = 0; at < data.size(); at += piece) {
             const std::size_t n = std::min(piece, data.size() - at);
@@ -255,8 +255,7 @@ TEST_P(Lz77Blocks, AreTheSameFromChainsMadeAhead) {
         std::size_t at = 0;
         for (std::size_t i = 0; i < alone.size(); ++i) {
             const std::size_t from = at / 1000 * 1000; // where the data held begins
-            const Lz77Chains chains{std::span(prev4).subspan(from), std::span(prev3).subspan(from),
-                                    from};
+            const Lz77Chains chains{std::span(prev4).subspan(from), std::span(prev3).subspan(from)};
             Lz77Block b = compressor.compress(
                 std::span(data).subspan(from),
                 opaque.empty() ? std::span<const std::uint8_t>{} : std::span(opaque).subspan(from),
