@@ -11,8 +11,9 @@ namespace lfb::hc {
 namespace {
 
 // Topics of one to several blocks, with non-scrolling headings, hot spots, a paragraph long
-// enough to be split into two records, and a browse sequence out of the file's order.
-HelpDocument LinkedDocument() {
+// enough to be split into two records, and a browse sequence out of the file's order;
+// `largeFirst` gives the first topic that many more lines (of varying text, 1 KB each).
+HelpDocument LinkedDocument(int largeFirst = 0) {
     constexpr int kTopics = 30;
     std::string rtf = "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}";
     for (int t = 0; t < kTopics; ++t) {
@@ -27,6 +28,9 @@ HelpDocument LinkedDocument() {
                    "\\par\n";
         if (t == 7)
             rtf += std::string(32500, 'x') + "\\par\n";
+        for (int line = 0; t == 0 && line < largeFirst; ++line)
+            rtf += "Long " + std::to_string(line * 7919 % 1000) + " " +
+                   std::string(1000, static_cast<char>('a' + line % 26)) + "\\par\n";
         rtf += "\\page\n";
     }
     rtf += "}";
@@ -115,6 +119,18 @@ std::string HandingName(const ::testing::TestParamInfo<std::tuple<Handing, bool>
 INSTANTIATE_TEST_SUITE_P(Handings, TopicBlocks,
                          ::testing::Combine(::testing::ValuesIn(kHandings), ::testing::Bool()),
                          HandingName);
+
+// A batch of one topic too large for chains made ahead is compressed from the compressor's
+// own chains, and the batches after it from chains made ahead again.
+TEST(TopicBlocks, AreTheSameAfterATopicTooLargeForChainsMadeAhead) {
+    const HelpDocument doc = LinkedDocument(300);
+    const TopicFile reference = Write(doc, true, BlockThread::Never, 1);
+    const TopicFile file = Write(doc, true, BlockThread::AlwaysChained, kTopicBatchBytes);
+    ASSERT_TRUE(file.chainsInBackground);
+    EXPECT_TRUE(file.consistent);
+    EXPECT_EQ(file.offsets, reference.offsets);
+    EXPECT_TRUE(file.bytes == reference.bytes);
+}
 
 // A writer given up before its end (the sources had errors) stops its thread and leaves.
 TEST(TopicBlockPipeline, AWriterLeftUnfinishedStopsItsThread) {
