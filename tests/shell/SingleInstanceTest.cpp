@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace lfb {
@@ -31,6 +33,18 @@ namespace {
 
 constexpr int kStartMs = 15000;
 const QByteArray kRestoredNote = "brought back to the front by a second start";
+
+// A Unix socket bound at `path` (its file made), or -1.
+int BoundSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
 
 class SecondStart : public ::testing::Test {
 protected:
@@ -195,14 +209,8 @@ public:
             // First at the private folder's name too, so that it cannot be used.
             ::mkdir(privateFolder.toLocal8Bit().constData(), 0777);
             ::chmod(privateFolder.toLocal8Bit().constData(), 0777);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, path.toLocal8Bit().constData(),
-                         sizeof address.sun_path - 1);
-            const bool listening =
-                ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                ::listen(fd, 8) == 0;
+            const int fd = BoundSocket(path);
+            const bool listening = fd >= 0 && ::listen(fd, 8) == 0;
             (void)!::write(ready[1], listening ? "y" : "n", 1);
             for (;;)
                 ::close(::accept(fd, nullptr, nullptr));
@@ -284,11 +292,8 @@ TEST_F(Handoff, AConnectedStartIsToldEnding) {
 
 TEST_F(Handoff, AStaleSocketFileDoesNotBlockButALiveProgramKeepsItsName) {
     // A socket file nobody listens on, as a killed program leaves it.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, name_.toLocal8Bit().constData(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int fd = BoundSocket(name_);
+    ASSERT_GE(fd, 0);
     ::close(fd);
     SingleInstance next;
     EXPECT_TRUE(next.Listen(name_));
@@ -298,6 +303,76 @@ TEST_F(Handoff, AStaleSocketFileDoesNotBlockButALiveProgramKeepsItsName) {
     next.StopAnswering();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(name_); }, 5000))
         << "did not take over the freed name";
+}
+
+// A program of this user listening on `path` in a process of its own, which reads one
+// request, answers `reply` (nothing when empty), closes, and ends `kLingerMs` later; reaped as
+// soon as it ends.
+constexpr int kLingerMs = 300;
+class OneAnswerProgram {
+public:
+    OneAnswerProgram(const QString& path, const QByteArray& reply) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Listens itself: the peer a start sees is this process.
+            const int fd = BoundSocket(path);
+            const bool listening = fd >= 0 && ::listen(fd, 8) == 0;
+            (void)!::write(ready[1], listening ? "y" : "n", 1);
+            const int client = ::accept(fd, nullptr, nullptr);
+            char request[256];
+            (void)!::read(client, request, sizeof request);
+            if (!reply.isEmpty())
+                (void)!::write(client, reply.constData(), static_cast<size_t>(reply.size()));
+            ::close(client);
+            ::usleep(kLingerMs * 1000);
+            ::_exit(0);
+        }
+        char answer = 0;
+        listening_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+        ::close(ready[1]);
+        if (pid_ > 0)
+            reaper_ = std::thread([pid = pid_, this] {
+                ::waitpid(pid, nullptr, 0);
+                gone_ = true;
+            });
+    }
+    ~OneAnswerProgram() {
+        if (pid_ > 0)
+            ::kill(pid_, SIGKILL);
+        if (reaper_.joinable())
+            reaper_.join();
+    }
+    bool listening() const { return listening_; }
+    bool gone() const { return gone_; }
+
+private:
+    pid_t pid_ = -1;
+    bool listening_ = false;
+    std::thread reaper_;
+    std::atomic<bool> gone_{false};
+};
+
+TEST_F(Handoff, OnlyTheAnswerRestoredHandsTheStartOver) {
+    const struct {
+        const char* reply;
+        bool handedOver;
+    } cases[] = {{"restored\n", true}, {"ending\n", false}, {"", false}};
+    for (const auto& c : cases) {
+        QFile::remove(name_);
+        OneAnswerProgram first(name_, c.reply);
+        ASSERT_TRUE(first.listening());
+        EXPECT_EQ(SingleInstance::AskRunningInstance(name_, "/tmp/Book.LFB"), c.handedOver)
+            << "answer '" << c.reply << "'";
+        if (!c.handedOver) {
+            // It ends a while after answering: the start waits for that, not for the answer.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return first.gone(); }, kLingerMs / 3))
+                << "ran before the ending program was gone: " << c.reply;
+        }
+    }
 }
 
 TEST(SingleInstanceName, OneDisplayHasOneSpelling) {
