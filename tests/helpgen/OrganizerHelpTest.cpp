@@ -25,6 +25,15 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// Presses the dialog's OK with the title "Book" and waits until its compiler has finished.
+int AcceptAsBook(THelpRtf* dialog) {
+    dialog->TitleEdit()->setText(QStringLiteral("Book"));
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    while (dialog->WaitingForCompiler())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return dialog->result();
+}
+
 class OrganizerHelp : public OrganizerTest {
 protected:
     ScriptedUi ui;
@@ -77,12 +86,7 @@ TEST_F(OrganizerHelp, TestHelpOpensWhatCreateHelpMade) {
     EnvGuard compiler(kHelpCompilerVariable, FakeCompiler("fake_hc_success.sh"));
     ui.answers = {Answer::No};
     ui.dialogs.push_back([&](QDialog* d) {
-        auto* dialog = static_cast<THelpRtf*>(d);
-        dialog->TitleEdit()->setText(QStringLiteral("Book"));
-        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
-        while (dialog->WaitingForCompiler())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return dialog->result();
+        return AcceptAsBook(static_cast<THelpRtf*>(d));
     });
     EXPECT_TRUE(Run(organizer, CommandId::CreateHelp));
     ASSERT_EQ(ui.boxes.size(), 1u);
@@ -142,11 +146,7 @@ protected:
             auto* dialog = static_cast<THelpRtf*>(d);
             dialog->OutputBox()->setCurrentIndex(GetParam().output == HelpOutput::WebHelp ? 1 : 0);
             dialog->DeleteTempBox()->setChecked(false);
-            dialog->TitleEdit()->setText(QStringLiteral("Book"));
-            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
-            while (dialog->WaitingForCompiler())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            return dialog->result();
+            return AcceptAsBook(dialog);
         });
         EXPECT_TRUE(Run(organizer, CommandId::CreateHelp));
         const HelpPaths paths = DeriveHelpPaths(dir.file("BOOK.LFB"));

@@ -3,7 +3,7 @@
 // record in the notebook file, making no work file. What comes out is what the work files
 // give.
 #include "CaseName.h"
-#include "OrganizerFixture.h"
+#include "PrintTitlesFixture.h"
 #include "PdfText.h"
 #include "RecordingPrinter.h"
 #include "TextsOfEveryKind.h"
@@ -41,18 +41,8 @@ std::string WithoutTimeOfDay(const std::string& printout) {
     return std::regex_replace(printout, kTime, "hh:mm:ss $1");
 }
 
-class NotebookWideReads : public OrganizerTest, public ::testing::WithParamInterface<Case> {
+class NotebookWideReads : public OrganizerPrintTest, public ::testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override {
-        OrganizerTest::SetUp();
-        PrintAllTitle().clear();
-        PrintTopicTitle().clear();
-    }
-    void TearDown() override {
-        PrintAllTitle().clear();
-        PrintTopicTitle().clear();
-        OrganizerTest::TearDown();
-    }
 
     // What the command gives: every drawing call of the printout, the PDF's text or the
     // merged file.

@@ -1,6 +1,6 @@
 // Print Topic and Print All Topics: the titles asked for and kept, which topics print in which
 // order, with which header and whether a table of contents follows.
-#include "OrganizerFixture.h"
+#include "PrintTitlesFixture.h"
 #include "PdfText.h"
 #include "RecordingPrinter.h"
 #include "TextSamples.h"
@@ -22,18 +22,8 @@ using Names = std::vector<std::string>;
 
 const Topics kTopics = {{"Beta", "beta text\n"}, {"alpha", "alpha text\n"}, {"Gamma", "gamma\n"}};
 
-class PrintCommands : public OrganizerTest {
+class PrintCommands : public OrganizerPrintTest {
 protected:
-    void SetUp() override {
-        OrganizerTest::SetUp();
-        PrintAllTitle().clear();
-        PrintTopicTitle().clear();
-    }
-    void TearDown() override {
-        PrintAllTitle().clear();
-        PrintTopicTitle().clear();
-        OrganizerTest::TearDown();
-    }
 
     TOrganizer* OpenBook(const std::string& path = "book.lfb") {
         return Open(WriteNotebook(path, kTopics));
