@@ -111,8 +111,9 @@ std::size_t TextReader::readInto(char* out, std::size_t max) {
 
 std::size_t TextReader::sizeNow() const {
     struct stat st;
-    return fd_ && ::fstat(fd_.get(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size)
-                                                                 : 0;
+    return fd_ && ::fstat(fd_.get(), &st) == 0 && st.st_size > 0
+               ? static_cast<std::size_t>(st.st_size)
+               : 0;
 }
 
 bool TextReader::readLine(std::string& out, std::size_t maxPiece) {

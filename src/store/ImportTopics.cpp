@@ -299,7 +299,8 @@ public:
     Importer(ImportTarget& into, QWidget* owner, const std::string& inputPath,
              const std::string& idLine, TextFileEncoding encoding)
         : into_(into), owner_(owner), inputPath_(inputPath), idLine_(idLine), encoding_(encoding),
-          notebook_(into.Encoding()), in_(encoding, notebook_, into.WholeText(inputPath, encoding)) {}
+          notebook_(into.Encoding()),
+          in_(encoding, notebook_, into.WholeText(inputPath, encoding)) {}
 
     bool run();
 
@@ -480,8 +481,7 @@ bool ImportTopics(ImportTarget& into, QWidget* owner, const std::string& inputPa
     return Importer(into, owner, inputPath, idLine, encoding).run();
 }
 
-const WholeTextFile* ImportedTopics::WholeText(const std::string& path,
-                                               TextFileEncoding encoding) {
+const WholeTextFile* ImportedTopics::WholeText(const std::string& path, TextFileEncoding encoding) {
     if (encoding != TextFileEncoding::AsStored)
         return nullptr;
     whole_ = std::make_unique<WholeTextFile>();
@@ -512,7 +512,8 @@ void ImportedTopics::Write(std::string_view piece) {
             return;
         }
         if (inFile && topic.inFile.data() + topic.inFile.size() == piece.data()) {
-            topic.inFile = std::string_view(topic.inFile.data(), topic.inFile.size() + piece.size());
+            topic.inFile =
+                std::string_view(topic.inFile.data(), topic.inFile.size() + piece.size());
             return;
         }
         topic.text.assign(topic.inFile);

@@ -65,8 +65,8 @@ private:
     struct Placed {
         std::string name;
         TopicFlags flags;
-        std::string text;        // an added topic's text as stored (or
-        std::string_view kept;   // where the caller keeps it, when `isKept`);
+        std::string text;      // an added topic's text as stored (or
+        std::string_view kept; // where the caller keeps it, when `isKept`);
         bool isKept = false;
         std::string renamedFrom; // a renamed topic's old name,
         bool renamed = false;

@@ -138,7 +138,8 @@ TEST(TextWriter, LongTextsInPiecesMatchTheByteRule) {
 TEST(TextWriter, KeptBytesComeInTheirPlaces) {
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < 1200; ++i)
-        kept.push_back(std::string(i % 7 == 0 ? 0 : i * 37 % 5000, static_cast<char>('a' + i % 26)));
+        kept.push_back(
+            std::string(i % 7 == 0 ? 0 : i * 37 % 5000, static_cast<char>('a' + i % 26)));
     kept.push_back(std::string(3 * 1024 * 1024, 'K'));
     for (const std::size_t behind : {0, 1, 65536}) {
         test::TempDir tmp;

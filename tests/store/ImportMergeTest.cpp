@@ -675,55 +675,58 @@ TEST(ImportedTopics, GiveWhatAnImportIntoTheWorkAreaGives) {
         {"a topic too large", "#T\nbig\n" + std::string(40000, 'x') + "\n", {}},
         {"no topic at all", "just text\n", {}},
         {"a long line, then an identifying line that begins a piece",
-         "#T\nlong\n" + std::string(300, 'l') + "\n" + std::string(254, 'm') + "#T\nnext\nn\n", {}},
+         "#T\nlong\n" + std::string(300, 'l') + "\n" + std::string(254, 'm') + "#T\nnext\nn\n",
+         {}},
         {"a character cut by the end of a piece",
          "#T\ncut\n" + std::string(253, 'c') + "\xC3\xA9#T\n" + std::string(252, 'd') +
              "\xC3\xA9#T\nafter\na\n",
          {}},
-        {"CRs, and a Ctrl-Z that ends the text", "#T\ncr\r\na\r\nb\r\r\n#T\nz\nz\x1A#T\nlost\nl\n", {}},
+        {"CRs, and a Ctrl-Z that ends the text",
+         "#T\ncr\r\na\r\nb\r\r\n#T\nz\nz\x1A#T\nlost\nl\n",
+         {}},
         {"too large only by its line ends", "#T\nends\n" + std::string(16384, '\n'), {}},
         {"larger than the reading blocks", LongImport(), {Answer::Yes}},
     };
     for (const std::uint16_t version : {kNotebookVersion, kNotebookVersionUtf8})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SCOPED_TRACE(version);
-        const std::string stored = test::NotebookBytes(version)
-                                       .topic("Keep", 1, 0, "kept\n")
-                                       .topic("middle", 0, 1, "m\n")
-                                       .str();
-        test::TempDir tmp;
-        const std::string input = tmp.file("in.txt"), saved = tmp.file("SAVED.LFB"),
-                          written = tmp.file("WRITTEN.LFB");
-        Put(input, c.input);
-        Put(saved, stored);
-        Put(written, stored);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(version);
+            const std::string stored = test::NotebookBytes(version)
+                                           .topic("Keep", 1, 0, "kept\n")
+                                           .topic("middle", 0, 1, "m\n")
+                                           .str();
+            test::TempDir tmp;
+            const std::string input = tmp.file("in.txt"), saved = tmp.file("SAVED.LFB"),
+                              written = tmp.file("WRITTEN.LFB");
+            Put(input, c.input);
+            Put(saved, stored);
+            Put(written, stored);
 
-        test::ScriptedUi viaWorkArea;
-        viaWorkArea.answers = c.answers;
-        Notebook book;
-        book.workDir = *MakeWorkDir();
-        ASSERT_TRUE(LoadNotebook(book, saved));
-        const bool imported = ImportTopics(book, input, "#T");
-        if (imported && book.changed) {
-            ASSERT_TRUE(SaveNotebook(book, saved));
-        }
-        RemoveWorkArea(book);
+            test::ScriptedUi viaWorkArea;
+            viaWorkArea.answers = c.answers;
+            Notebook book;
+            book.workDir = *MakeWorkDir();
+            ASSERT_TRUE(LoadNotebook(book, saved));
+            const bool imported = ImportTopics(book, input, "#T");
+            if (imported && book.changed) {
+                ASSERT_TRUE(SaveNotebook(book, saved));
+            }
+            RemoveWorkArea(book);
 
-        test::ScriptedUi inPlace;
-        inPlace.answers = c.answers;
-        StoredNotebook from;
-        ASSERT_TRUE(from.Open(written));
-        ImportedTopics topics(from);
-        EXPECT_EQ(ImportTopics(topics, nullptr, input, "#T"), imported);
-        if (imported && topics.Count() > 0) {
-            NotebookRewrite rewrite(from);
-            topics.AddTo(rewrite);
-            ASSERT_TRUE(rewrite.Write(written));
+            test::ScriptedUi inPlace;
+            inPlace.answers = c.answers;
+            StoredNotebook from;
+            ASSERT_TRUE(from.Open(written));
+            ImportedTopics topics(from);
+            EXPECT_EQ(ImportTopics(topics, nullptr, input, "#T"), imported);
+            if (imported && topics.Count() > 0) {
+                NotebookRewrite rewrite(from);
+                topics.AddTo(rewrite);
+                ASSERT_TRUE(rewrite.Write(written));
+            }
+            EXPECT_EQ(inPlace.texts(), viaWorkArea.texts());
+            EXPECT_EQ(Bytes(written), Bytes(saved));
         }
-        EXPECT_EQ(inPlace.texts(), viaWorkArea.texts());
-        EXPECT_EQ(Bytes(written), Bytes(saved));
-    }
 }
 
 } // namespace
