@@ -16,14 +16,24 @@ constexpr Fold kUnicodeFolds[] = {
 #include "platform/UnicodeCaseFolds.inc"
 };
 
+// The characters of two UTF-8 bytes (Latin, Greek, Cyrillic, Armenian...) folded directly.
+constexpr std::array<char16_t, 0x800> MakeShortFolds() {
+    std::array<char16_t, 0x800> folds{};
+    for (std::size_t c = 0; c < folds.size(); ++c)
+        folds[c] = static_cast<char16_t>(c);
+    for (const Fold& f : kUnicodeFolds)
+        if (f.from < folds.size())
+            folds[f.from] = static_cast<char16_t>(f.to);
+    return folds;
+}
+constexpr std::array<char16_t, 0x800> kShortFolds = MakeShortFolds();
+
 char32_t FoldCodePoint(char32_t c) {
+    if (c < kShortFolds.size())
+        return kShortFolds[c];
     const Fold* at = std::lower_bound(std::begin(kUnicodeFolds), std::end(kUnicodeFolds), c,
                                       [](const Fold& f, char32_t v) { return f.from < v; });
     return at != std::end(kUnicodeFolds) && at->from == c ? at->to : c;
-}
-
-constexpr char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Windows-1252 bytes folded: the capitals to their small letters.
@@ -67,19 +77,25 @@ void FoldLetterCase(std::string_view text, TextEncoding encoding, std::string& o
         });
         return;
     }
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            out[i] = AsciiLower(text[i]);
+    // a-z first, over every byte at once (the bytes of other characters are >= 0x80 and stay);
+    // then each character beyond ASCII.
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    auto* folded = reinterpret_cast<unsigned char*>(out.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i)
+        folded[i] = static_cast<unsigned char>(in[i] + (unsigned(in[i] - 'A') < 26u ? 0x20 : 0));
+    for (std::size_t i = 0; i < n;) {
+        if (in[i] < 0x80) {
             ++i;
             continue;
         }
         const Utf8Character c = DecodeUtf8At(text, i);
         if (c.length == 0) {
-            out[i] = text[i];
             ++i;
             continue;
         }
-        EncodeUtf8(FoldCodePoint(c.character), c.length, &out[i]);
+        if (const char32_t to = FoldCodePoint(c.character); to != c.character)
+            EncodeUtf8(to, c.length, &out[i]);
         i += c.length;
     }
 }
