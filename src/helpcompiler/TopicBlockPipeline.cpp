@@ -2,18 +2,9 @@
 
 #include <algorithm>
 #include <malloc.h>
-#include <sched.h>
 #include <system_error>
 
 namespace lfb::hc {
-
-std::size_t UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
-    return std::max(std::thread::hardware_concurrency(), 1u);
-}
 
 TopicBlockPipeline::TopicBlockPipeline(TopicBlockCutter& cutter, BlockThread mode)
     : cutter_(cutter), mode_(mode), filling_(std::make_unique<TopicRecordBatch>()) {}
@@ -24,7 +15,8 @@ TopicBlockPipeline::~TopicBlockPipeline() {
 
 void TopicBlockPipeline::startWorker() {
     tried_ = true;
-    if (mode_ == BlockThread::Never || (mode_ == BlockThread::WhenProcessors && UsableProcessors() < 2))
+    const std::size_t processors = mode_ == BlockThread::WhenProcessors ? UsableProcessors() : 0;
+    if (mode_ == BlockThread::Never || (mode_ == BlockThread::WhenProcessors && processors < 2))
         return;
     try {
         worker_ = std::thread([this] { work(); });
@@ -33,7 +25,7 @@ void TopicBlockPipeline::startWorker() {
         return;
     }
     const bool chains = mode_ == BlockThread::AlwaysChained ||
-                        (mode_ == BlockThread::WhenProcessors && UsableProcessors() >= 3);
+                        (mode_ == BlockThread::WhenProcessors && processors >= 3);
     if (!chains || !cutter_.compresses())
         return;
     try {
