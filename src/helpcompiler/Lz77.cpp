@@ -53,6 +53,20 @@ std::size_t CommonPrefix(const std::uint8_t* a, const std::uint8_t* b, std::size
     return len;
 }
 
+// The index of the first byte of p[0..n) that is not 0, or n; eight bytes at a time.
+std::size_t FindNonZero(const std::uint8_t* p, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        if (v != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(v)) / 8;
+    }
+    while (i < n && p[i] == 0)
+        ++i;
+    return i;
+}
+
 struct Match {
     std::size_t len = 0;
     std::size_t distance = 0;
@@ -151,18 +165,32 @@ private:
         return prev3_[p];
     }
 
+    // A place may be matched from as far as the next opaque byte, at most kLz77MaxMatch bytes
+    // and not past the limit; nothing from where four bytes cannot be read. Opaque bytes are
+    // few (the fields of record headers): the stretches between them are filled at once.
     void prepare(std::size_t end) {
         end = std::min(end, limit_);
         const std::size_t from = prepared_;
-        // Counted back from far enough ahead that the cap of the longest match holds.
+        // Beyond this the distance to an opaque byte no longer shortens a match of `end - 1`.
         const std::size_t ahead = std::min(end + kLz77MaxMatch, limit_);
-        std::size_t run = ahead == limit_ ? 0 : kLz77MaxMatch;
-        for (std::size_t p = ahead; p-- > from;) {
-            run = std::min(run + 1, kLz77MaxMatch);
-            if (mask_ != nullptr && mask_[p] != 0)
-                run = 0;
-            if (p < end)
-                clear_[p] = static_cast<std::uint8_t>(p < readable_ ? run : 0);
+        for (std::size_t p = from; p < end;) {
+            const std::size_t stop =
+                mask_ == nullptr ? ahead : p + FindNonZero(mask_ + p, ahead - p);
+            const std::size_t upto = std::min(stop, end);
+            // Up to kLz77MaxMatch before the stop a match may run its longest; closer, only to it.
+            const std::size_t ramp =
+                std::clamp(stop >= kLz77MaxMatch ? stop - kLz77MaxMatch + 1 : 0, p, upto);
+            std::memset(clear_ + p, static_cast<int>(kLz77MaxMatch), ramp - p);
+            for (std::size_t q = ramp; q < upto; ++q)
+                clear_[q] = static_cast<std::uint8_t>(stop - q);
+            if (stop >= end)
+                break;
+            clear_[stop] = 0; // the opaque byte itself
+            p = stop + 1;
+        }
+        if (readable_ < end && from < end) {
+            const std::size_t unreadable = std::max(from, readable_);
+            std::memset(clear_ + unreadable, 0, end - unreadable);
         }
         if constexpr (!Ahead)
             chain(from, end);
@@ -246,8 +274,9 @@ Lz77Block Compress(std::span<const std::uint8_t> data, std::span<const std::uint
         if (len >= kLz77MinMatch) {
             if (2 + flagCost > room) {
                 len = 0;
-            } else if (limitBinds) {
-                // Keep enough input to fill the rest of the block with literals.
+            } else if (limitBinds && maxIn - i - len < room) {
+                // Keep enough input to fill the rest of the block with literals (a literal
+                // takes at least a byte: with as much input left as room, there is enough).
                 const int after = (inGroup + 1) % kItemsPerGroup;
                 const std::size_t roomAfter = room - 2 - flagCost;
                 while (len >= kLz77MinMatch && LiteralCapacity(maxIn - i - len, after) < roomAfter)

@@ -2,9 +2,22 @@
 
 #include <algorithm>
 #include <malloc.h>
+#include <pthread.h>
 #include <system_error>
 
 namespace lfb::hc {
+namespace {
+
+// So that a profile or `top -H` tells the threads apart.
+void NameThread(const char* name) {
+#if defined(__GLIBC__)
+    ::pthread_setname_np(::pthread_self(), name);
+#else
+    (void)name;
+#endif
+}
+
+} // namespace
 
 TopicBlockPipeline::TopicBlockPipeline(TopicBlockCutter& cutter, BlockThread mode)
     : cutter_(cutter), mode_(mode), filling_(std::make_unique<TopicRecordBatch>()) {}
@@ -88,6 +101,7 @@ void TopicBlockPipeline::drain() {
 }
 
 void TopicBlockPipeline::work() {
+    NameThread("lfbhc cutter");
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stop_ || !ready_.empty(); });
@@ -115,6 +129,7 @@ void TopicBlockPipeline::work() {
 }
 
 void TopicBlockPipeline::chain() {
+    NameThread("lfbhc chains");
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stop_ || !unchained_.empty(); });
