@@ -118,11 +118,11 @@ public:
             return {};
         std::size_t best = atLeast, distance = 0;
         const std::uint32_t here = Load32(d_ + i);
+        // The chain ends at the block's start and beyond the window, whichever comes first.
+        const Link reach = std::max<Link>(static_cast<Link>(i) - static_cast<Link>(kLz77Window), 0);
         Link cand = maxLen >= 4 ? link4(i) : kNone;
-        for (int k = 0; cand >= 0 && k < kChainDepth; ++k) {
+        for (int k = 0; cand >= reach && k < kChainDepth; ++k) {
             const auto c = static_cast<std::size_t>(cand);
-            if (i - c > kLz77Window)
-                break;
             cand = link4(c);
             // Only a longer match counts: one that differs at the best length cannot be.
             if (d_[c + best] != d_[i + best] || Load32(d_ + c) != here)
@@ -153,15 +153,16 @@ public:
     }
 
 private:
-    // The next place of a place's chain, in the block; negative for none.
+    // The next place of a place's chain, in the block; negative for none (a block holds
+    // fewer than 65536 places, so "none" counts as that far back).
     Link link4(std::size_t p) const {
         if constexpr (Ahead)
-            return ahead4_[p] == 0 ? kNone : static_cast<Link>(p) - ahead4_[p];
+            return static_cast<Link>(p) - (ahead4_[p] != 0 ? Link{ahead4_[p]} : Link{0x10000});
         return prev4_[p];
     }
     Link link3(std::size_t p) const {
         if constexpr (Ahead)
-            return ahead3_[p] == 0 ? kNone : static_cast<Link>(p) - ahead3_[p];
+            return static_cast<Link>(p) - (ahead3_[p] != 0 ? Link{ahead3_[p]} : Link{0x10000});
         return prev3_[p];
     }
 
