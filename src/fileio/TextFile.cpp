@@ -1,7 +1,7 @@
 #include "fileio/TextFile.h"
 
 #include "fileio/PosixFile.h"
-#include "fileio/WriteBehind.h"
+#include "fileio/BackgroundWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -126,12 +126,12 @@ bool TextWriter::createUnnamed(const std::string& folder, mode_t mode) {
     return openWith(folder, O_TMPFILE, mode);
 }
 
-void TextWriter::writeBehind() {
-    if (!fd_ || behind_ || !flush())
+void TextWriter::writeInBackground() {
+    if (!fd_ || background_ || !flush())
         return;
-    behind_ = std::make_unique<WriteBehind>(fd_.get());
-    buf_ = behind_->buffer();
-    size_ = WriteBehind::kBufferSize;
+    background_ = std::make_unique<BackgroundWriter>(fd_.get());
+    buf_ = background_->buffer();
+    size_ = BackgroundWriter::kBufferSize;
 }
 
 bool TextWriter::writeFailed(int error) {
@@ -141,14 +141,14 @@ bool TextWriter::writeFailed(int error) {
 }
 
 bool TextWriter::handOn() {
-    if (!behind_)
+    if (!background_)
         return flush();
     if (failed_)
         return false;
-    behind_->hand(buf_, used_);
+    background_->hand(buf_, used_);
     used_ = 0;
-    buf_ = behind_->buffer();
-    if (const int error = behind_->error())
+    buf_ = background_->buffer();
+    if (const int error = background_->error())
         return writeFailed(error);
     return true;
 }
@@ -196,10 +196,10 @@ void TextWriter::writeBinary(const char* data, std::size_t n) {
 bool TextWriter::flush() {
     if (!fd_ || failed_)
         return false;
-    if (behind_) {
+    if (background_) {
         if (used_ > 0 && !handOn())
             return false;
-        if (const int error = behind_->wait())
+        if (const int error = background_->wait())
             return writeFailed(error);
         return true;
     }
@@ -219,7 +219,7 @@ bool TextWriter::close() {
     if (!fd_)
         return false;
     const bool flushed = flush();
-    behind_.reset(); // its buffers go with it
+    background_.reset(); // its buffers go with it
     buf_ = own_;
     size_ = sizeof own_;
     used_ = 0;

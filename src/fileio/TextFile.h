@@ -10,7 +10,7 @@
 
 namespace lfb {
 
-class WriteBehind;
+class BackgroundWriter;
 
 inline constexpr char kCtrlZ = 26;
 
@@ -64,8 +64,9 @@ public:
     bool isOpen() const { return fd_.valid(); }
 
     // From now on the full buffers are written by a second thread while the next one is
-    // filled (for a long file written in one go); flush() and close() wait for it.
-    void writeBehind();
+    // filled, and the disk's writing started as they come (BackgroundWriter): for a long file
+    // written in one go. flush(), sync() and close() wait for it.
+    void writeInBackground();
 
     void write(const char* data, std::size_t n); // LF written as CR LF
     void write(const std::string& s) { write(s.data(), s.size()); }
@@ -94,7 +95,7 @@ private:
     std::size_t size_ = sizeof own_;
     std::size_t used_ = 0;
     bool failed_ = false;
-    std::unique_ptr<WriteBehind> behind_;
+    std::unique_ptr<BackgroundWriter> background_;
 };
 
 // Writes `text` to a new or truncated file in text mode; false on any failure.

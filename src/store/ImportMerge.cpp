@@ -168,7 +168,7 @@ bool NamesFitMergedFile(const MergeSource& topics) {
 bool BeginMergedFile(SafeReplace& file, const std::string& outputPath) {
     if (file.begin()) {
         // The text is made while the bytes made before it go to the file.
-        file.writer().writeBehind();
+        file.writer().writeInBackground();
         return true;
     }
     const int error = errno;
@@ -301,7 +301,7 @@ void MergeStream::Begin(TextEncoding encoding) {
     // Unnamed until it is put in place: a question about an existing output, asked after the
     // reading, waits with nothing beside the output.
     if (file_->file.beginUnnamed())
-        file_->file.writer().writeBehind();
+        file_->file.writer().writeInBackground();
     else
         file_.reset();
 }

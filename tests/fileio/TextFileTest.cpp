@@ -112,7 +112,7 @@ TEST(TextWriter, LongTextsInPiecesMatchTheByteRule) {
             TextWriter w;
             ASSERT_TRUE(w.create(path));
             if (behind)
-                w.writeBehind();
+                w.writeInBackground();
             for (std::size_t at = 0; at < text.size(); at += piece)
                 w.write(text.data() + at, std::min(piece, text.size() - at));
             ASSERT_TRUE(w.close());

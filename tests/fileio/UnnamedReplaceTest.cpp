@@ -131,7 +131,7 @@ TEST(UnnamedReplace, AProgramEndedWhileWritingLeavesNothing) {
             SafeReplace out(path, c.way.options);
             if (out.beginUnnamed()) {
                 const std::string text(300000, 'n');
-                out.writer().writeBehind();
+                out.writer().writeInBackground();
                 out.writer().write(text);
                 out.writer().flush();
             }
@@ -168,7 +168,7 @@ TEST(UnnamedReplaceFault, AFileSizeLimitLeavesTargetAndBackup) {
                       SafeReplace out(path, way.options);
                       if (!out.beginUnnamed())
                           return "not begun";
-                      out.writer().writeBehind();
+                      out.writer().writeInBackground();
                       out.writer().write(std::string(1000000, 'n'));
                       if (!out.writer().failed() && out.commitUnnamed())
                           return "the replacement was reported as done";

@@ -1,14 +1,18 @@
-#include "fileio/WriteBehind.h"
+#include "fileio/BackgroundWriter.h"
 
 #include "fileio/PosixFile.h"
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace lfb {
 
-WriteBehind::WriteBehind(int fd) : fd_(fd) {
+BackgroundWriter::BackgroundWriter(int fd) : fd_(fd) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    written_ = started_ = at > 0 ? static_cast<std::size_t>(at) : 0;
     for (std::size_t i = 0; i < kBuffers; ++i) {
         buffers_.push_back(std::make_unique<char[]>(kBufferSize));
         free_.push_back(buffers_.back().get());
@@ -21,7 +25,7 @@ WriteBehind::WriteBehind(int fd) : fd_(fd) {
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-WriteBehind::~WriteBehind() {
+BackgroundWriter::~BackgroundWriter() {
     {
         std::unique_lock lock(mutex_);
         stopping_ = true;
@@ -30,7 +34,7 @@ WriteBehind::~WriteBehind() {
     thread_.join();
 }
 
-char* WriteBehind::buffer() {
+char* BackgroundWriter::buffer() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !free_.empty(); });
     char* buffer = free_.back();
@@ -38,7 +42,7 @@ char* WriteBehind::buffer() {
     return buffer;
 }
 
-void WriteBehind::hand(char* data, std::size_t n) {
+void BackgroundWriter::hand(char* data, std::size_t n) {
     {
         std::unique_lock lock(mutex_);
         queued_.emplace_back(data, n);
@@ -46,18 +50,29 @@ void WriteBehind::hand(char* data, std::size_t n) {
     changed_.notify_all();
 }
 
-int WriteBehind::error() const {
+int BackgroundWriter::error() const {
     std::unique_lock lock(mutex_);
     return error_;
 }
 
-int WriteBehind::wait() {
+int BackgroundWriter::wait() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queued_.empty() && !writing_; });
     return error_;
 }
 
-void WriteBehind::run() {
+void BackgroundWriter::startDiskWrite(std::size_t written) {
+    written_ += written;
+    if (written_ - started_ < kDiskWriteStep)
+        return;
+    // Only a hint, never waited for: where the kernel cannot, the sync at the end writes
+    // everything as before.
+    ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                      SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+}
+
+void BackgroundWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return !queued_.empty() || stopping_; });
@@ -69,6 +84,8 @@ void WriteBehind::run() {
         const bool skip = error_ != 0;
         lock.unlock();
         const bool written = skip || WriteAll(fd_, data, n);
+        if (written && !skip)
+            startDiskWrite(n);
         const int error = written ? 0 : (errno ? errno : EIO);
         lock.lock();
         writing_ = false;

@@ -1,7 +1,9 @@
 #pragma once
 // Writing a file on a second thread: the caller fills one buffer while the thread writes the
-// ones it filled before, in order. For long sequential writes (a merged text), where the
-// copying into the kernel would otherwise wait for each buffer to be made.
+// ones it filled before, in order, and asks the kernel to start writing each megabyte to the
+// disk as soon as it is in the file, so that the disk works while the rest is made and the
+// sync at the end has less left to wait for. For long files written in one go (a merged
+// text), whose making would otherwise wait for each copy into the kernel.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -13,16 +15,16 @@
 
 namespace lfb {
 
-class WriteBehind {
+class BackgroundWriter {
 public:
     static constexpr std::size_t kBufferSize = 256 * 1024;
 
     // Writes to `fd`, which stays the caller's (open until this is gone).
-    explicit WriteBehind(int fd);
+    explicit BackgroundWriter(int fd);
     // Waits for what was handed over, then ends the thread.
-    ~WriteBehind();
-    WriteBehind(const WriteBehind&) = delete;
-    WriteBehind& operator=(const WriteBehind&) = delete;
+    ~BackgroundWriter();
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
     // A buffer of kBufferSize bytes to fill; waits while every buffer is still being written.
     char* buffer();
@@ -37,6 +39,10 @@ public:
 
 private:
     void run();
+    void startDiskWrite(std::size_t written);
+
+    // Smaller steps cost the disk more requests than they save at the end.
+    static constexpr std::size_t kDiskWriteStep = 1024 * 1024;
 
     const int fd_;
     static constexpr std::size_t kBuffers = 3; // one filled while two are written
@@ -47,6 +53,7 @@ private:
     int error_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
+    std::size_t written_ = 0, started_ = 0; // bytes in the file, bytes the disk was asked for
     std::thread thread_;
 };
 
