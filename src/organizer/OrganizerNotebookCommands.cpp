@@ -99,10 +99,16 @@ bool TOrganizer::SaveAs() {
     const std::optional<std::string> chosen = ui().chooseFile(request);
     if (!chosen)
         return false;
+    // One Organizer per notebook file: saved over from here, another Organizer's notebook
+    // would have two windows each saving over the other's changes.
+    if (Frame() && Frame()->OpenNotebookRegistry().Lookup(*chosen, this)) {
+        InfoBox(kBoxTitle, kOpenElsewhereMessage, ShownPath(*chosen));
+        return false;
+    }
     const TextEncoding encoding = type == 1 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     if (encoding != book_.encoding && !ConvertTo(encoding))
         return false;
-    if (!untitled_ && *chosen == notebookName_)
+    if (!untitled_ && SameNotebookFile(*chosen, notebookName_))
         return SaveUnderName();
     if (FileExists(*chosen) &&
         AskYesNoCancel(LoadMessage(message::SaveTitle), LoadMessage(message::OverwriteNotebook),

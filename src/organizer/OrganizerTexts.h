@@ -12,6 +12,9 @@ inline constexpr const char* kChangedOnDiskQuestion =
     "Leafbook '%s' has been changed on disk by another program since it was read.\n\n"
     "Yes: overwrite it with this window's topics\nNo: save under another name\n"
     "Cancel: do not save";
+// Save Leafbook As onto the file of a notebook another Organizer has open.
+inline constexpr const char* kOpenElsewhereMessage =
+    "Leafbook '%s' is open in another window !\nClose it there before saving over it.";
 // A character typed or pasted into a topic that the notebook (Windows-1252) cannot store.
 inline constexpr const char* kConvertToUnicodeTitle = "Convert to Unicode";
 inline constexpr const char* kConvertToUnicodeQuestion =

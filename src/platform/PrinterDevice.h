@@ -92,6 +92,13 @@ public:
     virtual void textOut(int x, int y, std::string_view text, TextAlign align) = 0;
     // Centred between the rectangle's sides at its top; '&' is an ordinary character.
     virtual void drawCentred(const DeviceRect& rect, std::string_view text) = 0;
+    // Where a word too wide for a line may be parted: the greatest cut <= maxBytes, which is
+    // a boundary between characters. A device that knows the scripts keeps a letter with its
+    // marks and an emoji sequence whole (0 when the first such character is longer).
+    virtual std::size_t wordCut(std::string_view text, std::size_t maxBytes) const {
+        (void)text;
+        return maxBytes;
+    }
 
     virtual int startDoc(const std::string& documentName) = 0;
     virtual int startPage() = 0;

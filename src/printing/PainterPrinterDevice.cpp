@@ -1,6 +1,7 @@
 #include "printing/PainterPrinterDevice.h"
 
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/TextBoundaries.h"
 
 #include <QFontInfo>
 #include <QPagedPaintDevice>
@@ -29,7 +30,11 @@ int PainterPrinterDevice::Font::width(const QString& text) const {
 }
 
 QString PainterPrinterDevice::shown(std::string_view text) const {
-    return StoredTextToQString(text, encoding_);
+    return StoredTextToQString(text, encoding_).normalized(QString::NormalizationForm_C);
+}
+
+std::size_t PainterPrinterDevice::wordCut(std::string_view text, std::size_t maxBytes) const {
+    return GraphemeBoundary(text, maxBytes, encoding_);
 }
 
 PainterPrinterDevice::PainterPrinterDevice(QPagedPaintDevice& device, std::string deviceName,

@@ -44,6 +44,7 @@ public:
     void tabbedTextOut(int x, int y, std::string_view text, int tabOrigin) override;
     void textOut(int x, int y, std::string_view text, TextAlign align) override;
     void drawCentred(const DeviceRect& rect, std::string_view text) override;
+    std::size_t wordCut(std::string_view text, std::size_t maxBytes) const override;
 
     int startDoc(const std::string& documentName) override;
     int startPage() override;
@@ -63,7 +64,9 @@ protected:
     virtual void nameDocument(const std::string& documentName) = 0;
     // Asks the abort procedure whether to go on (false once the user cancelled).
     bool keepGoing(int spoolCode = 0) const { return !abortProc_ || abortProc_(spoolCode); }
-    // A printed text as Qt draws it.
+    // A printed text as Qt draws and measures it: composed (NFC), so that a letter and its
+    // combining marks are one glyph of the printer's font, where it has one, rather than a
+    // letter and marks that a fallback font draws beside it.
     QString shown(std::string_view text) const;
 
 private:

@@ -289,13 +289,45 @@ bool TPrintout::printBroken(std::string_view text, PrinterDevice::FontHandle lin
                 break;
             from = space + 1;
         }
-        if (cut == std::string_view::npos)
-            cut = std::min(text.find(' ', start), text.size());
+        if (cut == std::string_view::npos) {
+            // A word wider than the line (text without blanks: Chinese, Japanese, Thai, a
+            // long address) goes on over the next lines rather than past the paper's edge.
+            const std::size_t wordEnd = std::min(text.find(' ', start), text.size());
+            cut = start + fittingStart(text.substr(start, wordEnd - start));
+        }
         if (!drawPiece(text.substr(start, cut - start), lineFont))
             return false;
-        start = cut + 1; // the space at the cut is not printed
+        start = cut;
+        if (start < text.size() && text[start] == ' ')
+            ++start; // the space at the cut is not printed
     }
     return true;
+}
+
+std::size_t TPrintout::fittingStart(std::string_view word) const {
+    const auto cutAt = [&](std::size_t at) {
+        return printerDC_->wordCut(word, CharacterBoundary(word, at, encoding_));
+    };
+    const auto fitsTo = [&](std::size_t at) {
+        return fits(printerDC_->tabbedTextExtent(word.substr(0, cutAt(at))));
+    };
+    // The word does not fit whole. Probes double until one does not fit either, then the
+    // longest start that fits lies between the last two; each measures about a line.
+    std::size_t fitting = 0, tooWide = word.size();
+    for (std::size_t probe = 16; probe < tooWide && fitsTo(probe); probe *= 2)
+        fitting = probe;
+    tooWide = std::min(tooWide, fitting == 0 ? std::size_t{16} : fitting * 2);
+    while (tooWide - fitting > 1) {
+        const std::size_t middle = fitting + (tooWide - fitting) / 2;
+        (fitsTo(middle) ? fitting : tooWide) = middle;
+    }
+    if (const std::size_t cut = cutAt(fitting); cut > 0)
+        return cut;
+    // Not even the first character fits: it is printed alone.
+    std::size_t first = 1;
+    while (first < word.size() && cutAt(first) == 0)
+        ++first;
+    return cutAt(first) > 0 ? cutAt(first) : word.size();
 }
 
 bool TPrintout::drawPiece(std::string_view piece, PrinterDevice::FontHandle lineFont) {

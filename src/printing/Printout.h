@@ -77,6 +77,9 @@ public:
 private:
     bool fits(int width) const;
     bool printBroken(std::string_view text, PrinterDevice::FontHandle lineFont);
+    // How much of `word`, which does not fit on a line, fits on one: at least its first
+    // character, cut where the printer allows a word to be parted.
+    std::size_t fittingStart(std::string_view word) const;
     bool drawPiece(std::string_view piece, PrinterDevice::FontHandle lineFont);
     void printHeader();
     void printFooter();

@@ -90,12 +90,15 @@ int MDIApp::Run() {
                      &SingleInstance::StopAnswering);
 
     // A signal to end keeps every work area, with the latest unsaved texts, for the next
-    // start to offer back; nothing is asked, since nobody may be there to answer.
-    exitSignals_ = std::make_unique<ExitSignals>([instance = instance_.get()](int signal) {
-        instance->StopAnswering();
-        KeepWorkAreasFromNowOn();
-        QCoreApplication::exit(kExitBySignalBase + signal);
-    });
+    // start to offer back; nothing is asked, since nobody may be there to answer. The loop's
+    // end closes a box that is showing (its question counts as not answered).
+    exitSignals_ = std::make_unique<ExitSignals>(
+        [instance = instance_.get(), frame = frame_.get()](int signal) {
+            instance->StopAnswering();
+            KeepWorkAreasFromNowOn();
+            frame->EndStartup();
+            QCoreApplication::exit(kExitBySignalBase + signal);
+        });
     // The desktop session ends: the ordinary close, with its save questions; a refusal
     // asks the session manager to stop the logout.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, frame_.get(),

@@ -236,18 +236,20 @@ MdiChildInterface* RVMDIFrame::ChildOfWidget(const QWidget* widget) const {
 
 bool SameNotebookFile(const std::string& a, const std::string& b) {
     const std::optional<FileIdentity> first = IdentityOf(a);
-    const std::optional<FileIdentity> second = first ? IdentityOf(b) : std::nullopt;
+    const std::optional<FileIdentity> second = IdentityOf(b);
     if (first && second)
         return first->device == second->device && first->inode == second->inode;
-    return EqualNames(a, b);
+    return !first && !second && EqualNames(a, b);
 }
 
-MdiChildInterface* TWindowRegistry::Lookup(const std::string& name) const {
+MdiChildInterface* TWindowRegistry::Lookup(const std::string& name,
+                                           const MdiChildInterface* except) const {
     const SameName same = same_ ? same_ : [](const std::string& a, const std::string& b) {
         return EqualNames(a, b);
     };
     for (MdiChildInterface* child : frame_.ChildrenOfKind(kind_))
-        if (const std::string own = child->RegistryName(); !own.empty() && same(own, name))
+        if (const std::string own = child->RegistryName();
+            child != except && !own.empty() && same(own, name))
             return child;
     return nullptr;
 }

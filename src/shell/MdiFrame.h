@@ -32,8 +32,9 @@ public:
     using SameName = bool (*)(const std::string&, const std::string&);
     TWindowRegistry(const RVMDIFrame& frame, ChildKind kind, SameName same = nullptr)
         : frame_(frame), kind_(kind), same_(same) {}
-    // The first such child in creation order, or nullptr.
-    MdiChildInterface* Lookup(const std::string& name) const;
+    // The first such child in creation order other than `except`, or nullptr.
+    MdiChildInterface* Lookup(const std::string& name,
+                              const MdiChildInterface* except = nullptr) const;
     std::size_t Count() const;
 
 private:
@@ -43,8 +44,9 @@ private:
 };
 
 // Whether two notebook paths name one notebook: the same file, however each is spelt
-// (relative, through a link, in another letter case on a folder that ignores it); by name
-// as topic names compare only when either file is not there.
+// (relative, through a link, in another letter case on a folder that ignores it). A file
+// that is there and one that is not are two; when neither is there, by name as topic names
+// compare.
 bool SameNotebookFile(const std::string& a, const std::string& b);
 
 // Window class name of the frame: kept as its objectName and the property "windowClass".

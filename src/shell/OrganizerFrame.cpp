@@ -109,6 +109,8 @@ void TOrganizerFrame::RunStartup() {
         }
     }
     OfferRecovery();
+    if (ending_)
+        return;
     if (!commandLine_.empty())
         openOrActivate(commandLine_);
     startupFinished_ = true;
@@ -117,6 +119,8 @@ void TOrganizerFrame::RunStartup() {
 
 void TOrganizerFrame::OfferRecovery() {
     for (const OrphanedArea& area : FindOrphanedAreas()) {
+        if (ending_)
+            return; // the areas not asked about stay for the next start
         // An area that holds nothing the notebook file does not hold has nothing to offer.
         if (!area.hasChanges) {
             DiscardArea(area.workDir);
@@ -153,7 +157,7 @@ void TOrganizerFrame::OpenHandedOver(const std::string& path) {
 }
 
 void TOrganizerFrame::openHandedOver() {
-    if (!startupFinished_ || handedOver_.empty())
+    if (!startupFinished_ || ending_ || handedOver_.empty())
         return; // the end of the start-up comes back here
     // Not inside a modal dialog or a long operation (a print job lets events in while it
     // runs): the notebooks wait until it is over.

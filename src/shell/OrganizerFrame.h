@@ -54,6 +54,9 @@ public:
     bool StartupDone() const { return startupDone_; }
     // The start-up sequence; runs once, queued by the first paint.
     void RunStartup();
+    // The program is ending (a signal): a start-up question showing now closes unanswered,
+    // which keeps its work area, and the start-up asks nothing more and opens nothing.
+    void EndStartup() { ending_ = true; }
 
 protected:
     bool HandleFrameCommand(CommandId id) override;
@@ -73,6 +76,7 @@ private:
     bool startupDone_ = false; // set by the first paint
     bool startupRan_ = false;
     bool startupFinished_ = false;
+    bool ending_ = false;
     std::vector<std::string> handedOver_; // arrived while the frame could not open them
     bool handOverRetryPending_ = false;
 };

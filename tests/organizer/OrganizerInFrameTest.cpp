@@ -11,6 +11,9 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <fstream>
+#include <iterator>
+
 namespace lfb::test {
 namespace {
 
@@ -142,6 +145,85 @@ TEST_F(OrganizerInFrame, CloseLeafbookClosesTheSubwindowOnceAllowed) {
     EXPECT_TRUE(frame->Children().empty());
     EXPECT_EQ(frame->CurrentMenu()->Name(), "FrameMenu");
 }
+
+// Save Leafbook As onto a notebook another Organizer has open, however the name is spelt: the
+// save is refused with a message before anything is asked or written, so that one file never
+// has two Organizers saving over each other.
+struct SaveOverCase {
+    const char* label;
+    bool fromUntitled;
+    const char* chosen; // relative to the test's folder, where "shelf/B.LFB" is open
+    bool refused;
+};
+
+class SaveAsOntoAnOpenNotebook : public OrganizerInFrame,
+                                 public ::testing::WithParamInterface<SaveOverCase> {
+protected:
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // How many Organizers answer for the file at `path`.
+    std::size_t OrganizersOf(const std::string& path) const {
+        std::size_t n = 0;
+        for (MdiChildInterface* child : frame->ChildrenOfKind(KindOrganizer))
+            n += SameNotebookFile(child->RegistryName(), path);
+        return n;
+    }
+};
+
+TEST_P(SaveAsOntoAnOpenNotebook, IsRefusedBeforeAnythingIsWritten) {
+    const SaveOverCase& c = GetParam();
+    fs::create_directory("shelf");
+    fs::create_directory_symlink("shelf", "linked");
+    const std::string other = fs::absolute("shelf/B.LFB").string();
+    WriteNotebook(other, {{"b", "saved in B"}});
+    const std::string savedB = Bytes(other);
+    TOrganizer* b = OpenInFrame(other);
+    ASSERT_NE(b, nullptr);
+    TOrganizer* a = nullptr;
+    if (c.fromUntitled) {
+        ASSERT_TRUE(frame->NewNotebook());
+        a = dynamic_cast<TOrganizer*>(frame->ActiveChild());
+    } else {
+        WriteNotebook("A.LFB", {{"a", "in A"}});
+        a = OpenInFrame(fs::absolute("A.LFB").string());
+    }
+    ASSERT_NE(a, nullptr);
+    a->MarkChanged();
+    const std::string nameBefore = a->NotebookName();
+    const std::string chosen = fs::absolute(c.chosen).string();
+    ui.files.push_back(chosen);
+    ui.answers = {Answer::Yes}; // were an overwrite question asked
+
+    Run(a, CommandId::SaveLeafbookAs);
+
+    EXPECT_EQ(frame->OpenNotebookRegistry().Lookup(other), b);
+    EXPECT_EQ(OrganizersOf(other), 1u);
+    if (c.refused) {
+        EXPECT_EQ(ui.texts(), Names{"Leafbook '" + chosen +
+                                    "' is open in another window !\n"
+                                    "Close it there before saving over it."});
+        EXPECT_EQ(Bytes(other), savedB);
+        EXPECT_EQ(a->NotebookName(), nameBefore);
+        EXPECT_TRUE(a->IsChanged());
+    } else {
+        EXPECT_TRUE(ui.texts().empty()) << "a new file: nothing to ask";
+        EXPECT_EQ(a->NotebookName(), chosen);
+        EXPECT_FALSE(a->IsChanged());
+        EXPECT_EQ(Bytes(other), savedB);
+        EXPECT_EQ(frame->OpenNotebookRegistry().Lookup(chosen), a);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, SaveAsOntoAnOpenNotebook,
+    ::testing::Values(SaveOverCase{"AsItIsOpen", false, "shelf/B.LFB", true},
+                      SaveOverCase{"WithDots", false, "shelf/../shelf/./B.LFB", true},
+                      SaveOverCase{"ThroughALinkedFolder", false, "linked/B.LFB", true},
+                      SaveOverCase{"FromAnUntitledNotebook", true, "shelf/B.LFB", true},
+                      SaveOverCase{"ANewFileNamedInOtherLetterCase", false, "shelf/b.LFB", false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace lfb::test

@@ -78,22 +78,20 @@ TEST_F(PrintCommands, AUnicodeNotebookPrintsEveryCharacterToPdf) {
     const PdfPrinterProvider printer(pdf);
     ui.inputs.push_back(std::string("Title \xC5\x81\xC3\xB3" "d\xC5\xBA"));
     Run(organizer, CommandId::PrintAllTopics);
-    // pdftotext leaves out the space after a combining mark, so spaces are not compared.
-    const auto withoutSpaces = [](std::string text) {
-        std::erase(text, ' ');
-        return text;
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Title \xC5\x81\xC3\xB3" "d\xC5\xBA"), std::string::npos) << text;
+    // Text is printed composed (NFC), each mark on its letter as the printer's font has them.
+    const auto composed = [](const std::string& utf8) {
+        return QString::fromUtf8(utf8).normalized(QString::NormalizationForm_C).toStdString();
     };
-    const std::string text = withoutSpaces(PdfText(pdf));
-    EXPECT_NE(text.find(withoutSpaces("Title \xC5\x81\xC3\xB3" "d\xC5\xBA")), std::string::npos)
-        << text;
     for (const TextSample& s : kTextSamples) {
         // pdftotext does not give back characters beyond U+FFFF from Qt's PDF (the emoji is
         // drawn, but Qt's map from glyphs to text stops at U+FFFF).
         if (std::string(s.label) == "emoji")
             continue;
-        EXPECT_NE(text.find(withoutSpaces(std::string("text ") + s.utf8)), std::string::npos)
-            << s.label;
-        EXPECT_NE(text.find(withoutSpaces(std::string(s.label) + " " + s.utf8)), std::string::npos)
+        EXPECT_NE(text.find(composed(std::string("text ") + s.utf8)), std::string::npos)
+            << s.label << "\n" << text;
+        EXPECT_NE(text.find(composed(std::string(s.label) + " " + s.utf8)), std::string::npos)
             << s.label;
     }
 }

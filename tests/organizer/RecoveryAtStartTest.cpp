@@ -23,15 +23,7 @@ protected:
     std::string LeaveArea(const std::string& notebookName, const std::string& typed) {
         const std::string notebook = fs::absolute(notebookName).string();
         WriteNotebook(notebook, {{"Alpha", "saved text\r\n"}});
-        Notebook book;
-        book.workDir = *MakeWorkDir();
-        const std::string work = NextWorkFileName(book);
-        EXPECT_TRUE(WriteWorkFile(work, "saved text\r\n"));
-        EXPECT_TRUE(book.topics.AddTopic("Alpha", work));
-        EXPECT_TRUE(WriteWorkAreaRecord(book, notebook));
-        std::ofstream(UnsavedPathOf(work), std::ios::binary) << typed;
-        SetOwner(book.workDir, GoneOwner());
-        return book.workDir;
+        return LeaveWorkArea(notebook, "Alpha", "saved text\r\n", typed);
     }
 
     // Starts a frame with `commandLine` as the program does, and waits until every

@@ -95,9 +95,11 @@ INSTANTIATE_TEST_SUITE_P(Printers, Geometry, ::testing::ValuesIn(kGeometryCases)
 class Layout : public PrintFixture {
 protected:
     // Prints `lines` on a fresh job and returns the body draws of page 1.
-    std::vector<DrawCall> printPage1(std::initializer_list<std::string> lines) {
+    std::vector<DrawCall> printPage1(std::initializer_list<std::string> lines,
+                                     TextEncoding encoding = TextEncoding::Windows1252) {
         {
             TPrintout job(nullptr, "Layout", 1);
+            job.SetTextEncoding(encoding);
             EXPECT_TRUE(job.Start());
             for (const auto& line : lines)
                 EXPECT_TRUE(job.PrintLine(line));
@@ -124,25 +126,47 @@ struct BreakCase {
     const char* name;
     std::string line;
     std::vector<std::pair<std::string, int>> expected;
+    TextEncoding encoding = TextEncoding::Windows1252;
 };
 
 class Breaking : public Layout, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(Breaking, PiecesAndLines) {
-    EXPECT_EQ(TextsAndY(printPage1({GetParam().line})), GetParam().expected);
+    EXPECT_EQ(TextsAndY(printPage1({GetParam().line}, GetParam().encoding)), GetParam().expected);
 }
 
 const std::string kWide(100, 'x');
+// Characters of three bytes each; the recording printer gives each byte one column.
+std::string Ideographs(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += "\xE6\x97\xA5"; // 日
+    return out;
+}
 const BreakCase kBreakCases[] = {
     {"JustFits", kWords75, {{kWords75, kFirstLine}}},
     {"OneMoreBreaksAtLastSpaceThatFits",
      kWords75 + "c",
      {{std::string(35, 'a') + " " + std::string(20, 'b'), kFirstLine},
       {std::string(19, 'c'), kFirstLine + kLine}}},
-    {"WordWiderThanPageAlone", kWide, {{kWide, kFirstLine}}},
+    // A word wider than the line goes on over the next lines, nothing past the right edge.
+    {"WordWiderThanPageAlone",
+     kWide,
+     {{std::string(75, 'x'), kFirstLine}, {std::string(25, 'x'), kFirstLine + kLine}}},
     {"WordWiderThanPageAmongOthers",
      "short " + kWide + " tail",
-     {{"short", kFirstLine}, {kWide, kFirstLine + kLine}, {"tail", kFirstLine + 2 * kLine}}},
+     {{"short", kFirstLine},
+      {std::string(75, 'x'), kFirstLine + kLine},
+      {std::string(25, 'x') + " tail", kFirstLine + 2 * kLine}}},
+    // Text without blanks is cut between its characters, never inside one.
+    {"Utf8TextWithoutBlanksCutBetweenCharacters",
+     Ideographs(30),
+     {{Ideographs(25), kFirstLine}, {Ideographs(5), kFirstLine + kLine}},
+     TextEncoding::Utf8},
+    {"Utf8CutFallsBeforeACharacterThatWouldNotFit",
+     "ab" + Ideographs(30),
+     {{"ab" + Ideographs(24), kFirstLine}, {Ideographs(6), kFirstLine + kLine}},
+     TextEncoding::Utf8},
     {"CarriageReturnEndsBrokenLine",
      kWords75 + "c\rlost words",
      {{std::string(35, 'a') + " " + std::string(20, 'b'), kFirstLine},

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
+
 namespace lfb::realdisplay {
 namespace {
 
@@ -86,6 +88,11 @@ bool Program::Start(const QStringList& arguments, const QProcessEnvironment& ext
 
 bool Program::IsRunning() const {
     return process_ && process_->state() != QProcess::NotRunning;
+}
+
+void Program::Signal(int signal) const {
+    if (IsRunning())
+        ::kill(static_cast<pid_t>(process_->processId()), signal);
 }
 
 int Program::WaitForExit(int timeoutMs) {

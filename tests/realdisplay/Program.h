@@ -38,6 +38,8 @@ public:
     // variables `extra`; false when it did not start.
     bool Start(const QStringList& arguments = {}, const QProcessEnvironment& extra = {});
     bool IsRunning() const;
+    // Sends `signal` to the running program, as `kill` would.
+    void Signal(int signal) const;
     // Waits (bounded) for the program to end; its exit code, or -1.
     int WaitForExit(int timeoutMs);
 

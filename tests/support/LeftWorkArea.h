@@ -3,6 +3,8 @@
 // process that is gone. Header-only: the tests that include it link lfb_recovery.
 #include "recovery/OwnerProcess.h"
 #include "recovery/WorkAreaRecord.h"
+#include "store/Notebook.h"
+#include "store/WorkArea.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,23 @@ inline void SetOwner(const std::string& workDir, const std::string& owner) {
     const std::size_t end = text.find('\n', at);
     text.replace(at, end - at, "owner " + owner);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A work area of `notebook`, whose only topic `topic` has the text `saved` in the file, as a
+// program leaves it when it is ended while `typed` was in the topic's editor; its directory
+// (made where MakeWorkDir makes them now).
+inline std::string LeaveWorkArea(const std::string& notebook, const std::string& topic,
+                                 const std::string& saved, const std::string& typed) {
+    Notebook book;
+    book.workDir = MakeWorkDir().value_or(std::string());
+    EXPECT_FALSE(book.workDir.empty());
+    const std::string work = NextWorkFileName(book);
+    EXPECT_TRUE(WriteWorkFile(work, saved));
+    EXPECT_TRUE(book.topics.AddTopic(topic, work));
+    EXPECT_TRUE(WriteWorkAreaRecord(book, notebook));
+    std::ofstream(UnsavedPathOf(work), std::ios::binary) << typed;
+    SetOwner(book.workDir, GoneOwner());
+    return book.workDir;
 }
 
 } // namespace lfb::test

@@ -106,6 +106,47 @@ TEST_F(LfbPrint, AUtf8NotebookPrintsEveryCharacterOfItsTextsAndTitle) {
     EXPECT_THAT(text, HasSubstr("Łódź....."));
 }
 
+// The printer's font (Courier New) has accented letters but no combining marks: a text in
+// decomposed form is drawn composed, so each mark sits on its letter. Text without blanks is
+// cut between characters at the line's end instead of running off the paper.
+TEST_F(LfbPrint, MarksSitOnTheirLettersAndTextWithoutBlanksStaysOnThePage) {
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale on this system";
+    std::setlocale(LC_CTYPE, "C");
+    const auto utf8 = [&](std::vector<std::string> args, const std::string& input = {}) {
+        return test::RunProgram(LFB_BINARY,
+                                {.args = std::move(args),
+                                 .env = {{"LC_ALL", "C.UTF-8"}},
+                                 .unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"},
+                                 .input = input,
+                                 .folder = tmp.path()});
+    };
+    const auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string ideographs = repeat("日本語", 40); // about three lines
+    const std::string decomposedWord = repeat("e\xCC\x81", 100);
+    ASSERT_EQ(utf8({"add", "u.lfb", "Start"}, "first\n").status, 0);
+    ASSERT_EQ(utf8({"convert", "u.lfb", "--unicode"}).status, 0);
+    ASSERT_EQ(utf8({"add", "u.lfb", "Texts"},
+                   "Cafe\xCC\x81 cre\xCC\x80me\n" + ideographs + "\n" + decomposedWord + "\n")
+                  .status,
+              0);
+    const Outcome r = utf8({"print", "u.lfb", "--pdf", "out.pdf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = PdfText(tmp.file("out.pdf"));
+    EXPECT_THAT(text, HasSubstr("Café crème\n"));
+    std::string joined = text;
+    std::erase(joined, '\n');
+    // pdftotext leaves out what lies beyond the page's edge.
+    EXPECT_THAT(joined, HasSubstr(ideographs));
+    EXPECT_THAT(joined, HasSubstr(repeat("é", 100)));
+    EXPECT_EQ(text.find("\xCC"), std::string::npos) << "a mark apart from its letter";
+}
+
 TEST_F(LfbPrint, TitleDefaultsToTheNotebookName) {
     const std::string book = notebook();
     ASSERT_EQ(lfb({"print", book, "--pdf", "out.pdf"}).status, 0);
