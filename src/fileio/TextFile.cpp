@@ -1,7 +1,7 @@
 #include "fileio/TextFile.h"
 
-#include "fileio/PosixFile.h"
 #include "fileio/BackgroundWriter.h"
+#include "fileio/PosixFile.h"
 
 #include <algorithm>
 #include <cerrno>
