@@ -25,10 +25,14 @@ long long ReadAtLeast(int fd, char* out, std::size_t need, std::size_t size, std
 bool FileWindow::Read(int fd, std::uint64_t offset, std::size_t length, std::string_view& bytes,
                       std::uint64_t limit) {
     if (offset < start_ || offset + length > start_ + filled_) {
-        window_.resize(std::max(size_, length));
+        if (const std::size_t need = std::max(size_, length); capacity_ < need) {
+            filled_ = 0;
+            window_ = std::make_unique_for_overwrite<char[]>(need);
+            capacity_ = need;
+        }
         const std::size_t ahead = static_cast<std::size_t>(
-            std::min<std::uint64_t>(window_.size(), std::max(limit, offset + length) - offset));
-        const long long got = ReadAtLeast(fd, window_.data(), length, ahead, offset);
+            std::min<std::uint64_t>(capacity_, std::max(limit, offset + length) - offset));
+        const long long got = ReadAtLeast(fd, window_.get(), length, ahead, offset);
         if (got < 0) {
             filled_ = 0;
             return false;
@@ -36,7 +40,7 @@ bool FileWindow::Read(int fd, std::uint64_t offset, std::size_t length, std::str
         start_ = offset;
         filled_ = static_cast<std::size_t>(got);
     }
-    bytes = std::string_view(window_).substr(static_cast<std::size_t>(offset - start_), length);
+    bytes = std::string_view(window_.get() + (offset - start_), length);
     return true;
 }
 

@@ -3,7 +3,7 @@
 // order cost one read per window rather than one per piece.
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace lfb {
@@ -24,7 +24,10 @@ public:
 
 private:
     std::size_t size_;
-    std::string window_;
+    // Allocated on the first read and never filled in advance: only the pages a read fills
+    // are touched, so a window over a small file costs what the file holds.
+    std::unique_ptr<char[]> window_;
+    std::size_t capacity_ = 0;
     std::uint64_t start_ = 0; // the file offset of window_[0]
     std::size_t filled_ = 0;
 };

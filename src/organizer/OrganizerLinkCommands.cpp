@@ -26,8 +26,11 @@ using namespace organizer;
 namespace {
 
 constexpr const char* kLinkUpdateQuestion = "%u topics link to '%s'. Change their links to '%s'?";
+constexpr const char* kLinkUpdateQuestionOne = "1 topic links to '%s'. Change its links to '%s'?";
 constexpr const char* kLinksLeft =
     "The links in %u topics were left as they were: their texts would grow too long.";
+constexpr const char* kLinksLeftOne =
+    "The links in 1 topic were left as they were: its text would grow too long.";
 
 QStringList PlaceRow(const std::string& topic, std::size_t line, const std::string& what,
                      TextEncoding encoding) {
@@ -137,8 +140,12 @@ void TOrganizer::OfferLinkUpdate(const LinkRenamePlan& plan, const std::string& 
         return;
     const std::string& oldName = plan.oldName;
     const std::string question =
-        FormatCut(kMessageBufferSize, kLinkUpdateQuestion, static_cast<unsigned>(plan.Count()),
-                  ShownName(oldName), ShownName(newName));
+        plan.Count() == 1
+            ? FormatCut(kMessageBufferSize, kLinkUpdateQuestionOne, ShownName(oldName),
+                        ShownName(newName))
+            : FormatCut(kMessageBufferSize, kLinkUpdateQuestion,
+                        static_cast<unsigned>(plan.Count()), ShownName(oldName),
+                        ShownName(newName));
     if (ui().messageBox(this, kBoxTitle, question, box::YesNo) != Answer::Yes)
         return;
     LinkRenameResult result;
@@ -150,7 +157,9 @@ void TOrganizer::OfferLinkUpdate(const LinkRenamePlan& plan, const std::string& 
                                      return editor && editor->ReplaceSpans(topic.names, name);
                                  });
     }
-    if (!result.tooLong.empty())
+    if (result.tooLong.size() == 1)
+        InfoBox(kBoxTitle, kLinksLeftOne);
+    else if (!result.tooLong.empty())
         InfoBox(kBoxTitle, kLinksLeft, static_cast<unsigned>(result.tooLong.size()));
 }
 
@@ -209,13 +218,16 @@ TopicPlacesDialog* TOrganizer::BrokenLinksDialog(const std::vector<BrokenLink>& 
                           : QStringLiteral("%1 jumps and references name no topic of this "
                                            "notebook.")
                                 .arg(broken.size());
+    // The help writers refuse such markup, so the list is what to correct first.
     if (beforeHelp)
-        caption += QStringLiteral(" Create Help anyway?");
+        caption += broken.size() == 1
+                       ? QStringLiteral(" Correct it before Create Help: help can only be made "
+                                        "when every jump and reference names a topic.")
+                       : QStringLiteral(" Correct them before Create Help: help can only be made "
+                                        "when every jump and reference names a topic.");
     auto* dialog = new TopicPlacesDialog(
         beforeHelp ? this : nullptr, QStringLiteral("Check Links"), caption,
-        {QStringLiteral("Topic"), QStringLiteral("Line"), QStringLiteral("Markup")},
-        beforeHelp ? TopicPlacesDialog::Buttons::ContinueOrStop : TopicPlacesDialog::Buttons::Close,
-        QStringLiteral("&Create Help"));
+        {QStringLiteral("Topic"), QStringLiteral("Line"), QStringLiteral("Markup")});
     dialog->setObjectName(QStringLiteral("CheckLinksDialog"));
     dialog->SetRows(BrokenLinkRows(broken));
     return dialog;
@@ -241,8 +253,8 @@ void TOrganizer::CreateHelpChecked() {
         CreateHelp(this, notebookName_, untitled_, book_.topics, book_.encoding);
 }
 
-// Help generation reads the work files, so the saved texts are checked. Choosing a place
-// stops Create Help and opens it.
+// Help generation reads the work files, so the saved texts are checked. Any link that names
+// no topic stops Create Help before its dialog: the list shows them, and choosing one opens it.
 bool TOrganizer::CheckLinksBeforeHelp() {
     if (untitled_)
         return true; // Create Help asks for a saved notebook first
@@ -260,14 +272,13 @@ bool TOrganizer::CheckLinksBeforeHelp() {
         chosen = row;
         dialog->reject();
     });
-    const int result = ui().runDialog(dialog);
+    ui().runDialog(dialog);
     delete dialog;
     if (chosen >= 0) {
         const BrokenLink& b = broken.at(static_cast<std::size_t>(chosen));
         OpenPlace(b.topic, b.place.line, b.place.column, b.place.length);
-        return false;
     }
-    return result == QDialog::Accepted;
+    return false;
 }
 
 } // namespace lfb

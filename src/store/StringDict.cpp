@@ -122,12 +122,20 @@ bool TStringDict::add(const std::string& name, TFileSpec spec) {
     const bool inOrder = indexed_ == entries_.size() || NameLess(entries_.back().name, name);
     if ((inOrder ? findIndexed(name, hash) : find(name, hash)) != kNone)
         return false;
+    const bool made = !spec.storedText;
     try {
         if (!inOrder) {
             indexRun();
             grow(entries_.size() + 1);
         }
-        entries_.push_back(Entry{name, std::move(spec), hash});
+        if (made)
+            noteMade(entries_.size());
+        try {
+            entries_.push_back(Entry{name, std::move(spec), hash});
+        } catch (const std::bad_alloc&) {
+            made_.erase(static_cast<std::uint32_t>(entries_.size()));
+            throw;
+        }
         if (!inOrder) {
             insertSlot(entries_.size() - 1);
             indexed_ = entries_.size();
@@ -139,15 +147,25 @@ bool TStringDict::add(const std::string& name, TFileSpec spec) {
     return true;
 }
 
+void TStringDict::noteMade(std::size_t index) const {
+    made_.insert(static_cast<std::uint32_t>(index));
+}
+
 void TStringDict::removeAt(std::size_t index) {
     indexRun(); // the last record moves into the freed place
     noteGone(entries_[index]);
     eraseSlot(slotOf(index));
+    made_.erase(static_cast<std::uint32_t>(index));
     const std::size_t last = entries_.size() - 1;
     if (index != last) {
         // The last record takes the freed place.
         slots_[slotOf(last)].entry = static_cast<std::uint32_t>(index + 1);
         entries_[index] = std::move(entries_[last]);
+        // Its own node moves with it: no allocation, and the set only shrank since it held it.
+        if (auto node = made_.extract(static_cast<std::uint32_t>(last))) {
+            node.value() = static_cast<std::uint32_t>(index);
+            made_.insert(std::move(node));
+        }
     }
     entries_.pop_back();
     indexed_ = entries_.size();
@@ -200,6 +218,7 @@ bool TStringDict::materialize(Entry& entry) const {
         lastFailed_ = true;
         return false;
     }
+    noteMade(static_cast<std::size_t>(&entry - entries_.data()));
     entry.spec.workPath = std::move(*path);
     entry.spec.storedText = false;
     ++generation_;
@@ -273,9 +292,9 @@ std::vector<const TStringDict::Entry*> TStringDict::EntriesWithWorkFiles() const
     lastFailed_ = false;
     std::vector<const Entry*> made;
     try {
-        for (const Entry& entry : entries_)
-            if (!entry.spec.storedText)
-                made.push_back(&entry);
+        made.reserve(made_.size());
+        for (const std::uint32_t index : made_)
+            made.push_back(&entries_[index]);
     } catch (const std::bad_alloc&) {
         outOfMemory();
         return {};
@@ -296,6 +315,7 @@ void TStringDict::Clear() {
     entries_.clear();
     slots_.clear();
     indexed_ = 0;
+    made_.clear();
     gone_.clear();
 }
 
@@ -321,6 +341,7 @@ void TStringDict::SetWorkPath(const std::string& name, const std::string& workPa
     lastFailed_ = false;
     try {
         if (const std::size_t i = find(name); i != kNone) {
+            noteMade(i);
             entries_[i].spec.workPath = workPath;
             entries_[i].spec.storedText = false;
         }

@@ -8,7 +8,9 @@
 // without a node and a chain per name to walk. Names that come in name order, as a notebook
 // file gives them, are found by a binary search over that run until something else happens
 // (a name out of order, a removal): only then do they go into the table, so that opening a
-// notebook touches nothing but the vector it appends to.
+// notebook touches nothing but the vector it appends to. The records of the topics that have a
+// work file are kept apart as well, so that the passes over those alone (closing editors, the
+// recovery record, deleting the work files) do not walk a million records that have none.
 #include "store/JString.h"
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace lfb {
@@ -67,9 +70,10 @@ public:
     // The names in ascending order without regard to letter case, as first entered.
     std::vector<std::string> SortedNames() const;
     // Every record in the same order, for the passes over the whole notebook (valid until
-    // the dictionary changes).
+    // the dictionary changes). A record's work file changes only through the dictionary.
     std::vector<Entry*> SortedEntries();
-    // The records of the topics that have a work file, in no particular order.
+    // The records of the topics that have a work file, in no particular order; as many steps
+    // as there are such topics, however many there are in all.
     std::vector<const Entry*> EntriesWithWorkFiles() const;
     const Entry* Find(std::string_view name) const;
     void RemoveTopic(const std::string& name);
@@ -139,6 +143,7 @@ private:
     bool add(const std::string& name, TFileSpec spec);
     void removeAt(std::size_t index);
     bool materialize(Entry& entry) const;
+    void noteMade(std::size_t index) const; // the record at `index` has a work file now
     void noteGone(const Entry& entry);
     void outOfMemory() const;
 
@@ -147,6 +152,8 @@ private:
     std::vector<Slot> slots_; // a power of two, at most half full
     // Records from here on are in ascending name order and not in the table yet.
     std::size_t indexed_ = 0;
+    // The indexes of the records with a work file (`!spec.storedText`), exactly those.
+    mutable std::unordered_set<std::uint32_t> made_;
     std::unique_ptr<StoredTexts> stored_;
     std::vector<std::string> gone_;
     // The outcome of the last operation, queries included: bookkeeping, not contents.

@@ -64,6 +64,17 @@ TEST_F(LinksInEditors, RenameRewritesLinksInOpenEditorsAsAnEditThatCanBeUndone) 
     EXPECT_EQ(guide->Editor()->Text(), "read [~JUMP setup] first\r\nthen [~JUMP Setup up]\r\n");
 }
 
+TEST_F(LinksInEditors, RenameQuestionNamesOneLinkingTopicInTheSingular) {
+    TOrganizer* organizer = OpenBook({{"Alpha", "text\n"}, {"Beta", "see [~REF Alpha]\n"}});
+    SelectTopic(organizer, "Alpha");
+    ui.inputs.push_back("Gamma");
+    ui.answers.push_back(Answer::Yes);
+    Run(CommandId::RenameTopic);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "1 topic links to 'Alpha'. Change its links to 'Gamma'?");
+    EXPECT_EQ(ReadBytes(WorkPath(organizer, "Beta")), "see [~REF Gamma]\r\n");
+}
+
 TEST_F(LinksInEditors, RenameAnsweredNoLeavesTheLinks) {
     TOrganizer* organizer = OpenLinkedBook();
     TTopicEditor* guide = Edit(organizer, "Guide");
@@ -136,6 +147,30 @@ TEST_F(LinksInEditors, FindInTopicsCoversUnsavedTextsAndFindNextGoesOn) {
     EXPECT_EQ(other->Editor()->CaretByte(), std::string("a BUDGET\r\nnone\r\n").size());
 }
 
+// The caption counts the topics that hold the lines found, out of the topics searched.
+TEST_F(LinksInEditors, FindInTopicsCountsTheTopicsThatHoldTheLines) {
+    TOrganizer* organizer = OpenLinkedBook();
+    Run(CommandId::FindInTopics);
+    auto* dialog = Find<FindInTopicsDialog>(organizer, "FindInTopicsDialog");
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        const char* text;
+        const char* caption;
+    } cases[] = {
+        {"setup", "3 lines found in 2 of 4 topics."}, // both lines of Guide, Index
+        {"up", "4 lines found in 3 of 4 topics."},    // and Setup's "set up"
+        {"first", "1 line found in 1 of 4 topics."},
+        {"nothing like it", "No line found in 4 topics."},
+    };
+    for (const auto& c : cases) {
+        dialog->TextField()->setText(QLatin1StringView(c.text));
+        dialog->Start();
+        while (dialog->RunSlice()) {
+        }
+        EXPECT_EQ(dialog->Caption()->text(), QLatin1StringView(c.caption)) << c.text;
+    }
+}
+
 // The list says where a line was when it was searched; choosing it after the text changed
 // selects the match where it is now, and a topic deleted since is reported.
 TEST_F(LinksInEditors, ResultsOfTextsThatChangedSince) {
@@ -188,21 +223,36 @@ TEST_F(LinksInEditors, TheListsGoWithTheirOrganizer) {
     EXPECT_TRUE(check.isNull());
 }
 
-TEST_F(LinksInEditors, CreateHelpWarnsOfBrokenLinksFirst) {
+// Every help writer refuses a link that names no topic, so Create Help lists them and stops
+// before its dialog; once they name topics, the dialog runs.
+TEST_F(LinksInEditors, CreateHelpListsBrokenLinksAndStopsUntilTheyAreCorrected) {
     TOrganizer* organizer = OpenLinkedBook();
+    QString caption;
     int listed = 0;
     ui.dialogs.push_back([&](QDialog* d) {
-        listed = static_cast<TopicPlacesDialog*>(d)->RowCount();
-        return int(QDialog::Rejected);
+        auto* places = static_cast<TopicPlacesDialog*>(d);
+        listed = places->RowCount();
+        caption = places->Caption()->text();
+        return int(QDialog::Accepted);
     });
     Run(CommandId::CreateHelp);
     EXPECT_EQ(listed, 2);
-    EXPECT_EQ(ui.dialogsRun, 1); // stopped: the help dialog did not run
+    EXPECT_EQ(caption, QStringLiteral("2 jumps and references name no topic of this notebook. "
+                                      "Correct them before Create Help: help can only be made "
+                                      "when every jump and reference names a topic."));
+    EXPECT_EQ(ui.dialogsRun, 1); // the help dialog did not run
+    EXPECT_TRUE(ui.boxes.empty());
 
-    ui.dialogs.push_back([](QDialog*) { return int(QDialog::Accepted); });
+    for (const char* missing : {"Setup up", "Nowhere"}) {
+        organizer->ActivateChild();
+        ui.inputs.push_back(missing);
+        Run(CommandId::NewTopic);
+    }
+    organizer->ActivateChild();
+    ui.dialogs.push_back([](QDialog*) { return int(QDialog::Rejected); });
     Run(CommandId::CreateHelp);
-    EXPECT_EQ(ui.dialogsRun, 3); // the warning, then the help dialog
-    (void)organizer;
+    EXPECT_EQ(ui.dialogsRun, 2); // straight to the help dialog
+    EXPECT_EQ(ui.dialogs.size(), 0u);
 }
 
 } // namespace

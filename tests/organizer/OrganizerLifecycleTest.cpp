@@ -258,6 +258,63 @@ TEST_F(OrganizerTest, SaveWritesTheFileAndClearsChanged) {
     EXPECT_TRUE(editors.front().isNull()) << "saving closes the notebook's editors first";
 }
 
+// The topics with work files are known as they come and go: the recovery record names exactly
+// those through edits, renames, deletions and a save, and closing the notebook leaves none of
+// their files behind.
+TEST_F(OrganizerTest, TheRecordNamesExactlyTheTopicsWithWorkFilesThroughEveryChange) {
+    TOrganizer* organizer = Open(WriteNotebook(
+        "A.LFB", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}, {"f", "6"}}));
+    const std::string workDir = organizer->Book().workDir;
+    auto recorded = [&] {
+        EXPECT_TRUE(WriteWorkAreaRecord(organizer->Book(), "A.LFB"));
+        std::vector<std::string> names;
+        const std::optional<WorkAreaRecord> record = ReadWorkAreaRecord(workDir);
+        EXPECT_TRUE(record);
+        if (record)
+            for (const RecordedTopic& topic : record->topics)
+                names.push_back(topic.name);
+        return names;
+    };
+    auto select = [&](const std::string& name) {
+        const std::vector<std::string> listed = ListNames(organizer);
+        const auto at = std::find(listed.begin(), listed.end(), name);
+        ASSERT_NE(at, listed.end()) << name;
+        SelectOnly(organizer, {static_cast<int>(at - listed.begin())});
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(recorded(), Names{});
+
+    OpenEditorOn(organizer, "b");
+    WorkPath(organizer, "e"); // searched, printed, dropped: a work file without an editor
+    EXPECT_EQ(recorded(), (Names{"b", "e"}));
+    select("c"); // still only in the notebook file: renamed, it gets a work file
+    ui.inputs.push_back("x");
+    Run(organizer, CommandId::RenameTopic);
+    select("e");
+    ui.inputs.push_back("y");
+    Run(organizer, CommandId::RenameTopic);
+    EXPECT_EQ(recorded(), (Names{"b", "x", "y"}));
+    ui.answers.push_back(Answer::Yes);
+    select("a"); // never needed a work file
+    Run(organizer, CommandId::DeleteTopic);
+    const std::string printed = WorkPath(organizer, "f");
+    ui.answers.push_back(Answer::Yes);
+    select("f");
+    Run(organizer, CommandId::DeleteTopic);
+    EXPECT_FALSE(std::filesystem::exists(printed));
+    EXPECT_EQ(recorded(), (Names{"b", "x", "y"}));
+    Run(organizer, CommandId::SaveLeafbook);
+    EXPECT_FALSE(organizer->IsChanged());
+    EXPECT_EQ(NamesInFile("A.LFB"), (Names{"b", "d", "x", "y"}));
+    EXPECT_EQ(recorded(), (Names{"b", "x", "y"}));
+    EXPECT_EQ(FilesIn(workDir), 3u);
+    EXPECT_EQ(ui.boxes.size(), 2u) << "the two questions before deleting";
+
+    delete organizer;
+    Settle();
+    EXPECT_TRUE(WorkDirsLeft().empty());
+}
+
 TEST_F(OrganizerTest, SaveOfAnUntitledNotebookRunsSaveAs) {
     TOrganizer* organizer = Open("Untitled");
     ui.inputs.push_back("t");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 
@@ -120,6 +122,89 @@ TEST(TStringDict, AddsRemovalsAndRenamesKeepEveryNameFindable) {
         EXPECT_EQ(d.Contains(name(i)), model.contains(name(i))) << name(i);
         EXPECT_EQ(d.Contains("RENAMED " + name(i)), model.contains("renamed " + name(i)));
     }
+}
+
+// Texts "in the notebook file" that get numbered work files when first needed.
+class FakeStoredTexts final : public TStringDict::StoredTexts {
+public:
+    bool ReadRecord(const TFileSpec&, std::string_view& bytes) override {
+        bytes = "text";
+        return true;
+    }
+    std::optional<std::string> MakeWorkFile(std::string_view) override {
+        return "/w/made" + std::to_string(++made_);
+    }
+
+private:
+    int made_ = 0;
+};
+
+// The topics with work files are known without a walk over every record; through every kind
+// of change, in any order, they are exactly the records that have one (a plain model of the
+// same steps says which). Removals move the last record into the freed place, renames add and
+// remove, a save moves the stored texts, so each kind is taken many times.
+TEST(TStringDict, TheTopicsWithWorkFilesAreExactlyThoseThatHaveOne) {
+    TStringDict d;
+    d.SetStoredTexts(std::make_unique<FakeStoredTexts>());
+    std::map<std::string, bool> model; // name -> has a work file
+    int next = 0;
+    auto fresh = [&next] { return "Topic " + std::to_string(100000 + next++); };
+    for (int i = 0; i < 300; ++i) { // read from a notebook file, in name order
+        const std::string name = fresh();
+        ASSERT_TRUE(d.AddStoredTopic(name, {}, 2 + 10 * static_cast<std::uint64_t>(i), 4));
+        model[name] = false;
+    }
+    std::mt19937 random(15);
+    auto anyName = [&] {
+        auto at = model.begin();
+        std::advance(at, std::uniform_int_distribution<std::size_t>(0, model.size() - 1)(random));
+        return at->first;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const int what = std::uniform_int_distribution<int>(0, 6)(random);
+        if (model.empty() || what == 0) {
+            const std::string name = fresh();
+            ASSERT_TRUE(d.AddTopic(name, "/w/added"));
+            model[name] = true;
+        } else if (what == 1) {
+            const std::string name = "A stored " + fresh(); // out of order: into the table
+            ASSERT_TRUE(d.AddStoredTopic(name, {}, 2, 4));
+            model[name] = false;
+        } else if (what == 2) { // opened, dropped, printed ...: the topic gets its work file
+            const std::string name = anyName();
+            ASSERT_TRUE(d.WorkPathOf(name));
+            model[name] = true;
+        } else if (what == 3) { // an editor's text saved into a new work file
+            const std::string name = anyName();
+            d.SetWorkPath(name, "/w/set");
+            model[name] = true;
+        } else if (what == 4) {
+            const std::string name = anyName(), renamed = fresh();
+            ASSERT_TRUE(d.RenameTopic(name, renamed));
+            model.erase(name);
+            model[renamed] = true;
+        } else if (what == 5) {
+            const std::string name = anyName();
+            d.RemoveTopic(name);
+            model.erase(name);
+        } else if (step % 50 == 0) { // saved: the texts without work files follow the new file
+            d.MoveStoredTexts(std::make_unique<FakeStoredTexts>(), {});
+        }
+        std::set<std::string> listed, expected;
+        for (const TStringDict::Entry* entry : d.EntriesWithWorkFiles()) {
+            EXPECT_FALSE(entry->spec.storedText) << entry->name;
+            EXPECT_TRUE(listed.insert(entry->name).second) << "twice: " << entry->name;
+        }
+        for (const auto& [name, made] : model) {
+            ASSERT_NE(d.Find(name), nullptr) << name;
+            EXPECT_EQ(!d.Find(name)->spec.storedText, made) << name;
+            if (made)
+                expected.insert(name);
+        }
+        ASSERT_EQ(listed, expected) << "after step " << step << " (" << what << ")";
+    }
+    d.Clear();
+    EXPECT_TRUE(d.EntriesWithWorkFiles().empty());
 }
 
 } // namespace
