@@ -223,36 +223,23 @@ TEST_F(LinksInEditors, TheListsGoWithTheirOrganizer) {
     EXPECT_TRUE(check.isNull());
 }
 
-// Every help writer refuses a link that names no topic, so Create Help lists them and stops
-// before its dialog; once they name topics, the dialog runs.
-TEST_F(LinksInEditors, CreateHelpListsBrokenLinksAndStopsUntilTheyAreCorrected) {
+// A link that names no topic makes the help writers stop at it, but the user may still go on
+// after the list (the list is a warning); choosing a row or Cancel stops before the dialog.
+TEST_F(LinksInEditors, CreateHelpWarnsOfBrokenLinksFirst) {
     TOrganizer* organizer = OpenLinkedBook();
-    QString caption;
     int listed = 0;
     ui.dialogs.push_back([&](QDialog* d) {
-        auto* places = static_cast<TopicPlacesDialog*>(d);
-        listed = places->RowCount();
-        caption = places->Caption()->text();
-        return int(QDialog::Accepted);
+        listed = static_cast<TopicPlacesDialog*>(d)->RowCount();
+        return int(QDialog::Rejected);
     });
     Run(CommandId::CreateHelp);
     EXPECT_EQ(listed, 2);
-    EXPECT_EQ(caption, QStringLiteral("2 jumps and references name no topic of this notebook. "
-                                      "Correct them before Create Help: help can only be made "
-                                      "when every jump and reference names a topic."));
-    EXPECT_EQ(ui.dialogsRun, 1); // the help dialog did not run
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(ui.dialogsRun, 1); // stopped: the help dialog did not run
 
-    for (const char* missing : {"Setup up", "Nowhere"}) {
-        organizer->ActivateChild();
-        ui.inputs.push_back(missing);
-        Run(CommandId::NewTopic);
-    }
-    organizer->ActivateChild();
-    ui.dialogs.push_back([](QDialog*) { return int(QDialog::Rejected); });
+    ui.dialogs.push_back([](QDialog*) { return int(QDialog::Accepted); });
     Run(CommandId::CreateHelp);
-    EXPECT_EQ(ui.dialogsRun, 2); // straight to the help dialog
-    EXPECT_EQ(ui.dialogs.size(), 0u);
+    EXPECT_EQ(ui.dialogsRun, 3); // the warning, then the help dialog
+    (void)organizer;
 }
 
 } // namespace
