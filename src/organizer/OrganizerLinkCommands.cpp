@@ -115,7 +115,7 @@ void TOrganizer::OpenMatch(const TopicMatch& match, const std::string& pattern,
     if (!editor)
         return;
     const std::string text = editor->CurrentText();
-    const TextFinder finder(pattern, caseSensitive);
+    const TextFinder finder(pattern, caseSensitive, book_.encoding);
     std::size_t at = finder.FindFrom(text, LineStart(text, match.line) + match.column);
     if (at == std::string::npos)
         at = finder.FindFrom(text, 0);
@@ -218,16 +218,13 @@ TopicPlacesDialog* TOrganizer::BrokenLinksDialog(const std::vector<BrokenLink>& 
                           : QStringLiteral("%1 jumps and references name no topic of this "
                                            "notebook.")
                                 .arg(broken.size());
-    // The help writers refuse such markup, so the list is what to correct first.
     if (beforeHelp)
-        caption += broken.size() == 1
-                       ? QStringLiteral(" Correct it before Create Help: help can only be made "
-                                        "when every jump and reference names a topic.")
-                       : QStringLiteral(" Correct them before Create Help: help can only be made "
-                                        "when every jump and reference names a topic.");
+        caption += QStringLiteral(" Create Help anyway?");
     auto* dialog = new TopicPlacesDialog(
         beforeHelp ? this : nullptr, QStringLiteral("Check Links"), caption,
-        {QStringLiteral("Topic"), QStringLiteral("Line"), QStringLiteral("Markup")});
+        {QStringLiteral("Topic"), QStringLiteral("Line"), QStringLiteral("Markup")},
+        beforeHelp ? TopicPlacesDialog::Buttons::ContinueOrStop : TopicPlacesDialog::Buttons::Close,
+        QStringLiteral("&Create Help"));
     dialog->setObjectName(QStringLiteral("CheckLinksDialog"));
     dialog->SetRows(BrokenLinkRows(broken));
     return dialog;
@@ -253,8 +250,8 @@ void TOrganizer::CreateHelpChecked() {
         CreateHelp(this, notebookName_, untitled_, book_.topics, book_.encoding);
 }
 
-// Help generation reads the work files, so the saved texts are checked. Any link that names
-// no topic stops Create Help before its dialog: the list shows them, and choosing one opens it.
+// Help generation reads the work files, so the saved texts are checked. Choosing a place
+// stops Create Help and opens it.
 bool TOrganizer::CheckLinksBeforeHelp() {
     if (untitled_)
         return true; // Create Help asks for a saved notebook first
@@ -272,13 +269,14 @@ bool TOrganizer::CheckLinksBeforeHelp() {
         chosen = row;
         dialog->reject();
     });
-    ui().runDialog(dialog);
+    const int result = ui().runDialog(dialog);
     delete dialog;
     if (chosen >= 0) {
         const BrokenLink& b = broken.at(static_cast<std::size_t>(chosen));
         OpenPlace(b.topic, b.place.line, b.place.column, b.place.length);
+        return false;
     }
-    return false;
+    return result == QDialog::Accepted;
 }
 
 } // namespace lfb

@@ -147,6 +147,34 @@ TEST_F(LinksInEditors, FindInTopicsCoversUnsavedTextsAndFindNextGoesOn) {
     EXPECT_EQ(other->Editor()->CaretByte(), std::string("a BUDGET\r\nnone\r\n").size());
 }
 
+// In a UTF-8 notebook a letter beyond a-z matches in either case too, as the editor's own
+// Find Next matches it.
+TEST_F(LinksInEditors, FindInTopicsFoldsEveryLetterOfAUtf8Notebook) {
+    TOrganizer* organizer =
+        OpenBook({{"\xC3\x84rger", "\xC3\x84rger mit \xC3\x96len\n"},
+                  {"Notiz", "kein \xC3\x84RGER\nnur \xC3\xA4rger\n"}},
+                 "U.LFB", TextEncoding::Utf8);
+    ASSERT_NE(organizer, nullptr);
+    Run(CommandId::FindInTopics);
+    auto* dialog = Find<FindInTopicsDialog>(organizer, "FindInTopicsDialog");
+    ASSERT_NE(dialog, nullptr);
+    dialog->TextField()->setText(QString::fromUtf8("\xC3\xA4rger"));
+    dialog->Start();
+    while (dialog->RunSlice()) {
+    }
+    ASSERT_EQ(dialog->Results().size(), 3u);
+    EXPECT_EQ(dialog->List()->topLevelItem(0)->text(2), QString::fromUtf8("kein \xC3\x84RGER"));
+    EXPECT_EQ(dialog->List()->topLevelItem(2)->text(0), QString::fromUtf8("\xC3\x84rger"));
+
+    emit dialog->placeChosen(0);
+    TTopicEditor* notiz = ActiveEditor();
+    ASSERT_NE(notiz, nullptr);
+    EXPECT_EQ(notiz->Editor()->textCursor().selectedText(), QString::fromUtf8("\xC3\x84RGER"));
+    EXPECT_EQ(notiz->Editor()->CaretByte(), 5u);
+    Run(CommandId::EditFindNext);
+    EXPECT_EQ(notiz->Editor()->textCursor().selectedText(), QString::fromUtf8("\xC3\xA4rger"));
+}
+
 // The caption counts the topics that hold the lines found, out of the topics searched.
 TEST_F(LinksInEditors, FindInTopicsCountsTheTopicsThatHoldTheLines) {
     TOrganizer* organizer = OpenLinkedBook();
@@ -241,36 +269,23 @@ TEST_F(LinksInEditors, ClosingTheFrameClosesTheListsAtOnce) {
         EXPECT_TRUE(list.isNull() || !list->isVisible());
 }
 
-// Every help writer refuses a link that names no topic, so Create Help lists them and stops
-// before its dialog; once they name topics, the dialog runs.
-TEST_F(LinksInEditors, CreateHelpListsBrokenLinksAndStopsUntilTheyAreCorrected) {
+// A link that names no topic makes the help writers stop at it, but the user may still go on
+// after the list (the list is a warning); choosing a row or Cancel stops before the dialog.
+TEST_F(LinksInEditors, CreateHelpWarnsOfBrokenLinksFirst) {
     TOrganizer* organizer = OpenLinkedBook();
-    QString caption;
     int listed = 0;
     ui.dialogs.push_back([&](QDialog* d) {
-        auto* places = static_cast<TopicPlacesDialog*>(d);
-        listed = places->RowCount();
-        caption = places->Caption()->text();
-        return int(QDialog::Accepted);
+        listed = static_cast<TopicPlacesDialog*>(d)->RowCount();
+        return int(QDialog::Rejected);
     });
     Run(CommandId::CreateHelp);
     EXPECT_EQ(listed, 2);
-    EXPECT_EQ(caption, QStringLiteral("2 jumps and references name no topic of this notebook. "
-                                      "Correct them before Create Help: help can only be made "
-                                      "when every jump and reference names a topic."));
-    EXPECT_EQ(ui.dialogsRun, 1); // the help dialog did not run
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(ui.dialogsRun, 1); // stopped: the help dialog did not run
 
-    for (const char* missing : {"Setup up", "Nowhere"}) {
-        organizer->ActivateChild();
-        ui.inputs.push_back(missing);
-        Run(CommandId::NewTopic);
-    }
-    organizer->ActivateChild();
-    ui.dialogs.push_back([](QDialog*) { return int(QDialog::Rejected); });
+    ui.dialogs.push_back([](QDialog*) { return int(QDialog::Accepted); });
     Run(CommandId::CreateHelp);
-    EXPECT_EQ(ui.dialogsRun, 2); // straight to the help dialog
-    EXPECT_EQ(ui.dialogs.size(), 0u);
+    EXPECT_EQ(ui.dialogsRun, 3); // the warning, then the help dialog
+    (void)organizer;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -14,7 +15,8 @@ constexpr int kListLines = 14;
 } // namespace
 
 TopicPlacesDialog::TopicPlacesDialog(QWidget* owner, const QString& title, const QString& caption,
-                                     const QStringList& headers)
+                                     const QStringList& headers, Buttons buttons,
+                                     const QString& continueText)
     : QDialog(owner), caption_(new QLabel(caption, this)), list_(new QTreeWidget(this)),
       buttons_(new QDialogButtonBox(this)) {
     setWindowTitle(title);
@@ -31,13 +33,27 @@ TopicPlacesDialog::TopicPlacesDialog(QWidget* owner, const QString& title, const
     connect(list_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { emit placeChosen(list_->indexOfTopLevelItem(item)); });
 
-    buttons_->addButton(QDialogButtonBox::Close);
-    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (buttons == Buttons::Close) {
+        buttons_->addButton(QDialogButtonBox::Close);
+        connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    } else {
+        continue_ = buttons_->addButton(continueText, QDialogButtonBox::AcceptRole);
+        continue_->setDefault(true);
+        buttons_->addButton(QDialogButtonBox::Cancel);
+        connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption_);
     layout->addWidget(list_, 1);
     layout->addWidget(buttons_);
+}
+
+void TopicPlacesDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (continue_)
+        continue_->setFocus();
 }
 
 void TopicPlacesDialog::SetCaption(const QString& caption) {

@@ -10,14 +10,21 @@
 class QLabel;
 class QTreeWidget;
 class QDialogButtonBox;
+class QPushButton;
 
 namespace lfb {
 
 class TopicPlacesDialog : public QDialog {
     Q_OBJECT
 public:
+    enum class Buttons {
+        Close,          // a list to work through, beside the notebook
+        ContinueOrStop, // a warning before a command: accept goes on, reject stops
+    };
+
     TopicPlacesDialog(QWidget* owner, const QString& title, const QString& caption,
-                      const QStringList& headers);
+                      const QStringList& headers, Buttons buttons = Buttons::Close,
+                      const QString& continueText = {});
 
     void SetCaption(const QString& caption);
     void SetRows(const std::vector<QStringList>& rows);
@@ -32,10 +39,16 @@ public:
 signals:
     void placeChosen(int row);
 
+protected:
+    // Before a command the keyboard starts on its button, so Enter goes on; on a row, Enter
+    // opens that place.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLabel* caption_;
     QTreeWidget* list_;
     QDialogButtonBox* buttons_;
+    QPushButton* continue_ = nullptr;
 };
 
 } // namespace lfb
