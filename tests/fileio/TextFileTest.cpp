@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace lfb {
 namespace {
@@ -78,6 +80,20 @@ TEST(TextReader, LongTextsMatchTheByteRule) {
             text.append(chunk.data(), n);
         EXPECT_EQ(text, expected) << piece;
     }
+    // Straight into the caller's memory, after a first piece through the buffer or not.
+    for (const std::size_t first : {0, 5}) {
+        for (std::size_t piece : {1, 7, 40001, 200000}) {
+            TextReader r;
+            ASSERT_TRUE(r.open(path));
+            EXPECT_EQ(r.sizeNow(), bytes.size());
+            std::string text(first, '\0'), chunk(piece, '\0');
+            ASSERT_EQ(r.read(text.data(), first), first);
+            while (std::size_t n = r.readInto(chunk.data(), piece))
+                text.append(chunk.data(), n);
+            EXPECT_EQ(text, expected) << first << " then " << piece;
+            EXPECT_FALSE(r.failed());
+        }
+    }
 }
 
 TEST(TextWriter, WritesLineFeedsAsCrLf) {
@@ -92,10 +108,11 @@ TEST(TextWriter, WritesLineFeedsAsCrLf) {
 }
 
 // Lines of every length up to 300 bytes, written in pieces of several sizes, so that line ends
-// fall at every place of the buffer, its last byte included.
+// fall at every place of the buffer, its last byte included; by the writer itself and with
+// the buffers written behind by a second thread.
 TEST(TextWriter, LongTextsInPiecesMatchTheByteRule) {
     std::string text;
-    for (int i = 0; text.size() < 200000; ++i)
+    for (int i = 0; text.size() < 600000; ++i)
         text += std::string(i % 301, static_cast<char>('a' + i % 26)) + "\n";
     text += "no line end";
     std::string expected;
@@ -104,16 +121,54 @@ TEST(TextWriter, LongTextsInPiecesMatchTheByteRule) {
             expected += '\r';
         expected += c;
     }
-    for (const std::size_t piece : {1, 3, 254, 65535, 65536, 300000}) {
+    for (const bool behind : {false, true})
+        for (const std::size_t piece : {1, 3, 254, 65535, 65536, 300000}) {
+            test::TempDir tmp;
+            const std::string path = tmp.file("f");
+            TextWriter w;
+            ASSERT_TRUE(w.create(path));
+            if (behind)
+                w.writeInBackground();
+            for (std::size_t at = 0; at < text.size(); at += piece)
+                w.write(text.data() + at, std::min(piece, text.size() - at));
+            ASSERT_TRUE(w.close());
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), expected)
+                << piece << (behind ? " behind" : "");
+        }
+}
+
+// Kept bytes go out where they stand among the buffered ones, whatever their sizes and however
+// many; the early write-back changes nothing in the file.
+TEST(TextWriter, KeptBytesComeInTheirPlaces) {
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < 1200; ++i)
+        kept.push_back(
+            std::string(i % 7 == 0 ? 0 : i * 37 % 5000, static_cast<char>('a' + i % 26)));
+    kept.push_back(std::string(3 * 1024 * 1024, 'K'));
+    for (const std::size_t behind : {0, 1, 65536}) {
         test::TempDir tmp;
         const std::string path = tmp.file("f");
         TextWriter w;
         ASSERT_TRUE(w.create(path));
-        for (std::size_t at = 0; at < text.size(); at += piece)
-            w.write(text.data() + at, std::min(piece, text.size() - at));
+        w.writeBehind(behind);
+        std::string expected;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::string head = "<" + std::to_string(i) + ">";
+            w.writeBinary(head.data(), head.size());
+            w.writeKept(kept[i].data(), kept[i].size());
+            expected += head + kept[i];
+            if (i % 100 == 0) {
+                w.write("\n", 1); // text mode: CR LF
+                expected += "\r\n";
+            }
+            if (i % 250 == 0) {
+                ASSERT_TRUE(w.flush());
+            }
+        }
         ASSERT_TRUE(w.close());
         std::ifstream in(path, std::ios::binary);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), expected) << piece;
+        EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), {}) == expected) << behind;
     }
 }
 
