@@ -102,26 +102,54 @@ ChmResult CompileChmProject(const fs::path& projectPath) {
                                                     project.defaultTopic + "' is not a file of the project.");
     }
 
+    // Every file is looked for first, in the project's order, so that the log names them as
+    // the project does; the pages are read again only as they are compressed.
     const fs::path folder = projectPath.parent_path();
-    std::vector<ContainerFile> files;
     for (const std::string& name : project.files) {
-        ContainerFile f{"/" + name, Section::Compressed, {}};
-        if (!ReadWhole(folder / fs::u8path(name), f.data)) {
+        std::error_code ec;
+        if (!fs::is_regular_file(folder / fs::u8path(name), ec)) {
             diag.error(hc::diag::FileNotFound, "File '" + name + "' not found.");
             continue;
         }
-        result.pageBytes += f.data.size();
-        if (name == project.contentsFile || name == project.indexFile)
-            CheckSitemap(AsText(f.data), name, project.files, diag);
-        files.push_back(std::move(f));
+        if (name == project.contentsFile || name == project.indexFile) {
+            Bytes sitemap;
+            if (!ReadWhole(folder / fs::u8path(name), sitemap)) {
+                diag.error(hc::diag::FileNotFound, "File '" + name + "' not found.");
+                continue;
+            }
+            CheckSitemap(AsText(sitemap), name, project.files, diag);
+        }
     }
     if (diag.hasErrors())
         return result;
-    files.push_back({"/#SYSTEM", Section::Uncompressed,
-                     SystemFile(project, result.helpFile.stem().string())});
-    const Bytes chm = BuildContainer(std::move(files), project.languageId);
-    result.fileBytes = chm.size();
-    result.ok = hc::WriteFileAtomically(result.helpFile, chm, diag);
+
+    // The compressed section's files in the container's order; they wait compressed beside
+    // the help file (else in the temporary folder, else in memory) until it is written.
+    std::vector<std::string> order;
+    order.reserve(project.files.size());
+    for (const std::string& name : project.files)
+        order.push_back("/" + name);
+    std::sort(order.begin(), order.end(), NameLess);
+    hc::TopicSpill content;
+    std::error_code ec;
+    if (!content.openFileIn(result.helpFile.parent_path().string()))
+        content.openFileIn(fs::temp_directory_path(ec).string());
+    ContainerWriter container(project.languageId, content);
+    Bytes data;
+    for (const std::string& name : order) {
+        const std::string file = name.substr(1);
+        if (!ReadWhole(folder / fs::u8path(file), data)) {
+            diag.error(hc::diag::FileNotFound, "File '" + file + "' not found.");
+            return result;
+        }
+        result.pageBytes += data.size();
+        container.addCompressed(name, data);
+    }
+    container.addUncompressed({"/#SYSTEM", Section::Uncompressed,
+                               SystemFile(project, result.helpFile.stem().string())});
+    result.ok = hc::WriteFileAtomically(
+        result.helpFile, [&container](hc::ByteSink& out) { return container.finish(out); },
+        result.fileBytes, diag);
     return result;
 }
 

@@ -111,21 +111,20 @@ struct Directory {
     std::uint32_t totalChunks = 0;
 };
 
-struct Placed {
-    const ContainerFile* file;
-    std::uint64_t offset;
-};
+using Listed = ContainerWriter::Listed;
 
-Directory BuildDirectory(const std::vector<Placed>& placed) {
+// The directory of `listed`, in name order.
+Directory BuildDirectory(const std::vector<Listed>& listed) {
     ChunkFiller listing(kListingHeaderSize);
-    for (const Placed& p : placed) {
-        Bytes entry;
-        EncInt(entry, p.file->name.size());
-        entry.insert(entry.end(), p.file->name.begin(), p.file->name.end());
-        EncInt(entry, static_cast<std::uint64_t>(p.file->section));
-        EncInt(entry, p.offset);
-        EncInt(entry, p.file->data.size());
-        listing.add(p.file->name, entry);
+    Bytes entry;
+    for (const Listed& file : listed) {
+        entry.clear();
+        EncInt(entry, file.name.size());
+        entry.insert(entry.end(), file.name.begin(), file.name.end());
+        EncInt(entry, static_cast<std::uint64_t>(file.section));
+        EncInt(entry, file.offset);
+        EncInt(entry, file.size);
+        listing.add(file.name, entry);
     }
     if (listing.chunks().empty())
         listing.chunks().emplace_back();
@@ -193,23 +192,22 @@ std::string NameKey(std::string_view name) {
     return key;
 }
 
-Bytes BuildContainer(std::vector<ContainerFile> files, std::uint32_t languageId) {
-    std::sort(files.begin(), files.end(),
-              [](const ContainerFile& a, const ContainerFile& b) { return NameLess(a.name, b.name); });
+ContainerWriter::ContainerWriter(std::uint32_t languageId, hc::TopicSpill& content)
+    : languageId_(languageId), content_(content), toContent_(content), lzx_(toContent_) {}
 
-    // The compressed section's files, one after the other, stored as LZX frames.
-    Bytes stream;
-    std::vector<Placed> placed;
-    std::vector<std::uint64_t> compressedOffsets;
-    for (const ContainerFile& f : files) {
-        if (f.section != Section::Compressed)
-            continue;
-        compressedOffsets.push_back(stream.size());
-        stream.insert(stream.end(), f.data.begin(), f.data.end());
-    }
-    const LzxSection lzx = CompressLzx(stream);
+void ContainerWriter::addCompressed(const std::string& name, const Bytes& data) {
+    compressed_.push_back({name, Section::Compressed, lzx_.uncompressedSize(), data.size()});
+    lzx_.append(data.data(), data.size());
+}
+
+void ContainerWriter::addUncompressed(ContainerFile file) {
+    uncompressed_.push_back(std::move(file));
+}
+
+bool ContainerWriter::finish(hc::ByteSink& out) {
+    lzx_.finish();
     const std::string storage = "::DataSpace/Storage/MSCompressed/";
-    std::vector<ContainerFile> dataSpace;
+    const std::string contentName = storage + "Content";
     {
         ByteBuffer names; // the sections' names, in UTF-16 words with a terminating zero
         const char* sectionNames[] = {"Uncompressed", "MSCompressed"};
@@ -221,100 +219,104 @@ Bytes BuildContainer(std::vector<ContainerFile> files, std::uint32_t languageId)
                 names.u16(static_cast<unsigned char>(*c));
             names.u16(0);
         }
-        dataSpace.push_back({"::DataSpace/NameList", Section::Uncompressed, names.take()});
+        uncompressed_.push_back({"::DataSpace/NameList", Section::Uncompressed, names.take()});
         ByteBuffer span;
-        U64(span, lzx.uncompressedSize);
-        dataSpace.push_back({storage + "SpanInfo", Section::Uncompressed, span.take()});
+        U64(span, lzx_.uncompressedSize());
+        uncompressed_.push_back({storage + "SpanInfo", Section::Uncompressed, span.take()});
         ByteBuffer list;
         for (const char* c = "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}"; *c; ++c)
             list.u16(static_cast<unsigned char>(*c));
-        dataSpace.push_back({storage + "Transform/List", Section::Uncompressed, list.take()});
-        dataSpace.push_back({storage + "ControlData", Section::Uncompressed, LzxControlData()});
-        dataSpace.push_back({storage +
-                                 "Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
-                                 "InstanceData/ResetTable",
-                             Section::Uncompressed, LzxResetTable(lzx)});
-        dataSpace.push_back({storage + "Content", Section::Uncompressed, lzx.content});
+        uncompressed_.push_back({storage + "Transform/List", Section::Uncompressed, list.take()});
+        uncompressed_.push_back({storage + "ControlData", Section::Uncompressed, LzxControlData()});
+        uncompressed_.push_back(
+            {storage + "Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable",
+             Section::Uncompressed,
+             LzxResetTable(lzx_.frameOffsets(), lzx_.uncompressedSize(), lzx_.contentSize())});
     }
-    std::vector<ContainerFile> all = std::move(files);
-    all.insert(all.end(), std::make_move_iterator(dataSpace.begin()),
-               std::make_move_iterator(dataSpace.end()));
-    std::sort(all.begin(), all.end(),
-              [](const ContainerFile& a, const ContainerFile& b) { return NameLess(a.name, b.name); });
+    auto byName = [](const auto& a, const auto& b) { return NameLess(a.name, b.name); };
+    std::sort(uncompressed_.begin(), uncompressed_.end(), byName);
 
-    // Offsets: the compressed files' in the stream, the others' in the uncompressed section,
-    // the large Content file last.
+    // The uncompressed section: its files in name order, the large Content file last.
+    std::vector<Listed> listed = std::move(compressed_);
     std::uint64_t uncompressedAt = 0;
-    std::size_t nextCompressed = 0;
-    std::vector<const ContainerFile*> uncompressedOrder;
-    placed.reserve(all.size());
-    for (const ContainerFile& f : all) {
-        if (f.section == Section::Compressed) {
-            placed.push_back({&f, compressedOffsets[nextCompressed++]});
-        } else {
-            placed.push_back({&f, 0});
-        }
+    for (const ContainerFile& f : uncompressed_) {
+        listed.push_back({f.name, Section::Uncompressed, f.data.empty() ? 0 : uncompressedAt,
+                          f.data.size()});
+        uncompressedAt += f.data.size();
     }
-    auto placeUncompressed = [&](bool content) {
-        for (Placed& p : placed)
-            if (p.file->section == Section::Uncompressed &&
-                (p.file->name == storage + "Content") == content) {
-                p.offset = p.file->data.empty() ? 0 : uncompressedAt;
-                uncompressedAt += p.file->data.size();
-                uncompressedOrder.push_back(p.file);
-            }
-    };
-    placeUncompressed(false);
-    placeUncompressed(true);
+    listed.push_back({contentName, Section::Uncompressed,
+                      lzx_.contentSize() == 0 ? 0 : uncompressedAt, lzx_.contentSize()});
+    uncompressedAt += lzx_.contentSize();
+    std::sort(listed.begin(), listed.end(), byName);
 
-    const Directory dir = BuildDirectory(placed);
+    const Directory dir = BuildDirectory(listed);
+    listed.clear();
+    listed.shrink_to_fit();
     const std::uint64_t directorySize = kItspHeaderSize + dir.chunks.size();
     const std::uint64_t contentAt = kItsfHeaderSize + kSizeHeaderSize + directorySize;
     const std::uint64_t fileSize = contentAt + uncompressedAt;
 
-    ByteBuffer out;
-    out.bytes("ITSF", 4);
-    out.u32(3);
-    out.u32(kItsfHeaderSize);
-    out.u32(1);
-    out.u32(0); // time stamp: none, so that the same project gives the same file
-    out.u32(languageId);
-    out.bytes(kItsfGuid1.data(), kItsfGuid1.size());
-    out.bytes(kItsfGuid2.data(), kItsfGuid2.size());
-    U64(out, kItsfHeaderSize);
-    U64(out, kSizeHeaderSize);
-    U64(out, kItsfHeaderSize + kSizeHeaderSize);
-    U64(out, directorySize);
-    U64(out, contentAt);
+    ByteBuffer head;
+    head.bytes("ITSF", 4);
+    head.u32(3);
+    head.u32(kItsfHeaderSize);
+    head.u32(1);
+    head.u32(0); // time stamp: none, so that the same project gives the same file
+    head.u32(languageId_);
+    head.bytes(kItsfGuid1.data(), kItsfGuid1.size());
+    head.bytes(kItsfGuid2.data(), kItsfGuid2.size());
+    U64(head, kItsfHeaderSize);
+    U64(head, kSizeHeaderSize);
+    U64(head, kItsfHeaderSize + kSizeHeaderSize);
+    U64(head, directorySize);
+    U64(head, contentAt);
 
-    out.u32(0x01FE);
-    out.u32(0);
-    U64(out, fileSize);
-    out.u32(0);
-    out.u32(0);
+    head.u32(0x01FE);
+    head.u32(0);
+    U64(head, fileSize);
+    head.u32(0);
+    head.u32(0);
 
-    out.bytes("ITSP", 4);
-    out.u32(1);
-    out.u32(kItspHeaderSize);
-    out.u32(0x0A);
-    out.u32(kDirectoryChunkSize);
-    out.u32(kQuickRefDensity);
-    out.u32(dir.depth);
-    out.u32(dir.rootIndex);
-    out.u32(0); // first listing chunk
-    out.u32(dir.listingChunks - 1);
-    out.u32(kNone);
-    out.u32(dir.totalChunks);
-    out.u32(languageId);
-    out.bytes(kItspGuid.data(), kItspGuid.size());
-    out.u32(kItspHeaderSize);
-    out.u32(kNone);
-    out.u32(kNone);
-    out.u32(kNone);
-    out.bytes(dir.chunks);
-    for (const ContainerFile* f : uncompressedOrder)
-        out.bytes(f->data);
-    return out.take();
+    head.bytes("ITSP", 4);
+    head.u32(1);
+    head.u32(kItspHeaderSize);
+    head.u32(0x0A);
+    head.u32(kDirectoryChunkSize);
+    head.u32(kQuickRefDensity);
+    head.u32(dir.depth);
+    head.u32(dir.rootIndex);
+    head.u32(0); // first listing chunk
+    head.u32(dir.listingChunks - 1);
+    head.u32(kNone);
+    head.u32(dir.totalChunks);
+    head.u32(languageId_);
+    head.bytes(kItspGuid.data(), kItspGuid.size());
+    head.u32(kItspHeaderSize);
+    head.u32(kNone);
+    head.u32(kNone);
+    head.u32(kNone);
+    out.write(head.data().data(), head.data().size());
+    out.write(dir.chunks.data(), dir.chunks.size());
+    for (const ContainerFile& f : uncompressed_)
+        out.write(f.data.data(), f.data.size());
+    return content_.copyTo(out);
+}
+
+Bytes BuildContainer(std::vector<ContainerFile> files, std::uint32_t languageId) {
+    std::sort(files.begin(), files.end(),
+              [](const ContainerFile& a, const ContainerFile& b) { return NameLess(a.name, b.name); });
+    hc::TopicSpill content; // in memory
+    ContainerWriter writer(languageId, content);
+    for (ContainerFile& f : files) {
+        if (f.section == Section::Compressed)
+            writer.addCompressed(f.name, f.data);
+        else
+            writer.addUncompressed(std::move(f));
+    }
+    Bytes out;
+    hc::BytesSink sink(out);
+    writer.finish(sink);
+    return out;
 }
 
 } // namespace lfb::chm

@@ -23,23 +23,24 @@ constexpr std::size_t kInterval = std::size_t{kFramesPerReset} * kLzxFrameSize;
 // Reset intervals are coded independently, so a few threads share them out.
 constexpr unsigned kMaxThreads = 4;
 constexpr std::size_t kIntervalsPerThread = 8; // fewer are not worth a thread
+// The intervals a batch holds: enough for every thread's share, few enough to stay small.
+constexpr std::size_t kBatchIntervals = std::size_t{kMaxThreads} * kIntervalsPerThread * 2;
 
 struct Part {
     Bytes content;
     std::vector<std::uint64_t> frameOffsets; // within `content`
 };
 
-// The intervals [first, last) of `stream`, one after the other.
-void CompressIntervals(const Bytes& stream, std::size_t first, std::size_t last, Part& part) {
+// The intervals [first, last) of the `size` bytes at `stream`, one after the other.
+void CompressIntervals(const std::uint8_t* stream, std::size_t size, std::size_t first,
+                       std::size_t last, Part& part) {
     // Readers always decode whole frames, so the last one is filled up with zeros.
     Bytes interval(kInterval);
     for (std::size_t i = first; i < last; ++i) {
         const std::size_t at = i * kInterval;
-        const std::size_t size = std::min(kInterval, stream.size() - at);
-        const std::size_t frames = (size + kLzxFrameSize - 1) / kLzxFrameSize;
-        std::fill(std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), size,
-                              interval.begin()),
-                  interval.end(), 0);
+        const std::size_t length = std::min(kInterval, size - at);
+        const std::size_t frames = (length + kLzxFrameSize - 1) / kLzxFrameSize;
+        std::fill(std::copy_n(stream + at, length, interval.begin()), interval.end(), 0);
         LzxIntervalEncoder encoder(interval.data(), frames * kLzxFrameSize);
         for (std::size_t f = 0; f < frames; ++f) {
             part.frameOffsets.push_back(part.content.size());
@@ -50,10 +51,30 @@ void CompressIntervals(const Bytes& stream, std::size_t first, std::size_t last,
 
 } // namespace
 
-LzxSection CompressLzx(const Bytes& stream) {
-    LzxSection section;
-    section.uncompressedSize = stream.size();
-    const std::size_t intervals = (stream.size() + kInterval - 1) / kInterval;
+LzxStream::LzxStream(hc::ByteSink& content) : content_(content) {
+    batch_.reserve(kBatchIntervals * kInterval);
+}
+
+void LzxStream::append(const std::uint8_t* data, std::size_t size) {
+    uncompressedSize_ += size;
+    while (size > 0) {
+        const std::size_t take = std::min(size, kBatchIntervals * kInterval - batch_.size());
+        batch_.insert(batch_.end(), data, data + take);
+        data += take;
+        size -= take;
+        if (batch_.size() == kBatchIntervals * kInterval)
+            codeBatch();
+    }
+}
+
+void LzxStream::finish() {
+    codeBatch();
+}
+
+void LzxStream::codeBatch() {
+    const std::size_t intervals = (batch_.size() + kInterval - 1) / kInterval;
+    if (intervals == 0)
+        return;
     const std::size_t threads = std::clamp<std::size_t>(
         std::min<std::size_t>(std::thread::hardware_concurrency(), intervals / kIntervalsPerThread),
         1, kMaxThreads);
@@ -64,20 +85,33 @@ LzxSection CompressLzx(const Bytes& stream) {
         const std::size_t first = std::min(intervals, t * share);
         const std::size_t last = std::min(intervals, (t + 1) * share);
         try {
-            workers.emplace_back(CompressIntervals, std::cref(stream), first, last,
+            workers.emplace_back(CompressIntervals, batch_.data(), batch_.size(), first, last,
                                  std::ref(parts[t]));
         } catch (const std::system_error&) {
-            CompressIntervals(stream, first, last, parts[t]); // no thread to be had: here
+            // no thread to be had: here
+            CompressIntervals(batch_.data(), batch_.size(), first, last, parts[t]);
         }
     }
-    CompressIntervals(stream, 0, std::min(intervals, share), parts[0]);
+    CompressIntervals(batch_.data(), batch_.size(), 0, std::min(intervals, share), parts[0]);
     for (std::thread& w : workers)
         w.join();
-    for (Part& part : parts) {
+    for (const Part& part : parts) {
         for (const std::uint64_t offset : part.frameOffsets)
-            section.frameOffsets.push_back(section.content.size() + offset);
-        section.content.insert(section.content.end(), part.content.begin(), part.content.end());
+            frameOffsets_.push_back(contentSize_ + offset);
+        content_.write(part.content.data(), part.content.size());
+        contentSize_ += part.content.size();
     }
+    batch_.clear();
+}
+
+LzxSection CompressLzx(const Bytes& stream) {
+    LzxSection section;
+    hc::BytesSink content(section.content);
+    LzxStream lzx(content);
+    lzx.append(stream.data(), stream.size());
+    lzx.finish();
+    section.frameOffsets = lzx.frameOffsets();
+    section.uncompressedSize = lzx.uncompressedSize();
     return section;
 }
 
@@ -93,20 +127,21 @@ Bytes LzxControlData() {
     return out;
 }
 
-Bytes LzxResetTable(const LzxSection& section) {
+Bytes LzxResetTable(const std::vector<std::uint64_t>& frameOffsets,
+                    std::uint64_t uncompressedSize, std::uint64_t contentSize) {
     hc::ByteBuffer out;
     auto u64 = [&out](std::uint64_t v) {
         out.u32(static_cast<std::uint32_t>(v));
         out.u32(static_cast<std::uint32_t>(v >> 32));
     };
     out.u32(2);
-    out.u32(static_cast<std::uint32_t>(section.frameOffsets.size()));
+    out.u32(static_cast<std::uint32_t>(frameOffsets.size()));
     out.u32(8);    // bytes per entry
     out.u32(0x28); // the header's size: where the entries start
-    u64(section.uncompressedSize);
-    u64(section.content.size());
+    u64(uncompressedSize);
+    u64(contentSize);
     u64(kLzxFrameSize);
-    for (std::uint64_t offset : section.frameOffsets)
+    for (std::uint64_t offset : frameOffsets)
         u64(offset);
     return out.take();
 }

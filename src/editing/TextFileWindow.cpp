@@ -333,8 +333,9 @@ void TTextFileWindow::runSearch() {
             replace = answer == Answer::Yes;
         }
         if (replace) {
-            // A replacement that does not fit ends the command where it stands.
-            if (!editor_->ReplaceSelection(search_.replaceText))
+            // A replacement that does not fit ends the command where it stands. The command's
+            // replacements are one undo step.
+            if (!editor_->ReplaceSelection(search_.replaceText, replaced > 0))
                 return;
             ++replaced;
         }

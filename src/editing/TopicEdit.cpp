@@ -174,14 +174,18 @@ std::size_t TTopicEdit::CaretByte() const {
     return std::size_t(position) + std::size_t(line) * (kLineEndBytes - 1);
 }
 
-bool TTopicEdit::ReplaceSelection(std::string_view bytes) {
+bool TTopicEdit::ReplaceSelection(std::string_view bytes, bool joinUndo) {
     if (isReadOnly())
         return false;
     const QString shown = ToShown(bytes, encoding_);
     if (BytesOf(shown, encoding_) > roomForInsert())
         return false;
     QTextCursor cursor = textCursor();
+    if (joinUndo)
+        cursor.joinPreviousEditBlock();
     cursor.insertText(shown);
+    if (joinUndo)
+        cursor.endEditBlock();
     setTextCursor(cursor);
     return true;
 }

@@ -34,8 +34,9 @@ public:
     // The byte offset of the start of the selection (the caret when nothing is selected).
     std::size_t CaretByte() const;
     // Replaces the selection by `bytes` as typing would; false (and nothing changed) when the
-    // text would grow past the limit.
-    bool ReplaceSelection(std::string_view bytes);
+    // text would grow past the limit. With `joinUndo` the change joins the last undo step, so
+    // one Undo takes back a whole run of replacements.
+    bool ReplaceSelection(std::string_view bytes, bool joinUndo = false);
 
     bool IsModified() const;
     void SetModified(bool modified);

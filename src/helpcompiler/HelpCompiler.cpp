@@ -22,6 +22,7 @@ class ReplacementSink final : public ByteSink {
 public:
     explicit ReplacementSink(SafeReplace& out) : out_(out) {}
     void write(const std::uint8_t* data, std::size_t size) override {
+        written_ += size;
         TextWriter& writer = out_.writer();
         if (size < kDirectWrite) {
             writer.writeBinary(reinterpret_cast<const char*>(data), size);
@@ -44,12 +45,14 @@ public:
         }
     }
     bool failed() const { return failed_; }
+    std::uint64_t written() const { return written_; }
 
 private:
     static constexpr std::size_t kDirectWrite = std::size_t{64} << 10;
     static constexpr std::uint64_t kStartWriteback = std::uint64_t{4} << 20;
     SafeReplace& out_;
     bool failed_ = false;
+    std::uint64_t written_ = 0;
     off_t started_ = 0;          // the bytes before it are being written to the disk
     std::size_t unstarted_ = 0;  // bytes written since
 };
@@ -92,6 +95,20 @@ bool WriteFileAtomically(const fs::path& target, const Bytes& bytes, Diagnostics
         out.writer().writeBinary(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (out.commit())
             return true;
+    }
+    ReportCannotWrite(target, diag);
+    return false;
+}
+
+bool WriteFileAtomically(const fs::path& target, const std::function<bool(ByteSink&)>& write,
+                         std::uint64_t& written, Diagnostics& diag) {
+    SafeReplace out(target.string(), SafeReplace::Options{.keepBackup = false});
+    if (out.begin()) {
+        ReplacementSink sink(out);
+        if (write(sink) && !sink.failed() && out.commit()) {
+            written = sink.written();
+            return true;
+        }
     }
     ReportCannotWrite(target, diag);
     return false;

@@ -6,8 +6,11 @@
 #include "helpcompiler/HelpDocument.h"
 #include "helpcompiler/ProjectFile.h"
 #include "helpcompiler/RtfReader.h"
+#include "helpcompiler/TopicSpill.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
 namespace lfb::hc {
 
@@ -33,6 +36,11 @@ bool BuildHelpFile(const HelpProject& project, const HelpDocument& document,
 // Writes `bytes` to `target` through a temporary file, so that it appears complete or not at
 // all. Reports error 1100 when it cannot.
 bool WriteFileAtomically(const std::filesystem::path& target, const Bytes& bytes,
+                         Diagnostics& diagnostics);
+// The same for a file too large to hold: `write` hands its bytes over in order (false when it
+// could not make them); `written` is set to how many there were.
+bool WriteFileAtomically(const std::filesystem::path& target,
+                         const std::function<bool(ByteSink&)>& write, std::uint64_t& written,
                          Diagnostics& diagnostics);
 
 } // namespace lfb::hc

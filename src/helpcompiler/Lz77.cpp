@@ -53,6 +53,20 @@ std::size_t CommonPrefix(const std::uint8_t* a, const std::uint8_t* b, std::size
     return len;
 }
 
+// The index of the first byte of p[0..n) that is not 0, or n; eight bytes at a time.
+std::size_t FindNonZero(const std::uint8_t* p, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        if (v != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(v)) / 8;
+    }
+    while (i < n && p[i] == 0)
+        ++i;
+    return i;
+}
+
 struct Match {
     std::size_t len = 0;
     std::size_t distance = 0;
@@ -104,11 +118,11 @@ public:
             return {};
         std::size_t best = atLeast, distance = 0;
         const std::uint32_t here = Load32(d_ + i);
+        // The chain ends at the block's start and beyond the window, whichever comes first.
+        const Link reach = std::max<Link>(static_cast<Link>(i) - static_cast<Link>(kLz77Window), 0);
         Link cand = maxLen >= 4 ? link4(i) : kNone;
-        for (int k = 0; cand >= 0 && k < kChainDepth; ++k) {
+        for (int k = 0; cand >= reach && k < kChainDepth; ++k) {
             const auto c = static_cast<std::size_t>(cand);
-            if (i - c > kLz77Window)
-                break;
             cand = link4(c);
             // Only a longer match counts: one that differs at the best length cannot be.
             if (d_[c + best] != d_[i + best] || Load32(d_ + c) != here)
@@ -139,30 +153,45 @@ public:
     }
 
 private:
-    // The next place of a place's chain, in the block; negative for none.
+    // The next place of a place's chain, in the block; negative for none (a block holds
+    // fewer than 65536 places, so "none" counts as that far back).
     Link link4(std::size_t p) const {
         if constexpr (Ahead)
-            return ahead4_[p] == 0 ? kNone : static_cast<Link>(p) - ahead4_[p];
+            return static_cast<Link>(p) - (ahead4_[p] != 0 ? Link{ahead4_[p]} : Link{0x10000});
         return prev4_[p];
     }
     Link link3(std::size_t p) const {
         if constexpr (Ahead)
-            return ahead3_[p] == 0 ? kNone : static_cast<Link>(p) - ahead3_[p];
+            return static_cast<Link>(p) - (ahead3_[p] != 0 ? Link{ahead3_[p]} : Link{0x10000});
         return prev3_[p];
     }
 
+    // A place may be matched from as far as the next opaque byte, at most kLz77MaxMatch bytes
+    // and not past the limit; nothing from where four bytes cannot be read. Opaque bytes are
+    // few (the fields of record headers): the stretches between them are filled at once.
     void prepare(std::size_t end) {
         end = std::min(end, limit_);
         const std::size_t from = prepared_;
-        // Counted back from far enough ahead that the cap of the longest match holds.
+        // Beyond this the distance to an opaque byte no longer shortens a match of `end - 1`.
         const std::size_t ahead = std::min(end + kLz77MaxMatch, limit_);
-        std::size_t run = ahead == limit_ ? 0 : kLz77MaxMatch;
-        for (std::size_t p = ahead; p-- > from;) {
-            run = std::min(run + 1, kLz77MaxMatch);
-            if (mask_ != nullptr && mask_[p] != 0)
-                run = 0;
-            if (p < end)
-                clear_[p] = static_cast<std::uint8_t>(p < readable_ ? run : 0);
+        for (std::size_t p = from; p < end;) {
+            const std::size_t stop =
+                mask_ == nullptr ? ahead : p + FindNonZero(mask_ + p, ahead - p);
+            const std::size_t upto = std::min(stop, end);
+            // Up to kLz77MaxMatch before the stop a match may run its longest; closer, only to it.
+            const std::size_t ramp =
+                std::clamp(stop >= kLz77MaxMatch ? stop - kLz77MaxMatch + 1 : 0, p, upto);
+            std::memset(clear_ + p, static_cast<int>(kLz77MaxMatch), ramp - p);
+            for (std::size_t q = ramp; q < upto; ++q)
+                clear_[q] = static_cast<std::uint8_t>(stop - q);
+            if (stop >= end)
+                break;
+            clear_[stop] = 0; // the opaque byte itself
+            p = stop + 1;
+        }
+        if (readable_ < end && from < end) {
+            const std::size_t unreadable = std::max(from, readable_);
+            std::memset(clear_ + unreadable, 0, end - unreadable);
         }
         if constexpr (!Ahead)
             chain(from, end);
@@ -246,8 +275,9 @@ Lz77Block Compress(std::span<const std::uint8_t> data, std::span<const std::uint
         if (len >= kLz77MinMatch) {
             if (2 + flagCost > room) {
                 len = 0;
-            } else if (limitBinds) {
-                // Keep enough input to fill the rest of the block with literals.
+            } else if (limitBinds && maxIn - i - len < room) {
+                // Keep enough input to fill the rest of the block with literals (a literal
+                // takes at least a byte: with as much input left as room, there is enough).
                 const int after = (inGroup + 1) % kItemsPerGroup;
                 const std::size_t roomAfter = room - 2 - flagCost;
                 while (len >= kLz77MinMatch && LiteralCapacity(maxIn - i - len, after) < roomAfter)
@@ -315,50 +345,75 @@ Lz77ChainBuilder::Lz77ChainBuilder() : head4_(kHashSize + 1, 0), head3_(kHashSiz
 void Lz77ChainBuilder::add(std::span<const std::uint8_t> data,
                            std::span<const std::uint8_t> opaque, bool last,
                            std::vector<std::uint16_t>& prev4, std::vector<std::uint16_t>& prev3) {
-    // The places held back from the last piece go first, with the bytes after them.
-    if (held_ > 0 || opaque.empty()) {
-        joinedData_.assign(heldData_, heldData_ + held_);
-        joinedData_.insert(joinedData_.end(), data.begin(), data.end());
-        joinedOpaque_.assign(heldOpaque_, heldOpaque_ + held_);
-        if (opaque.empty())
-            joinedOpaque_.resize(joinedData_.size(), 0);
-        else
-            joinedOpaque_.insert(joinedOpaque_.end(), opaque.begin(), opaque.end());
-        data = joinedData_;
-        opaque = joinedOpaque_;
-    }
-    const std::size_t n = data.size();
+    const std::size_t n = held_ + data.size();
     const std::size_t done = last ? n : (n > 3 ? n - 3 : 0);
     prev4.resize(done);
     prev3.resize(done);
     std::uint16_t* const out4 = prev4.data();
     std::uint16_t* const out3 = prev3.data();
-    const std::uint8_t* const d = data.data();
-    const std::uint8_t* const o = opaque.data();
     // As the compressor's own chains: a place joins a chain only when the bytes of its hash
-    // may all be matched and four bytes can be read there.
-    for (std::size_t p = 0; p < done; ++p) {
-        const std::uint64_t self = next_ + p + 1;
-        if (p + 4 > n || (o[p] | o[p + 1] | o[p + 2]) != 0) {
+    // may all be matched and four bytes can be read there. `flags` holds the opaque flags of
+    // the four bytes, one a byte.
+    // Held in locals: the stores to the tables could otherwise change them, for all the
+    // compiler knows, and it would load them again for every place.
+    const std::uint64_t first = next_ + 1;
+    std::uint64_t* const head3 = head3_.data();
+    std::uint64_t* const head4 = head4_.data();
+    auto place = [=](std::size_t p, std::uint32_t v, std::uint32_t flags) {
+        const std::uint64_t self = first + p;
+        if ((flags & 0xFFFFFFu) != 0) {
             out4[p] = out3[p] = 0; // never looked at: no match starts here
-            continue;
+            return;
         }
-        const std::uint32_t v = Load32(d + p);
         const std::size_t h3 = Hash3(v);
-        out3[p] = Back(self, head3_[h3]);
-        head3_[h3] = self;
-        if (o[p + 3] != 0) {
+        out3[p] = Back(self, head3[h3]);
+        head3[h3] = self;
+        if (flags != 0) {
             out4[p] = 0;
-            continue;
+            return;
         }
         const std::size_t h4 = Hash4(v);
-        out4[p] = Back(self, head4_[h4]);
-        head4_[h4] = self;
-    }
+        out4[p] = Back(self, head4[h4]);
+        head4[h4] = self;
+    };
+    // Places without four bytes after them (the end of the stream) start nothing.
+    constexpr std::uint32_t kUnreadable = 0x01010101u;
+    // The places held back from the last piece, with the first bytes of this one after them.
+    std::uint8_t joined[6] = {}, joinedFlags[6] = {};
+    std::copy(heldData_, heldData_ + held_, joined);
+    std::copy(heldOpaque_, heldOpaque_ + held_, joinedFlags);
+    const std::size_t lead = std::min<std::size_t>(data.size(), 3);
+    std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(lead), joined + held_);
+    if (!opaque.empty())
+        std::copy(opaque.begin(), opaque.begin() + static_cast<std::ptrdiff_t>(lead), joinedFlags + held_);
+    const std::size_t joinedSize = held_ + lead;
+    for (std::size_t p = 0; p < std::min(held_, done); ++p)
+        place(p, Load32(joined + p), p + 4 <= joinedSize ? Load32(joinedFlags + p) : kUnreadable);
+    // Then the piece's own places, read where they are.
+    const std::uint8_t* const d = data.data();
+    const std::uint8_t* const o = opaque.empty() ? nullptr : opaque.data();
+    const std::size_t readable = std::min(done, n >= 3 ? n - 3 : 0);
+    std::size_t p = held_;
+    if (o == nullptr)
+        for (; p < readable; ++p)
+            place(p, Load32(d + (p - held_)), 0);
+    else
+        for (; p < readable; ++p)
+            place(p, Load32(d + (p - held_)), Load32(o + (p - held_)));
+    for (; p < done; ++p)
+        place(p, 0, kUnreadable);
     next_ += done;
-    held_ = n - done;
-    std::copy(d + done, d + n, heldData_);
-    std::copy(o + done, o + n, heldOpaque_);
+    // Keep the last places not done, with their bytes.
+    const std::size_t keep = n - done;
+    std::uint8_t tailData[3] = {}, tailFlags[3] = {};
+    for (std::size_t k = 0; k < keep; ++k) {
+        const std::size_t q = done + k;
+        tailData[k] = q < held_ ? heldData_[q] : data[q - held_];
+        tailFlags[k] = q < held_ ? heldOpaque_[q] : (opaque.empty() ? 0 : opaque[q - held_]);
+    }
+    held_ = keep;
+    std::copy(tailData, tailData + keep, heldData_);
+    std::copy(tailFlags, tailFlags + keep, heldOpaque_);
 }
 
 Bytes Lz77Decompress(std::span<const std::uint8_t> in, std::size_t maxOut, bool* ok) {

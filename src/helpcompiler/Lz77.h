@@ -83,7 +83,6 @@ private:
     std::uint64_t next_ = 0; // stream position of the first place not done
     std::size_t held_ = 0;   // bytes of the last piece not done yet
     std::uint8_t heldData_[3] = {}, heldOpaque_[3] = {};
-    std::vector<std::uint8_t> joinedData_, joinedOpaque_;
 };
 
 // Decodes at most `maxOut` bytes. Sets *ok to false when the input refers before its start

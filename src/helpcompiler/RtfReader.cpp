@@ -4,6 +4,7 @@
 #include "helpcompiler/ByteScan.h"
 #include "fileio/PosixFile.h"
 #include "helpcompiler/ContextHash.h"
+#include "helpcompiler/RtfControlWords.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
@@ -63,31 +64,6 @@ struct FontEntry {
     std::string name;
     FontFamily family = FontFamily::Swiss;
 };
-
-// Control words whose groups hold nothing for the help file.
-bool IsSkippedDestination(std::string_view word) {
-    // clang-format off
-    static constexpr std::string_view kSkipped[] = {
-        "info", "stylesheet", "pict", "object", "header", "headerl", "headerr", "headerf",
-        "footer", "footerl", "footerr", "footerf", "fldinst", "xe", "tc", "txe", "bkmkstart",
-        "bkmkend", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
-        "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl",
-        "private", "pntext", "pntxta", "pntxtb", "annotation", "atnid", "atnauthor", "comment",
-        "userprops", "docvar", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn",
-        "nonshppict", "shp", "shpinst"};
-    // clang-format on
-    // By first letter: a control word is compared with the few that start as it does.
-    static const auto kByLetter = [] {
-        std::array<std::vector<std::string_view>, 26> table;
-        for (std::string_view w : kSkipped)
-            table[static_cast<std::size_t>(w[0] - 'a')].push_back(w);
-        return table;
-    }();
-    if (word.empty() || word[0] < 'a' || word[0] > 'z')
-        return false;
-    const auto& candidates = kByLetter[static_cast<std::size_t>(word[0] - 'a')];
-    return std::find(candidates.begin(), candidates.end(), word) != candidates.end();
-}
 
 std::string Trimmed(std::string_view s) {
     auto space = [](char c) { return c == ' ' || c == kTabChar || c == '\r' || c == '\n'; };
@@ -232,7 +208,7 @@ private:
             if (more() && in_[pos_] == ' ')
                 ++pos_;
             param = std::clamp(negative ? -param : param, -2147483647LL, 2147483647LL);
-            return controlWord(word, hasParam, static_cast<int>(param), at);
+            return controlWord(ClassifyControlWord(word), hasParam, static_cast<int>(param), at);
         }
         ++pos_;
         switch (c) {
@@ -272,7 +248,7 @@ private:
             return true;
         case '\r':
         case '\n':
-            return controlWord("par", false, 0, at);
+            return controlWord(RtfWord::Par, false, 0, at);
         default:
             return true; // \- \: \| and unknown symbols show nothing
         }
@@ -292,171 +268,208 @@ private:
 
     // --- control words -----------------------------------------------------------------
 
-    bool controlWord(std::string_view w, bool hasParam, int param, std::size_t at) {
+    bool controlWord(RtfWord w, bool hasParam, int param, std::size_t at) {
         const bool on = !hasParam || param != 0;
         const bool starred = std::exchange(starred_, false);
         if (cur_.dest == Destination::Skip)
             return true;
-        if (starred && w != "footnote") {
+        if (starred && w != RtfWord::Footnote) {
             // "\*" marks a destination a reader may skip; the footnote is one help text needs.
             cur_.dest = Destination::Skip;
             return true;
         }
-        if (w == "u")
+        if (w == RtfWord::Unicode)
             return unicodeCharacter(param < 0 ? param + 65536 : param, at);
         if (cur_.dest == Destination::FontTable)
             return fontTableWord(w, param);
         if (cur_.dest == Destination::ColorTable)
             return colorTableWord(w, param);
 
-        if (w == "fonttbl") {
+        RawChar& ch = cur_.chr;
+        switch (w) {
+        case RtfWord::FontTable:
             cur_.dest = Destination::FontTable;
             fontPending_ = false;
             return true;
-        }
-        if (w == "colortbl") {
+        case RtfWord::ColorTable:
             cur_.dest = Destination::ColorTable;
             colors_.clear();
             forgetFormats();
             color_ = 0;
             return true;
-        }
-        if (w == "footnote") {
+        case RtfWord::Footnote:
             if (cur_.dest == Destination::Text)
                 startFootnote();
             else
                 cur_.dest = Destination::Skip;
             return true;
-        }
-        if (IsSkippedDestination(w)) {
+        case RtfWord::SkippedDestination:
             cur_.dest = Destination::Skip;
             return true;
-        }
-
-        RawChar& ch = cur_.chr;
-        if (w == "plain") {
+        case RtfWord::Plain:
             ch = RawChar{};
-        } else if (w == "b") {
+            break;
+        case RtfWord::Bold:
             ch.bold = on;
-        } else if (w == "i") {
+            break;
+        case RtfWord::Italic:
             ch.italic = on;
-        } else if (w == "ul" || w == "uld" || w == "ulw" || w == "uldash" || w == "ulth") {
+            break;
+        case RtfWord::Underline:
             ch.underline = on;
             if (on)
                 ch.doubleUnderline = false;
-        } else if (w == "uldb") {
+            break;
+        case RtfWord::DoubleUnderline:
             ch.doubleUnderline = on;
             if (on)
                 ch.underline = false;
-        } else if (w == "ulnone") {
+            break;
+        case RtfWord::NoUnderline:
             ch.underline = ch.doubleUnderline = false;
-        } else if (w == "strike" || w == "striked") {
+            break;
+        case RtfWord::Strike:
             ch.strike = on;
-        } else if (w == "v") {
+            break;
+        case RtfWord::Hidden:
             ch.hidden = on;
-        } else if (w == "f") {
+            break;
+        case RtfWord::Font:
             ch.font = param;
-        } else if (w == "fs") {
+            break;
+        case RtfWord::FontSize:
             ch.halfPoints = hasParam ? param : kDefaultHalfPoints;
-        } else if (w == "cf") {
+            break;
+        case RtfWord::Color:
             ch.color = param;
-        } else if (w == "deff") {
+            break;
+        case RtfWord::DefaultFont:
             defaultFont_ = param;
-        } else if (w == "uc") {
+            break;
+        case RtfWord::UnicodeSkip:
             cur_.unicodeSkip = std::clamp(param, 0, 8);
             return true;
-        } else {
+        default:
             return paragraphWord(w, hasParam, param, at);
         }
         formatDirty_ = true;
         return true;
     }
 
-    bool paragraphWord(std::string_view w, bool hasParam, int param, std::size_t at) {
+    bool paragraphWord(RtfWord w, bool hasParam, int param, std::size_t at) {
         ParagraphFormat& p = cur_.para;
-        if (w == "par" || w == "row") {
+        switch (w) {
+        case RtfWord::Par:
             if (cur_.dest == Destination::Text)
                 endParagraph(at);
-        } else if (w == "line") {
+            break;
+        case RtfWord::Line:
             return character(kLineBreakChar, at);
-        } else if (w == "tab" || w == "cell") {
+        case RtfWord::Tab:
             return character(kTabChar, at);
-        } else if (w == "page") {
+        case RtfWord::Page:
             if (cur_.dest == Destination::Text)
                 return pageBreak(at);
-        } else if (w == "pagebb") {
+            break;
+        case RtfWord::PageBreakBefore:
             // Word processors write a page break as "break before this paragraph".
             if (cur_.dest == Destination::Text && (!hasParam || param != 0))
                 return pageBreak(at);
-        } else if (w == "pard") {
+            break;
+        case RtfWord::Pard:
             p = ParagraphFormat{};
             tabAlign_ = TabStop::Align::Left;
-        } else if (w == "li") {
+            break;
+        case RtfWord::LeftIndent:
             p.leftIndent = param;
-        } else if (w == "ri") {
+            break;
+        case RtfWord::RightIndent:
             p.rightIndent = param;
-        } else if (w == "fi") {
+            break;
+        case RtfWord::FirstIndent:
             p.firstIndent = param;
-        } else if (w == "sb") {
+            break;
+        case RtfWord::SpaceBefore:
             p.spaceBefore = param;
-        } else if (w == "sa") {
+            break;
+        case RtfWord::SpaceAfter:
             p.spaceAfter = param;
-        } else if (w == "sl") {
+            break;
+        case RtfWord::LineSpacing:
             p.lineSpacing = param;
-        } else if (w == "ql" || w == "qj") {
+            break;
+        case RtfWord::AlignLeft:
             p.align = ParagraphFormat::Align::Left;
-        } else if (w == "qr") {
+            break;
+        case RtfWord::AlignRight:
             p.align = ParagraphFormat::Align::Right;
-        } else if (w == "qc") {
+            break;
+        case RtfWord::AlignCenter:
             p.align = ParagraphFormat::Align::Center;
-        } else if (w == "tqr") {
+            break;
+        case RtfWord::TabRight:
             tabAlign_ = TabStop::Align::Right;
-        } else if (w == "tqc") {
+            break;
+        case RtfWord::TabCenter:
             tabAlign_ = TabStop::Align::Center;
-        } else if (w == "tx" || w == "tb") {
+            break;
+        case RtfWord::TabStop:
             if (hasParam && param >= 0 && p.tabs.size() < kMaxTabStops)
                 p.tabs.push_back({param, tabAlign_});
             tabAlign_ = TabStop::Align::Left;
-        } else if (w == "keepn") {
+            break;
+        case RtfWord::KeepWithNext:
             p.keepWithNext = !hasParam || param != 0;
-        } else if (w == "emdash") {
+            break;
+        case RtfWord::EmDash:
             return character(kAnsiEmDash, at);
-        } else if (w == "endash") {
+        case RtfWord::EnDash:
             return character(kAnsiEnDash, at);
-        } else if (w == "bullet") {
+        case RtfWord::Bullet:
             return character(kAnsiBullet, at);
-        } else if (w == "lquote") {
+        case RtfWord::LeftQuote:
             return character(kAnsiLeftQuote, at);
-        } else if (w == "rquote") {
+        case RtfWord::RightQuote:
             return character(kAnsiRightQuote, at);
-        } else if (w == "ldblquote") {
+        case RtfWord::LeftDoubleQuote:
             return character(kAnsiLeftDoubleQuote, at);
-        } else if (w == "rdblquote") {
+        case RtfWord::RightDoubleQuote:
             return character(kAnsiRightDoubleQuote, at);
-        } else if (w == "emspace" || w == "enspace") {
+        case RtfWord::Space:
             return character(' ', at);
+        default:
+            // Everything else (\rtf, \ansi, \sect, \chftn, ...) changes nothing a help file shows.
+            break;
         }
-        // Everything else (\rtf, \ansi, \sect, \chftn, ...) changes nothing a help file shows.
         return true;
     }
 
-    bool fontTableWord(std::string_view w, int param) {
-        if (w == "f") {
+    bool fontTableWord(RtfWord w, int param) {
+        switch (w) {
+        case RtfWord::Font:
             if (fontPending_)
                 commitFont();
             font_ = FontEntry{};
             fontNumber_ = param;
             fontPending_ = true;
-        } else if (w == "fnil" || w == "fswiss" || w == "ftech" || w == "fbidi") {
+            break;
+        case RtfWord::FamilySwiss:
             font_.family = FontFamily::Swiss;
-        } else if (w == "froman") {
+            break;
+        case RtfWord::FamilyRoman:
             font_.family = FontFamily::Roman;
-        } else if (w == "fmodern") {
+            break;
+        case RtfWord::FamilyModern:
             font_.family = FontFamily::Modern;
-        } else if (w == "fscript") {
+            break;
+        case RtfWord::FamilyScript:
             font_.family = FontFamily::Script;
-        } else if (w == "fdecor") {
+            break;
+        case RtfWord::FamilyDecor:
             font_.family = FontFamily::Decor;
+            break;
+        default:
+            break;
         }
         return true;
     }
@@ -475,13 +488,13 @@ private:
         forgetFormats();
     }
 
-    bool colorTableWord(std::string_view w, int param) {
+    bool colorTableWord(RtfWord w, int param) {
         const auto v = static_cast<std::uint32_t>(std::clamp(param, 0, 255));
-        if (w == "red")
+        if (w == RtfWord::Red)
             color_ = (color_ & 0x00FFFFu) | (v << 16);
-        else if (w == "green")
+        else if (w == RtfWord::Green)
             color_ = (color_ & 0xFF00FFu) | (v << 8);
-        else if (w == "blue")
+        else if (w == RtfWord::Blue)
             color_ = (color_ & 0xFFFF00u) | v;
         return true;
     }

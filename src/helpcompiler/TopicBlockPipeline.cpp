@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <malloc.h>
-#include <sched.h>
+#include <pthread.h>
 #include <system_error>
 
 namespace lfb::hc {
+namespace {
 
-std::size_t UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
-    return std::max(std::thread::hardware_concurrency(), 1u);
+// So that a profile or `top -H` tells the threads apart.
+void NameThread(const char* name) {
+#if defined(__GLIBC__)
+    ::pthread_setname_np(::pthread_self(), name);
+#else
+    (void)name;
+#endif
 }
+
+} // namespace
 
 TopicBlockPipeline::TopicBlockPipeline(TopicBlockCutter& cutter, BlockThread mode)
     : cutter_(cutter), mode_(mode), filling_(std::make_unique<TopicRecordBatch>()) {}
@@ -24,7 +28,8 @@ TopicBlockPipeline::~TopicBlockPipeline() {
 
 void TopicBlockPipeline::startWorker() {
     tried_ = true;
-    if (mode_ == BlockThread::Never || (mode_ == BlockThread::WhenProcessors && UsableProcessors() < 2))
+    const std::size_t processors = mode_ == BlockThread::WhenProcessors ? UsableProcessors() : 0;
+    if (mode_ == BlockThread::Never || (mode_ == BlockThread::WhenProcessors && processors < 2))
         return;
     try {
         worker_ = std::thread([this] { work(); });
@@ -33,7 +38,7 @@ void TopicBlockPipeline::startWorker() {
         return;
     }
     const bool chains = mode_ == BlockThread::AlwaysChained ||
-                        (mode_ == BlockThread::WhenProcessors && UsableProcessors() >= 3);
+                        (mode_ == BlockThread::WhenProcessors && processors >= 3);
     if (!chains || !cutter_.compresses())
         return;
     try {
@@ -96,6 +101,7 @@ void TopicBlockPipeline::drain() {
 }
 
 void TopicBlockPipeline::work() {
+    NameThread("lfbhc cutter");
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stop_ || !ready_.empty(); });
@@ -123,6 +129,7 @@ void TopicBlockPipeline::work() {
 }
 
 void TopicBlockPipeline::chain() {
+    NameThread("lfbhc chains");
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stop_ || !unchained_.empty(); });

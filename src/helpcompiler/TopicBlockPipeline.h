@@ -9,6 +9,7 @@
 #include "helpcompiler/Lz77.h"
 #include "helpcompiler/TopicBlockCutter.h"
 #include "helpcompiler/TopicRecordBatch.h"
+#include "helpcompiler/UsableProcessors.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -27,9 +28,6 @@ enum class BlockThread {
     Always,         // on a second thread whenever one can be started
     AlwaysChained   // as Always, and the chains on a third thread whenever one can be started
 };
-
-// The processors this process may run on.
-std::size_t UsableProcessors();
 
 class TopicBlockPipeline {
 public:

@@ -1,7 +1,7 @@
 #include "helpcompiler/TopicFileWriter.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 
 namespace lfb::hc {
 using namespace winhelp;
@@ -102,8 +102,9 @@ void TopicFileWriter::append(std::uint8_t type, const Bytes& ld1, const Bytes& l
     if (type == kTextRecord)
         r.textLength = static_cast<std::uint32_t>(ld2.size());
 
-    batch.data.resize(from + kLinkHeaderSize + ld1.size() + ld2.size());
-    std::uint8_t* out = batch.data.data() + from;
+    // Appended piece by piece: the bytes are not zeroed first only to be written over.
+    std::array<std::uint8_t, kLinkHeaderSize> link;
+    std::uint8_t* out = link.data();
     auto u32 = [&out](std::uint32_t v) {
         PutU32(out, v);
         out += kFieldSize;
@@ -113,11 +114,10 @@ void TopicFileWriter::append(std::uint8_t type, const Bytes& ld1, const Bytes& l
     u32(kNoRecord); // previous record, filled in when the records are placed
     u32(kNoRecord); // next record, the same
     u32(static_cast<std::uint32_t>(kLinkHeaderSize + ld1.size()));
-    *out++ = type;
-    if (!ld1.empty())
-        std::memcpy(out, ld1.data(), ld1.size());
-    if (!ld2.empty())
-        std::memcpy(out + ld1.size(), ld2.data(), ld2.size());
+    *out = type;
+    batch.data.insert(batch.data.end(), link.begin(), link.end());
+    batch.data.insert(batch.data.end(), ld1.begin(), ld1.end());
+    batch.data.insert(batch.data.end(), ld2.begin(), ld2.end());
 
     auto opaque = [&](std::size_t field) {
         batch.opaqueFields.push_back(static_cast<std::uint32_t>(from + field));

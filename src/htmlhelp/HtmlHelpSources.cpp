@@ -5,6 +5,7 @@
 #include "htmlhelp/CharacterReferences.h"
 #include "htmlhelp/Sitemaps.h"
 #include "messages/Messages.h"
+#include "webhelp/HelpBook.h"
 #include "webhelp/WebHelpWriter.h"
 
 #include <cerrno>
@@ -37,22 +38,22 @@ bool WriteGenerated(const std::string& path, const char* kind, const std::string
 bool WriteHtmlHelpSources(TStringDict& topics, const HelpPaths& paths,
                           const HelpSettings& settings, HelpProgress& progress,
                           webhelp::TopicEncoding encoding) {
-    const std::optional<webhelp::HelpBook> book =
-        webhelp::ReadHelpBook(topics, paths, settings, progress, encoding);
+    const webhelp::HelpBook book = webhelp::ReadHelpBook(topics, paths, settings, encoding);
+    const webhelp::BookTextReader texts(topics, book, encoding);
     // The pages in ASCII: the readers of compiled help take them in their own code page.
-    if (!book || !webhelp::WriteWebPages(*book, paths.htmlPages, progress, AsciiWithReferences))
+    if (!webhelp::WriteWebPages(book, texts, paths.htmlPages, progress, AsciiWithReferences))
         return false;
     const ProjectNames names{FileName(paths.htmlContents), FileName(paths.htmlIndex),
                              FileName(paths.htmlPages), FileName(paths.compiledHtml)};
     progress.SetDetail(ShownPath(paths.htmlContents).text());
-    if (!WriteGenerated(paths.htmlContents, kContentsKind, ContentsText(*book, names.pages)))
+    if (!WriteGenerated(paths.htmlContents, kContentsKind, ContentsText(book, names.pages)))
         return false;
     progress.SetDetail(ShownPath(paths.htmlIndex).text());
-    if (!WriteGenerated(paths.htmlIndex, kIndexKind, IndexText(*book, names.pages)))
+    if (!WriteGenerated(paths.htmlIndex, kIndexKind, IndexText(book, names.pages)))
         return false;
     progress.SetStep(LoadMessage(helpmsg::CompilingProject));
     progress.SetDetail(ShownPath(paths.htmlProject).text());
-    return WriteGenerated(paths.htmlProject, kProjectKind, ProjectFileText(*book, names));
+    return WriteGenerated(paths.htmlProject, kProjectKind, ProjectFileText(book, names));
 }
 
 } // namespace lfb::htmlhelp

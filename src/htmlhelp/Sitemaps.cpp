@@ -19,7 +19,7 @@ void Entry(std::string& out, const webhelp::BookTopic& topic, std::string_view p
     out += "\">\n\t\t<param name=\"Local\" value=\"";
     webhelp::AppendEscaped(out, pages);
     out += '/';
-    webhelp::AppendEscaped(out, topic.page);
+    webhelp::AppendEscaped(out, topic.page());
     out += "\">\n\t\t</OBJECT>\n";
 }
 
@@ -47,11 +47,11 @@ std::string ProjectFileText(const webhelp::HelpBook& book, const ProjectNames& n
     const std::string title = Windows1252Text(book.title);
     std::string out = "[OPTIONS]\nCompatibility=1.1 or later\nCompiled file=" + names.compiled +
                       "\nContents file=" + names.contents + "\nDefault topic=" + folder +
-                      book.topics.front().page + "\nDisplay compile progress=No\nIndex file=" +
+                      book.topics.front().page() + "\nDisplay compile progress=No\nIndex file=" +
                       names.index + "\nLanguage=" + kProjectLanguage + "\nTitle=" + title +
                       "\n\n[FILES]\n";
     for (const webhelp::BookTopic& topic : book.topics)
-        out += folder + topic.page + "\n";
+        out += folder + topic.page() + "\n";
     for (const std::string& page : SupportPages())
         out += folder + page + "\n";
     return out;

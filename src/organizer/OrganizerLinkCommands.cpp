@@ -26,8 +26,11 @@ using namespace organizer;
 namespace {
 
 constexpr const char* kLinkUpdateQuestion = "%u topics link to '%s'. Change their links to '%s'?";
+constexpr const char* kLinkUpdateQuestionOne = "1 topic links to '%s'. Change its links to '%s'?";
 constexpr const char* kLinksLeft =
     "The links in %u topics were left as they were: their texts would grow too long.";
+constexpr const char* kLinksLeftOne =
+    "The links in 1 topic were left as they were: its text would grow too long.";
 
 QStringList PlaceRow(const std::string& topic, std::size_t line, const std::string& what,
                      TextEncoding encoding) {
@@ -137,8 +140,12 @@ void TOrganizer::OfferLinkUpdate(const LinkRenamePlan& plan, const std::string& 
         return;
     const std::string& oldName = plan.oldName;
     const std::string question =
-        FormatCut(kMessageBufferSize, kLinkUpdateQuestion, static_cast<unsigned>(plan.Count()),
-                  ShownName(oldName), ShownName(newName));
+        plan.Count() == 1
+            ? FormatCut(kMessageBufferSize, kLinkUpdateQuestionOne, ShownName(oldName),
+                        ShownName(newName))
+            : FormatCut(kMessageBufferSize, kLinkUpdateQuestion,
+                        static_cast<unsigned>(plan.Count()), ShownName(oldName),
+                        ShownName(newName));
     if (ui().messageBox(this, kBoxTitle, question, box::YesNo) != Answer::Yes)
         return;
     LinkRenameResult result;
@@ -150,7 +157,9 @@ void TOrganizer::OfferLinkUpdate(const LinkRenamePlan& plan, const std::string& 
                                      return editor && editor->ReplaceSpans(topic.names, name);
                                  });
     }
-    if (!result.tooLong.empty())
+    if (result.tooLong.size() == 1)
+        InfoBox(kBoxTitle, kLinksLeftOne);
+    else if (!result.tooLong.empty())
         InfoBox(kBoxTitle, kLinksLeft, static_cast<unsigned>(result.tooLong.size()));
 }
 

@@ -24,6 +24,11 @@ bool NotebookFileTexts::ReadRecord(const TFileSpec& spec, std::string_view& byte
     return true;
 }
 
+bool NotebookFileTexts::CopyRecord(const TFileSpec& spec, std::string& bytes) const {
+    bytes.resize(spec.textLength);
+    return ReadAtLeast(fd_.get(), bytes.data(), bytes.size(), bytes.size(), spec.textOffset) >= 0;
+}
+
 std::optional<std::string> NotebookFileTexts::MakeWorkFile(std::string_view record) {
     const std::string path = NextWorkFileName(book_);
     const std::string bytes = WorkFileBytes(record);

@@ -17,6 +17,7 @@ public:
     NotebookFileTexts(Notebook& book, FileDescriptor fd, std::string path);
 
     bool ReadRecord(const TFileSpec& spec, std::string_view& bytes) override;
+    bool CopyRecord(const TFileSpec& spec, std::string& bytes) const override;
     std::optional<std::string> MakeWorkFile(std::string_view record) override;
 
 private:

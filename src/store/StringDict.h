@@ -45,6 +45,10 @@ public:
         // The text's bytes as the record holds them, valid until the next read; false on a
         // read error (reported).
         virtual bool ReadRecord(const TFileSpec& spec, std::string_view& bytes) = 0;
+        // The same bytes copied into `bytes` by a read of their own that moves no window:
+        // for reads in any order, from several threads at once. Reports nothing: false with
+        // errno set.
+        virtual bool CopyRecord(const TFileSpec& spec, std::string& bytes) const = 0;
         // A new work file holding `record` as a work file holds it; nothing when it could not
         // be made (reported).
         virtual std::optional<std::string> MakeWorkFile(std::string_view record) = 0;

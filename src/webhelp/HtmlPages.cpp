@@ -46,7 +46,7 @@ void HtmlPages::browseButton(const char* rel, const char* label, const char* gly
         out += "<a class=\"button\" rel=\"";
         out += rel;
         out += "\" href=\"";
-        Escaped(out, book_.topics[target].page);
+        Escaped(out, book_.topics[target].page());
         out += "\" title=\"";
     } else {
         out += "<span class=\"button\" aria-disabled=\"true\" title=\"";
@@ -80,12 +80,12 @@ void HtmlPages::titleRegion(std::string_view heading, Place place, std::size_t t
     out += "</h1>\n";
 }
 
-void HtmlPages::link(const BookTopic& topic, const Piece& piece, bool inPopup,
+void HtmlPages::link(const TopicText& topic, const Piece& piece, bool inPopup,
                      std::string& out) const {
     const BookTopic& target = book_.topics[piece.target];
     const bool popup = piece.kind == Piece::Kind::Reference && !inPopup;
     out += popup ? "<a class=\"ref\" href=\"" : "<a class=\"jump\" href=\"";
-    Escaped(out, target.page);
+    Escaped(out, target.page());
     if (popup) {
         out += "\" data-popup=\"";
         out += kPopupIdPrefix;
@@ -96,7 +96,7 @@ void HtmlPages::link(const BookTopic& topic, const Piece& piece, bool inPopup,
     out += "</a>";
 }
 
-void HtmlPages::text(const BookTopic& topic, bool inPopup, std::string& out) const {
+void HtmlPages::text(const TopicText& topic, bool inPopup, std::string& out) const {
     out += "<div class=\"text\">";
     for (const Piece& piece : topic.pieces) {
         if (piece.kind == Piece::Kind::Text)
@@ -107,34 +107,38 @@ void HtmlPages::text(const BookTopic& topic, bool inPopup, std::string& out) con
     out += "</div>";
 }
 
-void HtmlPages::popups(const BookTopic& topic, std::string& out) const {
-    // Each topic the page refers to, once: the script shows it in place.
-    std::vector<std::size_t> shown;
-    for (const Piece& piece : topic.pieces)
+void HtmlPages::PopupTargets(const TopicText& text, std::vector<std::size_t>& targets) {
+    targets.clear();
+    for (const Piece& piece : text.pieces)
         if (piece.kind == Piece::Kind::Reference &&
-            std::find(shown.begin(), shown.end(), piece.target) == shown.end())
-            shown.push_back(piece.target);
-    for (const std::size_t index : shown) {
-        const BookTopic& target = book_.topics[index];
-        out += "<template id=\"";
-        out += kPopupIdPrefix;
-        Escaped(out, target.context);
-        out += "\"><p class=\"popup-title\">";
-        Escaped(out, target.name);
-        out += "</p>";
-        text(target, true, out);
-        out += "</template>\n";
-    }
+            std::find(targets.begin(), targets.end(), piece.target) == targets.end())
+            targets.push_back(piece.target);
 }
 
-void HtmlPages::topicPage(std::size_t index, std::string& out) const {
+void HtmlPages::popup(std::size_t index, const TopicText& text, std::string& out) const {
+    // The script shows it in place.
+    const BookTopic& target = book_.topics[index];
+    out += "<template id=\"";
+    out += kPopupIdPrefix;
+    Escaped(out, target.context);
+    out += "\"><p class=\"popup-title\">";
+    Escaped(out, target.name);
+    out += "</p>";
+    this->text(text, true, out);
+    out += "</template>\n";
+}
+
+void HtmlPages::topicPageStart(std::size_t index, const TopicText& text,
+                               std::string& out) const {
     const BookTopic& topic = book_.topics[index];
     head(topic.name, out);
     titleRegion(topic.name, Place::Topic, index, out);
     out += "</header>\n<main>";
-    text(topic, false, out);
+    this->text(text, false, out);
     out += "</main>\n";
-    popups(topic, out);
+}
+
+void HtmlPages::topicPageEnd(std::string& out) {
     out += "</body>\n</html>\n";
 }
 
@@ -150,7 +154,7 @@ void HtmlPages::keywordPage(std::string& out) const {
     for (const std::size_t index : book_.keywords) {
         const BookTopic& topic = book_.topics[index];
         out += "<li><a href=\"";
-        Escaped(out, topic.page);
+        Escaped(out, topic.page());
         out += "\">";
         Escaped(out, topic.name);
         out += "</a></li>\n";

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lfb::webhelp {
 
@@ -21,8 +22,15 @@ class HtmlPages {
 public:
     explicit HtmlPages(const HelpBook& book) : book_(book) {}
 
+    // A topic's page is its start, a popup for each topic it refers to (PopupTargets, each
+    // with that topic's text) and its end; each appends to `out`.
+    void topicPageStart(std::size_t topic, const TopicText& text, std::string& out) const;
+    void popup(std::size_t target, const TopicText& text, std::string& out) const;
+    static void topicPageEnd(std::string& out);
+    // Each topic the page of `text` refers to, once, in the order of its first reference.
+    static void PopupTargets(const TopicText& text, std::vector<std::size_t>& targets);
+
     // Each appends one whole page to `out`.
-    void topicPage(std::size_t topic, std::string& out) const;
     void keywordPage(std::string& out) const;
     void aboutPage(std::string& out) const;
 
@@ -37,9 +45,8 @@ private:
     void browseButton(const char* rel, const char* label, const char* glyph, bool enabled,
                       std::size_t target, std::string& out) const;
     // The topic's lines; in a popup (`inPopup`) references lead to their page like jumps.
-    void text(const BookTopic& topic, bool inPopup, std::string& out) const;
-    void link(const BookTopic& topic, const Piece& piece, bool inPopup, std::string& out) const;
-    void popups(const BookTopic& topic, std::string& out) const;
+    void text(const TopicText& topic, bool inPopup, std::string& out) const;
+    void link(const TopicText& topic, const Piece& piece, bool inPopup, std::string& out) const;
 
     const HelpBook& book_;
 };

@@ -16,6 +16,7 @@ namespace lfb::webhelp {
 inline constexpr const char* kWebHelpKind = "HTML";
 
 struct HelpBook;
+class BookTextReader;
 
 // Reports its own failures (messages 26, 29 and 44, as the WinHelp output does).
 bool WriteWebHelp(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
@@ -26,8 +27,10 @@ using PageForm = std::string (*)(std::string_view page);
 
 // The pages of `book` (index.html, a page per topic, the keyword index, the About page, the
 // style sheet and the script) as the folder `folder`, replaced as a whole; `form`, when given,
-// makes each HTML page's final text. Reports a failed write (message 29).
-bool WriteWebPages(const HelpBook& book, const std::string& folder, HelpProgress& progress,
-                   PageForm form = nullptr);
+// makes each HTML page's final text. Each page is written as soon as it is made, its topic's
+// text read through `texts` then. Reports a text that cannot be read or holds invalid markup
+// (messages 26 and 44) and a failed write (message 29).
+bool WriteWebPages(const HelpBook& book, const BookTextReader& texts, const std::string& folder,
+                   HelpProgress& progress, PageForm form = nullptr);
 
 } // namespace lfb::webhelp

@@ -202,6 +202,35 @@ TEST(ChmReaders, ManyFilesFoundThroughTheIndex) {
     }
 }
 
+// FNV-1a over a file's bytes: a digest to compare whole compiled files by.
+std::uint64_t Digest(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t h = 14695981039346656037u;
+    for (const std::uint8_t b : bytes)
+        h = (h ^ b) * 1099511628211u;
+    return h;
+}
+
+// Pages are compressed as they are read, a batch of reset intervals at a time: a project
+// several batches long, its pages crossing frames, intervals and batches, still gives the
+// very bytes the compiler gave when it held the whole project in memory.
+TEST(ChmCompiler, ALargeProjectGivesTheSameFileAsWhenHeldWhole) {
+    TempDir dir;
+    Project p;
+    p.pages["index.html"] = PageText(0, 300);
+    p.pages["empty.html"] = "";
+    for (int i = 1; i <= 120; ++i)
+        p.pages["page" + std::to_string(i) + ".html"] =
+            i % 17 == 0 ? Noise(static_cast<std::uint32_t>(i), 70001)
+                        : Prose(static_cast<std::uint32_t>(i), 30011 + 1977 * static_cast<std::size_t>(i % 50));
+    const ChmResult r = CompileChmProject(p.write(dir));
+    ASSERT_TRUE(r.ok);
+    ASSERT_GT(r.pageBytes, std::uint64_t{8} << 20); // two batches and some
+    const std::vector<std::uint8_t> chm = dir.read("T.CHM");
+    EXPECT_EQ(chm.size(), 2072528u);
+    EXPECT_EQ(Digest(chm), 10097457395064623751u);
+    ExpectReadersSee(dir.file("T.CHM"), Expected(p, dir), dir);
+}
+
 // Text shrinks to a fraction; what does not compress is stored and costs little more than
 // itself: a few bytes a 32 KB frame, plus the directory.
 TEST(ChmCompiler, CompressesTextAndStoresWhatDoesNotShrink) {

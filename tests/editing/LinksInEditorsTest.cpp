@@ -64,6 +64,17 @@ TEST_F(LinksInEditors, RenameRewritesLinksInOpenEditorsAsAnEditThatCanBeUndone) 
     EXPECT_EQ(guide->Editor()->Text(), "read [~JUMP setup] first\r\nthen [~JUMP Setup up]\r\n");
 }
 
+TEST_F(LinksInEditors, RenameQuestionNamesOneLinkingTopicInTheSingular) {
+    TOrganizer* organizer = OpenBook({{"Alpha", "text\n"}, {"Beta", "see [~REF Alpha]\n"}});
+    SelectTopic(organizer, "Alpha");
+    ui.inputs.push_back("Gamma");
+    ui.answers.push_back(Answer::Yes);
+    Run(CommandId::RenameTopic);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "1 topic links to 'Alpha'. Change its links to 'Gamma'?");
+    EXPECT_EQ(ReadBytes(WorkPath(organizer, "Beta")), "see [~REF Gamma]\r\n");
+}
+
 TEST_F(LinksInEditors, RenameAnsweredNoLeavesTheLinks) {
     TOrganizer* organizer = OpenLinkedBook();
     TTopicEditor* guide = Edit(organizer, "Guide");
@@ -136,6 +147,30 @@ TEST_F(LinksInEditors, FindInTopicsCoversUnsavedTextsAndFindNextGoesOn) {
     EXPECT_EQ(other->Editor()->CaretByte(), std::string("a BUDGET\r\nnone\r\n").size());
 }
 
+// The caption counts the topics that hold the lines found, out of the topics searched.
+TEST_F(LinksInEditors, FindInTopicsCountsTheTopicsThatHoldTheLines) {
+    TOrganizer* organizer = OpenLinkedBook();
+    Run(CommandId::FindInTopics);
+    auto* dialog = Find<FindInTopicsDialog>(organizer, "FindInTopicsDialog");
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        const char* text;
+        const char* caption;
+    } cases[] = {
+        {"setup", "3 lines found in 2 of 4 topics."}, // both lines of Guide, Index
+        {"up", "4 lines found in 3 of 4 topics."},    // and Setup's "set up"
+        {"first", "1 line found in 1 of 4 topics."},
+        {"nothing like it", "No line found in 4 topics."},
+    };
+    for (const auto& c : cases) {
+        dialog->TextField()->setText(QLatin1StringView(c.text));
+        dialog->Start();
+        while (dialog->RunSlice()) {
+        }
+        EXPECT_EQ(dialog->Caption()->text(), QLatin1StringView(c.caption)) << c.text;
+    }
+}
+
 // The list says where a line was when it was searched; choosing it after the text changed
 // selects the match where it is now, and a topic deleted since is reported.
 TEST_F(LinksInEditors, ResultsOfTextsThatChangedSince) {
@@ -188,6 +223,8 @@ TEST_F(LinksInEditors, TheListsGoWithTheirOrganizer) {
     EXPECT_TRUE(check.isNull());
 }
 
+// A link that names no topic makes the help writers stop at it, but the user may still go on
+// after the list (the list is a warning); choosing a row or Cancel stops before the dialog.
 TEST_F(LinksInEditors, CreateHelpWarnsOfBrokenLinksFirst) {
     TOrganizer* organizer = OpenLinkedBook();
     int listed = 0;

@@ -343,6 +343,23 @@ TEST_F(SearchTest, ReplaceAllWithoutPromptEndsSilently) {
     EXPECT_TRUE(window->Editor()->IsModified());
 }
 
+// One Undo takes back every replacement of the command, and only those: the typing before
+// it stays.
+TEST_F(SearchTest, OneUndoTakesBackAWholeReplaceAll) {
+    const std::string typed = "Typed One two one TWO\r\none two";
+    for (const bool prompt : {false, true}) {
+        window->Editor()->SetText("One two one TWO\r\none two");
+        window->Editor()->moveCursor(QTextCursor::Start);
+        window->Editor()->insertPlainText(QStringLiteral("Typed "));
+        ReplaceAnswer(QStringLiteral("one"), QStringLiteral("1"), true, prompt);
+        ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+        window->Replace();
+        EXPECT_EQ(window->Editor()->Text(), "Typed 1 two 1 TWO\r\n1 two") << prompt;
+        window->HandleCommand(CommandId::EditUndo);
+        EXPECT_EQ(window->Editor()->Text(), typed) << prompt;
+    }
+}
+
 TEST_F(SearchTest, ReplaceOnceReplacesOnlyTheNextOccurrence) {
     ReplaceAnswer(QStringLiteral("two"), QStringLiteral("2"), false, false);
     window->Replace();

@@ -6,10 +6,17 @@
 #include "ChmReaders.h"
 #include "RunProgram.h"
 #include "ScriptedUi.h"
+#include "TempDir.h"
 #include "helpgen/HelpFixture.h"
+#include "store/NotebookBytes.h"
+#include "store/NotebookFile.h"
+#include "store/WorkArea.h"
+#include "webhelp/WebHelpWriter.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 
@@ -136,6 +143,61 @@ TEST_F(HtmlHelpSources, CompileWithoutADiagnosticAndReadBackAsWritten) {
         }
     }
     EXPECT_EQ(seen, expected);
+}
+
+// FNV-1a over the files of `folder` (and below) but notebooks, in name order: each one's path
+// from `folder`, a zero byte, its bytes.
+std::uint64_t TreeDigest(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() != ".LFB")
+            names.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    std::uint64_t h = 14695981039346656037u;
+    const auto add = [&h](std::string_view bytes) {
+        for (const char c : bytes)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    };
+    for (const std::string& name : names) {
+        add(name);
+        add(std::string_view("\0", 1));
+        add(ReadFileBytes((folder / name).string()));
+    }
+    return h;
+}
+
+// The pages are made a topic at a time, several at once; web help and the HTML Help project
+// of a notebook with every kind of text and link are still, byte for byte, what they were
+// when the whole book was read into memory first.
+TEST(HelpOutputs, AreTheBytesTheWholeBookInMemoryGave) {
+    ScriptedUi ui;
+    TempDir tmp;
+    const std::string notebook = tmp.file("MYBOOK.LFB");
+    WriteFileBytes(notebook,
+                   NotebookBytes(kNotebookVersionUtf8)
+                       .topic("Alpha", 0, 1,
+                              "See [~JUMP Beta] and [~REF Gamma].\r\nCaf\xC3\xA9 \xE2\x80\x94 "
+                              "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 <b>&amp;</b> \"q\" 'a'\x01\n")
+                       .topic("Beta", 0, 1, "Back to [~REF Alpha], [~REF Gamma], [~REF Alpha].\n")
+                       .topic("Gamma", 1, 0, "x\ty\n[~JUMP \xC5\x81\xC3\xB3" "d\xC5\xBA]")
+                       .topic("\xC5\x81\xC3\xB3" "d\xC5\xBA", 0, 1, "[~REF Beta]\n\n")
+                       .str());
+    Notebook book;
+    book.workDir = *MakeWorkDir();
+    ASSERT_TRUE(LoadNotebook(book, notebook));
+    const HelpPaths paths = DeriveHelpPaths(notebook);
+    HelpSettings settings;
+    settings.title = "T\xEFtle & <x>";
+    settings.copyright = "(c) me";
+    SilentHelpProgress progress;
+    ASSERT_TRUE(webhelp::WriteWebHelp(book.topics, paths, settings, progress, book.encoding));
+    EXPECT_EQ(TreeDigest(paths.web), 11528587065406456787u);
+    fs::remove_all(paths.web);
+    ASSERT_TRUE(
+        htmlhelp::WriteHtmlHelpSources(book.topics, paths, settings, progress, book.encoding));
+    EXPECT_EQ(TreeDigest(tmp.path()), 8064815597817994871u);
+    EXPECT_THAT(ui.boxes, IsEmpty());
+    RemoveWorkArea(book);
 }
 
 } // namespace

@@ -131,6 +131,10 @@ public:
         bytes = "text";
         return true;
     }
+    bool CopyRecord(const TFileSpec&, std::string& bytes) const override {
+        bytes = "text";
+        return true;
+    }
     std::optional<std::string> MakeWorkFile(std::string_view) override {
         return "/w/made" + std::to_string(++made_);
     }

@@ -212,6 +212,57 @@ TEST_F(WebHelp, OfSeveralBadTopicsTheFirstByNameIsReported) {
     EXPECT_FALSE(fs::exists(paths.web));
 }
 
+// Pages are made as their topics are read, by several threads, each keeping only the texts it
+// read last: a popup must carry its own topic's text wherever in the notebook that topic is.
+TEST_F(WebHelp, EveryPopupCarriesItsTopicsTextWhereverThatTopicIs) {
+    constexpr int kTopics = 200;
+    const auto name = [](int i) {
+        char n[8];
+        std::snprintf(n, sizeof n, "T%03d", i);
+        return std::string(n);
+    };
+    const auto far = [](int i) { return (i * 37 + 11) % kTopics; };
+    for (int i = 0; i < kTopics; ++i)
+        book.Add(name(i), "Text of " + name(i) + ".\n[~REF " + name(far(i)) + "] [~REF " +
+                              name(i) + "] [~REF " + name(far(i)) + "] [~JUMP " +
+                              name((i + 100) % kTopics) + "]\n");
+    ASSERT_TRUE(Write());
+    EXPECT_THAT(ui.boxes, IsEmpty());
+    const auto popupOf = [&](int i) {
+        return "<p class=\"popup-title\">" + name(i) + "</p><div class=\"text\">Text of " +
+               name(i) + ".\n";
+    };
+    for (int i = 0; i < kTopics; ++i) {
+        SCOPED_TRACE(name(i));
+        char file[32];
+        std::snprintf(file, sizeof file, "MYBOOK%04d.html", i + 1);
+        const std::string page = Page(file);
+        ASSERT_THAT(page, HasSubstr("<h1>" + name(i) + "</h1>"));
+        // One popup for each topic referred to, in the order of the first reference.
+        std::size_t templates = 0;
+        for (std::size_t at = 0; (at = page.find("<template ", at)) != std::string::npos; ++at)
+            ++templates;
+        EXPECT_EQ(templates, far(i) == i ? 1u : 2u);
+        const std::size_t own = page.find(popupOf(i));
+        ASSERT_NE(own, std::string::npos);
+        if (far(i) != i) {
+            EXPECT_LT(page.find(popupOf(far(i))), own);
+        }
+    }
+}
+
+// The topic whose popup a page needs may be the bad one met first; the message still names
+// the first bad topic by name.
+TEST_F(WebHelp, ABadTopicMetThroughAPopupIsNotTheOneReportedWhenAnEarlierOneIsBad) {
+    book.Add("Aster", "See [~REF Zinnia].\n");
+    book.Add("Mallow", "[~JUMP Nowhere]\n");
+    book.Add("Zinnia", "Run [~http://example]\n");
+    EXPECT_FALSE(Write());
+    EXPECT_THAT(ui.texts(), ElementsAre("Invalid LeafCommand found in topic 'Mallow' in line "
+                                        "'[~JUMP Nowhere]'"));
+    EXPECT_FALSE(fs::exists(paths.web));
+}
+
 TEST_F(WebHelp, ANewRunReplacesTheWholeFolder) {
     book.Add("Alpha", "One.\n");
     book.Add("Beta", "Two.\n");

@@ -20,6 +20,10 @@ QStringList Row(const TopicMatch& m, TextEncoding encoding) {
             StoredTextToQString(m.lineText, encoding)};
 }
 
+QString Counted(std::size_t n, const char* one, const char* many) {
+    return QString::number(n) + QLatin1Char(' ') + QLatin1StringView(n == 1 ? one : many);
+}
+
 } // namespace
 
 FindInTopicsDialog::FindInTopicsDialog(QWidget* owner, TextsFactory texts, const std::string& text,
@@ -67,6 +71,7 @@ void FindInTopicsDialog::Start() {
     slices_.stop();
     search_.reset();
     results_.clear();
+    topicsFound_ = 0;
     ClearRows();
     pattern_ = QStringToStoredText(text_->text(), encoding_).value_or(std::string());
     caseSensitive_ = case_->isChecked();
@@ -93,6 +98,9 @@ bool FindInTopicsDialog::RunSlice() {
     rows.reserve(found.size());
     for (TopicMatch& m : found) {
         rows.push_back(Row(m, encoding_));
+        // A topic's lines come one after another.
+        if (results_.empty() || results_.back().topic != m.topic)
+            ++topicsFound_;
         results_.push_back(std::move(m));
     }
     AddRows(rows);
@@ -103,18 +111,19 @@ bool FindInTopicsDialog::RunSlice() {
 }
 
 void FindInTopicsDialog::showProgress() {
-    const QString lines = QString::number(results_.size());
+    const std::size_t searched = search_ ? search_->Total() : 0;
     if (search_ && !search_->Done())
-        SetCaption(QStringLiteral("Searching: %1 of %2 topics, %3 lines found")
+        SetCaption(QStringLiteral("Searching: %1 of %2 topics, %3 found")
                        .arg(search_->Searched())
                        .arg(search_->Total())
-                       .arg(lines));
-    else if (results_.size() == 1)
-        SetCaption(QStringLiteral("1 line found in %1 topics").arg(search_ ? search_->Total() : 0));
+                       .arg(Counted(results_.size(), "line", "lines")));
+    else if (results_.empty())
+        SetCaption(QStringLiteral("No line found in %1.").arg(Counted(searched, "topic", "topics")));
     else
-        SetCaption(QStringLiteral("%1 lines found in %2 topics")
-                       .arg(lines)
-                       .arg(search_ ? search_->Total() : 0));
+        SetCaption(QStringLiteral("%1 found in %2 of %3.")
+                       .arg(Counted(results_.size(), "line", "lines"))
+                       .arg(topicsFound_)
+                       .arg(Counted(searched, "topic", "topics")));
 }
 
 } // namespace lfb

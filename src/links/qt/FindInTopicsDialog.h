@@ -64,6 +64,7 @@ private:
     std::unique_ptr<TopicTexts> texts_;
     std::unique_ptr<TopicSearch> search_;
     std::vector<TopicMatch> results_;
+    std::size_t topicsFound_ = 0; // topics that hold at least one of the results
     std::string pattern_;
     bool caseSensitive_ = false;
 };
