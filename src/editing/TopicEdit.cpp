@@ -3,6 +3,7 @@
 #include "editing/EditorTexts.h"
 #include "messages/Messages.h"
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/CharacterName.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -83,7 +84,8 @@ std::size_t BytesOf(const QString& shown, TextEncoding encoding, QChar lineEnd =
 // Characters that typing inserts (not the control characters of editing keys).
 bool IsTypedText(const QString& text) {
     for (const char32_t c : text.toUcs4()) // a character beyond U+FFFF is two QChars
-        if (!QChar::isPrint(c) && c != U'\t')
+        // Format characters are typed too: a joiner or direction mark from a keyboard layout.
+        if (!QChar::isPrint(c) && c != U'\t' && QChar::category(c) != QChar::Other_Format)
             return false;
     return !text.isEmpty();
 }
@@ -241,7 +243,7 @@ bool TTopicEdit::refuseUnstorable(const QString& text) {
         return true;
     }
     QApplication::beep();
-    InfoBox(this, editing::kUnstorableTitle, editing::kUnstorableFormat, unsigned(*c));
+    InfoBox(this, editing::kUnstorableTitle, editing::kUnstorableFormat, CharacterName(*c));
     return true;
 }
 

@@ -86,18 +86,20 @@ TEST_F(TopicEditTest, CharactersOutsideTheTableAreNotInsertedAndABoxNamesThem) {
         const char* label;
         const char* utf8;
         const char* stored;        // nullptr: refused
-        const char* named = "";    // the code point the box names
+        const char* named = "";    // how the box names the character
     };
     const Case cases[] = {
         {"ascii", "a", "a"},
-        {"letter", "\xC3\xA9", "\xE9"},                   // é
-        {"euro", "\xE2\x82\xAC", "\x80"},                 // €
-        {"low quote", "\xE2\x80\x9E", "\x84"},            // „
-        {"polish", "\xC5\x81", nullptr, "U+0141"},        // Ł
-        {"greek", "\xCE\x91", nullptr, "U+0391"},         // Α
-        {"cjk", "\xE6\x97\xA5", nullptr, "U+65E5"},       // 日
-        {"emoji", "\xF0\x9F\x98\x80", nullptr, "U+1F600"}, // a surrogate pair
-        {"combining", "e\xCC\x81", nullptr, "U+0301"},     // e and a combining acute
+        {"letter", "\xC3\xA9", "\xE9"},                                         // é
+        {"euro", "\xE2\x82\xAC", "\x80"},                                       // €
+        {"low quote", "\xE2\x80\x9E", "\x84"},                                  // „
+        {"polish", "\xC5\x81", nullptr, "'\xC5\x81' (U+0141)"},                 // Ł
+        {"greek", "\xCE\x91", nullptr, "'\xCE\x91' (U+0391)"},                  // Α
+        {"cjk", "\xE6\x97\xA5", nullptr, "'\xE6\x97\xA5' (U+65E5)"},            // 日
+        {"emoji", "\xF0\x9F\x98\x80", nullptr, "'\xF0\x9F\x98\x80' (U+1F600)"}, // a surrogate pair
+        // e and a combining acute: the mark on a dotted circle
+        {"combining", "e\xCC\x81", nullptr, "'\xE2\x97\x8C\xCC\x81' (U+0301)"},
+        {"zero width space", "\xE2\x80\x8B", nullptr, "U+200B"}, // shows as nothing
     };
     enum class Way { Key, Paste, InputMethod };
     for (const Way way : {Way::Key, Way::Paste, Way::InputMethod}) {
@@ -127,7 +129,10 @@ TEST_F(TopicEditTest, CharactersOutsideTheTableAreNotInsertedAndABoxNamesThem) {
             EXPECT_EQ(edit.Text(), "<>");
             EXPECT_FALSE(edit.IsModified());
             ASSERT_EQ(ui.boxes.size(), 1u);
-            EXPECT_NE(ui.boxes[0].text.find(c.named), std::string::npos) << ui.boxes[0].text;
+            EXPECT_NE(
+                ui.boxes[0].text.find(std::string("which has no character ") + c.named + ".\n"),
+                std::string::npos)
+                << ui.boxes[0].text;
             EXPECT_EQ(ui.boxes[0].owner, &edit);
         }
     }
