@@ -149,27 +149,10 @@ bool BookTextReader::split(std::string_view bytes, TopicText& topic, std::string
     }
 }
 
-// The contents topic help generation adds: one jump a line, to every topic in name order.
-void BookTextReader::contentsText(TopicText& text) const {
-    text.clear();
-    for (std::size_t i = 0; i < book_.nameOrder.size(); ++i) {
-        if (i > 0) {
-            text.pieces.push_back(Piece{Piece::Kind::Text, text.text.size(), 1, 0});
-            text.text += '\n';
-        }
-        const std::size_t target = book_.nameOrder[i];
-        const std::size_t begin = text.text.size();
-        book_.appendName(target, text.text);
-        text.pieces.push_back(Piece{Piece::Kind::Jump, begin, text.text.size() - begin, target});
-    }
-}
-
 bool BookTextReader::read(std::size_t topic, TopicText& text, std::string& buffer) const {
     const TStringDict::Entry* entry = book_.topics[topic].entry;
-    if (!entry) {
-        contentsText(text);
-        return true;
-    }
+    if (!entry) // the added contents topic: its page is made from the names alone
+        return false;
     if (entry->spec.storedText) {
         const TStringDict::StoredTexts* stored = topics_.Stored();
         if (!stored || !stored->CopyRecord(entry->spec, buffer))

@@ -87,9 +87,9 @@ class BookTextReader {
 public:
     BookTextReader(const TStringDict& topics, const HelpBook& book);
 
-    // The text of topics[topic] into `text` (`buffer` holds the bytes on the way). Safe from
-    // several threads at once; reports nothing: false when the text cannot be read or holds
-    // invalid markup.
+    // The text of topics[topic] (a topic of the notebook) into `text` (`buffer` holds the bytes
+    // on the way). Safe from several threads at once; reports nothing: false when the text
+    // cannot be read or holds invalid markup.
     bool read(std::size_t topic, TopicText& text, std::string& buffer) const;
 
     // After a failed read: finds the failure one pass in name order meets first, as the
@@ -112,7 +112,6 @@ private:
     // Splits `bytes` (in the notebook's encoding) into `text`; false with `bad` set to the
     // line that holds invalid markup.
     bool split(std::string_view bytes, TopicText& text, std::string_view& bad) const;
-    void contentsText(TopicText& text) const;
 
     const TStringDict& topics_;
     const HelpBook& book_;

@@ -82,17 +82,38 @@ void HtmlPages::titleRegion(std::string_view heading, Place place, std::size_t t
 
 void HtmlPages::link(const TopicText& topic, const Piece& piece, bool inPopup,
                      std::string& out) const {
-    const bool popup = piece.kind == Piece::Kind::Reference && !inPopup;
+    link(piece.target, piece.kind == Piece::Kind::Reference && !inPopup, topic.textOf(piece), out);
+}
+
+void HtmlPages::link(std::size_t target, bool popup, std::string_view text,
+                     std::string& out) const {
     out += popup ? "<a class=\"ref\" href=\"" : "<a class=\"jump\" href=\"";
-    Escaped(out, book_.page(piece.target));
+    Escaped(out, book_.page(target));
     if (popup) {
         out += "\" data-popup=\"";
         out += kPopupIdPrefix;
-        Escaped(out, book_.context(piece.target));
+        Escaped(out, book_.context(target));
     }
     out += "\">";
-    Escaped(out, topic.textOf(piece));
+    Escaped(out, text);
     out += "</a>";
+}
+
+void HtmlPages::contentsPage(std::string& out) const {
+    // One jump a line, to every topic in name order.
+    head(kContentsTitle, out);
+    titleRegion(kContentsTitle, Place::Topic, 0, out);
+    out += "</header>\n<main><div class=\"text\">";
+    std::string name;
+    for (std::size_t i = 0; i < book_.nameOrder.size(); ++i) {
+        if (i > 0)
+            out += '\n';
+        name.clear();
+        book_.appendName(book_.nameOrder[i], name);
+        link(book_.nameOrder[i], false, name, out);
+    }
+    out += "</div></main>\n";
+    topicPageEnd(out);
 }
 
 void HtmlPages::text(const TopicText& topic, bool inPopup, std::string& out) const {

@@ -31,6 +31,7 @@ public:
     static void PopupTargets(const TopicText& text, std::vector<std::size_t>& targets);
 
     // Each appends one whole page to `out`.
+    void contentsPage(std::string& out) const; // the contents topic help generation adds
     void keywordPage(std::string& out) const;
     void aboutPage(std::string& out) const;
 
@@ -47,6 +48,7 @@ private:
     // The topic's lines; in a popup (`inPopup`) references lead to their page like jumps.
     void text(const TopicText& topic, bool inPopup, std::string& out) const;
     void link(const TopicText& topic, const Piece& piece, bool inPopup, std::string& out) const;
+    void link(std::size_t target, bool popup, std::string_view text, std::string& out) const;
 
     const HelpBook& book_;
 };

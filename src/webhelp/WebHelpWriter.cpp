@@ -105,11 +105,7 @@ bool WriteWebPages(const HelpBook& book, const BookTextReader& texts, const std:
     };
     std::string page;
     if (book.topics.front().added) {
-        TopicText contents;
-        texts.read(0, contents, page);
-        page.clear();
-        pages.topicPageStart(0, contents, page);
-        HtmlPages::topicPageEnd(page);
+        pages.contentsPage(page);
         unwritten = !writePage(book.page(0), page);
     }
     // Each page is made and written as soon as its topic is read, by a few threads at once,
