@@ -159,6 +159,52 @@ TEST_F(TopicEditTest, PasteKeepsWhatFitsWithItsLineEnds) {
     EXPECT_EQ(edit.Text(), "[~JUMP x]");
 }
 
+TEST_F(TopicEditTest, APasteCutAtTheLimitKeepsEachLetterWithItsMarks) {
+    edit.SetEncoding(TextEncoding::Utf8);
+    edit.SetText("");
+    edit.SetLimit(4); // "ab", "e" and no room for the mark of "é"
+    QApplication::clipboard()->setText(QString::fromUtf8("abe\xCC\x81" "c"));
+    edit.paste();
+    EXPECT_EQ(edit.Text(), "ab");
+}
+
+struct BackspaceCase {
+    const char* name;
+    std::string before; // UTF-8, the caret at its end
+    std::string after;
+};
+
+const std::string kJoinedFamily = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D"
+                                  "\xF0\x9F\x91\xA7\xE2\x80\x8D\xF0\x9F\x91\xA6";
+
+class Backspace : public TopicEditTest, public ::testing::WithParamInterface<BackspaceCase> {};
+
+// An emoji of several characters goes whole, as it came; a letter's marks one at a time.
+TEST_P(Backspace, TakesTheEmojiWholeAndAMarkAlone) {
+    const BackspaceCase& c = GetParam();
+    edit.SetEncoding(TextEncoding::Utf8);
+    edit.SetText("first line\r\n" + c.before);
+    edit.moveCursor(QTextCursor::End);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.Text(), "first line\r\n" + c.after);
+    edit.undo();
+    EXPECT_EQ(edit.Text(), "first line\r\n" + c.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Backspace,
+    ::testing::Values(
+        BackspaceCase{"JoinedPeople", "x" + kJoinedFamily, "x"},
+        BackspaceCase{"FlagPair", "x\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "x"},
+        BackspaceCase{"SkinTone", "x\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "x"},
+        BackspaceCase{"PresentationSelector", "x\xE2\x9D\xA4\xEF\xB8\x8F", "x"},
+        BackspaceCase{"Keycap", "x1\xEF\xB8\x8F\xE2\x83\xA3", "x"},
+        BackspaceCase{"OneEmoji", "x\xF0\x9F\x98\x80", "x"},
+        BackspaceCase{"CombiningMark", "xe\xCC\x81", "xe"},
+        BackspaceCase{"DevanagariVowelSign", "x\xE0\xA4\x95\xE0\xA4\xBF", "x\xE0\xA4\x95"},
+        BackspaceCase{"PlainLetter", "xy", "x"}),
+    test::NamedBy(&BackspaceCase::name));
+
 TEST_F(TopicEditTest, CopyKeepsNonBreakingSpacesAndGivesPlainLineEnds) {
     edit.SetText("a\xA0"
                  "b\r\nc");
