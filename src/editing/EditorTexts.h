@@ -36,7 +36,7 @@ inline constexpr const char* kNotebookBoxTitle = "LeafBooks";
 // Typing or pasting a character the text cannot hold (its bytes are Windows-1252).
 inline constexpr const char* kUnstorableTitle = "Character not inserted";
 inline constexpr const char* kUnstorableFormat =
-    "This text is kept in Windows-1252, which has no character U+%04X.\n\nIt was not "
+    "This text is kept in Windows-1252, which has no character %s.\n\nIt was not "
     "inserted.";
 
 // A window's caption gives a print job at most this many characters of its title.

@@ -87,10 +87,6 @@ void TTextFileWindow::SetFileName(const std::string& name) {
     fileName_ = name;
 }
 
-std::string TTextFileWindow::Caption() const {
-    return QStringToAnsi(windowTitle());
-}
-
 // --- Reading and writing ------------------------------------------------------------------
 
 void TTextFileWindow::readFailed() {
@@ -246,11 +242,20 @@ void TTextFileWindow::PrintText() {
         ShowError(LoadMessage(msg::NoMemory));
         return;
     }
-    // The title is printed in the text's encoding.
-    const TextEncoding encoding = editor_->Encoding();
-    std::string title = QStringToStoredText(windowTitle(), encoding).value_or(Caption());
-    title.resize(CharacterBoundary(title, std::size_t(kPrintTitleLimit), encoding));
-    PrintTextBuffer(this, title, text, {}, encoding);
+    // The title is printed in the text's encoding. A caption that encoding has no bytes for
+    // (a file named in another script) has the job printed in UTF-8, the text converted.
+    TextEncoding encoding = editor_->Encoding();
+    std::optional<std::string> title = QStringToStoredText(windowTitle(), encoding);
+    if (!title) {
+        if (encoding != TextEncoding::Utf8)
+            text = ConvertText(text, encoding, TextEncoding::Utf8).text;
+        encoding = TextEncoding::Utf8;
+        title = QStringToUtf8(windowTitle());
+    }
+    title->resize(encoding == TextEncoding::Utf8
+                      ? Utf8CharactersLength(*title, std::size_t(kPrintTitleLimit))
+                      : std::min(title->size(), std::size_t(kPrintTitleLimit)));
+    PrintTextBuffer(this, *title, text, {}, encoding);
 }
 
 // --- Search and replace -------------------------------------------------------------------

@@ -61,9 +61,6 @@ public:
     // False for any other command.
     virtual bool HandleCommand(CommandId id);
 
-    // The caption as program text.
-    std::string Caption() const;
-
     static constexpr std::size_t kChunkBytes = 1024;
 
 protected:

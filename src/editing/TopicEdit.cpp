@@ -3,6 +3,7 @@
 #include "editing/EditorTexts.h"
 #include "messages/Messages.h"
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/CharacterName.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -10,6 +11,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace lfb {
 namespace {
@@ -83,9 +87,21 @@ std::size_t BytesOf(const QString& shown, TextEncoding encoding, QChar lineEnd =
 // Characters that typing inserts (not the control characters of editing keys).
 bool IsTypedText(const QString& text) {
     for (const char32_t c : text.toUcs4()) // a character beyond U+FFFF is two QChars
-        if (!QChar::isPrint(c) && c != U'\t')
+        // Format characters are typed too: a joiner or direction mark from a keyboard layout.
+        if (!QChar::isPrint(c) && c != U'\t' && QChar::category(c) != QChar::Other_Format)
             return false;
     return !text.isEmpty();
+}
+
+// An emoji made of several characters: a skin tone, people joined by U+200D, a flag's two
+// letters or its tag characters, a keycap, a presentation selector. Backspace takes it whole,
+// as it was typed or pasted; a letter's combining marks still go one at a time.
+bool IsEmojiSequence(QStringView cluster) {
+    for (const char32_t c : cluster.toUcs4())
+        if (c == 0x200D || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+            (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -241,7 +257,7 @@ bool TTopicEdit::refuseUnstorable(const QString& text) {
         return true;
     }
     QApplication::beep();
-    InfoBox(this, editing::kUnstorableTitle, editing::kUnstorableFormat, unsigned(*c));
+    InfoBox(this, editing::kUnstorableTitle, editing::kUnstorableFormat, CharacterName(*c));
     return true;
 }
 
@@ -258,8 +274,14 @@ void TTopicEdit::insertTyped(const QString& text) {
         room -= size.bytes;
         fits += size.chars;
     }
-    if (fits < holdable.size())
+    if (fits < holdable.size()) {
         QApplication::beep();
+        // Cut where the reader sees a character end: a letter keeps its marks.
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, holdable);
+        clusters.setPosition(fits);
+        if (fits > 0 && !clusters.isAtBoundary())
+            fits = std::max<qsizetype>(0, clusters.toPreviousBoundary());
+    }
     if (fits == 0)
         return;
     QTextCursor cursor = textCursor();
@@ -306,6 +328,11 @@ void TTopicEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Backspace && !(held & ~Qt::ShiftModifier) &&
+        deleteEmojiBeforeCaret()) {
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     if (!(held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
         IsTypedText(typed) &&
@@ -316,6 +343,27 @@ void TTopicEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool TTopicEdit::deleteEmojiBeforeCaret() {
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        return false;
+    const QTextBlock block = cursor.block();
+    const int caret = cursor.position() - block.position();
+    if (caret == 0)
+        return false;
+    const QString line = block.text();
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, line);
+    clusters.setPosition(caret);
+    const qsizetype start = clusters.toPreviousBoundary();
+    if (start < 0 || !IsEmojiSequence(QStringView(line).mid(start, caret - start)))
+        return false;
+    cursor.setPosition(block.position() + static_cast<int>(start), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
 }
 
 void TTopicEdit::mouseDoubleClickEvent(QMouseEvent* event) {

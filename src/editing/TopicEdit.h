@@ -94,6 +94,9 @@ private:
     bool refuseUnstorable(const QString& text);
     // How many more bytes fit when the selection is replaced.
     std::size_t roomForInsert() const;
+    // Backspace after an emoji made of several characters takes all of them (true); other
+    // text is left to the control, which takes one character.
+    bool deleteEmojiBeforeCaret();
 
     bool autoIndent_;
     std::size_t limit_ = kMaxEditBytes;

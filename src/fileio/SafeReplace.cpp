@@ -299,3 +299,75 @@ bool SafeReplace::commit() {
 }
 
 } // namespace lfb
+
+namespace lfb {
+
+bool SafeReplace::beginUnnamed() {
+    abandon();
+    unnamed_ = false;
+    removedOnSignal_.reset();
+    WaitForPendingRemovals();
+    committed_ = false;
+    struct stat target;
+    const bool targetExists = Exists(path_, &target);
+    if (options_.tryUnnamed && !(targetExists && IsReadOnly(path_, target))) {
+        createdWithUmask_ = !(targetExists && S_ISREG(target.st_mode));
+        unnamed_ = writer_.createUnnamed(folder_, createdWithUmask_ ? 0666 : 0600);
+        if (unnamed_)
+            return true;
+    }
+    // Refused (a file system without unnamed files, an older kernel) or read-only: as begin().
+    if (!begin())
+        return false;
+    removedOnSignal_ = std::make_unique<RemovedOnSignal>(tempPath_);
+    return true;
+}
+
+bool SafeReplace::commitUnnamed() {
+    if (!unnamed_) {
+        const bool done = commit();
+        removedOnSignal_.reset();
+        return done;
+    }
+    backupInTheWay_ = false;
+    // Synced while it has no name; the mode of a file it replaces comes with commit().
+    if (!writer_.isOpen() || !writer_.sync()) {
+        abandon();
+        return false;
+    }
+    const SignalsHeldBack held; // from the name given to the rename
+    unnamed_ = false;
+    const std::string fileName = std::filesystem::path(path_).filename().string();
+    if (createdWithUmask_ && !Exists(path_)) {
+        // A new name: linked in where it belongs, which fails if anything took the name since.
+        if (LinkUnnamed(writer_.descriptor(), path_)) {
+            if (!writer_.close()) {
+                const int error = errno;
+                ::unlink(path_.c_str());
+                errno = error;
+                return false;
+            }
+            committed_ = true;
+            SyncFolder(folder_);
+            return true;
+        }
+        if (errno != EEXIST) {
+            abandon();
+            return false;
+        }
+    }
+    for (int attempt = 0; attempt < kNameAttempts && tempPath_.empty(); ++attempt) {
+        const std::string candidate = SiblingName(folder_, fileName);
+        if (LinkUnnamed(writer_.descriptor(), candidate))
+            tempPath_ = candidate;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (tempPath_.empty()) {
+        abandon();
+        return false;
+    }
+    return commit();
+}
+
+} // namespace lfb

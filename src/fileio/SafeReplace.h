@@ -13,7 +13,9 @@
 //
 // SafeReplace reports nothing itself; its caller chooses the messages.
 #include "fileio/TextFile.h"
+#include "fileio/UnnamedFile.h"
 
+#include <memory>
 #include <string>
 
 namespace lfb {
@@ -52,6 +54,9 @@ public:
         // (a notebook the user linked on purpose). Otherwise a link at the path is replaced
         // by the new file and whatever it pointed to is never touched.
         bool followLink = false;
+        // Try an unnamed temporary file in beginUnnamed(). Tests switch it off to exercise the
+        // named one used on file systems that refuse unnamed files.
+        bool tryUnnamed = true;
     };
 
     explicit SafeReplace(std::string path) : SafeReplace(std::move(path), Options{}) {}
@@ -72,6 +77,15 @@ public:
     // folder (once, for the backup's name and the new one). False, with the target and
     // backup untouched and the temporary file removed, when any step fails.
     bool commit();
+    // As begin(), but the temporary file has no name until commitUnnamed() links it in, so
+    // that whatever ends the program first leaves nothing beside the target. Where the file
+    // system refuses unnamed files it is named as begin() names it, and removed when an
+    // interrupt or termination signal ends the program meanwhile.
+    bool beginUnnamed();
+    // commit() of a file begun with beginUnnamed(): synced, then given its name and renamed
+    // over the target (or, for a new name, linked in at the target) with the ending signals
+    // held back in between.
+    bool commitUnnamed();
     // Drops the temporary file; the target and backup stay as they were.
     void abandon();
     // True when the last commit failed because the backup could not be replaced (a folder of
@@ -94,6 +108,8 @@ private:
     bool committed_ = false;
     bool backupInTheWay_ = false;
     bool createdWithUmask_ = false; // the temporary file has a new file's mode already
+    bool unnamed_ = false;          // begun with beginUnnamed() and not named yet
+    std::unique_ptr<RemovedOnSignal> removedOnSignal_; // a named one begun so
 };
 
 } // namespace lfb

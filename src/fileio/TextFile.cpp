@@ -1,8 +1,10 @@
 #include "fileio/TextFile.h"
 
+#include "fileio/BackgroundWriter.h"
 #include "fileio/PosixFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -96,6 +98,8 @@ std::string TextReader::readAll() {
     return text;
 }
 
+TextWriter::TextWriter() = default;
+
 TextWriter::~TextWriter() {
     if (fd_)
         close();
@@ -118,11 +122,42 @@ bool TextWriter::createExclusive(const std::string& path, mode_t mode) {
     return openWith(path, O_CREAT | O_EXCL | O_NOFOLLOW, mode);
 }
 
+bool TextWriter::createUnnamed(const std::string& folder, mode_t mode) {
+    return openWith(folder, O_TMPFILE, mode);
+}
+
+void TextWriter::writeInBackground() {
+    if (!fd_ || background_ || !flush())
+        return;
+    background_ = std::make_unique<BackgroundWriter>(fd_.get());
+    buf_ = background_->buffer();
+    size_ = BackgroundWriter::kBufferSize;
+}
+
+bool TextWriter::writeFailed(int error) {
+    failed_ = true;
+    errno = error;
+    return false;
+}
+
+bool TextWriter::handOn() {
+    if (!background_)
+        return flush();
+    if (failed_)
+        return false;
+    background_->hand(buf_, used_);
+    used_ = 0;
+    buf_ = background_->buffer();
+    if (const int error = background_->error())
+        return writeFailed(error);
+    return true;
+}
+
 void TextWriter::put(const char* data, std::size_t n) {
     while (n > 0) {
-        if (used_ == sizeof buf_ && !flush())
+        if (used_ == size_ && !handOn())
             return;
-        const std::size_t span = std::min(n, sizeof buf_ - used_);
+        const std::size_t span = std::min(n, size_ - used_);
         std::memcpy(buf_ + used_, data, span);
         used_ += span;
         data += span;
@@ -133,11 +168,11 @@ void TextWriter::put(const char* data, std::size_t n) {
 void TextWriter::write(const char* data, std::size_t n) {
     const char* end = data + n;
     while (data < end && !failed_) {
-        if (used_ == sizeof buf_ && !flush())
+        if (used_ == size_ && !handOn())
             return;
         // Straight into the buffer up to the next LF, which becomes CR LF; the buffer is filled
         // to its last byte, so the file is written in whole blocks.
-        const std::size_t span = std::min<std::size_t>(end - data, sizeof buf_ - used_);
+        const std::size_t span = std::min<std::size_t>(end - data, size_ - used_);
         const char* lf = static_cast<const char*>(std::memchr(data, '\n', span));
         const std::size_t plain = lf ? static_cast<std::size_t>(lf - data) : span;
         std::memcpy(buf_ + used_, data, plain);
@@ -146,7 +181,7 @@ void TextWriter::write(const char* data, std::size_t n) {
         if (!lf)
             continue;
         buf_[used_++] = '\r'; // the LF lies in the span: room for the CR at least
-        if (used_ == sizeof buf_ && !flush())
+        if (used_ == size_ && !handOn())
             return;
         buf_[used_++] = '\n';
         ++data;
@@ -161,6 +196,13 @@ void TextWriter::writeBinary(const char* data, std::size_t n) {
 bool TextWriter::flush() {
     if (!fd_ || failed_)
         return false;
+    if (background_) {
+        if (used_ > 0 && !handOn())
+            return false;
+        if (const int error = background_->wait())
+            return writeFailed(error);
+        return true;
+    }
     if (!WriteAll(fd_.get(), buf_, used_)) {
         failed_ = true;
         return false;
@@ -177,6 +219,10 @@ bool TextWriter::close() {
     if (!fd_)
         return false;
     const bool flushed = flush();
+    background_.reset(); // its buffers go with it
+    buf_ = own_;
+    size_ = sizeof own_;
+    used_ = 0;
     const bool closed = fd_.close();
     return flushed && closed && !failed_;
 }

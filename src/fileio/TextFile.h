@@ -4,10 +4,13 @@
 #include "fileio/PosixFile.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
 namespace lfb {
+
+class BackgroundWriter;
 
 inline constexpr char kCtrlZ = 26;
 
@@ -46,7 +49,7 @@ private:
 
 class TextWriter {
 public:
-    TextWriter() = default;
+    TextWriter();
     ~TextWriter();
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
@@ -55,7 +58,15 @@ public:
     bool create(const std::string& path);
     // Creates a new file that must not exist yet, with `mode` less the umask.
     bool createExclusive(const std::string& path, mode_t mode = 0600);
+    // Creates a file without a name in `folder` (O_TMPFILE), with `mode` less the umask; it
+    // goes when it is closed unless it was linked in (LinkUnnamed) first.
+    bool createUnnamed(const std::string& folder, mode_t mode = 0600);
     bool isOpen() const { return fd_.valid(); }
+
+    // From now on the full buffers are written by a second thread while the next one is
+    // filled, and the disk's writing started as they come (BackgroundWriter): for a long file
+    // written in one go. flush(), sync() and close() wait for it.
+    void writeInBackground();
 
     void write(const char* data, std::size_t n); // LF written as CR LF
     void write(const std::string& s) { write(s.data(), s.size()); }
@@ -74,11 +85,17 @@ public:
 private:
     bool openWith(const std::string& path, int flags, mode_t mode = 0600);
     void put(const char* data, std::size_t n);
+    // The full buffer on its way to the file; false once any write has failed.
+    bool handOn();
+    bool writeFailed(int error);
 
     FileDescriptor fd_;
-    char buf_[65536];
+    char own_[65536];
+    char* buf_ = own_;
+    std::size_t size_ = sizeof own_;
     std::size_t used_ = 0;
     bool failed_ = false;
+    std::unique_ptr<BackgroundWriter> background_;
 };
 
 // Writes `text` to a new or truncated file in text mode; false on any failure.

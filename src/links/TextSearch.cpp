@@ -2,6 +2,7 @@
 
 #include "links/CountByte.h"
 #include "links/FindBytes.h"
+#include "platform/CaseFolding.h"
 #include "store/JString.h"
 
 #include <cstring>
@@ -17,26 +18,43 @@ std::string Folded(std::string text) {
 
 } // namespace
 
-TextFinder::TextFinder(std::string pattern, bool caseSensitive)
-    : pattern_(caseSensitive ? std::move(pattern) : Folded(std::move(pattern))),
-      caseSensitive_(caseSensitive) {
+TextFinder::TextFinder(std::string pattern, bool caseSensitive, TextEncoding encoding)
+    : caseSensitive_(caseSensitive),
+      foldAll_(!caseSensitive && !FoldsLikeAscii(pattern)),
+      encoding_(encoding) {
+    pattern_ = caseSensitive ? std::move(pattern)
+               : foldAll_    ? FoldLetterCase(pattern, encoding)
+                             : Folded(std::move(pattern));
     // A match lies within one line.
     if (pattern_.find_first_of("\r\n") != std::string::npos)
         pattern_.clear();
 }
 
+std::size_t TextFinder::findIn(std::string_view searched, std::size_t from) const {
+    // A folded text is searched as it is; otherwise a-z match in either case.
+    return FindBytes(searched, from, pattern_, !caseSensitive_ && !foldAll_);
+}
+
 std::size_t TextFinder::FindFrom(std::string_view text, std::size_t from) const {
     if (pattern_.empty())
         return std::string_view::npos;
-    return FindBytes(text, from, pattern_, !caseSensitive_);
+    if (!foldAll_)
+        return findIn(text, from);
+    // Folding keeps every byte in its place, so a place in the folded text is one in the text.
+    const std::string folded = FoldLetterCase(text, encoding_);
+    return findIn(folded, from);
 }
 
 std::vector<LineMatch> TextFinder::MatchingLines(std::string_view text) const {
     std::vector<LineMatch> lines;
     if (pattern_.empty())
         return lines;
+    std::string folded;
+    if (foldAll_)
+        FoldLetterCase(text, encoding_, folded);
+    const std::string_view searched = foldAll_ ? std::string_view(folded) : text;
     std::size_t line = 0, counted = 0;
-    for (std::size_t at = FindFrom(text, 0); at != std::string_view::npos;) {
+    for (std::size_t at = findIn(searched, 0); at != std::string_view::npos;) {
         const void* lf = ::memrchr(text.data(), '\n', at);
         const std::size_t begin =
             lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1 : 0;
@@ -50,13 +68,15 @@ std::vector<LineMatch> TextFinder::MatchingLines(std::string_view text) const {
         lines.push_back({line, at - begin, text.substr(begin, end - begin)});
         if (endLf == std::string_view::npos)
             break;
-        at = FindFrom(text, endLf + 1);
+        at = findIn(searched, endLf + 1);
     }
     return lines;
 }
 
-TopicSearch::TopicSearch(TopicTextSource& texts, std::string pattern, bool caseSensitive)
-    : texts_(texts), finder_(std::move(pattern), caseSensitive), names_(texts.Names()) {}
+TopicSearch::TopicSearch(TopicTextSource& texts, std::string pattern, bool caseSensitive,
+                         TextEncoding encoding)
+    : texts_(texts), finder_(std::move(pattern), caseSensitive, encoding),
+      names_(texts.Names()) {}
 
 bool TopicSearch::Step(std::size_t topics, std::vector<TopicMatch>& found) {
     for (; topics > 0 && !Done(); --topics) {

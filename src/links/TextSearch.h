@@ -1,8 +1,10 @@
 #pragma once
-// Finding a text in every topic of a notebook. Without Case Sensitive only the letters a-z
-// and A-Z count as equal, as topic names compare; every other byte must match as it is. Each
-// line that holds the text is found once, at its first match.
+// Finding a text in every topic of a notebook. Without Case Sensitive a letter matches it in
+// either case, in the letters of the notebook's encoding (platform/CaseFolding.h: Ä and ä, Ω
+// and ω; a match is always as long as the text sought); every other byte must match as it
+// is. Each line that holds the text is found once, at its first match.
 #include "links/TopicTexts.h"
+#include "platform/TextEncoding.h"
 
 #include <cstddef>
 #include <string>
@@ -20,7 +22,9 @@ struct LineMatch {
 
 class TextFinder {
 public:
-    TextFinder(std::string pattern, bool caseSensitive);
+    // `pattern` and the texts searched are bytes in `encoding`.
+    TextFinder(std::string pattern, bool caseSensitive,
+               TextEncoding encoding = TextEncoding::Windows1252);
 
     const std::string& Pattern() const { return pattern_; }
     bool CaseSensitive() const { return caseSensitive_; }
@@ -32,8 +36,16 @@ public:
     std::size_t FindFrom(std::string_view text, std::size_t from) const;
 
 private:
-    std::string pattern_; // in capitals without Case Sensitive
+    // Where the pattern starts at or after `from` in `text` as it is searched (folded when
+    // letters beyond a-z fold).
+    std::size_t findIn(std::string_view searched, std::size_t from) const;
+
+    std::string pattern_; // without Case Sensitive: in capitals, or folded (foldAll_)
     bool caseSensitive_;
+    // The pattern holds letters beyond a-z and Case Sensitive is off: each text is folded
+    // before it is searched. Otherwise a-z are matched in either case as the bytes are read.
+    bool foldAll_ = false;
+    TextEncoding encoding_;
 };
 
 // One line of one topic holding the pattern.
@@ -49,7 +61,8 @@ struct TopicMatch {
 // text is read when its turn comes, as it is then, and a topic removed meanwhile is skipped.
 class TopicSearch {
 public:
-    TopicSearch(TopicTextSource& texts, std::string pattern, bool caseSensitive);
+    TopicSearch(TopicTextSource& texts, std::string pattern, bool caseSensitive,
+                TextEncoding encoding = TextEncoding::Windows1252);
 
     // Searches up to `topics` more topics, adding their matching lines to `found`. False once
     // every topic has been searched.

@@ -6,6 +6,7 @@
 #include "organizer/OrganizerTexts.h"
 #include "organizer/TopicListBox.h"
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/CharacterName.h"
 #include "shell/OrganizerFrame.h"
 #include "store/NotebookConversion.h"
 
@@ -18,18 +19,16 @@ bool TOrganizer::OfferUnicode(char32_t character) {
         return true;
     // Asked once per notebook: after a No the answer stands while the window is open.
     if (!unicodeDeclined_) {
-        const std::string question = FormatCut(500, kConvertToUnicodeQuestion,
-                                               CodePointName(character));
+        const std::string question =
+            FormatCut(500, kConvertToUnicodeQuestion, CharacterName(character));
         if (ui().messageBox(this, kConvertToUnicodeTitle, question, box::YesNo) == Answer::Yes &&
             ConvertTo(TextEncoding::Utf8))
             return true;
         unicodeDeclined_ = true;
     }
-    // The status line can show the character itself, which the boxes' text cannot.
     if (Frame())
-        Frame()->ShowStatus(QString::fromLatin1(kNotInsertedStatus)
-                                .arg(QString::fromUcs4(&character, 1),
-                                     AnsiToQString(CodePointName(character))));
+        Frame()->ShowStatus(
+            MessageToQString(FormatCut(500, kNotInsertedStatus, CharacterName(character))));
     return false;
 }
 

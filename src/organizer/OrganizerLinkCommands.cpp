@@ -115,7 +115,7 @@ void TOrganizer::OpenMatch(const TopicMatch& match, const std::string& pattern,
     if (!editor)
         return;
     const std::string text = editor->CurrentText();
-    const TextFinder finder(pattern, caseSensitive);
+    const TextFinder finder(pattern, caseSensitive, book_.encoding);
     std::size_t at = finder.FindFrom(text, LineStart(text, match.line) + match.column);
     if (at == std::string::npos)
         at = finder.FindFrom(text, 0);

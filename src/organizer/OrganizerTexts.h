@@ -15,15 +15,17 @@ inline constexpr const char* kChangedOnDiskQuestion =
 // Save Leafbook As onto the file of a notebook another Organizer has open.
 inline constexpr const char* kOpenElsewhereMessage =
     "Leafbook '%s' is open in another window !\nClose it there before saving over it.";
-// A character typed or pasted into a topic that the notebook (Windows-1252) cannot store.
+// A character typed or pasted into a topic that the notebook (Windows-1252) cannot store;
+// %s names it as CharacterName does.
 inline constexpr const char* kConvertToUnicodeTitle = "Convert to Unicode";
 inline constexpr const char* kConvertToUnicodeQuestion =
     "This notebook keeps its text in Windows-1252, which has no character %s.\n\n"
     "Convert the notebook to Unicode (UTF-8), so that it can hold every character?\n"
     "It is then saved as a Unicode notebook, which older versions of LeafBooks cannot open.";
-// In the status line when the notebook stays Windows-1252: %1 the character, %2 its number.
+// In the status line when the notebook stays Windows-1252: %s the character, as
+// CharacterName names it.
 inline constexpr const char* kNotInsertedStatus =
-    "'%1' (%2) not inserted: this notebook is Windows-1252 (see Save Leafbook As).";
+    "%s not inserted: this notebook is Windows-1252 (see Save Leafbook As).";
 // Save Leafbook As: the type that saves the notebook in UTF-8.
 inline constexpr const char* kUnicodeNotebookFilter = "Unicode (UTF-8) Leafbook Files (*.LFB)";
 // Shown when a typed topic name holds a line end (pasted text can bring one).

@@ -123,6 +123,7 @@ struct PrintRequest {
     std::string documentName; // what the spooler will call the job
     std::string title;        // the printout's title
     std::string folder;       // where printing to a file goes by default; empty: the current one
+    TextEncoding encoding = TextEncoding::Windows1252; // of the name and the title
 };
 
 // Hands out the printer the user picks (the Print dialog, owned by `owner`).

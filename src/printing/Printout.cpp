@@ -21,8 +21,10 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
-std::string Cut(const std::string& text, std::size_t limit) {
-    return text.substr(0, limit);
+// The first `limit` characters of `text`.
+std::string Cut(const std::string& text, std::size_t limit, TextEncoding encoding) {
+    return text.substr(0,
+                       encoding == TextEncoding::Utf8 ? Utf8CharactersLength(text, limit) : limit);
 }
 
 } // namespace
@@ -44,9 +46,9 @@ void ShowSpoolFailure(int code, const std::string& reason) {
 }
 
 TPrintout::TPrintout(QWidget* owner, const std::string& title, int contentsCapacity)
-    : contentsCapacity_(contentsCapacity > 0 ? contentsCapacity : 0),
-      title_(Cut(title, kPrintTitleLimit)), documentName_(Cut(title_, kDocumentNameLimit)),
+    : contentsCapacity_(contentsCapacity > 0 ? contentsCapacity : 0), givenTitle_(title),
       owner_(owner) {
+    SetTextEncoding(encoding_);
     if (!runningJob)
         PrintAborted = false; // a running job keeps its cancel
     try {
@@ -84,12 +86,18 @@ bool TPrintout::JobRunning() {
     return runningJob != nullptr;
 }
 
+void TPrintout::SetTextEncoding(TextEncoding encoding) {
+    encoding_ = encoding;
+    title_ = Cut(givenTitle_, kPrintTitleLimit, encoding);
+    documentName_ = Cut(title_, kDocumentNameLimit, encoding);
+}
+
 void TPrintout::SetHeader(const std::string& text) {
-    headerText_ = Cut(text, kHeaderFooterLimit);
+    headerText_ = Cut(text, kHeaderFooterLimit, encoding_);
 }
 
 void TPrintout::SetFooter(const std::string& text) {
-    footerText_ = Cut(text, kHeaderFooterLimit);
+    footerText_ = Cut(text, kHeaderFooterLimit, encoding_);
 }
 
 bool TPrintout::spoolOk(int result, bool pageBegin) {
@@ -130,7 +138,8 @@ bool TPrintout::Start() {
     PrintAborted = false;
     spoolFailed_ = false;
 
-    printerDC_ = printerProvider().choosePrinter(owner_, {documentName_, title_, outputFolder_});
+    printerDC_ =
+        printerProvider().choosePrinter(owner_, {documentName_, title_, outputFolder_, encoding_});
     if (!printerDC_) {
         runningJob = nullptr; // the user cancelled: no message
         return false;

@@ -41,8 +41,9 @@ public:
     void SetHeader(const std::string& text);
     void SetFooter(const std::string& text);
     void SetBoldNext() { boldNext_ = true; }
-    // What every text of the printout (title, header, lines) is in; set before Start.
-    void SetTextEncoding(TextEncoding encoding) { encoding_ = encoding; }
+    // What every text of the printout (title, header, lines) is in; set before Start. The
+    // title's and the job's name's limits count its characters.
+    void SetTextEncoding(TextEncoding encoding);
 
     // false after a cancel or when a page could not be begun or ended.
     bool PrintLine(std::string_view text);
@@ -92,6 +93,7 @@ private:
     int contentsCapacity_ = 0;
     int contentsCount_ = 0;
     bool failed_ = false;
+    std::string givenTitle_;
     std::string title_;
     std::string documentName_;
     std::string footerText_;

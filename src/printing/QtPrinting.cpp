@@ -40,7 +40,7 @@ void HidePageChoice(QPrintDialog& dialog) {
 
 // "Print to File (PDF)" suggests the title's file name in the job's folder.
 QString SuggestedPdfFile(const PrintRequest& request) {
-    const QString title = AnsiToQString(request.title);
+    const QString title = StoredTextToQString(request.title, request.encoding);
     const QString baseName = QFileInfo(title).completeBaseName().isEmpty()
                                  ? QFileInfo(title).fileName()
                                  : QFileInfo(title).completeBaseName();
@@ -136,7 +136,7 @@ private:
 std::unique_ptr<PrinterDevice> QtPrinterProvider::choosePrinter(QWidget* owner,
                                                                 const PrintRequest& request) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(AnsiToQString(request.documentName));
+    printer->setDocName(StoredTextToQString(request.documentName, request.encoding));
     QPrintDialog dialog(printer.get(), owner);
     // Print to file stays on: it is how Qt offers its PDF printer.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |

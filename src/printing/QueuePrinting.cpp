@@ -55,8 +55,8 @@ public:
 
 protected:
     void nameDocument(const std::string& documentName) override {
-        title_ = AnsiToUtf8(documentName);
-        writer_->setTitle(AnsiToQString(documentName));
+        writer_->setTitle(shown(documentName));
+        title_ = QStringToUtf8(writer_->title());
         writer_->setCreator(QStringLiteral("LeafBooks"));
     }
 

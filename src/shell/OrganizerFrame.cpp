@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <new>
@@ -118,9 +119,17 @@ void TOrganizerFrame::RunStartup() {
 }
 
 void TOrganizerFrame::OfferRecovery() {
+    // The areas taken back open once every question is answered: an Organizer reading its
+    // notebook behind the next question would take that box's keyboard focus.
+    std::vector<std::pair<std::string, std::string>> takenBack; // notebook, work area
+    auto takenAlready = [&](const std::string& name) {
+        return OpenNotebookRegistry().Lookup(name) ||
+               std::any_of(takenBack.begin(), takenBack.end(),
+                           [&](const auto& taken) { return SameNotebookFile(taken.first, name); });
+    };
     for (const OrphanedArea& area : FindOrphanedAreas()) {
         if (ending_)
-            return; // the areas not asked about stay for the next start
+            return; // the areas not asked about, or not yet opened, stay for the next start
         // An area that holds nothing the notebook file does not hold has nothing to offer.
         if (!area.hasChanges) {
             DiscardArea(area.workDir);
@@ -130,7 +139,7 @@ void TOrganizerFrame::OfferRecovery() {
         const std::string name = untitled ? std::string(kUntitled) : area.record.notebook;
         // One Organizer per notebook: a second area of a notebook already taken back waits,
         // whole, for the next start.
-        if (!untitled && OpenNotebookRegistry().Lookup(name))
+        if (!untitled && takenAlready(name))
             continue;
         char when[32];
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&area.lastChange));
@@ -139,8 +148,7 @@ void TOrganizerFrame::OfferRecovery() {
         switch (AskYesNoCancel(this, kAppTitle, kRecoveryQuestion, ShownPath(FileNamePart(name)),
                                changed, when, ShownPath(name))) {
         case Answer::Yes:
-            // The Organizer finds the area's record and takes the area over as it is.
-            openOrganizer(name, area.workDir);
+            takenBack.emplace_back(name, area.workDir);
             break;
         case Answer::No:
             DiscardArea(area.workDir);
@@ -149,6 +157,11 @@ void TOrganizerFrame::OfferRecovery() {
             break; // asked again at the next start
         }
     }
+    if (ending_)
+        return;
+    // Each Organizer finds its area's record and takes the area over as it is.
+    for (const auto& [name, workDir] : takenBack)
+        openOrganizer(name, workDir);
 }
 
 void TOrganizerFrame::OpenHandedOver(const std::string& path) {

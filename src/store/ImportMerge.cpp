@@ -166,8 +166,11 @@ bool NamesFitMergedFile(const MergeSource& topics) {
 }
 
 bool BeginMergedFile(SafeReplace& file, const std::string& outputPath) {
-    if (file.begin())
+    if (file.begin()) {
+        // The text is made while the bytes made before it go to the file.
+        file.writer().writeInBackground();
         return true;
+    }
     const int error = errno;
     BusyPause pause;
     ShowSystemError(error, LoadMessage(msg::CannotOpenForWriting), kTextFileKind,
@@ -188,8 +191,8 @@ void WriteTopicStart(MergedText& out, const std::string& idLine, std::string_vie
 }
 
 // Puts the written file in place; false (reported) when it could not be written.
-bool CommitMergedFile(SafeReplace& file, const std::string& outputPath) {
-    if (file.writer().failed() || !file.commit()) {
+bool CommitMergedFile(SafeReplace& file, const std::string& outputPath, bool begunUnnamed = false) {
+    if (file.writer().failed() || !(begunUnnamed ? file.commitUnnamed() : file.commit())) {
         const int error = errno;
         file.abandon();
         BusyPause pause;
@@ -295,7 +298,11 @@ MergeStream::~MergeStream() = default;
 
 void MergeStream::Begin(TextEncoding encoding) {
     file_ = std::make_unique<File>(outputPath_, encoding, encoding_);
-    if (!file_->file.begin())
+    // Unnamed until it is put in place: a question about an existing output, asked after the
+    // reading, waits with nothing beside the output.
+    if (file_->file.beginUnnamed())
+        file_->file.writer().writeInBackground();
+    else
         file_.reset();
 }
 
@@ -325,7 +332,7 @@ bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
         return MergeTopics(book, outputPath, idLine, encoding);
     if (file->writeError)
         errno = file->writeError;
-    return CommitMergedFile(file->file, outputPath);
+    return CommitMergedFile(file->file, outputPath, true);
 }
 
 } // namespace lfb

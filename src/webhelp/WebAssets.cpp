@@ -61,6 +61,7 @@ main {
   white-space: pre-wrap;
   overflow-wrap: anywhere;
   tab-size: 4;
+  unicode-bidi: plaintext;
 }
 a.jump, a.ref, .keywords a {
   color: var(--jump);

@@ -82,8 +82,10 @@ protected:
     // A notebook file holding `topics`, at `path` in the test's directory. The notebook ends
     // each stored text with a line end, so an editor shows a text without one with "\r\n"
     // added.
-    std::string WriteNotebook(const std::string& path, const Topics& topics) {
+    std::string WriteNotebook(const std::string& path, const Topics& topics,
+                              TextEncoding encoding = TextEncoding::Windows1252) {
         Notebook book;
+        book.encoding = encoding;
         book.workDir = *MakeWorkDir();
         for (const auto& [name, text] : topics) {
             const std::string work = NextWorkFileName(book);
@@ -105,8 +107,9 @@ protected:
     }
 
     // A notebook of `topics` opened in the frame.
-    TOrganizer* OpenBook(const Topics& topics, const std::string& path = "BOOK.LFB") {
-        return OpenNotebook(WriteNotebook(path, topics));
+    TOrganizer* OpenBook(const Topics& topics, const std::string& path = "BOOK.LFB",
+                         TextEncoding encoding = TextEncoding::Windows1252) {
+        return OpenNotebook(WriteNotebook(path, topics, encoding));
     }
 
     static std::string WorkPath(TOrganizer* organizer, const std::string& topic) {

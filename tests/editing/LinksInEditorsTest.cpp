@@ -147,6 +147,34 @@ TEST_F(LinksInEditors, FindInTopicsCoversUnsavedTextsAndFindNextGoesOn) {
     EXPECT_EQ(other->Editor()->CaretByte(), std::string("a BUDGET\r\nnone\r\n").size());
 }
 
+// In a UTF-8 notebook a letter beyond a-z matches in either case too, as the editor's own
+// Find Next matches it.
+TEST_F(LinksInEditors, FindInTopicsFoldsEveryLetterOfAUtf8Notebook) {
+    TOrganizer* organizer =
+        OpenBook({{"\xC3\x84rger", "\xC3\x84rger mit \xC3\x96len\n"},
+                  {"Notiz", "kein \xC3\x84RGER\nnur \xC3\xA4rger\n"}},
+                 "U.LFB", TextEncoding::Utf8);
+    ASSERT_NE(organizer, nullptr);
+    Run(CommandId::FindInTopics);
+    auto* dialog = Find<FindInTopicsDialog>(organizer, "FindInTopicsDialog");
+    ASSERT_NE(dialog, nullptr);
+    dialog->TextField()->setText(QString::fromUtf8("\xC3\xA4rger"));
+    dialog->Start();
+    while (dialog->RunSlice()) {
+    }
+    ASSERT_EQ(dialog->Results().size(), 3u);
+    EXPECT_EQ(dialog->List()->topLevelItem(0)->text(2), QString::fromUtf8("kein \xC3\x84RGER"));
+    EXPECT_EQ(dialog->List()->topLevelItem(2)->text(0), QString::fromUtf8("\xC3\x84rger"));
+
+    emit dialog->placeChosen(0);
+    TTopicEditor* notiz = ActiveEditor();
+    ASSERT_NE(notiz, nullptr);
+    EXPECT_EQ(notiz->Editor()->textCursor().selectedText(), QString::fromUtf8("\xC3\x84RGER"));
+    EXPECT_EQ(notiz->Editor()->CaretByte(), 5u);
+    Run(CommandId::EditFindNext);
+    EXPECT_EQ(notiz->Editor()->textCursor().selectedText(), QString::fromUtf8("\xC3\xA4rger"));
+}
+
 // The caption counts the topics that hold the lines found, out of the topics searched.
 TEST_F(LinksInEditors, FindInTopicsCountsTheTopicsThatHoldTheLines) {
     TOrganizer* organizer = OpenLinkedBook();

@@ -153,6 +153,47 @@ TEST_F(TextViewerTest, PrintNamesTheJobWithTheFirst31CharactersOfThePath) {
     EXPECT_EQ(printers.log.textsOnPage(1), (Texts{"one", "two", "1"}));
 }
 
+// A file named in other scripts: the caption and the print job carry every character of the
+// name; the job goes in UTF-8 (the name has no Windows-1252 bytes), the file's Windows-1252
+// text converted, and its title is cut at 31 characters, not bytes.
+TEST_F(TextViewerTest, AFileNamedInAnotherScriptKeepsItsWholeNameInCaptionAndPrintJob) {
+    struct Case {
+        const char* label;
+        std::string name; // UTF-8, relative to the test's folder
+        std::string job;  // the job's name
+    };
+    const std::string ideographs40 = [] {
+        std::string s;
+        for (int i = 0; i < 40; ++i)
+            s += "\xE6\x97\xA5"; // 日
+        return s;
+    }();
+    const Case cases[] = {
+        {"short",
+         "\xE6\x97\xA5\xE6\x9C\xAC \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 "
+         "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.TXT",
+         "\xE6\x97\xA5\xE6\x9C\xAC \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 "
+         "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.TXT"}, // 日本 Ελλάδα שלום.TXT
+        {"long", ideographs40 + ".TXT", ideographs40.substr(0, 31 * 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RecordingPrinterProvider printers;
+        WriteBytes(c.name, "caf\xE9\r\n");
+        TTextViewWindow* viewer = View(c.name);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->windowTitle(), QString::fromUtf8(c.name));
+        Run(CommandId::PrintTopic);
+        ASSERT_EQ(printers.requests.size(), 1u);
+        EXPECT_EQ(printers.requests[0].title, c.job);
+        EXPECT_EQ(printers.requests[0].encoding, TextEncoding::Utf8);
+        EXPECT_TRUE(printers.log.has("startDoc " + c.job));
+        EXPECT_EQ(printers.log.textsOnPage(1), (Texts{"caf\xC3\xA9", "1"}));
+        viewer->CloseWindow();
+        Settle();
+    }
+}
+
 TEST_F(TextViewerTest, DoubleClickSelectsAWordAndOpensNoTopic) {
     TOrganizer* organizer = OpenBook({{"Setup", "s"}});
     ASSERT_NE(organizer, nullptr);

@@ -86,18 +86,20 @@ TEST_F(TopicEditTest, CharactersOutsideTheTableAreNotInsertedAndABoxNamesThem) {
         const char* label;
         const char* utf8;
         const char* stored;        // nullptr: refused
-        const char* named = "";    // the code point the box names
+        const char* named = "";    // how the box names the character
     };
     const Case cases[] = {
         {"ascii", "a", "a"},
-        {"letter", "\xC3\xA9", "\xE9"},                   // é
-        {"euro", "\xE2\x82\xAC", "\x80"},                 // €
-        {"low quote", "\xE2\x80\x9E", "\x84"},            // „
-        {"polish", "\xC5\x81", nullptr, "U+0141"},        // Ł
-        {"greek", "\xCE\x91", nullptr, "U+0391"},         // Α
-        {"cjk", "\xE6\x97\xA5", nullptr, "U+65E5"},       // 日
-        {"emoji", "\xF0\x9F\x98\x80", nullptr, "U+1F600"}, // a surrogate pair
-        {"combining", "e\xCC\x81", nullptr, "U+0301"},     // e and a combining acute
+        {"letter", "\xC3\xA9", "\xE9"},                                         // é
+        {"euro", "\xE2\x82\xAC", "\x80"},                                       // €
+        {"low quote", "\xE2\x80\x9E", "\x84"},                                  // „
+        {"polish", "\xC5\x81", nullptr, "'\xC5\x81' (U+0141)"},                 // Ł
+        {"greek", "\xCE\x91", nullptr, "'\xCE\x91' (U+0391)"},                  // Α
+        {"cjk", "\xE6\x97\xA5", nullptr, "'\xE6\x97\xA5' (U+65E5)"},            // 日
+        {"emoji", "\xF0\x9F\x98\x80", nullptr, "'\xF0\x9F\x98\x80' (U+1F600)"}, // a surrogate pair
+        // e and a combining acute: the mark on a dotted circle
+        {"combining", "e\xCC\x81", nullptr, "'\xE2\x97\x8C\xCC\x81' (U+0301)"},
+        {"zero width space", "\xE2\x80\x8B", nullptr, "U+200B"}, // shows as nothing
     };
     enum class Way { Key, Paste, InputMethod };
     for (const Way way : {Way::Key, Way::Paste, Way::InputMethod}) {
@@ -127,7 +129,10 @@ TEST_F(TopicEditTest, CharactersOutsideTheTableAreNotInsertedAndABoxNamesThem) {
             EXPECT_EQ(edit.Text(), "<>");
             EXPECT_FALSE(edit.IsModified());
             ASSERT_EQ(ui.boxes.size(), 1u);
-            EXPECT_NE(ui.boxes[0].text.find(c.named), std::string::npos) << ui.boxes[0].text;
+            EXPECT_NE(
+                ui.boxes[0].text.find(std::string("which has no character ") + c.named + ".\n"),
+                std::string::npos)
+                << ui.boxes[0].text;
             EXPECT_EQ(ui.boxes[0].owner, &edit);
         }
     }
@@ -153,6 +158,52 @@ TEST_F(TopicEditTest, PasteKeepsWhatFitsWithItsLineEnds) {
     EXPECT_TRUE(edit.ReplaceSelection("[~JUMP x]"));
     EXPECT_EQ(edit.Text(), "[~JUMP x]");
 }
+
+TEST_F(TopicEditTest, APasteCutAtTheLimitKeepsEachLetterWithItsMarks) {
+    edit.SetEncoding(TextEncoding::Utf8);
+    edit.SetText("");
+    edit.SetLimit(4); // "ab", "e" and no room for the mark of "é"
+    QApplication::clipboard()->setText(QString::fromUtf8("abe\xCC\x81" "c"));
+    edit.paste();
+    EXPECT_EQ(edit.Text(), "ab");
+}
+
+struct BackspaceCase {
+    const char* name;
+    std::string before; // UTF-8, the caret at its end
+    std::string after;
+};
+
+const std::string kJoinedFamily = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D"
+                                  "\xF0\x9F\x91\xA7\xE2\x80\x8D\xF0\x9F\x91\xA6";
+
+class Backspace : public TopicEditTest, public ::testing::WithParamInterface<BackspaceCase> {};
+
+// An emoji of several characters goes whole, as it came; a letter's marks one at a time.
+TEST_P(Backspace, TakesTheEmojiWholeAndAMarkAlone) {
+    const BackspaceCase& c = GetParam();
+    edit.SetEncoding(TextEncoding::Utf8);
+    edit.SetText("first line\r\n" + c.before);
+    edit.moveCursor(QTextCursor::End);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.Text(), "first line\r\n" + c.after);
+    edit.undo();
+    EXPECT_EQ(edit.Text(), "first line\r\n" + c.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Backspace,
+    ::testing::Values(
+        BackspaceCase{"JoinedPeople", "x" + kJoinedFamily, "x"},
+        BackspaceCase{"FlagPair", "x\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "x"},
+        BackspaceCase{"SkinTone", "x\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "x"},
+        BackspaceCase{"PresentationSelector", "x\xE2\x9D\xA4\xEF\xB8\x8F", "x"},
+        BackspaceCase{"Keycap", "x1\xEF\xB8\x8F\xE2\x83\xA3", "x"},
+        BackspaceCase{"OneEmoji", "x\xF0\x9F\x98\x80", "x"},
+        BackspaceCase{"CombiningMark", "xe\xCC\x81", "xe"},
+        BackspaceCase{"DevanagariVowelSign", "x\xE0\xA4\x95\xE0\xA4\xBF", "x\xE0\xA4\x95"},
+        BackspaceCase{"PlainLetter", "xy", "x"}),
+    test::NamedBy(&BackspaceCase::name));
 
 TEST_F(TopicEditTest, CopyKeepsNonBreakingSpacesAndGivesPlainLineEnds) {
     edit.SetText("a\xA0"

@@ -113,7 +113,10 @@ TEST_F(UnicodeNotebookTest, DeclinedTheCharacterIsLeftOutTheStatusSaysWhyAndNoth
     ui.boxes.clear();
     ui.answers.push_back(Answer::No);
     Enter(a->Editor(), QString::fromUtf8("\xC5\x81"), Way::Key);
-    EXPECT_EQ(ui.boxes.size(), 1u);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("which has no character '\xC5\x81' (U+0141).\n"),
+              std::string::npos)
+        << ui.boxes[0].text;
     EXPECT_EQ(a->Editor()->Text(), "a\r\n");
     EXPECT_FALSE(a->Editor()->IsModified());
     EXPECT_EQ(organizer->Book().encoding, TextEncoding::Windows1252);
@@ -125,6 +128,10 @@ TEST_F(UnicodeNotebookTest, DeclinedTheCharacterIsLeftOutTheStatusSaysWhyAndNoth
     EXPECT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(b->Editor()->Text(), "b\r\n");
     EXPECT_TRUE(Status().contains(QStringLiteral("U+65E5"))) << Status().toStdString();
+    // One that would show as nothing is named by its number alone.
+    Enter(b->Editor(), QString::fromUtf8("\xE2\x80\x8B"), Way::Key);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("U+200B not inserted")))
+        << Status().toStdString();
     // What Windows-1252 has still goes in.
     Enter(b->Editor(), QString::fromUtf8("\xE2\x82\xAC"), Way::Key);
     EXPECT_EQ(b->Editor()->Text(), "b\r\n\x80");

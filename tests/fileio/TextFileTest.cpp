@@ -92,10 +92,11 @@ TEST(TextWriter, WritesLineFeedsAsCrLf) {
 }
 
 // Lines of every length up to 300 bytes, written in pieces of several sizes, so that line ends
-// fall at every place of the buffer, its last byte included.
+// fall at every place of the buffer, its last byte included; by the writer itself and with
+// the buffers written behind by a second thread.
 TEST(TextWriter, LongTextsInPiecesMatchTheByteRule) {
     std::string text;
-    for (int i = 0; text.size() < 200000; ++i)
+    for (int i = 0; text.size() < 600000; ++i)
         text += std::string(i % 301, static_cast<char>('a' + i % 26)) + "\n";
     text += "no line end";
     std::string expected;
@@ -104,17 +105,21 @@ TEST(TextWriter, LongTextsInPiecesMatchTheByteRule) {
             expected += '\r';
         expected += c;
     }
-    for (const std::size_t piece : {1, 3, 254, 65535, 65536, 300000}) {
-        test::TempDir tmp;
-        const std::string path = tmp.file("f");
-        TextWriter w;
-        ASSERT_TRUE(w.create(path));
-        for (std::size_t at = 0; at < text.size(); at += piece)
-            w.write(text.data() + at, std::min(piece, text.size() - at));
-        ASSERT_TRUE(w.close());
-        std::ifstream in(path, std::ios::binary);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), expected) << piece;
-    }
+    for (const bool behind : {false, true})
+        for (const std::size_t piece : {1, 3, 254, 65535, 65536, 300000}) {
+            test::TempDir tmp;
+            const std::string path = tmp.file("f");
+            TextWriter w;
+            ASSERT_TRUE(w.create(path));
+            if (behind)
+                w.writeInBackground();
+            for (std::size_t at = 0; at < text.size(); at += piece)
+                w.write(text.data() + at, std::min(piece, text.size() - at));
+            ASSERT_TRUE(w.close());
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), expected)
+                << piece << (behind ? " behind" : "");
+        }
 }
 
 } // namespace

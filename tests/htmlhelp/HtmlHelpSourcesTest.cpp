@@ -191,11 +191,11 @@ TEST(HelpOutputs, AreTheBytesTheWholeBookInMemoryGave) {
     settings.copyright = "(c) me";
     SilentHelpProgress progress;
     ASSERT_TRUE(webhelp::WriteWebHelp(book.topics, paths, settings, progress, book.encoding));
-    EXPECT_EQ(TreeDigest(paths.web), 11528587065406456787u);
+    EXPECT_EQ(TreeDigest(paths.web), 18120301809732928689u);
     fs::remove_all(paths.web);
     ASSERT_TRUE(
         htmlhelp::WriteHtmlHelpSources(book.topics, paths, settings, progress, book.encoding));
-    EXPECT_EQ(TreeDigest(tmp.path()), 8064815597817994871u);
+    EXPECT_EQ(TreeDigest(tmp.path()), 18361919571469940083u);
     EXPECT_THAT(ui.boxes, IsEmpty());
     RemoveWorkArea(book);
 }

@@ -21,13 +21,14 @@ struct FindCase {
     std::string text;
     // line:column of each matching line
     std::vector<std::pair<std::size_t, std::size_t>> found;
+    TextEncoding encoding = TextEncoding::Windows1252;
 };
 
 class TextFinderTable : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(TextFinderTable, FindsEachMatchingLineOnceAtItsFirstMatch) {
     const FindCase& c = GetParam();
-    const TextFinder finder(c.pattern, c.caseSensitive);
+    const TextFinder finder(c.pattern, c.caseSensitive, c.encoding);
     std::vector<std::pair<std::size_t, std::size_t>> found;
     for (const LineMatch& m : finder.MatchingLines(c.text))
         found.emplace_back(m.line, m.column);
@@ -40,7 +41,28 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{
             "case ignored", "budget", false, "The BUDGET\nbudget and Budget\n", {{0, 4}, {1, 0}}},
         FindCase{"case counts", "Budget", true, "The BUDGET\nbudget and Budget\n", {{1, 11}}},
-        FindCase{"only a-z fold", "caf\xe9", false, "CAF\xc9\nCAF\xe9\n", {{1, 0}}},
+        FindCase{"Windows-1252 letters fold", "caf\xe9", false, "CAF\xc9\nCAF\xe9\n", {{0, 0}, {1, 0}}},
+        FindCase{"Windows-1252 letters of 0x80-0x9F fold",
+                 "\x9a\x9c\x9e\xff", false, "x \x8a\x8c\x8e\x9f", {{0, 2}}},
+        FindCase{"the multiplication sign is no letter", "\xf7", false, "\xd7", {}},
+        FindCase{"case counts in Windows-1252", "\xe9", true, "\xc9\n\xe9", {{1, 0}}},
+        // UTF-8: each letter whose other case is as long in bytes.
+        FindCase{"UTF-8 letters fold",
+                 "\xc3\xa4rger", false, "\xc3\x84rger mit\n\xc3\x84RGER\nSo ein \xc3\xa4rger",
+                 {{0, 0}, {1, 0}, {2, 7}}, TextEncoding::Utf8},
+        FindCase{"UTF-8 Greek and Cyrillic",
+                 "\xce\x91\xce\x98\xce\x89\xce\x9d\xce\x91 \xd0\x9c\xd0\x98\xd0\xa0", false,
+                 "\xce\xb1\xce\xb8\xce\xae\xce\xbd\xce\xb1 \xd0\xbc\xd0\xb8\xd1\x80", {{0, 0}},
+                 TextEncoding::Utf8}, // ΑΘΉΝΑ ΜИР / αθήνα мир
+        FindCase{"UTF-8 sharp s matches only itself",
+                 "STRASSE", false, "Stra\xc3\x9f" "e\nstrasse", {{1, 0}}, TextEncoding::Utf8},
+        FindCase{"UTF-8 dotted capital I matches only itself",
+                 "\xc4\xb0stanbul", false, "istanbul\nISTANBUL\n\xc4\xb0STANBUL", {{2, 0}},
+                 TextEncoding::Utf8},
+        FindCase{"UTF-8 case counts", "\xc3\x84", true, "\xc3\xa4\n\xc3\x84", {{1, 0}},
+                 TextEncoding::Utf8},
+        FindCase{"UTF-8 bytes that are not UTF-8 stay as they are",
+                 "\xc3\xa9", false, "\xff \xc3\x89", {{0, 2}}, TextEncoding::Utf8},
         FindCase{"empty pattern", "", false, "anything", {}},
         FindCase{"no match", "zz", false, "a\nb\n", {}},
         FindCase{"last line without LF", "end", false, "a\nb\nthe end", {{2, 4}}},

@@ -253,6 +253,38 @@ TEST_F(QtPrintingTest, PrintDialogHasNoPageChoiceAndSuggestsTheNotebooksFolder) 
     EXPECT_EQ(suggested.toStdString(), (dir_.path() / "Big.pdf").string());
 }
 
+// The suggested file and the job's name keep every character of a title in either encoding.
+TEST_F(QtPrintingTest, PrintDialogSuggestsTheTitlesNameInItsEncoding) {
+    struct Case {
+        const char* title;
+        TextEncoding encoding;
+        const char* name; // UTF-8
+    };
+    const Case cases[] = {
+        {"/notes/Caf\xE9.LFB", TextEncoding::Windows1252, "Caf\xC3\xA9"},
+        {"/notes/\xE6\x97\xA5\xE6\x9C\xAC \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.LFB", TextEncoding::Utf8,
+         "\xE6\x97\xA5\xE6\x9C\xAC \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"}, // 日本 שלום
+    };
+    const QtPrinting qtPrinting;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString suggested;
+        QString docName;
+        ui.dialogs.push_back([&](QDialog* dialog) {
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                suggested = name->text();
+            if (auto* print = qobject_cast<QPrintDialog*>(dialog))
+                docName = print->printer()->docName();
+            return int(QDialog::Rejected);
+        });
+        TopicFileList topics;
+        EXPECT_FALSE(PrintTopicList(nullptr, c.title, "", topics, {}, false, dir_.path().string(),
+                                    c.encoding));
+        EXPECT_EQ(suggested, QString::fromStdString((dir_.path() / c.name).string() + ".pdf"));
+        EXPECT_EQ(docName, QString::fromUtf8(std::string("/notes/") + c.name + ".LFB"));
+    }
+}
+
 // A status display that counts the pumps of the running job and runs `onPump` at each.
 class PumpingStatus final : public PrintStatusFactory, public PrintStatusView {
 public:

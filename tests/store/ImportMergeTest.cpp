@@ -695,5 +695,82 @@ TEST(ImportedTopics, GiveWhatAnImportIntoTheWorkAreaGives) {
     }
 }
 
+// ---- merge written while a notebook read in place is read ------------------------------
+
+// Merging over an old file: the text is written while the notebook is read, with nothing
+// beside the old file meanwhile; put in place (the old file as its .BAK) without reading the
+// notebook again, or dropped leaving everything as it was.
+TEST(MergeStream, AnOldFileIsReplacedFromTheOneReadingOrLeft) {
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced" : "left");
+        test::TempDir tmp;
+        test::ScriptedUi ui;
+        const std::string notebook = tmp.file("X.LFB"), out = tmp.file("out.txt");
+        Put(notebook, test::NotebookBytes(kNotebookVersion)
+                          .topic("A", 0, 1, "a\n")
+                          .topic("b", 0, 1, "two\nlines\n")
+                          .str());
+        Put(out, "old");
+        const std::vector<std::string> before = Listing(tmp.path());
+        {
+            StoredNotebook book;
+            MergeStream stream(out, "#T", TextFileEncoding::AsStored);
+            ASSERT_TRUE(book.Open(notebook, nullptr, {}, &stream));
+            EXPECT_EQ(Listing(tmp.path()), before);
+            // A second reading of the notebook would now fail.
+            fs::resize_file(notebook, 0);
+            if (replace) {
+                ASSERT_TRUE(MergeTopics(book, out, "#T", TextFileEncoding::AsStored, &stream));
+            }
+        }
+        EXPECT_THAT(ui.texts(), IsEmpty());
+        if (!replace) {
+            EXPECT_EQ(Listing(tmp.path()), before);
+            EXPECT_EQ(Bytes(out), "old");
+            continue;
+        }
+        EXPECT_EQ(Bytes(out), "#T\r\nA\r\na\r\n#T\r\nb\r\ntwo\r\nlines\r\n");
+        EXPECT_EQ(Bytes(tmp.file("out.BAK")), "old");
+        EXPECT_EQ(Listing(tmp.path()), (std::vector<std::string>{"X.LFB", "out.BAK", "out.txt"}));
+    }
+}
+
+// A write that fails while the notebook is read is reported once, when the merge would put
+// the file in place (after the question about the old file, as a merge written afterwards
+// reports it), and leaves the old file, its .BAK and the folder as they were.
+TEST(MergeStream, AWriteThatFailsHalfWayLeavesTheOldFileAndItsBak) {
+    test::TempDir tmp;
+    const std::string notebook = tmp.file("X.LFB"), out = tmp.file("X.TXT");
+    test::NotebookBytes bytes(kNotebookVersion);
+    for (int i = 0; i < 20; ++i) // 600 KB for a limit of 100 KB
+        bytes.topic("T" + std::to_string(i), 0, 1, std::string(29999, 'y') + "\n");
+    Put(notebook, bytes.str());
+    Put(out, "old merge\r\n");
+    Put(tmp.file("X.BAK"), "older");
+    EXPECT_EQ(test::RunInChild([&]() -> std::string {
+                  test::ScriptedUi ui;
+                  const std::vector<std::string> before = Listing(tmp.path());
+                  test::LimitFileSize(100000);
+                  StoredNotebook book;
+                  MergeStream stream(out, "#T", TextFileEncoding::AsStored);
+                  if (!book.Open(notebook, nullptr, {}, &stream))
+                      return "not read";
+                  if (!ui.texts().empty())
+                      return "reported while reading";
+                  if (MergeTopics(book, out, "#T", TextFileEncoding::AsStored, &stream))
+                      return "the merge succeeded";
+                  if (ui.texts() != std::vector<std::string>{"Error occurred when writing to "
+                                                             "TXT file : " +
+                                                             out})
+                      return "boxes: " + ::testing::PrintToString(ui.texts());
+                  if (Bytes(out) != "old merge\r\n" || Bytes(tmp.file("X.BAK")) != "older")
+                      return "the old file or its .BAK changed";
+                  if (Listing(tmp.path()) != before)
+                      return "files left behind: " + ::testing::PrintToString(Listing(tmp.path()));
+                  return {};
+              }),
+              "");
+}
+
 } // namespace
 } // namespace lfb

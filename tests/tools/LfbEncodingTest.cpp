@@ -96,6 +96,24 @@ TEST_F(LfbEncoding, NamesAndTextsConvertUnderAUtf8LocaleOrAreRefusedByName) {
     }
 }
 
+// grep -i folds every letter the notebook's encoding has in two cases, in either encoding.
+TEST_F(LfbEncoding, GrepIgnoringCaseFoldsLettersBeyondAsciiInEitherEncoding) {
+    for (const bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode ? "UTF-8 notebook" : "Windows-1252 notebook");
+        fs::remove(book);
+        ASSERT_EQ(utf8({"add", book, "Notiz"}, "kein ÄRGER\nnur ärger\nStraße\n").status, 0);
+        if (unicode) {
+            ASSERT_EQ(utf8({"convert", book, "--unicode"}).status, 0);
+        }
+        const Result found = utf8({"grep", book, "ärger", "-i"});
+        EXPECT_EQ(found.status, 0) << found.err;
+        EXPECT_EQ(found.out, "Notiz:1:kein ÄRGER\nNotiz:2:nur ärger\n");
+        EXPECT_EQ(utf8({"grep", book, "ärger"}).out, "Notiz:2:nur ärger\n");
+        // ß has no capital of its own length: it matches only itself.
+        EXPECT_EQ(utf8({"grep", book, "STRASSE", "-i"}).status, 1);
+    }
+}
+
 TEST_F(LfbEncoding, ATextThatIsNotInTheNotebookIsRefusedByName) {
     ASSERT_EQ(utf8({"add", book, "Thé"}, "fine\n").status, 0);
     // The topic name is fine; the text read by add is not.

@@ -8,9 +8,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lfb {
 namespace {
@@ -185,6 +189,98 @@ TEST_F(LfbImportMerge, MergeRefusesToReplaceTheNotebookItself) {
     }
     EXPECT_EQ(Bytes(tmp.file("X.LFB")), notebook);
     EXPECT_FALSE(fs::exists(tmp.file("X.BAK")));
+}
+
+// The names in the test's folder, hidden ones included.
+std::set<std::string> Names(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// Over an existing output the merged text is written while the notebook is read, before the
+// question: an answer other than yes leaves the folder exactly as it was, yes replaces the old
+// file (kept as the .BAK), and a write that fails half way is reported after the question.
+TEST_F(LfbImportMerge, MergeOverAnExistingFileLeavesNothingBesideIt) {
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "#T\nTopic " + std::to_string(i) + "\n" + std::string(2000, 'x') + "\n";
+    ASSERT_EQ(lfb({"import", "X.LFB", input(text), "--id", "#T"}).status, 0);
+    Put(tmp.file("out.txt"), "old");
+    const std::set<std::string> before = Names(tmp.path());
+    const std::string question = "Text file 'out.txt' exists !";
+    for (const char* answer : {"", "--no"}) {
+        SCOPED_TRACE(answer);
+        std::vector<std::string> args{"merge", "X.LFB", "out.txt", "--id", "#T"};
+        if (*answer)
+            args.push_back(answer);
+        EXPECT_EQ(lfb(args).status, 1);
+        EXPECT_EQ(Names(tmp.path()), before);
+        EXPECT_EQ(Bytes(tmp.file("out.txt")), "old");
+    }
+    const Outcome failed = test::RunProgram(
+        LFB_BINARY, {.args = {"--yes", "merge", "X.LFB", "out.txt", "--id", "#T"},
+                     .folder = tmp.path(),
+                     .fileSizeLimit = 100000});
+    EXPECT_EQ(failed.status, 1);
+    const std::size_t asked = failed.err.find(question);
+    const std::size_t reported = failed.err.find("Error occurred when writing to TXT file : out.txt");
+    ASSERT_NE(asked, std::string::npos) << failed.err;
+    ASSERT_NE(reported, std::string::npos) << failed.err;
+    EXPECT_LT(asked, reported);
+    EXPECT_EQ(Names(tmp.path()), before);
+    EXPECT_EQ(Bytes(tmp.file("out.txt")), "old");
+
+    ASSERT_EQ(lfb({"--yes", "merge", "X.LFB", "out.txt", "--id", "#T"}).status, 0);
+    EXPECT_EQ(Bytes(tmp.file("out.BAK")), "old");
+    std::set<std::string> after = before;
+    after.insert("out.BAK");
+    EXPECT_EQ(Names(tmp.path()), after);
+    ASSERT_EQ(lfb({"merge", "X.LFB", "new.txt", "--id", "#T"}).status, 0);
+    EXPECT_EQ(Bytes(tmp.file("out.txt")), Bytes(tmp.file("new.txt")));
+}
+
+// An interrupt at any moment of a merge over an existing output leaves the old file, or the
+// new one complete with the old one as its .BAK, and nothing else beside them.
+TEST_F(LfbImportMerge, AnInterruptedMergeLeavesNothingBehind) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "#T\nTopic " + std::to_string(i) + "\n" + std::string(4000, 'x') + "\n";
+    ASSERT_EQ(lfb({"import", "X.LFB", input(text), "--id", "#T"}).status, 0);
+    ASSERT_EQ(lfb({"merge", "X.LFB", "full.txt", "--id", "#T"}).status, 0);
+    const std::string full = Bytes(tmp.file("full.txt"));
+    fs::remove(tmp.file("full.txt"));
+    for (const int delayMs : {0, 1, 2, 4, 7, 10, 15, 20, 30, 45}) {
+        SCOPED_TRACE(delayMs);
+        fs::remove(tmp.file("out.BAK"));
+        Put(tmp.file("out.txt"), "old");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::chdir(tmp.path().c_str()) != 0)
+                ::_exit(127);
+            ::execl(LFB_BINARY, LFB_BINARY, "--yes", "merge", "X.LFB", "out.txt", "--id", "#T",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::usleep(static_cast<useconds_t>(delayMs) * 1000);
+        ::kill(child, SIGINT);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const bool done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        EXPECT_TRUE(done || (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)) << status;
+        std::set<std::string> expected{"X.LFB", "in.txt", "out.txt"};
+        if (fs::exists(tmp.file("out.BAK"))) {
+            expected.insert("out.BAK");
+            EXPECT_EQ(Bytes(tmp.file("out.BAK")), "old");
+            EXPECT_EQ(Bytes(tmp.file("out.txt")), full);
+        } else {
+            EXPECT_FALSE(done);
+            EXPECT_EQ(Bytes(tmp.file("out.txt")), "old");
+        }
+        EXPECT_EQ(Names(tmp.path()), expected);
+    }
 }
 
 } // namespace

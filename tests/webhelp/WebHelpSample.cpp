@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
          "\xC3\x9Cn\xC3\xAF"
          "c\xC3\xB6"
          "d\xC3\xA9: \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E, "
-         "leaf \xF0\x9F\x8C\xBF, \xCE\xB1\xCE\xB2\xCE\xB3, \xE2\x82\xAC.\n"},
+         "leaf \xF0\x9F\x8C\xBF, \xCE\xB1\xCE\xB2\xCE\xB3, \xE2\x82\xAC.\n"
+         "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 123.\n"}, // a line right to left: "shalom 123."
     };
     const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
     std::filesystem::create_directories(folder);

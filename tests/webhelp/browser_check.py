@@ -237,6 +237,27 @@ class Check:
         body = self.driver.find_element(By.TAG_NAME, "main").text
         want = "\u00dcn\u00efc\u00f6d\u00e9: \u65e5\u672c\u8a9e, leaf \U0001f33f, \u03b1\u03b2\u03b3, \u20ac."
         self.expect(want in body, f"unicode text {body!r}")
+        # Each line takes its direction from its own first letter, as the editor shows it: the
+        # full stop that ends the Hebrew line stands to the left of its first letter.
+        first, stop = self.driver.execute_script("""
+            const text = document.querySelector("main .text");
+            const walker = document.createTreeWalker(text, NodeFilter.SHOW_TEXT);
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                const at = node.data.indexOf("\u05e9");
+                if (at < 0)
+                    continue;
+                const place = (i) => {
+                    const range = document.createRange();
+                    range.setStart(node, i);
+                    range.setEnd(node, i + 1);
+                    return range.getBoundingClientRect().left;
+                };
+                return [place(at), place(node.data.indexOf(".", at))];
+            }
+            return [null, null];""")
+        self.expect(first is not None and stop < first,
+                    f"the Hebrew line laid out right to left: first letter at {first}, "
+                    f"its full stop at {stop}")
         self.shoot("unicode")
 
     def nothing_comes_from_elsewhere(self):

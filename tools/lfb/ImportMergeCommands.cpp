@@ -110,23 +110,18 @@ int RunMerge(const CommandLine& line) {
     if (NamesTheSameFile(line.args[0], output))
         return UsageError("the merged text would replace the notebook '" + line.args[0] + "'");
     StoredNotebook book;
-    // Written while the notebook is read, unless a question about the output will come: no
-    // temporary file waits beside it while the question does (an interrupt would leave it).
-    std::optional<MergeStream> stream;
-    if (!Exists(output))
-        stream.emplace(output, *idLine, *encoding);
-    if (!OpenToRead(book, line.args[0], {}, stream ? &*stream : nullptr))
+    // Written while the notebook is read, into a file that has no name until it is put in
+    // place: a question about an existing output comes after the reading, as it always did,
+    // and an answer other than yes (or an interrupt) leaves nothing behind.
+    MergeStream stream(output, *idLine, *encoding);
+    if (!OpenToRead(book, line.args[0], {}, &stream))
         return kExitFailure;
-    if (Exists(output)) {
-        stream.reset();
-        if (AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle), LoadMessage(kMsgTextFileExists),
-                           ShownPath(output)) != Answer::Yes)
-            return kExitFailure;
-    }
+    if (Exists(output) &&
+        AskYesNoCancel(nullptr, LoadMessage(kMsgMergeTitle), LoadMessage(kMsgTextFileExists),
+                       ShownPath(output)) != Answer::Yes)
+        return kExitFailure;
     BusyScope busy;
-    return MergeTopics(book, output, *idLine, *encoding, stream ? &*stream : nullptr)
-               ? kExitSuccess
-               : kExitFailure;
+    return MergeTopics(book, output, *idLine, *encoding, &stream) ? kExitSuccess : kExitFailure;
 }
 
 } // namespace

@@ -91,7 +91,7 @@ int RunGrep(const CommandLine& line) {
     const std::optional<std::string> wanted = terminal.toNotebook(line.args[1], "text sought");
     if (!wanted)
         return kExitTrouble;
-    const TextFinder finder(*wanted, !line.flag(kIgnoreCase));
+    const TextFinder finder(*wanted, !line.flag(kIgnoreCase), terminal.notebookEncoding());
     GrepLines lines(finder, terminal);
     StoredTextPass pass(lines);
     StoredNotebook book;
@@ -210,7 +210,7 @@ const Command kGrepCommand = {
     .minArgs = 2,
     .maxArgs = 2,
     .run = RunGrep,
-    .options = {{.name = kIgnoreCase, .help = "letters a-z and A-Z match either case"},
+    .options = {{.name = kIgnoreCase, .help = "letters match either case"},
                 RawOption()},
 };
 

@@ -80,7 +80,7 @@ void FindInTopicsDialog::Start() {
         return;
     }
     texts_ = makeTexts_();
-    search_ = std::make_unique<TopicSearch>(*texts_, pattern_, caseSensitive_);
+    search_ = std::make_unique<TopicSearch>(*texts_, pattern_, caseSensitive_, encoding_);
     showProgress();
     slices_.start();
 }

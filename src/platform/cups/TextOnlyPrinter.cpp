@@ -149,7 +149,7 @@ void TextOnlyPrinter::drawCentred(const DeviceRect& rect, std::string_view text)
 int TextOnlyPrinter::startDoc(const std::string& documentName) {
     abortDoc();
     failure_.clear();
-    title_ = AnsiToUtf8(documentName);
+    title_ = textEncoding_ == TextEncoding::Utf8 ? documentName : AnsiToUtf8(documentName);
     spool_ = std::tmpfile();
     if (!spool_) {
         failure_ = "no temporary file for the pages";
