@@ -1,6 +1,8 @@
 #include "fileio/PosixFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,6 +104,26 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
             return false;
         from += n;
         size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAllGathered(int fd, struct iovec* parts, std::size_t count) {
+    while (count > 0) {
+        const int most = static_cast<int>(std::min<std::size_t>(count, IOV_MAX));
+        const ssize_t n = ::writev(fd, parts, most);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        // Past the parts written whole, into the one written in part.
+        std::size_t done = static_cast<std::size_t>(n);
+        for (; count > 0 && done >= parts->iov_len; ++parts, --count)
+            done -= parts->iov_len;
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + done;
+            parts->iov_len -= done;
+        }
     }
     return true;
 }

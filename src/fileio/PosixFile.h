@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 namespace lfb {
 
@@ -48,6 +49,9 @@ bool ReadExactly(int fd, void* data, std::size_t size);
 bool ReadToEnd(int fd, std::string& out);
 // All of `size` bytes, through short writes and interruptions; false on error.
 bool WriteAll(int fd, const void* data, std::size_t size);
+// The same for the `count` parts of `parts` in one gathering write (writev), which may move
+// their starts on.
+bool WriteAllGathered(int fd, struct iovec* parts, std::size_t count);
 // Copies the rest of `from` to `to`.
 enum class CopyOutcome { Copied, ReadFailed, WriteFailed };
 CopyOutcome CopyAll(int from, int to);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lfb {
@@ -43,31 +44,78 @@ bool TextReader::fill() {
     return true;
 }
 
+// Moves buffered text to `out`: the bytes up to a Ctrl-Z are text; the CRs among them are
+// dropped, the runs between them copied whole. False at the Ctrl-Z: the text ends there.
+bool TextReader::takeBuffered(char* out, std::size_t max, std::size_t& got) {
+    const std::size_t usable = std::min(end_, ctrlZ_);
+    while (pos_ < usable && got < max) {
+        const char* from = buf_ + pos_;
+        const std::size_t span = std::min(usable - pos_, max - got);
+        const void* cr = std::memchr(from, '\r', span);
+        const std::size_t plain =
+            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : span;
+        std::memcpy(out + got, from, plain);
+        got += plain;
+        pos_ += cr ? plain + 1 : plain;
+    }
+    if (pos_ != ctrlZ_)
+        return true;
+    eof_ = true;
+    pos_ = end_ = 0;
+    return false;
+}
+
 std::size_t TextReader::read(char* out, std::size_t max) {
     std::size_t got = 0;
     while (got < max) {
         if (pos_ == end_ && !fill())
             break;
-        // Bytes up to a Ctrl-Z are text; the CRs among them are dropped, the runs between them
-        // copied whole.
-        const std::size_t usable = std::min(end_, ctrlZ_);
-        while (pos_ < usable && got < max) {
-            const char* from = buf_ + pos_;
-            const std::size_t span = std::min(usable - pos_, max - got);
-            const void* cr = std::memchr(from, '\r', span);
-            const std::size_t plain =
-                cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : span;
-            std::memcpy(out + got, from, plain);
-            got += plain;
-            pos_ += cr ? plain + 1 : plain;
-        }
-        if (pos_ == ctrlZ_) {
-            eof_ = true;
-            pos_ = end_ = 0;
+        if (!takeBuffered(out, max, got))
             break;
-        }
     }
     return got;
+}
+
+std::size_t TextReader::readInto(char* out, std::size_t max) {
+    std::size_t got = 0;
+    if (pos_ < end_ && !takeBuffered(out, max, got))
+        return got;
+    while (got < max && !eof_ && fd_) {
+        const ssize_t n = ReadSome(fd_.get(), out + got, max - got);
+        if (n <= 0) {
+            failed_ = n < 0;
+            eof_ = true;
+            break;
+        }
+        char* from = out + got;
+        std::size_t size = static_cast<std::size_t>(n);
+        if (const void* z = std::memchr(from, kCtrlZ, size)) {
+            size = static_cast<std::size_t>(static_cast<const char*>(z) - from);
+            eof_ = true;
+        }
+        // The CRs go: the runs between them move down over them.
+        char* to = static_cast<char*>(std::memchr(from, '\r', size));
+        if (!to) {
+            got += size;
+            continue;
+        }
+        for (const char *at = to + 1, *end = from + size; at < end;) {
+            const void* cr = std::memchr(at, '\r', static_cast<std::size_t>(end - at));
+            const char* stop = cr ? static_cast<const char*>(cr) : end;
+            std::memmove(to, at, static_cast<std::size_t>(stop - at));
+            to += stop - at;
+            at = stop + 1;
+        }
+        got = static_cast<std::size_t>(to - out);
+    }
+    return got;
+}
+
+std::size_t TextReader::sizeNow() const {
+    struct stat st;
+    return fd_ && ::fstat(fd_.get(), &st) == 0 && st.st_size > 0
+               ? static_cast<std::size_t>(st.st_size)
+               : 0;
 }
 
 bool TextReader::readLine(std::string& out, std::size_t maxPiece) {
@@ -109,7 +157,8 @@ bool TextWriter::openWith(const std::string& path, int flags, mode_t mode) {
     if (fd_)
         close();
     fd_ = OpenFile(path, flags | O_WRONLY, mode);
-    used_ = 0;
+    used_ = partsFrom_ = kept_ = unstarted_ = 0;
+    parts_.clear();
     failed_ = !fd_;
     return fd_.valid();
 }
@@ -193,6 +242,25 @@ void TextWriter::writeBinary(const char* data, std::size_t n) {
         put(data, n);
 }
 
+void TextWriter::writeKept(const char* data, std::size_t n) {
+    // Sent at once when they are many: the writes stay large, the list of parts short.
+    constexpr std::size_t kMostKept = 1024 * 1024, kMostParts = 512;
+    if (failed_ || n == 0)
+        return;
+    // The second thread writes whole buffers only.
+    if (background_) {
+        put(data, n);
+        return;
+    }
+    if (used_ > partsFrom_)
+        parts_.push_back({buf_ + partsFrom_, used_ - partsFrom_});
+    partsFrom_ = used_;
+    parts_.push_back({const_cast<char*>(data), n});
+    kept_ += n;
+    if (kept_ >= kMostKept || parts_.size() >= kMostParts)
+        flush();
+}
+
 bool TextWriter::flush() {
     if (!fd_ || failed_)
         return false;
@@ -203,12 +271,35 @@ bool TextWriter::flush() {
             return writeFailed(error);
         return true;
     }
-    if (!WriteAll(fd_.get(), buf_, used_)) {
+    bool written;
+    if (parts_.empty()) {
+        written = WriteAll(fd_.get(), buf_, used_);
+    } else {
+        if (used_ > partsFrom_)
+            parts_.push_back({buf_ + partsFrom_, used_ - partsFrom_});
+        written = WriteAllGathered(fd_.get(), parts_.data(), parts_.size());
+        parts_.clear();
+    }
+    if (!written) {
         failed_ = true;
         return false;
     }
-    used_ = 0;
+    sent(used_ + kept_);
+    used_ = partsFrom_ = kept_ = 0;
     return true;
+}
+
+void TextWriter::sentBeside(std::size_t bytes) {
+    sent(bytes);
+}
+
+void TextWriter::sent(std::size_t bytes) {
+    unstarted_ += bytes;
+    if (writeBehind_ == 0 || unstarted_ < writeBehind_)
+        return;
+    // Only a hint: where the kernel cannot, the sync at the end writes everything as before.
+    ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    unstarted_ = 0;
 }
 
 bool TextWriter::sync() {
@@ -222,7 +313,8 @@ bool TextWriter::close() {
     background_.reset(); // its buffers go with it
     buf_ = own_;
     size_ = sizeof own_;
-    used_ = 0;
+    used_ = partsFrom_ = kept_ = 0;
+    parts_.clear();
     const bool closed = fd_.close();
     return flushed && closed && !failed_;
 }

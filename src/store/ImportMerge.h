@@ -83,6 +83,16 @@ bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
 bool ImportTopics(Notebook& book, const std::string& inputPath, const std::string& idLine,
                   TextFileEncoding encoding = TextFileEncoding::AsStored);
 
+// A text file read whole, as text mode reads it (CRs dropped, ending at a Ctrl-Z).
+struct WholeTextFile {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    bool opened = false;
+    bool failed = false; // a read failed after the bytes held
+    int error = 0;       // errno of the failed open or read
+    std::string_view text() const { return {bytes.get(), size}; }
+};
+
 // Where an import puts the topics it reads, one at a time: Begin, Open, Write..., Close, then
 // Added; Drop undoes the topic begun last.
 class ImportTarget {
@@ -101,6 +111,12 @@ public:
     virtual void Added() = 0;
     // What the notebook's names and texts are in.
     virtual TextEncoding Encoding() const = 0;
+    // A target that holds every text until the import has ended may have the text file read
+    // whole: the pieces it is handed then lie in that file's bytes, which it keeps. Nothing:
+    // the file is read as the import goes.
+    virtual const WholeTextFile* WholeText(const std::string& /*path*/, TextFileEncoding) {
+        return nullptr;
+    }
 };
 
 // The same import into `into`; questions are asked over `owner`.
@@ -116,22 +132,27 @@ public:
 
     Taken Begin(const std::string& name) override;
     bool Open() override { return true; }
-    void Write(std::string_view piece) override { topics_.back().text += piece; }
+    void Write(std::string_view piece) override;
     bool WriteFailed() const override { return false; }
     bool Close() override { return true; }
     const std::string& Where() const override { return from_.Path(); }
     void Drop() override;
     void Added() override { ++added_; }
     TextEncoding Encoding() const override { return from_.Encoding(); }
+    const WholeTextFile* WholeText(const std::string& path, TextFileEncoding encoding) override;
 
     // The topics imported whole.
     std::size_t Count() const { return added_; }
-    // Hands them to the rewrite, each with its text as the notebook stores it.
+    // Hands them to the rewrite, each with its text as the notebook stores it; a text that lies
+    // in the text file as it is stored stays there: keep this until the rewrite has written.
     void AddTo(NotebookRewrite& rewrite);
 
 private:
     struct Topic {
-        std::string name, text;
+        std::string name;
+        std::string_view inFile; // the text while it is one run of the whole file's bytes,
+        std::string text;        // else its own copy
+        bool copied = false;
     };
     struct NameHash {
         std::size_t operator()(const std::string& name) const { return FoldedNameHash(name); }
@@ -146,6 +167,7 @@ private:
     std::vector<Topic> topics_;
     std::unordered_set<std::string, NameHash, NameEqual> names_;
     std::size_t added_ = 0;
+    std::unique_ptr<WholeTextFile> whole_; // the text file, read whole
 };
 
 } // namespace lfb

@@ -50,6 +50,38 @@ std::string NameOf(std::string_view line) {
     return name;
 }
 
+// Reads the text file `path` whole into `file`: sized from the file's length, grown should the
+// file grow meanwhile. In parts that stay in the processor's cache while the CRs are dropped.
+void ReadWhole(const std::string& path, WholeTextFile& file) {
+    constexpr std::size_t kPart = 256 * 1024;
+    TextReader in;
+    file.opened = in.open(path);
+    if (!file.opened) {
+        file.error = errno;
+        return;
+    }
+    std::size_t capacity = in.sizeNow() + 1; // room to see the end in the last read
+    file.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    for (;;) {
+        if (file.size == capacity) {
+            capacity *= 2;
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+            std::memcpy(grown.get(), file.bytes.get(), file.size);
+            file.bytes = std::move(grown);
+        }
+        const std::size_t want = std::min(capacity - file.size, kPart);
+        const std::size_t got = in.readInto(file.bytes.get() + file.size, want);
+        file.size += got;
+        if (in.failed()) {
+            file.failed = true;
+            file.error = errno;
+            return;
+        }
+        if (got < want)
+            return;
+    }
+}
+
 // The lines of a text file in pieces of at most kLinePiece characters, as TextReader::readLine
 // gives them, but found with memchr over large blocks instead of byte by byte. A piece is a
 // view into the block it lies in; only one that runs on past a block's end is gathered into a
@@ -57,12 +89,21 @@ std::string NameOf(std::string_view line) {
 // characters.
 class PieceReader {
 public:
-    PieceReader(TextFileEncoding encoding, TextEncoding notebook)
+    // `whole`: the file already read whole (in the notebook's own bytes), else nothing.
+    PieceReader(TextFileEncoding encoding, TextEncoding notebook, const WholeTextFile* whole)
         : encoding_(encoding), decoder_(notebook),
-          cutsBetweenCharacters_(notebook == TextEncoding::Utf8) {}
+          cutsBetweenCharacters_(notebook == TextEncoding::Utf8), whole_(whole) {}
 
-    bool open(const std::string& path) { return in_.open(path); }
-    bool failed() const { return in_.failed() || decodingFailed_; }
+    // False with errno set when the file cannot be read.
+    bool open(const std::string& path) {
+        if (!whole_)
+            return in_.open(path);
+        errno = whole_->error;
+        return whole_->opened;
+    }
+    // Once the text is used up: whether a read failed (error() says why) or the conversion.
+    bool failed() const { return readFailed_ || decodingFailed_; }
+    int error() const { return error_; }
     // Why the conversion stopped (the file changed after it was checked), when it did.
     std::optional<std::string> decodingProblem(const std::string& path) const {
         if (!decodingFailed_)
@@ -76,16 +117,10 @@ public:
         if (held_.empty()) {
             if (pos_ == end_ && !fill())
                 return false;
-            const char* from = data_ + pos_;
-            const std::size_t span = std::min(end_ - pos_, kLinePiece);
-            const void* lf = std::memchr(from, '\n', span);
-            if (lf || span == kLinePiece) {
-                std::size_t take = lf ? static_cast<const char*>(lf) - from + 1 : span;
-                // A UTF-8 piece never ends inside a character: its first bytes begin the next.
-                if (!lf && cutsBetweenCharacters_)
-                    take -= Utf8IncompleteTail(std::string_view(from, take));
+            bool endsLine;
+            if (const std::size_t take = pieceHere(endsLine)) {
+                piece = std::string_view(data_ + pos_, take);
                 pos_ += take;
-                piece = std::string_view(from, take);
                 return true;
             }
         }
@@ -111,13 +146,52 @@ public:
         return !piece.empty();
     }
 
+    // The pieces from the next one on that lie in the block read last, taken together: up to
+    // the first that begins with `idLine` (left for next()) or the one that makes `size` reach
+    // `limit`. `size` grows by theirs as a work file counts it (a line end takes two bytes).
+    // Empty when the next piece is not among them.
+    std::string_view textRun(const std::string& idLine, std::size_t& size, std::size_t limit) {
+        if (!held_.empty())
+            return {};
+        const std::size_t start = pos_;
+        bool endsLine;
+        while (size < limit) {
+            const std::size_t take = pos_ < end_ ? pieceHere(endsLine) : 0;
+            if (take == 0 || BeginsWith(std::string_view(data_ + pos_, take), idLine))
+                break;
+            pos_ += take;
+            size += take + (endsLine ? 1 : 0);
+        }
+        return std::string_view(data_ + start, pos_ - start);
+    }
+
 private:
+    // The length of the piece at the read position when it lies whole in the block (0 when it
+    // runs on past its end): up to kLinePiece bytes, ending after an LF when one comes first.
+    std::size_t pieceHere(bool& endsLine) const {
+        const char* from = data_ + pos_;
+        const std::size_t span = std::min(end_ - pos_, kLinePiece);
+        const void* lf = std::memchr(from, '\n', span);
+        endsLine = lf != nullptr;
+        if (lf)
+            return static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1;
+        // A whole file's last piece needs no gathering: nothing follows it.
+        if (span < kLinePiece)
+            return whole_ ? span : 0;
+        // A UTF-8 piece never ends inside a character: its first bytes begin the next.
+        return cutsBetweenCharacters_ ? span - Utf8IncompleteTail(std::string_view(from, span))
+                                      : span;
+    }
+
     bool fill() {
         pos_ = 0;
         end_ = 0;
+        if (whole_)
+            return fillWhole();
         if (decodingFailed_)
             return false;
         end_ = in_.read(block_, sizeof block_);
+        noteFailure();
         data_ = block_;
         if (encoding_ == TextFileEncoding::AsStored)
             return end_ > 0;
@@ -129,14 +203,37 @@ private:
                 converted_.clear();
                 break;
             }
-            if (converted_.empty())
+            if (converted_.empty()) {
                 end_ = in_.read(block_, sizeof block_);
+                noteFailure();
+            }
         }
         if (end_ == 0 && !decoder_.finish())
             decodingFailed_ = true;
         data_ = converted_.data();
         end_ = converted_.size();
         return end_ > 0;
+    }
+
+    // The whole file is one block, given once.
+    bool fillWhole() {
+        if (wholeGiven_) {
+            readFailed_ = whole_->failed;
+            error_ = whole_->error;
+            return false;
+        }
+        wholeGiven_ = true;
+        data_ = whole_->bytes.get();
+        end_ = whole_->size;
+        return end_ > 0 || fillWhole();
+    }
+
+    // errno of the read that failed, kept for the report once the text is used up.
+    void noteFailure() {
+        if (in_.failed() && !readFailed_) {
+            readFailed_ = true;
+            error_ = errno;
+        }
     }
 
     TextReader in_;
@@ -146,6 +243,10 @@ private:
     std::string gathered_; // a piece that runs on past the end of a block
     std::string held_;     // the start of a character the last gathered piece left out
     bool decodingFailed_ = false;
+    bool readFailed_ = false;
+    int error_ = 0;
+    const WholeTextFile* whole_;
+    bool wholeGiven_ = false;
     char block_[65536];
     std::string converted_;
     const char* data_ = block_;
@@ -198,7 +299,8 @@ public:
     Importer(ImportTarget& into, QWidget* owner, const std::string& inputPath,
              const std::string& idLine, TextFileEncoding encoding)
         : into_(into), owner_(owner), inputPath_(inputPath), idLine_(idLine), encoding_(encoding),
-          notebook_(into.Encoding()), in_(encoding, notebook_) {}
+          notebook_(into.Encoding()),
+          in_(encoding, notebook_, into.WholeText(inputPath, encoding)) {}
 
     bool run();
 
@@ -230,7 +332,7 @@ private:
 bool Importer::endedCleanly() {
     if (!in_.failed())
         return true;
-    const int error = errno;
+    const int error = in_.error();
     busy_->pause();
     if (const auto problem = in_.decodingProblem(inputPath_)) {
         ShowError("%s", *problem);
@@ -249,7 +351,7 @@ bool Importer::run() {
     }
     if (!next()) {
         if (in_.failed())
-            ShowSystemError(errno, LoadMessage(msg::OpenError), kTextFileKind,
+            ShowSystemError(in_.error(), LoadMessage(msg::OpenError), kTextFileKind,
                             ShownPath(inputPath_));
         else
             ShowError(LoadMessage(kNoTopicsMessage), ShownPath(inputPath_));
@@ -323,12 +425,20 @@ Importer::Outcome Importer::copyText(const std::string& name) {
         return dropTopic();
     }
     std::size_t size = 0;
-    bool more;
-    while ((more = next()) && !atIdLine()) {
-        into_.Write(line_);
+    bool more = true;
+    for (;;) {
+        // Most pieces are taken many at a time, as they lie in the block read.
+        if (const std::string_view run = in_.textRun(idLine_, size, kImportedTopicLimit);
+            !run.empty()) {
+            into_.Write(run);
+        } else {
+            if (!(more = next()) || atIdLine())
+                break;
+            into_.Write(line_);
+            size += line_.size() + (line_.back() == '\n' ? 1 : 0);
+        }
         // Counted as the work file holds it, a line end as CR LF, so that every imported
         // topic stays small enough to open in the editor.
-        size += line_.size() + (line_.back() == '\n' ? 1 : 0);
         if (size >= kImportedTopicLimit) {
             busy_->pause();
             ShowError(LoadMessage(kTopicTooLargeMessage), MessageText(name, notebook_));
@@ -371,11 +481,45 @@ bool ImportTopics(ImportTarget& into, QWidget* owner, const std::string& inputPa
     return Importer(into, owner, inputPath, idLine, encoding).run();
 }
 
+const WholeTextFile* ImportedTopics::WholeText(const std::string& path, TextFileEncoding encoding) {
+    if (encoding != TextFileEncoding::AsStored)
+        return nullptr;
+    whole_ = std::make_unique<WholeTextFile>();
+    try {
+        ReadWhole(path, *whole_);
+    } catch (const std::bad_alloc&) {
+        whole_.reset(); // no room for it whole: read as the import goes
+    }
+    return whole_.get();
+}
+
 ImportTarget::Taken ImportedTopics::Begin(const std::string& name) {
     if (from_.Find(name) || !names_.insert(name).second)
         return Taken::Exists;
-    topics_.push_back({name, {}});
+    topics_.push_back({name, {}, {}, false});
     return Taken::Added;
+}
+
+void ImportedTopics::Write(std::string_view piece) {
+    Topic& topic = topics_.back();
+    if (!topic.copied) {
+        // While the pieces follow each other in the file's bytes, the text is where they lie.
+        const std::string_view file = whole_ ? whole_->text() : std::string_view();
+        const bool inFile = !file.empty() && piece.data() >= file.data() &&
+                            piece.data() + piece.size() <= file.data() + file.size();
+        if (inFile && topic.inFile.empty()) {
+            topic.inFile = piece;
+            return;
+        }
+        if (inFile && topic.inFile.data() + topic.inFile.size() == piece.data()) {
+            topic.inFile =
+                std::string_view(topic.inFile.data(), topic.inFile.size() + piece.size());
+            return;
+        }
+        topic.text.assign(topic.inFile);
+        topic.copied = true;
+    }
+    topic.text += piece;
 }
 
 void ImportedTopics::Drop() {
@@ -386,6 +530,15 @@ void ImportedTopics::Drop() {
 void ImportedTopics::AddTo(NotebookRewrite& rewrite) {
     // Stored as saving the topic's work file would store it.
     for (Topic& topic : topics_) {
+        // The whole file's bytes hold no CR and no Ctrl-Z any more (StoresUnchanged's other
+        // conditions).
+        if (!topic.copied && !topic.inFile.empty() && topic.inFile.back() == '\n' &&
+            topic.inFile.size() <= kMaxTopicTextLength) {
+            rewrite.AddKept(std::move(topic.name), TopicFlags{}, topic.inFile);
+            continue;
+        }
+        if (!topic.copied)
+            topic.text.assign(topic.inFile);
         std::string text = StoresUnchanged(topic.text) ? std::move(topic.text)
                                                        : StoredTextOf(topic.text, from_.Encoding());
         rewrite.Add(std::move(topic.name), TopicFlags{}, std::move(text));

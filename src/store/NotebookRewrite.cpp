@@ -24,6 +24,12 @@ void NotebookRewrite::Add(std::string name, TopicFlags flags, std::string stored
     sorted_ = false;
 }
 
+void NotebookRewrite::AddKept(std::string name, TopicFlags flags, std::string_view storedText) {
+    Add(std::move(name), flags, {});
+    placed_.back().kept = storedText;
+    placed_.back().isKept = true;
+}
+
 void NotebookRewrite::Rename(std::string oldName, std::string newName) {
     Placed renamed;
     renamed.name = std::move(newName);
@@ -41,8 +47,10 @@ StoredNotebook::RecordSink& NotebookRewrite::StreamFrom(std::string path) {
 void NotebookRewrite::sortPlaced() {
     if (sorted_)
         return;
-    std::sort(placed_.begin(), placed_.end(),
-              [](const Placed& a, const Placed& b) { return NameLess(a.name, b.name); });
+    const auto less = [](const Placed& a, const Placed& b) { return NameLess(a.name, b.name); };
+    // Topics from a merged file come in name order already.
+    if (!std::is_sorted(placed_.begin(), placed_.end(), less))
+        std::sort(placed_.begin(), placed_.end(), less);
     sorted_ = true;
 }
 
@@ -57,6 +65,8 @@ namespace {
 // records the kernel's copy costs more than it saves (at 16 KB as much, at 64 KB 0.75 of
 // reading and writing them, measured on ext4).
 constexpr std::size_t kKernelCopyRun = 64 * 1024;
+// The new file goes to the disk in steps of this while it is written, not all at the sync.
+constexpr std::size_t kWriteBehind = 1024 * 1024;
 
 // The bytes of a record before its text as this program writes them (NotebookRecordHead).
 std::size_t HeadSize(const StoredNotebook::Topic& topic) {
@@ -84,6 +94,7 @@ void NotebookRewrite::Begin(TextEncoding encoding) {
         file_.reset();
         return;
     }
+    file_->writer().writeBehind(kWriteBehind);
     const std::string_view start = NotebookFileStart(encoding);
     file_->writer().writeBinary(start.data(), start.size());
 }
@@ -207,8 +218,10 @@ bool NotebookRewrite::placedBefore(std::string_view name, StoredTextReader* text
 }
 
 bool NotebookRewrite::putPlaced(Placed& topic, StoredTextReader* texts) {
+    // A text the caller keeps stays where it is until Write has returned.
     if (!topic.renamed)
-        return put(topic.name, topic.flags, topic.text);
+        return topic.isKept ? put(topic.name, topic.flags, topic.kept, true)
+                            : put(topic.name, topic.flags, topic.text);
     if (topic.held)
         return putStored(topic.name, topic.flags, topic.text);
     std::string_view record;
@@ -247,7 +260,8 @@ bool NotebookRewrite::putStored(const std::string& name, TopicFlags flags, std::
     return put(name, flags, text);
 }
 
-bool NotebookRewrite::put(const std::string& name, TopicFlags flags, std::string_view text) {
+bool NotebookRewrite::put(const std::string& name, TopicFlags flags, std::string_view text,
+                          bool lasting) {
     // The names come from the commands, which keep them within the format; one that is not
     // could not be read back, so the file is not replaced.
     if (!StorableName(name) || text.size() > kMaxTopicTextLength) {
@@ -257,7 +271,11 @@ bool NotebookRewrite::put(const std::string& name, TopicFlags flags, std::string
     TextWriter& out = file_->writer();
     const NotebookRecordHead head(name, flags, text.size());
     out.writeBinary(head.data(), head.size());
-    out.writeBinary(text.data(), text.size());
+    // A text that stays where it is until the file is done is not copied into the buffer.
+    if (lasting)
+        out.writeKept(text.data(), text.size());
+    else
+        out.writeBinary(text.data(), text.size());
     if (out.failed()) {
         writeError_ = errno;
         return false;
@@ -299,6 +317,8 @@ bool NotebookRewrite::copyAsTheyLie(std::size_t first, std::size_t end) {
         return false;
     kernelCopy_ = CopyRange(from_.Descriptor(), start, static_cast<std::size_t>(stop - start),
                             out.descriptor());
+    if (kernelCopy_)
+        out.sentBeside(static_cast<std::size_t>(stop - start));
     return kernelCopy_;
 }
 
@@ -356,6 +376,7 @@ bool NotebookRewrite::Write(const std::string& path) {
             file_.reset();
             return false;
         }
+        file_->writer().writeBehind(kWriteBehind);
     }
     StoredTextReader texts(from_);
     writeRest(texts);

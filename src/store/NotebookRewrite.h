@@ -31,6 +31,8 @@ public:
 
     // A topic `from` does not hold, with its text as the notebook stores it.
     void Add(std::string name, TopicFlags flags, std::string storedText);
+    // The same with a text whose bytes the caller keeps until Write has returned.
+    void AddKept(std::string name, TopicFlags flags, std::string_view storedText);
     // Gives the topic of `from` named `oldName` (letter case of a-z aside) another name: it
     // moves to that name's place.
     void Rename(std::string oldName, std::string newName);
@@ -63,7 +65,9 @@ private:
     struct Placed {
         std::string name;
         TopicFlags flags;
-        std::string text;        // an added topic's text as stored;
+        std::string text;      // an added topic's text as stored (or
+        std::string_view kept; // where the caller keeps it, when `isKept`);
+        bool isKept = false;
         std::string renamedFrom; // a renamed topic's old name,
         bool renamed = false;
         const StoredNotebook::Topic* stored = nullptr; // its place in `from` once read, or
@@ -86,7 +90,9 @@ private:
     bool readStored(StoredTextReader& texts, const StoredNotebook::Topic& topic,
                     std::string_view& record, std::uint64_t limit = UINT64_MAX);
     bool putStored(const std::string& name, TopicFlags flags, std::string_view record);
-    bool put(const std::string& name, TopicFlags flags, std::string_view text);
+    // `lasting`: the text's bytes stay as they are until Write has returned.
+    bool put(const std::string& name, TopicFlags flags, std::string_view text,
+             bool lasting = false);
     void defer(const StoredNotebook::Topic& topic, std::string_view text);
     void writeDeferred();
     void writeRest(StoredTextReader& texts);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace lfb {
 namespace {
@@ -78,6 +80,20 @@ TEST(TextReader, LongTextsMatchTheByteRule) {
             text.append(chunk.data(), n);
         EXPECT_EQ(text, expected) << piece;
     }
+    // Straight into the caller's memory, after a first piece through the buffer or not.
+    for (const std::size_t first : {0, 5}) {
+        for (std::size_t piece : {1, 7, 40001, 200000}) {
+            TextReader r;
+            ASSERT_TRUE(r.open(path));
+            EXPECT_EQ(r.sizeNow(), bytes.size());
+            std::string text(first, '\0'), chunk(piece, '\0');
+            ASSERT_EQ(r.read(text.data(), first), first);
+            while (std::size_t n = r.readInto(chunk.data(), piece))
+                text.append(chunk.data(), n);
+            EXPECT_EQ(text, expected) << first << " then " << piece;
+            EXPECT_FALSE(r.failed());
+        }
+    }
 }
 
 TEST(TextWriter, WritesLineFeedsAsCrLf) {
@@ -120,6 +136,40 @@ TEST(TextWriter, LongTextsInPiecesMatchTheByteRule) {
             EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), expected)
                 << piece << (behind ? " behind" : "");
         }
+}
+
+// Kept bytes go out where they stand among the buffered ones, whatever their sizes and however
+// many; the early write-back changes nothing in the file.
+TEST(TextWriter, KeptBytesComeInTheirPlaces) {
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < 1200; ++i)
+        kept.push_back(
+            std::string(i % 7 == 0 ? 0 : i * 37 % 5000, static_cast<char>('a' + i % 26)));
+    kept.push_back(std::string(3 * 1024 * 1024, 'K'));
+    for (const std::size_t behind : {0, 1, 65536}) {
+        test::TempDir tmp;
+        const std::string path = tmp.file("f");
+        TextWriter w;
+        ASSERT_TRUE(w.create(path));
+        w.writeBehind(behind);
+        std::string expected;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::string head = "<" + std::to_string(i) + ">";
+            w.writeBinary(head.data(), head.size());
+            w.writeKept(kept[i].data(), kept[i].size());
+            expected += head + kept[i];
+            if (i % 100 == 0) {
+                w.write("\n", 1); // text mode: CR LF
+                expected += "\r\n";
+            }
+            if (i % 250 == 0) {
+                ASSERT_TRUE(w.flush());
+            }
+        }
+        ASSERT_TRUE(w.close());
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), {}) == expected) << behind;
+    }
 }
 
 } // namespace

@@ -638,8 +638,28 @@ TEST_F(ImportMergeTest, IdentifyingLineBuffersAreSeparateAndStartEmpty) {
 namespace lfb {
 namespace {
 
+// A text file of about 200 KB: lines of every length up to 600 bytes (some with CR LF, some
+// with a two-byte UTF-8 character where a piece may end), a topic every few lines, one of
+// them named as a stored topic.
+std::string LongImport() {
+    std::string text = "#T\nfirst\n";
+    std::uint32_t x = 12345;
+    for (int topic = 0; text.size() < 200000; ++topic) {
+        text += "#T\n" + (topic == 40 ? std::string("keep") : "t" + std::to_string(topic)) + "\n";
+        for (int line = 0; line < 30; ++line) {
+            x = x * 1103515245u + 12345u;
+            const std::size_t length = (x >> 8) % 601;
+            for (std::size_t i = 0; i < length; ++i)
+                text += i % 37 == 36 ? "\xC3\xA9" : std::string(1, static_cast<char>('a' + i % 26));
+            text += x % 5 == 0 ? "\r\n" : "\n";
+        }
+    }
+    return text;
+}
+
 // An import held for a notebook read in place and written from its file gives the notebook,
-// the questions and the messages that an import into its work area and a save give.
+// the questions and the messages that an import into its work area and a save give (the one
+// reads the text file whole, the other as it goes).
 TEST(ImportedTopics, GiveWhatAnImportIntoTheWorkAreaGives) {
     struct Case {
         const char* what;
@@ -654,45 +674,59 @@ TEST(ImportedTopics, GiveWhatAnImportIntoTheWorkAreaGives) {
         {"a name twice in the input", "#T\nTwice\n1\n#T\ntwice\n2\n", {Answer::Yes}},
         {"a topic too large", "#T\nbig\n" + std::string(40000, 'x') + "\n", {}},
         {"no topic at all", "just text\n", {}},
+        {"a long line, then an identifying line that begins a piece",
+         "#T\nlong\n" + std::string(300, 'l') + "\n" + std::string(254, 'm') + "#T\nnext\nn\n",
+         {}},
+        {"a character cut by the end of a piece",
+         "#T\ncut\n" + std::string(253, 'c') + "\xC3\xA9#T\n" + std::string(252, 'd') +
+             "\xC3\xA9#T\nafter\na\n",
+         {}},
+        {"CRs, and a Ctrl-Z that ends the text",
+         "#T\ncr\r\na\r\nb\r\r\n#T\nz\nz\x1A#T\nlost\nl\n",
+         {}},
+        {"too large only by its line ends", "#T\nends\n" + std::string(16384, '\n'), {}},
+        {"larger than the reading blocks", LongImport(), {Answer::Yes}},
     };
-    const std::string stored = test::NotebookBytes(kNotebookVersion)
-                                   .topic("Keep", 1, 0, "kept\n")
-                                   .topic("middle", 0, 1, "m\n")
-                                   .str();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        test::TempDir tmp;
-        const std::string input = tmp.file("in.txt"), saved = tmp.file("SAVED.LFB"),
-                          written = tmp.file("WRITTEN.LFB");
-        Put(input, c.input);
-        Put(saved, stored);
-        Put(written, stored);
+    for (const std::uint16_t version : {kNotebookVersion, kNotebookVersionUtf8})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(version);
+            const std::string stored = test::NotebookBytes(version)
+                                           .topic("Keep", 1, 0, "kept\n")
+                                           .topic("middle", 0, 1, "m\n")
+                                           .str();
+            test::TempDir tmp;
+            const std::string input = tmp.file("in.txt"), saved = tmp.file("SAVED.LFB"),
+                              written = tmp.file("WRITTEN.LFB");
+            Put(input, c.input);
+            Put(saved, stored);
+            Put(written, stored);
 
-        test::ScriptedUi viaWorkArea;
-        viaWorkArea.answers = c.answers;
-        Notebook book;
-        book.workDir = *MakeWorkDir();
-        ASSERT_TRUE(LoadNotebook(book, saved));
-        const bool imported = ImportTopics(book, input, "#T");
-        if (imported && book.changed) {
-            ASSERT_TRUE(SaveNotebook(book, saved));
-        }
-        RemoveWorkArea(book);
+            test::ScriptedUi viaWorkArea;
+            viaWorkArea.answers = c.answers;
+            Notebook book;
+            book.workDir = *MakeWorkDir();
+            ASSERT_TRUE(LoadNotebook(book, saved));
+            const bool imported = ImportTopics(book, input, "#T");
+            if (imported && book.changed) {
+                ASSERT_TRUE(SaveNotebook(book, saved));
+            }
+            RemoveWorkArea(book);
 
-        test::ScriptedUi inPlace;
-        inPlace.answers = c.answers;
-        StoredNotebook from;
-        ASSERT_TRUE(from.Open(written));
-        ImportedTopics topics(from);
-        EXPECT_EQ(ImportTopics(topics, nullptr, input, "#T"), imported);
-        if (imported && topics.Count() > 0) {
-            NotebookRewrite rewrite(from);
-            topics.AddTo(rewrite);
-            ASSERT_TRUE(rewrite.Write(written));
+            test::ScriptedUi inPlace;
+            inPlace.answers = c.answers;
+            StoredNotebook from;
+            ASSERT_TRUE(from.Open(written));
+            ImportedTopics topics(from);
+            EXPECT_EQ(ImportTopics(topics, nullptr, input, "#T"), imported);
+            if (imported && topics.Count() > 0) {
+                NotebookRewrite rewrite(from);
+                topics.AddTo(rewrite);
+                ASSERT_TRUE(rewrite.Write(written));
+            }
+            EXPECT_EQ(inPlace.texts(), viaWorkArea.texts());
+            EXPECT_EQ(Bytes(written), Bytes(saved));
         }
-        EXPECT_EQ(inPlace.texts(), viaWorkArea.texts());
-        EXPECT_EQ(Bytes(written), Bytes(saved));
-    }
 }
 
 // ---- merge written while a notebook read in place is read ------------------------------
