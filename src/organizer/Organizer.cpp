@@ -14,6 +14,7 @@
 #include "store/NotebookFile.h"
 #include "store/WorkArea.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
@@ -89,6 +90,12 @@ TOrganizer::~TOrganizer() {
 }
 
 // --- Window -------------------------------------------------------------------------------
+
+void TOrganizer::closeEvent(QCloseEvent* event) {
+    RVMDIChild::closeEvent(event);
+    if (event->isAccepted())
+        CloseListsOfPlaces();
+}
 
 void TOrganizer::paintEvent(QPaintEvent* event) {
     RVMDIChild::paintEvent(event);

@@ -119,6 +119,9 @@ public:
     bool FindCaseSensitive() const { return findCaseSensitive_; }
 
 protected:
+    // A closed Organizer takes its lists of places with it at once: a list left showing
+    // until the deferred delete would keep the program running after its frame has closed.
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

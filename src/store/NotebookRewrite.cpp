@@ -66,7 +66,7 @@ namespace {
 // reading and writing them, measured on ext4).
 constexpr std::size_t kKernelCopyRun = 64 * 1024;
 // The new file goes to the disk in steps of this while it is written, not all at the sync.
-constexpr std::size_t kWriteBehind = 1024 * 1024;
+constexpr std::uint64_t kWriteBehind = 1024 * 1024;
 
 // The bytes of a record before its text as this program writes them (NotebookRecordHead).
 std::size_t HeadSize(const StoredNotebook::Topic& topic) {
@@ -315,10 +315,19 @@ bool NotebookRewrite::copyAsTheyLie(std::size_t first, std::size_t end) {
     TextWriter& out = file_->writer();
     if (!out.flush())
         return false;
-    kernelCopy_ = CopyRange(from_.Descriptor(), start, static_cast<std::size_t>(stop - start),
-                            out.descriptor());
-    if (kernelCopy_)
-        out.sentBeside(static_cast<std::size_t>(stop - start));
+    // In steps, so that the disk's writing starts while the rest is copied.
+    const int to = out.descriptor();
+    const off_t runStart = ::lseek(to, 0, SEEK_CUR);
+    for (std::uint64_t at = start; kernelCopy_ && at < stop;) {
+        const std::size_t step = static_cast<std::size_t>(std::min(stop - at, kWriteBehind));
+        kernelCopy_ = CopyRange(from_.Descriptor(), at, step, to);
+        at += step;
+        if (kernelCopy_)
+            out.sentBeside(step);
+    }
+    // Back to where the run began: it is copied record by record over what got written.
+    if (!kernelCopy_ && runStart >= 0)
+        ::lseek(to, runStart, SEEK_SET);
     return kernelCopy_;
 }
 

@@ -251,6 +251,24 @@ TEST_F(LinksInEditors, TheListsGoWithTheirOrganizer) {
     EXPECT_TRUE(check.isNull());
 }
 
+// The program ends when its frame closes and no other window shows: the lists must be gone
+// when the close returns, not only after the deferred deletes.
+TEST_F(LinksInEditors, ClosingTheFrameClosesTheListsAtOnce) {
+    TOrganizer* organizer = OpenLinkedBook();
+    Run(CommandId::FindInTopics);
+    SelectTopic(organizer, "Setup");
+    Run(CommandId::LinksToTopic);
+    Run(CommandId::CheckLinks);
+    const QPointer<QWidget> lists[] = {Find<FindInTopicsDialog>(organizer, "FindInTopicsDialog"),
+                                       Find<TopicPlacesDialog>(organizer, "LinksToTopicDialog"),
+                                       Find<TopicPlacesDialog>(organizer, "CheckLinksDialog")};
+    for (const QPointer<QWidget>& list : lists)
+        ASSERT_TRUE(list && list->isVisible());
+    ASSERT_TRUE(frame->close());
+    for (const QPointer<QWidget>& list : lists)
+        EXPECT_TRUE(list.isNull() || !list->isVisible());
+}
+
 // A link that names no topic makes the help writers stop at it, but the user may still go on
 // after the list (the list is a warning); choosing a row or Cancel stops before the dialog.
 TEST_F(LinksInEditors, CreateHelpWarnsOfBrokenLinksFirst) {

@@ -342,7 +342,8 @@ const RefusalCase kRefusalCases[] = {
      [](PrivateCups& cups) { EXPECT_EQ(cups.admin("cupsreject", {"Text"}), ""); },
      "not accepting"},
     {"QueueMissing", "Gone", [](PrivateCups&) {}, "does not exist"},
-    {"SpoolerStopped", "Text", [](PrivateCups& cups) { cups.stop(); }, "cannot be reached"},
+    {"SpoolerStopped", "Text", [](PrivateCups& cups) { cups.stop(); },
+     "cannot be reached: nothing answers there"},
 };
 INSTANTIATE_TEST_SUITE_P(Spooler, QueueRefusal, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -21,6 +21,20 @@ TEST_F(RealDisplay, AChosenSearchResultOpensItsEditorInFront) {
         << session_.ActiveWindowTitle().toStdString();
 }
 
+// A list still showing behind the frame must not keep the program alive after Exit.
+TEST_F(RealDisplay, ExitEndsTheProgramWithAListOfPlacesOpen) {
+    ASSERT_TRUE(Launch(Example(QStringLiteral("A.LFB")))) << Log();
+    session_.Keys({QStringLiteral("alt+s"), QStringLiteral("t")});
+    ASSERT_TRUE(WaitFor(
+        [&] { return session_.ActiveWindowTitle() == QStringLiteral("Find in Topics"); }, 10000))
+        << Log();
+    session_.Type(QStringLiteral("topic"));
+    session_.Keys({QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("Return")});
+    ASSERT_TRUE(program_->WaitForChild(kExampleTopics[0], kEditClass)) << Log();
+    session_.Keys({QStringLiteral("ctrl+q")});
+    EXPECT_EQ(program_->WaitForExit(10000), 0) << Shoot(QStringLiteral("exit")).toStdString();
+}
+
 TEST_F(RealDisplay, AChosenLinkOpensItsEditorInFront) {
     const QString a = Example(QStringLiteral("A.LFB"));
     ASSERT_TRUE(Launch(a)) << Log();

@@ -91,6 +91,8 @@ std::vector<Case> Cases() {
         {"text cut short", NotebookBytes(v).name("T").word(0).word(1).word(10).raw("abc").str()},
         // Past the reader's buffer, texts that are not read are passed over by seeking.
         {"texts beyond the read buffer", LongTopics(12).str()},
+        // Over 2 MB: the kernel copies a run in several steps.
+        {"texts the kernel copies in steps", LongTopics(60).str()},
         {"text cut short beyond the read buffer",
          LongTopics(12).name("Z").word(0).word(1).word(30000).raw("abc").str()},
         {"names differing in case",
@@ -314,8 +316,12 @@ TEST(NotebookRewrite, AFileCutShortMeanwhileIsLeftAsItIs) {
     const std::string path = tmp.file("X.LFB");
     const std::string small =
         NotebookBytes(kNotebookVersion).topic("A", 0, 1, "a\n").topic("B", 0, 1, Filled(300)).str();
-    for (const auto& [bytes, noted] : {std::pair{small, false}, std::pair{LongTopics(12).str(), true}}) {
+    // The last: cut in the last of the kernel's steps, after two that were copied.
+    for (const auto& [bytes, noted] :
+         {std::pair{small, false}, std::pair{LongTopics(12).str(), true},
+          std::pair{LongTopics(60).str(), true}}) {
         SCOPED_TRACE(noted ? "copied as they lie" : "through the window");
+        SCOPED_TRACE(bytes.size());
         WriteBytes(path, bytes);
         test::ScriptedUi ui;
         StoredNotebook stored;

@@ -14,6 +14,16 @@ int GiveUp(http_t*, void*) {
     return 0;
 }
 
+// Why no connection was made. errno is no guide (libcups closes a socket it never had on the
+// way out, which leaves EBADF); its own last error names a failed name look-up, and says
+// "Host is down" for every address where nothing took the connection.
+std::string ConnectFailure() {
+    const char* text = cupsLastErrorString();
+    if (!text || !*text || std::strcmp(text, std::strerror(EHOSTDOWN)) == 0)
+        return "nothing answers there";
+    return text;
+}
+
 } // namespace
 
 Connection::Connection() {
@@ -21,9 +31,8 @@ Connection::Connection() {
     http_ = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          kConnectTimeoutMs, nullptr);
     if (!http_) {
-        const int error = errno;
         reason_ = std::string("the print spooler (") + server + ") cannot be reached: " +
-                  (error ? std::strerror(error) : "no answer");
+                  ConnectFailure();
         return;
     }
     httpSetTimeout(http_, kAnswerTimeoutSeconds, GiveUp, nullptr);
