@@ -1,5 +1,6 @@
 #include "fileio/PendingRemovals.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -10,6 +11,14 @@
 namespace lfb {
 
 namespace {
+
+// True when `path` is a file right inside `folder` (any file when `folder` is null).
+bool InFolder(const std::string& path, const std::string* folder) {
+    if (!folder)
+        return true;
+    return path.size() > folder->size() + 1 && path.starts_with(*folder) &&
+           path[folder->size()] == '/' && path.find('/', folder->size() + 1) == std::string::npos;
+}
 
 class Remover {
 public:
@@ -37,11 +46,16 @@ public:
         changed_.notify_all();
     }
 
-    void wait() {
+    // Waits until nothing queued or being removed is `folder`'s (every file when null).
+    void wait(const std::string* folder) {
         std::unique_lock lock(mutex_);
         if (owner_ != ::getpid())
             return;
-        changed_.wait(lock, [this] { return queue_.empty() && !removing_; });
+        changed_.wait(lock, [&] {
+            return std::none_of(queue_.begin(), queue_.end(),
+                                [&](const std::string& path) { return InFolder(path, folder); }) &&
+                   !(removing_ && InFolder(current_, folder));
+        });
     }
 
 private:
@@ -64,11 +78,11 @@ private:
             changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty())
                 return; // stopping, nothing left
-            const std::string path = std::move(queue_.front());
+            current_ = std::move(queue_.front());
             queue_.pop_front();
             removing_ = true;
             lock.unlock();
-            ::unlink(path.c_str());
+            ::unlink(current_.c_str()); // only this thread changes current_
             lock.lock();
             removing_ = false;
             changed_.notify_all();
@@ -78,6 +92,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::string> queue_;
+    std::string current_; // the file being removed while removing_
     bool removing_ = false;
     bool stopping_ = false;
     pid_t owner_ = 0;
@@ -96,7 +111,11 @@ void RemoveLater(std::string path) {
 }
 
 void WaitForPendingRemovals() {
-    TheRemover().wait();
+    TheRemover().wait(nullptr);
+}
+
+void WaitForPendingRemovalsIn(const std::string& folder) {
+    TheRemover().wait(&folder);
 }
 
 } // namespace lfb

@@ -12,8 +12,12 @@ namespace lfb {
 // be started.
 void RemoveLater(std::string path);
 
-// Returns once every file queued so far is removed. A replacement waits for it before it
-// starts, and the queue is emptied when the program exits.
+// Returns once every file queued so far is removed. The queue is emptied when the program
+// exits.
 void WaitForPendingRemovals();
+// Returns once no file queued in `folder` (spelled as it was queued: "folder/name") is left.
+// A replacement waits for its own folder before it starts, never for another one: the recovery
+// record written just after a save does not wait for the notebook's older backup to be freed.
+void WaitForPendingRemovalsIn(const std::string& folder);
 
 } // namespace lfb

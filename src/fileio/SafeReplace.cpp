@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,9 +180,9 @@ SafeReplace::~SafeReplace() {
 
 bool SafeReplace::begin() {
     abandon();
-    // What an earlier replacement left to remove goes first: no more than one set-aside
-    // backup at a time, and a folder looks as its last replacement left it.
-    WaitForPendingRemovals();
+    // What an earlier replacement in this folder left to remove goes first: no more than one
+    // set-aside backup of a file at a time, and the folder looks as its last replacement left it.
+    WaitForPendingRemovalsIn(folder_);
     committed_ = false;
     struct stat target;
     const bool targetExists = Exists(path_, &target);
@@ -233,6 +234,18 @@ bool SafeReplace::replaceBackup(std::string& previousBackup) {
     if (!linked && !CopyFileSynced(path_, fresh))
         return false;
     if (oldBackupExists) {
+        // The new backup and the older one swap names in one step: the backup's name never
+        // stands empty, and the older one is left under the fresh name to be removed.
+        if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, backupPath_.c_str(),
+                        RENAME_EXCHANGE) == 0) {
+            previousBackup = fresh;
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS) { // not a file system that cannot swap
+            backupInTheWay_ = true;
+            ::unlink(fresh.c_str());
+            return false;
+        }
         previousBackup = FreshSibling(folder_, backupName);
         if (::rename(backupPath_.c_str(), previousBackup.c_str()) != 0) {
             backupInTheWay_ = true;
@@ -306,7 +319,7 @@ bool SafeReplace::beginUnnamed() {
     abandon();
     unnamed_ = false;
     removedOnSignal_.reset();
-    WaitForPendingRemovals();
+    WaitForPendingRemovalsIn(folder_);
     committed_ = false;
     struct stat target;
     const bool targetExists = Exists(path_, &target);

@@ -417,12 +417,15 @@ bool TStringDict::ReadStoredRecord(const Entry& entry, std::string_view& bytes) 
 void TStringDict::MoveStoredTexts(std::unique_ptr<StoredTexts> texts,
                                   const std::vector<NewRecord>& records) {
     ++generation_;
+    // Every topic is in the new file: those without a work file are the records given, the
+    // others are the ones kept apart. Two short walks instead of one over every record.
     for (const NewRecord& record : records) {
         record.entry->spec.textOffset = record.textOffset;
         record.entry->spec.textLength = record.textLength;
+        record.entry->spec.inStoredFile = true;
     }
-    for (Entry& entry : entries_)
-        entry.spec.inStoredFile = true;
+    for (const std::uint32_t index : made_)
+        entries_[index].spec.inStoredFile = true;
     gone_.clear();
     stored_ = std::move(texts);
 }

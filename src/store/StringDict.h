@@ -119,8 +119,8 @@ public:
     // `name` too (the topic's work file stands for it), or holds a topic that is gone.
     void NoteInStoredFile(const std::string& name);
     void NoteGoneFromStoredFile(const std::string& name);
-    // The stored file is now `texts`, which holds every topic as the dictionary has it; each
-    // entry of `offsets` gives a topic without a work file its record in the new file.
+    // The stored file is now `texts`, which holds every topic as the dictionary has it;
+    // `records` gives every topic without a work file its record in the new file.
     struct NewRecord {
         Entry* entry;
         std::uint64_t textOffset;

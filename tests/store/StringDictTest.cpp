@@ -192,7 +192,13 @@ TEST(TStringDict, TheTopicsWithWorkFilesAreExactlyThoseThatHaveOne) {
             d.RemoveTopic(name);
             model.erase(name);
         } else if (step % 50 == 0) { // saved: the texts without work files follow the new file
-            d.MoveStoredTexts(std::make_unique<FakeStoredTexts>(), {});
+            std::vector<TStringDict::NewRecord> records;
+            for (TStringDict::Entry* entry : d.SortedEntries())
+                if (entry->spec.storedText)
+                    records.push_back({entry, 2 + 10 * records.size(), 4});
+            d.MoveStoredTexts(std::make_unique<FakeStoredTexts>(), records);
+            for (TStringDict::Entry* entry : d.SortedEntries())
+                EXPECT_TRUE(entry->spec.inStoredFile) << "every topic is in the saved file";
         }
         std::set<std::string> listed, expected;
         for (const TStringDict::Entry* entry : d.EntriesWithWorkFiles()) {
