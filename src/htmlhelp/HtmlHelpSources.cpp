@@ -39,7 +39,7 @@ bool WriteHtmlHelpSources(TStringDict& topics, const HelpPaths& paths,
                           const HelpSettings& settings, HelpProgress& progress,
                           webhelp::TopicEncoding encoding) {
     const webhelp::HelpBook book = webhelp::ReadHelpBook(topics, paths, settings, encoding);
-    const webhelp::BookTextReader texts(topics, book, encoding);
+    const webhelp::BookTextReader texts(topics, book);
     // The pages in ASCII: the readers of compiled help take them in their own code page.
     if (!webhelp::WriteWebPages(book, texts, paths.htmlPages, progress, AsciiWithReferences))
         return false;

@@ -13,13 +13,14 @@ constexpr const char* kSitemapHead =
     "<meta name=\"GENERATOR\" content=\"LeafBooks\">\n</HEAD>\n<BODY>\n";
 constexpr const char* kSitemapTail = "</BODY>\n</HTML>\n";
 
-void Entry(std::string& out, const webhelp::BookTopic& topic, std::string_view pages) {
+void Entry(std::string& out, const webhelp::HelpBook& book, std::size_t topic,
+           std::string_view pages) {
     out += "\t<LI> <OBJECT type=\"text/sitemap\">\n\t\t<param name=\"Name\" value=\"";
-    webhelp::AppendEscaped(out, topic.name);
+    webhelp::AppendEscaped(out, book.name(topic));
     out += "\">\n\t\t<param name=\"Local\" value=\"";
     webhelp::AppendEscaped(out, pages);
     out += '/';
-    webhelp::AppendEscaped(out, topic.page());
+    webhelp::AppendEscaped(out, book.page(topic));
     out += "\">\n\t\t</OBJECT>\n";
 }
 
@@ -29,7 +30,7 @@ std::string Sitemap(const webhelp::HelpBook& book, std::string_view pages,
     std::string out = kSitemapHead;
     out += "<UL>\n";
     for (const std::size_t index : indexes)
-        Entry(out, book.topics[index], pages);
+        Entry(out, book, index, pages);
     out += "</UL>\n";
     out += kSitemapTail;
     return Windows1252WithReferences(out);
@@ -47,11 +48,11 @@ std::string ProjectFileText(const webhelp::HelpBook& book, const ProjectNames& n
     const std::string title = Windows1252Text(book.title);
     std::string out = "[OPTIONS]\nCompatibility=1.1 or later\nCompiled file=" + names.compiled +
                       "\nContents file=" + names.contents + "\nDefault topic=" + folder +
-                      book.topics.front().page() + "\nDisplay compile progress=No\nIndex file=" +
+                      book.page(0) + "\nDisplay compile progress=No\nIndex file=" +
                       names.index + "\nLanguage=" + kProjectLanguage + "\nTitle=" + title +
                       "\n\n[FILES]\n";
-    for (const webhelp::BookTopic& topic : book.topics)
-        out += folder + topic.page() + "\n";
+    for (std::size_t topic = 0; topic < book.topics.size(); ++topic)
+        out += folder + book.page(topic) + "\n";
     for (const std::string& page : SupportPages())
         out += folder + page + "\n";
     return out;

@@ -40,8 +40,27 @@ void DropLastLineEnd(std::string& text) {
 
 } // namespace
 
-std::string BookTopic::page() const {
-    return number == 0 ? std::string(kWebHelpIndex) : context + kPageExtension;
+void HelpBook::appendName(std::size_t topic, std::string& out) const {
+    const BookTopic& t = topics[topic];
+    if (t.entry)
+        AppendUtf8(out, t.entry->name, encoding);
+    else
+        out += kContentsTitle;
+}
+
+std::string HelpBook::name(std::size_t topic) const {
+    std::string out;
+    appendName(topic, out);
+    return out;
+}
+
+std::string HelpBook::context(std::size_t topic) const {
+    return ContextString(prefix, topics[topic].number);
+}
+
+std::string HelpBook::page(std::size_t topic) const {
+    return topics[topic].number == 0 ? std::string(kWebHelpIndex)
+                                     : context(topic) + kPageExtension;
 }
 
 HelpBook ReadHelpBook(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
@@ -57,6 +76,8 @@ HelpBook ReadHelpBook(TStringDict& topics, const HelpPaths& paths, const HelpSet
     book.title = ToUtf8(settings.title, TopicEncoding::Windows1252);
     book.copyright = ToUtf8(settings.copyright, TopicEncoding::Windows1252);
     book.fixedFont = !settings.Proportional();
+    book.prefix = paths.prefix;
+    book.encoding = encoding;
     // Browse order: the contents topic (number 0), then the numbers 1, 2, ... of the others.
     book.topics.resize(entries.size() + (added ? 1 : 0));
     book.nameOrder.resize(entries.size());
@@ -67,18 +88,12 @@ HelpBook ReadHelpBook(TStringDict& topics, const HelpPaths& paths, const HelpSet
         topics.SetHelpNumber(name, number);
         const std::size_t at = number == 0 ? 0 : next++;
         BookTopic& t = book.topics[at];
-        t.name = ToUtf8(name, encoding);
         t.number = number;
-        t.context = ContextString(paths.prefix, number);
         t.entry = entries[i];
         book.nameOrder[i] = at;
     }
-    if (added) {
-        BookTopic& contents = book.topics[0];
-        contents.name = kContentsTitle;
-        contents.context = ContextString(paths.prefix, 0);
-        contents.added = true;
-    }
+    if (added)
+        book.topics[0].added = true;
 
     // The keyword index: every topic under its name, the added contents topic at its place.
     book.keywords = book.nameOrder;
@@ -92,9 +107,8 @@ HelpBook ReadHelpBook(TStringDict& topics, const HelpPaths& paths, const HelpSet
     return book;
 }
 
-BookTextReader::BookTextReader(const TStringDict& topics, const HelpBook& book,
-                               TopicEncoding encoding)
-    : topics_(topics), book_(book), encoding_(encoding) {
+BookTextReader::BookTextReader(const TStringDict& topics, const HelpBook& book)
+    : topics_(topics), book_(book) {
     index_.reserve(book.nameOrder.size());
     for (const std::size_t at : book.nameOrder)
         index_.emplace(book.topics[at].entry->name, at);
@@ -105,7 +119,7 @@ bool BookTextReader::split(std::string_view bytes, TopicText& topic, std::string
         if (kind == Piece::Kind::Text && text.empty())
             return;
         const std::size_t begin = topic.text.size();
-        AppendUtf8(topic.text, text, encoding_);
+        AppendUtf8(topic.text, text, book_.encoding);
         topic.pieces.push_back(Piece{kind, begin, topic.text.size() - begin, target});
     };
     topic.clear();
@@ -144,9 +158,9 @@ void BookTextReader::contentsText(TopicText& text) const {
             text.text += '\n';
         }
         const std::size_t target = book_.nameOrder[i];
-        const std::string& name = book_.topics[target].name;
-        text.pieces.push_back(Piece{Piece::Kind::Jump, text.text.size(), name.size(), target});
-        text.text += name;
+        const std::size_t begin = text.text.size();
+        book_.appendName(target, text.text);
+        text.pieces.push_back(Piece{Piece::Kind::Jump, begin, text.text.size() - begin, target});
     }
 }
 
@@ -206,9 +220,9 @@ bool BookTextReader::reportFirstFailure() const {
     const std::string& name = book_.topics[book_.nameOrder[failed]].entry->name;
     if (unopened)
         ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic),
-                  MessageText(name, encoding_));
+                  MessageText(name, book_.encoding));
     else
-        ReportInvalidMarkup(name, badLine, encoding_);
+        ReportInvalidMarkup(name, badLine, book_.encoding);
     return true;
 }
 

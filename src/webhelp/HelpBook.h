@@ -47,24 +47,31 @@ struct TopicText {
 };
 
 struct BookTopic {
-    std::string name;    // in UTF-8; kContentsTitle for the added contents topic
-    int number = 0;      // the context number (0: the contents topic)
-    std::string context; // the context string the WinHelp output gives it
-    bool added = false;  // the contents topic help generation adds (no topic named Contents)
-    // Where its text is; none for the added contents topic.
+    int number = 0;     // the context number (0: the contents topic)
+    bool added = false; // the contents topic help generation adds (no topic named Contents)
+    // Where its name and text are; none for the added contents topic.
     const TStringDict::Entry* entry = nullptr;
-
-    // Its file: index.html for the contents topic, else context + .html.
-    std::string page() const;
 };
 
+// Per topic only its number and its record: names, context strings and page names are made
+// when a page asks for them, so that a book of a million topics stays small.
 struct HelpBook {
     std::string title;
     std::string copyright;
     bool fixedFont = false;
+    std::string prefix; // of the context strings
+    TopicEncoding encoding = TopicEncoding::Windows1252;
     std::vector<BookTopic> topics;      // topics[0] is the contents topic
     std::vector<std::size_t> keywords;  // indexes of topics, in the order of the keyword index
     std::vector<std::size_t> nameOrder; // indexes of the notebook's topics, in name order
+
+    // Its name in UTF-8 (kContentsTitle for the added contents topic), appended to `out`.
+    void appendName(std::size_t topic, std::string& out) const;
+    std::string name(std::size_t topic) const;
+    // The context string the WinHelp output gives it.
+    std::string context(std::size_t topic) const;
+    // Its file: index.html for the contents topic, else context + .html.
+    std::string page(std::size_t topic) const;
 };
 
 // The book's topics, numbered as the WinHelp output numbers them (SetHelpNumber). Reads no
@@ -78,7 +85,7 @@ HelpBook ReadHelpBook(TStringDict& topics, const HelpPaths& paths, const HelpSet
 // while it is in use.
 class BookTextReader {
 public:
-    BookTextReader(const TStringDict& topics, const HelpBook& book, TopicEncoding encoding);
+    BookTextReader(const TStringDict& topics, const HelpBook& book);
 
     // The text of topics[topic] into `text` (`buffer` holds the bytes on the way). Safe from
     // several threads at once; reports nothing: false when the text cannot be read or holds
@@ -89,8 +96,6 @@ public:
     // WinHelp output does (a notebook file that cannot be read before any invalid markup),
     // and reports it (message 26, 44 or the read error). False when every text reads now.
     bool reportFirstFailure() const;
-
-    TopicEncoding encoding() const { return encoding_; }
 
 private:
     struct NameHash {
@@ -111,7 +116,6 @@ private:
 
     const TStringDict& topics_;
     const HelpBook& book_;
-    TopicEncoding encoding_;
     // The topics by name (letter case of a-z ignored), for look-ups from several threads at
     // once (the dictionary's own look-ups note their outcome, so they are for one thread).
     std::unordered_map<std::string_view, std::size_t, NameHash, NameEqual> index_;

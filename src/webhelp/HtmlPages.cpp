@@ -46,7 +46,7 @@ void HtmlPages::browseButton(const char* rel, const char* label, const char* gly
         out += "<a class=\"button\" rel=\"";
         out += rel;
         out += "\" href=\"";
-        Escaped(out, book_.topics[target].page());
+        Escaped(out, book_.page(target));
         out += "\" title=\"";
     } else {
         out += "<span class=\"button\" aria-disabled=\"true\" title=\"";
@@ -82,14 +82,13 @@ void HtmlPages::titleRegion(std::string_view heading, Place place, std::size_t t
 
 void HtmlPages::link(const TopicText& topic, const Piece& piece, bool inPopup,
                      std::string& out) const {
-    const BookTopic& target = book_.topics[piece.target];
     const bool popup = piece.kind == Piece::Kind::Reference && !inPopup;
     out += popup ? "<a class=\"ref\" href=\"" : "<a class=\"jump\" href=\"";
-    Escaped(out, target.page());
+    Escaped(out, book_.page(piece.target));
     if (popup) {
         out += "\" data-popup=\"";
         out += kPopupIdPrefix;
-        Escaped(out, target.context);
+        Escaped(out, book_.context(piece.target));
     }
     out += "\">";
     Escaped(out, topic.textOf(piece));
@@ -117,12 +116,11 @@ void HtmlPages::PopupTargets(const TopicText& text, std::vector<std::size_t>& ta
 
 void HtmlPages::popup(std::size_t index, const TopicText& text, std::string& out) const {
     // The script shows it in place.
-    const BookTopic& target = book_.topics[index];
     out += "<template id=\"";
     out += kPopupIdPrefix;
-    Escaped(out, target.context);
+    Escaped(out, book_.context(index));
     out += "\"><p class=\"popup-title\">";
-    Escaped(out, target.name);
+    Escaped(out, book_.name(index));
     out += "</p>";
     this->text(text, true, out);
     out += "</template>\n";
@@ -130,9 +128,9 @@ void HtmlPages::popup(std::size_t index, const TopicText& text, std::string& out
 
 void HtmlPages::topicPageStart(std::size_t index, const TopicText& text,
                                std::string& out) const {
-    const BookTopic& topic = book_.topics[index];
-    head(topic.name, out);
-    titleRegion(topic.name, Place::Topic, index, out);
+    const std::string name = book_.name(index);
+    head(name, out);
+    titleRegion(name, Place::Topic, index, out);
     out += "</header>\n<main>";
     this->text(text, false, out);
     out += "</main>\n";
@@ -152,11 +150,10 @@ void HtmlPages::keywordPage(std::string& out) const {
         "</label> <input id=\"filter\" type=\"search\" autocomplete=\"off\" "
         "spellcheck=\"false\"></p>\n</header>\n<main>\n<ul class=\"keywords\" id=\"keywords\">\n";
     for (const std::size_t index : book_.keywords) {
-        const BookTopic& topic = book_.topics[index];
         out += "<li><a href=\"";
-        Escaped(out, topic.page());
+        Escaped(out, book_.page(index));
         out += "\">";
-        Escaped(out, topic.name);
+        Escaped(out, book_.name(index));
         out += "</a></li>\n";
     }
     out += "</ul>\n</main>\n</body>\n</html>\n";

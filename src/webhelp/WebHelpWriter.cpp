@@ -74,7 +74,7 @@ private:
 bool WriteWebHelp(TStringDict& topics, const HelpPaths& paths, const HelpSettings& settings,
                   HelpProgress& progress, TopicEncoding encoding) {
     const HelpBook book = ReadHelpBook(topics, paths, settings, encoding);
-    const BookTextReader texts(topics, book, encoding);
+    const BookTextReader texts(topics, book);
     return WriteWebPages(book, texts, paths.web, progress);
 }
 
@@ -110,7 +110,7 @@ bool WriteWebPages(const HelpBook& book, const BookTextReader& texts, const std:
         page.clear();
         pages.topicPageStart(0, contents, page);
         HtmlPages::topicPageEnd(page);
-        unwritten = !writePage(book.topics.front().page(), page);
+        unwritten = !writePage(book.page(0), page);
     }
     // Each page is made and written as soon as its topic is read, by a few threads at once,
     // each its share of the topics in name order; only the calling one, which takes the first
@@ -125,7 +125,7 @@ bool WriteWebPages(const HelpBook& book, const BookTextReader& texts, const std:
                        const std::size_t topic = book.nameOrder[i];
                        if (part == 0)
                            progress.SetDetail(
-                               MessageText(book.topics[topic].entry->name, texts.encoding()));
+                               MessageText(book.topics[topic].entry->name, book.encoding));
                        if (!texts.read(topic, text, buffer))
                            return failRead(topic);
                        topicPage.clear();
@@ -139,7 +139,7 @@ bool WriteWebPages(const HelpBook& book, const BookTextReader& texts, const std:
                            pages.popup(shown, *popup, topicPage);
                        }
                        HtmlPages::topicPageEnd(topicPage);
-                       if (!writePage(book.topics[topic].page(), topicPage)) {
+                       if (!writePage(book.page(topic), topicPage)) {
                            unwritten = true;
                            return;
                        }
@@ -149,7 +149,7 @@ bool WriteWebPages(const HelpBook& book, const BookTextReader& texts, const std:
     if (unreadable) {
         if (!texts.reportFirstFailure()) // it reads now: the one met was there a moment ago
             ShowError(LoadMessage(msg::OpenError), LoadMessage(msg::KindTopic),
-                      MessageText(book.topics[failedTopic].entry->name, texts.encoding()));
+                      MessageText(book.topics[failedTopic].entry->name, book.encoding));
         return false;
     }
 
