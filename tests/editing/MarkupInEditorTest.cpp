@@ -154,6 +154,20 @@ TEST_F(MarkupInEditor, SeveralTopicsAreRefusedAndNoneIsIgnored) {
     EXPECT_EQ(editor->Editor()->Text(), "text\r\n");
 }
 
+// Markup ends at the first "]", so a topic whose name holds one cannot be named: the drop
+// says so and inserts nothing (it would make a link to "Odd" instead).
+TEST_F(MarkupInEditor, ATopicWhoseNameHoldsAClosingBracketIsRefused) {
+    TOrganizer* organizer = OpenBook({{"Main", "text"}, {"Odd]name", "x"}, {"Odd", "y"}});
+    TTopicEditor* editor = Edit(organizer, "Main");
+    EXPECT_EQ(DragTo(organizer, 2, editor), 1);
+    EXPECT_EQ(ui.dialogsRun, 0);
+    EXPECT_EQ(ui.texts(), Texts{"The topic 'Odd]name' can not be named in a jump or reference: its "
+                                "name holds ']', where the markup would end."});
+    EXPECT_EQ(ui.boxes[0].title, "LeafBooks Insert Jump");
+    EXPECT_EQ(editor->Editor()->Text(), "text\r\n");
+    EXPECT_FALSE(editor->Editor()->IsModified());
+}
+
 TEST_F(MarkupInEditor, DoubleClickFollowsTheMarkupAroundTheCaret) {
     const std::string line1 = "see [~JUMP Setup] now";
     const std::string line2 = "[~jump setup] and [~REF Other]";
