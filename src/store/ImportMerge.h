@@ -47,7 +47,8 @@ std::string& ImportIdLine();
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine,
                  TextFileEncoding encoding = TextFileEncoding::AsStored);
 // The same from a notebook read in place: each text straight from the notebook's file, as its
-// work file would give it.
+// work file would give it. The new file has no name until it is put in place (lfb: whatever
+// ends the program first leaves nothing beside the output).
 bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
                  const std::string& idLine, TextFileEncoding encoding = TextFileEncoding::AsStored);
 
