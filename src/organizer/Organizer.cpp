@@ -205,6 +205,10 @@ bool TOrganizer::LockNotebook(const std::string& path, NotebookLock& lock) {
 }
 
 void TOrganizer::CloseAfterFailedLoad() {
+    // The error said what failed; a left area not taken over is still there, which the user
+    // should not have to guess.
+    if (keepArea_)
+        InfoBox(kBoxTitle, kAreaKeptMessage, ShownPath(notebookName_));
     // Nothing read is worth a save question: the window goes without asking.
     book_.changed = false;
     CloseWindow();
