@@ -280,7 +280,9 @@ void TOrganizer::SetTopicAutoIndent(const std::string& topic, bool on) {
     }
 }
 
-void TOrganizer::OpenTopicByName(const std::string& topic) {
+void TOrganizer::OpenTopicByName(const std::string& spelling) {
+    // A link may spell the name in other letter case: the editor carries the topic's own name.
+    const std::string topic = book_.topics.StoredName(spelling).value_or(spelling);
     const std::optional<std::string> stored = book_.topics.WorkPathOf(topic);
     if (!stored)
         return;
