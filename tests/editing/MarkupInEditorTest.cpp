@@ -204,6 +204,18 @@ TEST_F(MarkupInEditor, DoubleClickFollowsTheMarkupAroundTheCaret) {
     EXPECT_FALSE(main->Editor()->IsModified());
 }
 
+TEST_F(MarkupInEditor, AJumpSpelledInOtherCaseOpensTheTopicUnderItsOwnName) {
+    TOrganizer* organizer = OpenBook({{"Main", "[~jump setup up]"}, {"Setup Up", "s"}});
+    TTopicEditor* main = Edit(organizer, "Main");
+    DoubleClickAt(main, 9);
+    TTopicEditor* opened = ActiveEditor();
+    ASSERT_NE(opened, main);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->TopicName(), "Setup Up");
+    EXPECT_TRUE(opened->windowTitle().contains(QStringLiteral("Setup Up")))
+        << opened->windowTitle().toStdString();
+}
+
 TEST_F(MarkupInEditor, MarkupWhoseCloseIsPast299CharactersIsNotFollowed) {
     // Followed, it would say that the notebook has no such topic.
     TOrganizer* organizer = OpenBook({{"Main", "[~REF " + std::string(300, 'n') + "]"}});
