@@ -30,6 +30,11 @@ inline constexpr const char* kNotFoundFormat = "\"%0.60s\" not found.";
 inline constexpr const char* kReplaceTitle = "Search/Replace";
 inline constexpr const char* kReplaceQuestion = "Replace this occurrence?";
 
+// A dropped topic whose name holds "]": markup would end there and name another topic.
+inline constexpr const char* kNameEndsMarkupFormat =
+    "The topic '%s' can not be named in a jump or reference: its name holds ']', where the "
+    "markup would end.";
+
 // Title of the Organizer's boxes, used for a jump to a topic the notebook lacks.
 inline constexpr const char* kNotebookBoxTitle = "LeafBooks";
 

@@ -121,9 +121,14 @@ bool TTextFileWindow::Read() {
         return false;
     }
     file.close();
+    editor_->SetEncoding(EncodingOfFile(bytes));
     editor_->SetText(bytes);
     newFile_ = false;
     return true;
+}
+
+TextEncoding TTextFileWindow::EncodingOfFile(std::string_view) const {
+    return editor_->Encoding();
 }
 
 bool TTextFileWindow::Write() {

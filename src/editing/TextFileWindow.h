@@ -5,11 +5,13 @@
 // replaces in it. The topic editor and the text viewer are built on it.
 #include "editing/ReplaceDialog.h"
 #include "messages/ShownPath.h"
+#include "platform/TextEncoding.h"
 #include "resources/Commands.h"
 
 #include <QWidget>
 
 #include <string>
+#include <string_view>
 
 namespace lfb {
 
@@ -72,6 +74,8 @@ protected:
     // What the message of a failed read calls the file: its name, unless the window knows a
     // better one for the user.
     virtual std::string NameInReadMessage() const { return ShownPath(fileName_).text(); }
+    // What the bytes of the file just read are in; by default the control's encoding.
+    virtual TextEncoding EncodingOfFile(std::string_view bytes) const;
     // Puts `editor` in place of the current control (which is deleted).
     void ReplaceEditor(TTopicEdit* editor);
 

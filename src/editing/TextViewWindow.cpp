@@ -8,6 +8,9 @@
 #include "messages/Messages.h"
 #include "shell/OrganizerFrame.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <new>
 
 namespace lfb {
@@ -29,6 +32,14 @@ TTextViewWindow::TTextViewWindow(TOrganizerFrame* frame, const std::string& path
     setWindowIcon(LoadIcon(kIconName));
     // A path is the file system's bytes, not program text.
     setWindowTitle(PathToQString(path));
+}
+
+TextEncoding TTextViewWindow::EncodingOfFile(std::string_view bytes) const {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+        return TextEncoding::Windows1252;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return utf8.hasError() ? TextEncoding::Windows1252 : TextEncoding::Utf8;
 }
 
 void TTextViewWindow::SetUp() {

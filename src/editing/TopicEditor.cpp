@@ -286,6 +286,11 @@ void TTopicEditor::DropTopics(TTopicListBox& source) {
                      LoadMessage(message::DragOnlyOne));
         return;
     }
+    if (names.front().find(kMarkupClose) != std::string::npos) {
+        lfb::InfoBox(boxOwner, LoadMessage(message::InsertJumpTitle), kNameEndsMarkupFormat,
+                     ShownName(names.front(), Editor()->Encoding()));
+        return;
+    }
     TInsertJumpDialog dialog(this);
     const int result = ui().runDialog(&dialog);
     if (result == TInsertJumpDialog::kCancelId)

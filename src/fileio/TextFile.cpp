@@ -157,8 +157,9 @@ bool TextWriter::openWith(const std::string& path, int flags, mode_t mode) {
     if (fd_)
         close();
     fd_ = OpenFile(path, flags | O_WRONLY, mode);
-    used_ = partsFrom_ = kept_ = unstarted_ = 0;
+    used_ = sent_ = partsFrom_ = kept_ = unstarted_ = 0;
     parts_.clear();
+    backgroundWanted_ = false;
     failed_ = !fd_;
     return fd_.valid();
 }
@@ -175,9 +176,7 @@ bool TextWriter::createUnnamed(const std::string& folder, mode_t mode) {
     return openWith(folder, O_TMPFILE, mode);
 }
 
-void TextWriter::writeInBackground() {
-    if (!fd_ || background_ || !flush())
-        return;
+void TextWriter::startBackground() {
     background_ = std::make_unique<BackgroundWriter>(fd_.get());
     buf_ = background_->buffer();
     size_ = BackgroundWriter::kBufferSize;
@@ -190,8 +189,15 @@ bool TextWriter::writeFailed(int error) {
 }
 
 bool TextWriter::handOn() {
-    if (!background_)
-        return flush();
+    // A thread is worth its start for a long file only.
+    constexpr std::size_t kBackgroundAfter = 1024 * 1024;
+    if (!background_) {
+        if (!flush())
+            return false;
+        if (backgroundWanted_ && sent_ >= kBackgroundAfter)
+            startBackground();
+        return true;
+    }
     if (failed_)
         return false;
     background_->hand(buf_, used_);
@@ -284,6 +290,7 @@ bool TextWriter::flush() {
         failed_ = true;
         return false;
     }
+    sent_ += used_ + kept_;
     sent(used_ + kept_);
     used_ = partsFrom_ = kept_ = 0;
     return true;

@@ -71,10 +71,11 @@ public:
     bool createUnnamed(const std::string& folder, mode_t mode = 0600);
     bool isOpen() const { return fd_.valid(); }
 
-    // From now on the full buffers are written by a second thread while the next one is
-    // filled, and the disk's writing started as they come (BackgroundWriter): for a long file
-    // written in one go. flush(), sync() and close() wait for it.
-    void writeInBackground();
+    // Once the file holds a megabyte, the full buffers are written by a second thread while
+    // the next one is filled, and the disk's writing is started as they come
+    // (BackgroundWriter): for a file that may be long, written in one go (a small one never
+    // pays for the thread). flush(), sync() and close() wait for it.
+    void writeInBackground() { backgroundWanted_ = true; }
 
     void write(const char* data, std::size_t n); // LF written as CR LF
     void write(const std::string& s) { write(s.data(), s.size()); }
@@ -107,6 +108,7 @@ private:
     // The full buffer on its way to the file; false once any write has failed.
     bool handOn();
     bool writeFailed(int error);
+    void startBackground();
 
     FileDescriptor fd_;
     char own_[65536];
@@ -119,6 +121,8 @@ private:
     std::vector<iovec> parts_;
     std::size_t partsFrom_ = 0, kept_ = 0;
     bool failed_ = false;
+    bool backgroundWanted_ = false;
+    std::size_t sent_ = 0; // bytes this writer sent to the file itself
     std::unique_ptr<BackgroundWriter> background_;
 };
 

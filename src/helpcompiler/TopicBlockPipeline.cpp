@@ -91,6 +91,7 @@ void TopicBlockPipeline::drain() {
     }
     // What comes after the topics (the index files) needs the memory more.
     spare_.clear();
+    freeChains_.clear();
     filling_ = std::make_unique<TopicRecordBatch>();
 #if defined(__GLIBC__)
     // The second thread's allocations sit in a heap of their own, which the calling thread
@@ -122,8 +123,14 @@ void TopicBlockPipeline::work() {
         }
         lock.lock();
         busy_ = false;
+        if (batch->prev4.capacity() > 0 || batch->prev3.capacity() > 0) {
+            ChainMemory& memory = freeChains_.emplace_back();
+            memory.prev4.swap(batch->prev4);
+            memory.prev3.swap(batch->prev3);
+        }
         spare_.push_back(std::move(batch));
-        if (spare_.size() >= kRefill || ready_.empty())
+        // The reader waits for half the batches, the chainer for chain memory.
+        if (spare_.size() >= kRefill || ready_.empty() || (chainerWaits_ && !freeChains_.empty()))
             changed_.notify_all();
     }
 }
@@ -138,6 +145,24 @@ void TopicBlockPipeline::chain() {
         std::unique_ptr<TopicRecordBatch> batch = std::move(unchained_.front());
         unchained_.pop_front();
         chaining_ = true;
+        if (batch->data.size() <= kChainedBatchBytes) {
+            // Memory for its chains: a free one, a new one while fewer exist than may, or
+            // one the cutter gives back.
+            if (freeChains_.empty() && chainMemories_ >= kChainedInFlight) {
+                chainerWaits_ = true;
+                changed_.wait(lock, [this] { return stop_ || !freeChains_.empty() || failure_; });
+                chainerWaits_ = false;
+            }
+            if (stop_ || failure_)
+                return;
+            if (freeChains_.empty()) {
+                ++chainMemories_;
+            } else {
+                batch->prev4.swap(freeChains_.back().prev4);
+                batch->prev3.swap(freeChains_.back().prev3);
+                freeChains_.pop_back();
+            }
+        }
         lock.unlock();
         try {
             chainOpaque_.clear();

@@ -48,11 +48,13 @@ public:
     bool chainsInBackground() const { return chainer_.joinable(); }
 
 private:
-    // Enough batches that the cutter keeps working while the reading thread waits to be
+    // Enough batches that each thread keeps working while the one before it waits to be
     // scheduled again on a busy machine; a reader that waits for spare batches is woken once
-    // half of them are free, not for every one.
-    static constexpr std::size_t kBatchesInFlight = 8;
+    // half of them are free, not for every one. Chains take four times a batch's bytes: only
+    // a few batches hold them at a time, the chainer being quick to catch up.
+    static constexpr std::size_t kBatchesInFlight = 32;
     static constexpr std::size_t kRefill = kBatchesInFlight / 2;
+    static constexpr std::size_t kChainedInFlight = 8;
 
     void startWorker();
     void work();
@@ -78,6 +80,14 @@ private:
     // Batches larger than this get no chains made ahead.
     static constexpr std::size_t kChainedBatchBytes = std::size_t{128} << 10;
     static constexpr std::size_t kChainStretch = std::size_t{64} << 10;
+    // Chain memory for the batches to chain: at most kChainedInFlight exist; a batch gives
+    // its chains back once cut.
+    struct ChainMemory {
+        std::vector<std::uint16_t> prev4, prev3;
+    };
+    std::vector<ChainMemory> freeChains_;
+    std::size_t chainMemories_ = 0;
+    bool chainerWaits_ = false; // for chain memory
     Lz77ChainBuilder chains_; // the chainer's, with the flags of the batch it chains
     Bytes chainOpaque_;
     std::vector<std::uint16_t> skipped4_, skipped3_; // the chains of a batch too large

@@ -205,6 +205,10 @@ bool TOrganizer::LockNotebook(const std::string& path, NotebookLock& lock) {
 }
 
 void TOrganizer::CloseAfterFailedLoad() {
+    // The error said what failed; a left area not taken over is still there, which the user
+    // should not have to guess.
+    if (keepArea_)
+        InfoBox(kBoxTitle, kAreaKeptMessage, ShownPath(notebookName_));
     // Nothing read is worth a save question: the window goes without asking.
     book_.changed = false;
     CloseWindow();
@@ -276,7 +280,9 @@ void TOrganizer::SetTopicAutoIndent(const std::string& topic, bool on) {
     }
 }
 
-void TOrganizer::OpenTopicByName(const std::string& topic) {
+void TOrganizer::OpenTopicByName(const std::string& spelling) {
+    // A link may spell the name in other letter case: the editor carries the topic's own name.
+    const std::string topic = book_.topics.StoredName(spelling).value_or(spelling);
     const std::optional<std::string> stored = book_.topics.WorkPathOf(topic);
     if (!stored)
         return;

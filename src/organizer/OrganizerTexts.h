@@ -12,6 +12,10 @@ inline constexpr const char* kChangedOnDiskQuestion =
     "Leafbook '%s' has been changed on disk by another program since it was read.\n\n"
     "Yes: overwrite it with this window's topics\nNo: save under another name\n"
     "Cancel: do not save";
+// A notebook taken back from a left work area that cannot be opened now (moved, deleted, in
+// use): the area stays as it was.
+inline constexpr const char* kAreaKeptMessage =
+    "The unsaved changes of Leafbook '%s' are kept and offered again at the next start.";
 // Save Leafbook As onto the file of a notebook another Organizer has open.
 inline constexpr const char* kOpenElsewhereMessage =
     "Leafbook '%s' is open in another window !\nClose it there before saving over it.";

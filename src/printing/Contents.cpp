@@ -2,6 +2,9 @@
 
 #include "printing/Printout.h"
 
+#include "platform/Cp1252.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -11,13 +14,44 @@ namespace {
 constexpr int kLinesAroundTitle = 3;
 // The contents title when the printout had no header.
 constexpr const char* kBlankContentsTitle = " ";
+// U+200E, in UTF-8.
+constexpr const char* kLeftToRightMark = "\xE2\x80\x8E";
+
+// Whether UTF-8 `text` holds a letter of a script written right to left (Hebrew, Arabic,
+// Syriac, Thaana, N'Ko and their presentation forms, the historic ones past U+10800).
+bool HoldsRightToLeft(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Character c = DecodeUtf8At(text, at);
+        const char32_t u = c.character;
+        if (c.length > 0 && ((u >= 0x0590 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) ||
+                             (u >= 0xFE70 && u <= 0xFEFF) || (u >= 0x10800 && u <= 0x10FFF) ||
+                             (u >= 0x1E800 && u <= 0x1EFFF)))
+            return true;
+        at += c.length == 0 ? 1 : c.length;
+    }
+    return false;
+}
+
+// The characters of UTF-8 `text`: every byte but the ones that continue a character.
+std::size_t Utf8CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
 
 } // namespace
 
-std::string ContentsEntryText(const std::string& topicName) {
-    std::string text = topicName.substr(0, kContentsNameLimit);
-    text.resize(kContentsTextWidth, '.');
-    return text;
+std::size_t ContentsNameLength(const std::string& topicName, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? Utf8CharactersLength(topicName, kContentsNameLimit)
+                                          : std::min(topicName.size(), kContentsNameLimit);
+}
+
+std::string ContentsEntryText(const std::string& topicName, TextEncoding encoding) {
+    const std::size_t length = ContentsNameLength(topicName, encoding);
+    const std::size_t characters = encoding == TextEncoding::Utf8
+                                       ? Utf8CharacterCount(topicName.substr(0, length))
+                                       : length;
+    return topicName.substr(0, length) + std::string(kContentsTextWidth - characters, '.');
 }
 
 std::string ContentsLine(const ContentsEntry& entry) {
@@ -44,9 +78,27 @@ void TPrintout::AddContentsEntry(const std::string& topicName) {
     if (contentsCount_ >= contentsCapacity_)
         return;
     ContentsEntry& entry = contents_[static_cast<std::size_t>(contentsCount_)];
-    entry.text = ContentsEntryText(topicName);
+    entry.text = ContentsEntryText(topicName, encoding_);
+    entry.nameLength = ContentsNameLength(topicName, encoding_);
     entry.page = static_cast<std::int16_t>(pageNumber_);
     ++contentsCount_;
+}
+
+std::string TPrintout::contentsLine(const ContentsEntry& entry) const {
+    if (encoding_ != TextEncoding::Utf8)
+        return ContentsLine(entry);
+    // Characters are not all one dot wide (a mark takes no room, an ideograph about two):
+    // the dots fill what the name leaves of the width of 60 dots, as the printer measures.
+    std::string name = entry.text.substr(0, entry.nameLength);
+    // A name written right to left stays apart from its dots and page number, which would
+    // otherwise join its run and be drawn before it.
+    if (HoldsRightToLeft(name))
+        name = kLeftToRightMark + name + kLeftToRightMark;
+    const int dot = printerDC_->textExtent(".");
+    const int room = printerDC_->textExtent(std::string(kContentsTextWidth, '.')) -
+                     printerDC_->textExtent(name);
+    const std::size_t dots = dot > 0 && room > 0 ? static_cast<std::size_t>(room / dot) : 0;
+    return ContentsLine({entry.page, name + std::string(dots, '.'), 0});
 }
 
 void TPrintout::PrintContents() {
@@ -70,7 +122,7 @@ void TPrintout::PrintContents() {
     if (!PrintCentred(title_) || !SkipLines(kLinesAroundTitle))
         return;
     for (int i = 0; i < contentsCount_; ++i)
-        if (!PrintCentred(ContentsLine(contents_[static_cast<std::size_t>(i)])))
+        if (!PrintCentred(contentsLine(contents_[static_cast<std::size_t>(i)])))
             return;
 }
 

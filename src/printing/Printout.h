@@ -77,6 +77,8 @@ public:
 
 private:
     bool fits(int width) const;
+    // The printed line of a contents entry (Contents.cpp).
+    std::string contentsLine(const ContentsEntry& entry) const;
     bool printBroken(std::string_view text, PrinterDevice::FontHandle lineFont);
     // How much of `word`, which does not fit on a line, fits on one: at least its first
     // character, cut where the printer allows a word to be parted.

@@ -8,6 +8,7 @@
 #include "printing/QueuePrinting.h"
 #include "messages/Messages.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace lfb {
 namespace {
@@ -53,6 +57,26 @@ QString SuggestedPdfFile(const PrintRequest& request) {
 void SuggestOutputFile(QPrintDialog& dialog, const PrintRequest& request) {
     if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
         name->setText(SuggestedPdfFile(request));
+}
+
+// Qt's dialog keeps its printer list and file field narrow, which cuts "Print to File (PDF)"
+// and a queue's name to a few letters, and the file to its end: both show whole, the dialog
+// growing for them (the file up to half the screen).
+void ShowNamesWhole(QPrintDialog& dialog) {
+    // The list is filled as the dialog shows, and the layout then gives it less than it asks
+    // for: once the dialog is up, its request becomes its minimum and the dialog grows.
+    if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"))) {
+        printers->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        QTimer::singleShot(0, printers,
+                           [printers] { printers->setMinimumWidth(printers->sizeHint().width()); });
+    }
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+        const QScreen* screen = dialog.screen();
+        const int most = screen ? screen->availableGeometry().width() / 2 : 640;
+        const int text = name->fontMetrics().horizontalAdvance(name->text()) +
+                         name->fontMetrics().averageCharWidth() * 2;
+        name->setMinimumWidth(std::min(text, most));
+    }
 }
 
 // What the dialog chose beyond the paper: copies, sides and the driver's own options, as
@@ -143,6 +167,7 @@ std::unique_ptr<PrinterDevice> QtPrinterProvider::choosePrinter(QWidget* owner,
                       QAbstractPrintDialog::PrintCollateCopies);
     HidePageChoice(dialog);
     SuggestOutputFile(dialog, request);
+    ShowNamesWhole(dialog);
     if (ui().runDialog(&dialog) != QDialog::Accepted)
         return nullptr;
     // Qt's PDF printer would write the chosen file in place: the PDF device writes it as every

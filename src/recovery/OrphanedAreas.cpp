@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <sys/stat.h>
 
 namespace lfb {
@@ -88,12 +89,15 @@ bool AdoptArea(const OrphanedArea& area, Notebook& book) {
     book.workDir = area.workDir;
     book.fileCounter = NextCounter(area.record);
     book.encoding = area.record.encoding;
+    // The unsaved texts become the work files only once everything else is read: a notebook
+    // file that cannot be read leaves the area exactly as it was, for the next start.
+    std::vector<std::pair<std::string, std::string>> unsavedTexts;
     for (const RecordedTopic& topic : area.record.topics) {
         const std::string work = area.workDir + "/" + topic.workFile;
         const std::string unsaved = UnsavedPathOf(work);
         if (fs::exists(unsaved))
-            fs::rename(unsaved, work);
-        if (!fs::exists(work))
+            unsavedTexts.emplace_back(unsaved, work);
+        else if (!fs::exists(work))
             continue; // a topic whose file is gone cannot come back
         if (!book.topics.AddTopic(topic.name, work))
             return false;
@@ -105,6 +109,8 @@ bool AdoptArea(const OrphanedArea& area, Notebook& book) {
     if (area.record.storedTopics && !area.record.notebook.empty() &&
         !LoadRemainingTopics(book, area.record.notebook, area.record.gone))
         return false;
+    for (const auto& [unsaved, work] : unsavedTexts)
+        fs::rename(unsaved, work);
     book.changed = true;
     return true;
 }

@@ -47,6 +47,12 @@ constexpr const char* kRecoveryQuestion =
     "Recover the unsaved changes of %s (%s changed, last at %s)?\n\n%s\n\n"
     "Yes: open it with the changes, to look at them and save\nNo: discard them\n"
     "Cancel: ask again at the next start";
+// Changes with no editor text behind them (topics added, deleted, renamed, or saved from their
+// editors but not into the notebook): "0 topics changed" would read as nothing to recover.
+constexpr const char* kRecoveryQuestionNoCount =
+    "Recover the unsaved changes of %s (last changed at %s)?\n\n%s\n\n"
+    "Yes: open it with the changes, to look at them and save\nNo: discard them\n"
+    "Cancel: ask again at the next start";
 
 bool IsCancel(int result) {
     return result == QDialog::Rejected || result == static_cast<int>(Answer::Cancel);
@@ -143,10 +149,16 @@ void TOrganizerFrame::OfferRecovery() {
             continue;
         char when[32];
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&area.lastChange));
+        const ShownPath shownName(FileNamePart(name));
         const std::string changed =
             area.unsavedTopics == 1 ? "1 topic" : std::to_string(area.unsavedTopics) + " topics";
-        switch (AskYesNoCancel(this, kAppTitle, kRecoveryQuestion, ShownPath(FileNamePart(name)),
-                               changed, when, ShownPath(name))) {
+        const Answer answer =
+            area.unsavedTopics == 0
+                ? AskYesNoCancel(this, kAppTitle, kRecoveryQuestionNoCount, shownName, when,
+                                 ShownPath(name))
+                : AskYesNoCancel(this, kAppTitle, kRecoveryQuestion, shownName, changed, when,
+                                 ShownPath(name));
+        switch (answer) {
         case Answer::Yes:
             takenBack.emplace_back(name, area.workDir);
             break;

@@ -165,8 +165,13 @@ bool NamesFitMergedFile(const MergeSource& topics) {
     return true;
 }
 
-bool BeginMergedFile(SafeReplace& file, const std::string& outputPath) {
-    if (file.begin()) {
+// How the merged file is made: named beside the output as it is written (the program's
+// merge, whose signals end it through its own handlers), or without a name until it is in
+// place (lfb, which an interrupt simply ends: nothing may be left behind).
+enum class MergedFileKind { Named, Unnamed };
+
+bool BeginMergedFile(SafeReplace& file, const std::string& outputPath, MergedFileKind kind) {
+    if (kind == MergedFileKind::Unnamed ? file.beginUnnamed() : file.begin()) {
         // The text is made while the bytes made before it go to the file.
         file.writer().writeInBackground();
         return true;
@@ -191,8 +196,9 @@ void WriteTopicStart(MergedText& out, const std::string& idLine, std::string_vie
 }
 
 // Puts the written file in place; false (reported) when it could not be written.
-bool CommitMergedFile(SafeReplace& file, const std::string& outputPath, bool begunUnnamed = false) {
-    if (file.writer().failed() || !(begunUnnamed ? file.commitUnnamed() : file.commit())) {
+bool CommitMergedFile(SafeReplace& file, const std::string& outputPath, MergedFileKind kind) {
+    if (file.writer().failed() ||
+        !(kind == MergedFileKind::Unnamed ? file.commitUnnamed() : file.commit())) {
         const int error = errno;
         file.abandon();
         BusyPause pause;
@@ -208,11 +214,11 @@ bool CommitMergedFile(SafeReplace& file, const std::string& outputPath, bool beg
 }
 
 bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
-                     const std::string& idLine, TextFileEncoding encoding) {
+                     const std::string& idLine, TextFileEncoding encoding, MergedFileKind kind) {
     if (!NamesFitMergedFile(topics))
         return false;
     SafeReplace file(outputPath);
-    if (!BeginMergedFile(file, outputPath))
+    if (!BeginMergedFile(file, outputPath, kind))
         return false;
     MergedText out(file.writer(), MergedEncoding(topics.encoding, encoding));
     for (std::size_t i = 0; i < topics.count; ++i) {
@@ -227,7 +233,7 @@ bool WriteMergedFile(const MergeSource& topics, const std::string& outputPath,
                       ShownName(topics.name(i), topics.encoding));
         }
     }
-    return CommitMergedFile(file, outputPath);
+    return CommitMergedFile(file, outputPath, kind);
 }
 
 } // namespace
@@ -258,7 +264,7 @@ bool MergeTopics(Notebook& book, const std::string& outputPath, const std::strin
                                 CopyRecordText(record, out, cleaned);
                                 return true;
                             }},
-                           outputPath, idLine, encoding);
+                           outputPath, idLine, encoding, MergedFileKind::Named);
 }
 
 bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
@@ -275,7 +281,7 @@ bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
              CopyRecordText(record, out, cleaned);
              return true;
          }},
-        outputPath, idLine, encoding);
+        outputPath, idLine, encoding, MergedFileKind::Unnamed);
 }
 
 } // namespace lfb
@@ -332,7 +338,7 @@ bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
         return MergeTopics(book, outputPath, idLine, encoding);
     if (file->writeError)
         errno = file->writeError;
-    return CommitMergedFile(file->file, outputPath, true);
+    return CommitMergedFile(file->file, outputPath, MergedFileKind::Unnamed);
 }
 
 } // namespace lfb

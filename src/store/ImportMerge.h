@@ -47,7 +47,8 @@ std::string& ImportIdLine();
 bool MergeTopics(Notebook& book, const std::string& outputPath, const std::string& idLine,
                  TextFileEncoding encoding = TextFileEncoding::AsStored);
 // The same from a notebook read in place: each text straight from the notebook's file, as its
-// work file would give it.
+// work file would give it. The new file has no name until it is put in place (lfb: whatever
+// ends the program first leaves nothing beside the output).
 bool MergeTopics(const StoredNotebook& book, const std::string& outputPath,
                  const std::string& idLine, TextFileEncoding encoding = TextFileEncoding::AsStored);
 
@@ -128,7 +129,13 @@ bool ImportTopics(ImportTarget& into, QWidget* owner, const std::string& inputPa
 // its file.
 class ImportedTopics final : public ImportTarget {
 public:
-    explicit ImportedTopics(const StoredNotebook& from) : from_(from) {}
+    // A text file up to `wholeFileLimit` bytes is read whole (its texts then stay where they
+    // lie in it); a longer one as the import goes, each text copied (the memory its topics
+    // take, not the file's).
+    static constexpr std::size_t kWholeFileLimit = 256 * 1024 * 1024;
+    explicit ImportedTopics(const StoredNotebook& from,
+                            std::size_t wholeFileLimit = kWholeFileLimit)
+        : from_(from), wholeFileLimit_(wholeFileLimit) {}
 
     Taken Begin(const std::string& name) override;
     bool Open() override { return true; }
@@ -167,6 +174,7 @@ private:
     std::vector<Topic> topics_;
     std::unordered_set<std::string, NameHash, NameEqual> names_;
     std::size_t added_ = 0;
+    std::size_t wholeFileLimit_;
     std::unique_ptr<WholeTextFile> whole_; // the text file, read whole
 };
 

@@ -52,14 +52,17 @@ std::string NameOf(std::string_view line) {
 
 // Reads the text file `path` whole into `file`: sized from the file's length, grown should the
 // file grow meanwhile. In parts that stay in the processor's cache while the CRs are dropped.
-void ReadWhole(const std::string& path, WholeTextFile& file) {
+// False (nothing read) when the file is longer than `limit`.
+bool ReadWhole(const std::string& path, WholeTextFile& file, std::size_t limit) {
     constexpr std::size_t kPart = 256 * 1024;
     TextReader in;
     file.opened = in.open(path);
     if (!file.opened) {
         file.error = errno;
-        return;
+        return true;
     }
+    if (in.sizeNow() > limit)
+        return false;
     std::size_t capacity = in.sizeNow() + 1; // room to see the end in the last read
     file.bytes = std::make_unique_for_overwrite<char[]>(capacity);
     for (;;) {
@@ -75,10 +78,10 @@ void ReadWhole(const std::string& path, WholeTextFile& file) {
         if (in.failed()) {
             file.failed = true;
             file.error = errno;
-            return;
+            return true;
         }
         if (got < want)
-            return;
+            return true;
     }
 }
 
@@ -486,9 +489,11 @@ const WholeTextFile* ImportedTopics::WholeText(const std::string& path, TextFile
         return nullptr;
     whole_ = std::make_unique<WholeTextFile>();
     try {
-        ReadWhole(path, *whole_);
+        // Too long, or no room for it whole: read as the import goes.
+        if (!ReadWhole(path, *whole_, wholeFileLimit_))
+            whole_.reset();
     } catch (const std::bad_alloc&) {
-        whole_.reset(); // no room for it whole: read as the import goes
+        whole_.reset();
     }
     return whole_.get();
 }

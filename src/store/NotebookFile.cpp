@@ -23,6 +23,8 @@ namespace lfb {
 
 namespace {
 
+constexpr std::size_t kSaveWriteBehind = 1024 * 1024;
+
 template <class... Args> void Report(int message, const Args&... args) {
     BusyPause pause;
     ShowError(LoadMessage(message), args...);
@@ -112,6 +114,9 @@ bool Save(Notebook& book, const std::string& path) {
     if (!BeginNotebookFile(file, path, book.encoding))
         return false;
     TextWriter& out = file.writer();
+    // The disk writes each megabyte while the next is made, so that the sync before the
+    // rename has little left to wait for.
+    out.writeBehind(kSaveWriteBehind);
     std::uint64_t written = NotebookFileStart(book.encoding).size();
     const std::vector<TStringDict::Entry*> entries = book.topics.SortedEntries();
     if (book.topics.Failed())

@@ -154,6 +154,20 @@ TEST_F(MarkupInEditor, SeveralTopicsAreRefusedAndNoneIsIgnored) {
     EXPECT_EQ(editor->Editor()->Text(), "text\r\n");
 }
 
+// Markup ends at the first "]", so a topic whose name holds one cannot be named: the drop
+// says so and inserts nothing (it would make a link to "Odd" instead).
+TEST_F(MarkupInEditor, ATopicWhoseNameHoldsAClosingBracketIsRefused) {
+    TOrganizer* organizer = OpenBook({{"Main", "text"}, {"Odd]name", "x"}, {"Odd", "y"}});
+    TTopicEditor* editor = Edit(organizer, "Main");
+    EXPECT_EQ(DragTo(organizer, 2, editor), 1);
+    EXPECT_EQ(ui.dialogsRun, 0);
+    EXPECT_EQ(ui.texts(), Texts{"The topic 'Odd]name' can not be named in a jump or reference: its "
+                                "name holds ']', where the markup would end."});
+    EXPECT_EQ(ui.boxes[0].title, "LeafBooks Insert Jump");
+    EXPECT_EQ(editor->Editor()->Text(), "text\r\n");
+    EXPECT_FALSE(editor->Editor()->IsModified());
+}
+
 TEST_F(MarkupInEditor, DoubleClickFollowsTheMarkupAroundTheCaret) {
     const std::string line1 = "see [~JUMP Setup] now";
     const std::string line2 = "[~jump setup] and [~REF Other]";
@@ -188,6 +202,18 @@ TEST_F(MarkupInEditor, DoubleClickFollowsTheMarkupAroundTheCaret) {
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(main->Editor()->Text(), text + "\r\n");
     EXPECT_FALSE(main->Editor()->IsModified());
+}
+
+TEST_F(MarkupInEditor, AJumpSpelledInOtherCaseOpensTheTopicUnderItsOwnName) {
+    TOrganizer* organizer = OpenBook({{"Main", "[~jump setup up]"}, {"Setup Up", "s"}});
+    TTopicEditor* main = Edit(organizer, "Main");
+    DoubleClickAt(main, 9);
+    TTopicEditor* opened = ActiveEditor();
+    ASSERT_NE(opened, main);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->TopicName(), "Setup Up");
+    EXPECT_TRUE(opened->windowTitle().contains(QStringLiteral("Setup Up")))
+        << opened->windowTitle().toStdString();
 }
 
 TEST_F(MarkupInEditor, MarkupWhoseCloseIsPast299CharactersIsNotFollowed) {

@@ -194,6 +194,51 @@ TEST_F(TextViewerTest, AFileNamedInAnotherScriptKeepsItsWholeNameInCaptionAndPri
     }
 }
 
+// A file is shown in UTF-8 when it is UTF-8 beyond ASCII (most text files here), else as
+// Windows-1252: every character of either kind of file shows, and Find finds them.
+TEST_F(TextViewerTest, ShowsAUtf8FileInUtf8AndAnyOtherInWindows1252) {
+    struct Case {
+        const char* label;
+        const char* bytes;
+        const char* shown; // UTF-8
+        TextEncoding encoding;
+        const char* found; // UTF-8, a word Find finds
+    };
+    const Case cases[] = {
+        {"Utf8",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE6\x97\xA5\xE6\x9C\xAC \xD0\x9A\xD0\xB8\r\n",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE6\x97\xA5\xE6\x9C\xAC \xD0\x9A\xD0\xB8\n",
+         TextEncoding::Utf8, "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"Windows1252",
+         "Gr\xFC\xDF"
+         "e \x80 5\r\n",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC 5\n",
+         TextEncoding::Windows1252, "\xE2\x82\xAC"},
+        // One byte that is no UTF-8 makes the whole file Windows-1252.
+        {"MostlyUtf8", "caf\xC3\xA9 \xE9\r\n", "caf\xC3\x83\xC2\xA9 \xC3\xA9\n",
+         TextEncoding::Windows1252, "\xC3\xA9"},
+        {"Ascii", "plain\r\n", "plain\n", TextEncoding::Windows1252, "plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TTextViewWindow* viewer = ViewBytes(std::string(c.label) + ".TXT", c.bytes);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->Editor()->toPlainText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(viewer->Editor()->Encoding(), c.encoding);
+        ui.dialogs.push_back([&](QDialog* d) {
+            dynamic_cast<FindDialog*>(d)->TextField()->setText(QString::fromUtf8(c.found));
+            return int(QDialog::Accepted);
+        });
+        Run(CommandId::EditFind);
+        EXPECT_EQ(viewer->Editor()->textCursor().selectedText(), QString::fromUtf8(c.found));
+        viewer->CloseWindow();
+        Settle();
+    }
+}
+
 TEST_F(TextViewerTest, DoubleClickSelectsAWordAndOpensNoTopic) {
     TOrganizer* organizer = OpenBook({{"Setup", "s"}});
     ASSERT_NE(organizer, nullptr);

@@ -109,10 +109,10 @@ TEST(TextWriter, WritesLineFeedsAsCrLf) {
 
 // Lines of every length up to 300 bytes, written in pieces of several sizes, so that line ends
 // fall at every place of the buffer, its last byte included; by the writer itself and with
-// the buffers written behind by a second thread.
+// the buffers written by a second thread (from the first megabyte on).
 TEST(TextWriter, LongTextsInPiecesMatchTheByteRule) {
     std::string text;
-    for (int i = 0; text.size() < 600000; ++i)
+    for (int i = 0; text.size() < 1100000; ++i)
         text += std::string(i % 301, static_cast<char>('a' + i % 26)) + "\n";
     text += "no line end";
     std::string expected;

@@ -130,7 +130,7 @@ TEST(UnnamedReplace, AProgramEndedWhileWritingLeavesNothing) {
         if (child == 0) {
             SafeReplace out(path, c.way.options);
             if (out.beginUnnamed()) {
-                const std::string text(300000, 'n');
+                const std::string text(3000000, 'n'); // long enough for the second thread
                 out.writer().writeInBackground();
                 out.writer().write(text);
                 out.writer().flush();
@@ -154,33 +154,35 @@ TEST(UnnamedReplace, AProgramEndedWhileWritingLeavesNothing) {
     }
 }
 
-// A write that fails part-way (a file-size limit) is reported by the commit and leaves the
-// target and its backup as they were, with nothing beside them.
+// A write that fails part-way (a file-size limit), by the writer itself or on its second
+// thread, is reported by the commit and leaves the target and its backup as they were, with
+// nothing beside them.
 TEST(UnnamedReplaceFault, AFileSizeLimitLeavesTargetAndBackup) {
-    for (const Way& way : kWays) {
-        SCOPED_TRACE(way.name);
-        test::TempDir tmp;
-        const std::string path = tmp.file("X.TXT");
-        WriteBytes(path, "old");
-        WriteBytes(tmp.file("X.BAK"), "older");
-        EXPECT_EQ(test::RunInChild([&]() -> std::string {
-                      test::LimitFileSize(100000);
-                      SafeReplace out(path, way.options);
-                      if (!out.beginUnnamed())
-                          return "not begun";
-                      out.writer().writeInBackground();
-                      out.writer().write(std::string(1000000, 'n'));
-                      if (!out.writer().failed() && out.commitUnnamed())
-                          return "the replacement was reported as done";
-                      out.abandon();
-                      if (ReadBytes(path) != "old" || ReadBytes(tmp.file("X.BAK")) != "older")
-                          return "the target or its backup changed";
-                      if (Names(tmp.path()) != std::set<std::string>{"X.TXT", "X.BAK"})
-                          return "files were left behind";
-                      return {};
-                  }),
-                  "");
-    }
+    for (const Way& way : kWays)
+        for (const rlim_t limit : {100000, 2000000}) {
+            SCOPED_TRACE(std::string(way.name) + ", limit " + std::to_string(limit));
+            test::TempDir tmp;
+            const std::string path = tmp.file("X.TXT");
+            WriteBytes(path, "old");
+            WriteBytes(tmp.file("X.BAK"), "older");
+            EXPECT_EQ(test::RunInChild([&]() -> std::string {
+                          test::LimitFileSize(limit);
+                          SafeReplace out(path, way.options);
+                          if (!out.beginUnnamed())
+                              return "not begun";
+                          out.writer().writeInBackground();
+                          out.writer().write(std::string(3000000, 'n'));
+                          if (!out.writer().failed() && out.commitUnnamed())
+                              return "the replacement was reported as done";
+                          out.abandon();
+                          if (ReadBytes(path) != "old" || ReadBytes(tmp.file("X.BAK")) != "older")
+                              return "the target or its backup changed";
+                          if (Names(tmp.path()) != std::set<std::string>{"X.TXT", "X.BAK"})
+                              return "files were left behind";
+                          return {};
+                      }),
+                      "");
+        }
 }
 
 } // namespace

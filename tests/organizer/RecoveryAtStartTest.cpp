@@ -8,6 +8,8 @@
 #include "recovery/OrphanedAreas.h"
 #include "recovery/WorkAreaRecord.h"
 #include "shell/OrganizerFrame.h"
+#include "store/NotebookFile.h"
+#include "store/WorkArea.h"
 
 #include <QTest>
 
@@ -172,6 +174,56 @@ TEST_F(RecoveryAtStart, NotebooksThatDifferOnlyInLetterCaseAreTwoFiles) {
     Settle();
     const std::vector<TOrganizer*> open = Organizers();
     ASSERT_EQ(open.size(), fs::equivalent("Book.LFB", "BOOK.LFB") ? 1u : 2u);
+}
+
+// A left area whose changes are no editor's text (here a topic deleted from the list) is not
+// offered as "0 topics changed", which reads as nothing to recover.
+TEST_F(RecoveryAtStart, ChangesWithoutEditorTextAreOfferedWithoutACount) {
+    const std::string notebook = fs::absolute("Book.LFB").string();
+    WriteNotebook(notebook, {{"Alpha", "saved text\r\n"}, {"Beta", "gone text\r\n"}});
+    Notebook left;
+    left.workDir = MakeWorkDir().value_or(std::string());
+    const std::string work = NextWorkFileName(left);
+    ASSERT_TRUE(WriteWorkFile(work, "saved text\r\n"));
+    ASSERT_TRUE(left.topics.AddTopic("Alpha", work));
+    left.changed = true; // Beta deleted, the notebook not saved
+    ASSERT_TRUE(WriteWorkAreaRecord(left, notebook));
+    SetOwner(left.workDir, GoneOwner());
+
+    ui.answers = {Answer::Cancel};
+    Start({});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.starts_with("Recover the unsaved changes of Book.LFB (last changed "
+                                             "at "))
+        << ui.boxes[0].text;
+    EXPECT_EQ(FindOrphanedAreas().size(), 1u) << "Cancel keeps it for the next start";
+}
+
+// Taking back a notebook whose file is gone since: the error, then the word that the changes
+// are kept, and the area is still there for the next start.
+TEST_F(RecoveryAtStart, ANotebookMovedAwayKeepsItsChangesForTheNextStart) {
+    // Beta was never opened, so its text is only in the notebook file.
+    const std::string notebook = fs::absolute("Book.LFB").string();
+    WriteNotebook(notebook, {{"Alpha", "saved text\r\n"}, {"Beta", "only in the file\r\n"}});
+    Notebook left;
+    left.workDir = MakeWorkDir().value_or(std::string());
+    ASSERT_TRUE(LoadNotebook(left, notebook));
+    const std::optional<std::string> work = left.topics.WorkPathOf("Alpha");
+    ASSERT_TRUE(work);
+    std::ofstream(UnsavedPathOf(*work), std::ios::binary) << "typed after the save\r\n";
+    ASSERT_TRUE(WriteWorkAreaRecord(left, notebook));
+    SetOwner(left.workDir, GoneOwner());
+    fs::rename("Book.LFB", "Moved.LFB");
+    ui.answers = {Answer::Yes};
+    Start({});
+    EXPECT_TRUE(Organizers().empty());
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text, "The unsaved changes of Leafbook '" +
+                                        fs::absolute("Book.LFB").string() +
+                                        "' are kept and offered again at the next start.");
+    const std::vector<OrphanedArea> areas = FindOrphanedAreas();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].unsavedTopics, 1);
 }
 
 } // namespace

@@ -22,6 +22,18 @@ TEST(ContentsEntries, NameCutTo57AndDottedTo60) {
     }
 }
 
+// In UTF-8 the 57 and 60 count characters, not their bytes; a cut never parts a character.
+TEST(ContentsEntries, Utf8NamesAreCutAndDottedByCharacters) {
+    std::string long58;
+    for (int i = 0; i < 58; ++i)
+        long58 += "\xC3\x84"; // Ä
+    const std::string text = ContentsEntryText(long58, TextEncoding::Utf8);
+    EXPECT_EQ(text, long58.substr(0, 2 * 57) + "...");
+    EXPECT_EQ(ContentsNameLength(long58, TextEncoding::Utf8), 2u * 57);
+    EXPECT_EQ(ContentsEntryText("\xC3\x84rger", TextEncoding::Utf8),
+              "\xC3\x84rger" + std::string(55, '.'));
+}
+
 TEST(ContentsEntries, LineIsDottedTextBlankAndThreeColumnPage) {
     const std::string text = ContentsEntryText("Topic");
     EXPECT_EQ(ContentsLine({7, text}), text + "   7\n");

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QPdfWriter>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -251,6 +253,37 @@ TEST_F(QtPrintingTest, PrintDialogHasNoPageChoiceAndSuggestsTheNotebooksFolder) 
                                 dir_.path().string()));
     EXPECT_THAT(shownPageChoice, ::testing::IsEmpty());
     EXPECT_EQ(suggested.toStdString(), (dir_.path() / "Big.pdf").string());
+}
+
+// The printer's name and the suggested file show whole, so the user reads what prints where.
+TEST_F(QtPrintingTest, PrintDialogShowsThePrinterNamesAndTheFileWhole) {
+    const QtPrinting qtPrinting;
+    int checked = 0;
+    ui.dialogs.push_back([&](QDialog* dialog) {
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTest::qWait(50); // what the dialog does once it is up
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!printers || !file)
+            return int(QDialog::Rejected);
+        QStyleOptionComboBox option;
+        option.initFrom(printers);
+        const int room = printers->style()
+                             ->subControlRect(QStyle::CC_ComboBox, &option,
+                                              QStyle::SC_ComboBoxEditField, printers)
+                             .width();
+        for (int i = 0; i < printers->count(); ++i, ++checked)
+            EXPECT_GE(room, printers->fontMetrics().horizontalAdvance(printers->itemText(i)))
+                << printers->itemText(i).toStdString();
+        EXPECT_GE(file->width(), file->fontMetrics().horizontalAdvance(file->text()))
+            << file->text().toStdString();
+        return int(QDialog::Rejected);
+    });
+    TopicFileList topics;
+    EXPECT_FALSE(PrintTopicList(nullptr, "/elsewhere/notes/A notebook with a long name.LFB", "",
+                                topics, {}, false, dir_.path().string()));
+    EXPECT_GT(checked, 0);
 }
 
 // The suggested file and the job's name keep every character of a title in either encoding.

@@ -713,19 +713,24 @@ TEST(ImportedTopics, GiveWhatAnImportIntoTheWorkAreaGives) {
             }
             RemoveWorkArea(book);
 
-            test::ScriptedUi inPlace;
-            inPlace.answers = c.answers;
-            StoredNotebook from;
-            ASSERT_TRUE(from.Open(written));
-            ImportedTopics topics(from);
-            EXPECT_EQ(ImportTopics(topics, nullptr, input, "#T"), imported);
-            if (imported && topics.Count() > 0) {
-                NotebookRewrite rewrite(from);
-                topics.AddTo(rewrite);
-                ASSERT_TRUE(rewrite.Write(written));
+            // The text file read whole, and (over the limit) as the import goes.
+            for (const std::size_t limit : {ImportedTopics::kWholeFileLimit, std::size_t{0}}) {
+                SCOPED_TRACE(limit);
+                Put(written, stored);
+                test::ScriptedUi inPlace;
+                inPlace.answers = c.answers;
+                StoredNotebook from;
+                ASSERT_TRUE(from.Open(written));
+                ImportedTopics topics(from, limit);
+                EXPECT_EQ(ImportTopics(topics, nullptr, input, "#T"), imported);
+                if (imported && topics.Count() > 0) {
+                    NotebookRewrite rewrite(from);
+                    topics.AddTo(rewrite);
+                    ASSERT_TRUE(rewrite.Write(written));
+                }
+                EXPECT_EQ(inPlace.texts(), viaWorkArea.texts());
+                EXPECT_EQ(Bytes(written), Bytes(saved));
             }
-            EXPECT_EQ(inPlace.texts(), viaWorkArea.texts());
-            EXPECT_EQ(Bytes(written), Bytes(saved));
         }
 }
 

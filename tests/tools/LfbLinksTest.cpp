@@ -171,6 +171,11 @@ TEST_F(LfbLinks, RenameChangesLinksOnlyWhenAsked) {
     r = lfb({"rename", nb, "Install", "Setup", "--update-links"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(lfb({"show", nb, "Index"}).out, "[~JUMP Setup] [~JUMP Setup up]\n[~REF Gone]\n");
+
+    r = lfb({"rename", nb, "Remarks", "Notes"}); // Guide alone links to it
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("1 topic links to 'Remarks'; its links are left"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(LfbLinks, RenameKeepsTheOrganizersRules) {

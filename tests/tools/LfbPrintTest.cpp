@@ -6,12 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 namespace lfb {
@@ -37,6 +40,32 @@ std::string PdfText(const std::string& path) {
     for (std::size_t n; pipe && (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;)
         text.append(buf, n);
     return text;
+}
+
+// The words of a PDF's last page with their boxes, as pdftotext -bbox finds them.
+struct PdfWord {
+    double xMin, yMin, xMax;
+    std::string text;
+};
+std::vector<PdfWord> LastPageWords(const std::string& path) {
+    const std::string command = "pdftotext -bbox '" + path + "' - 2>/dev/null";
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> pipe(::popen(command.c_str(), "r"),
+                                                               &::pclose);
+    std::string xml;
+    char buf[4096];
+    for (std::size_t n; pipe && (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;)
+        xml.append(buf, n);
+    std::vector<PdfWord> words;
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    const std::size_t lastPage = xml.rfind("<page ");
+    if (lastPage == std::string::npos)
+        return words;
+    const std::string page = xml.substr(lastPage);
+    for (std::sregex_iterator it(page.begin(), page.end(), word), end; it != end; ++it)
+        words.push_back(
+            {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4].str()});
+    return words;
 }
 
 using Outcome = test::ProgramResult;
@@ -145,6 +174,52 @@ TEST_F(LfbPrint, MarksSitOnTheirLettersAndTextWithoutBlanksStaysOnThePage) {
     EXPECT_THAT(joined, HasSubstr(ideographs));
     EXPECT_THAT(joined, HasSubstr(repeat("é", 100)));
     EXPECT_EQ(text.find("\xCC"), std::string::npos) << "a mark apart from its letter";
+}
+
+// Every contents line ends in its page number, in one column, whatever script the name is
+// in: the dots fill what the name leaves (a mark takes no room, an ideograph about two dots),
+// and a name written right to left keeps its dots and number after it.
+TEST_F(LfbPrint, ContentsNumbersStandInOneColumnWhateverTheNamesScript) {
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale on this system";
+    std::setlocale(LC_CTYPE, "C");
+    const auto utf8 = [&](std::vector<std::string> args, const std::string& input = {}) {
+        return test::RunProgram(LFB_BINARY,
+                                {.args = std::move(args),
+                                 .env = {{"LC_ALL", "C.UTF-8"}},
+                                 .unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"},
+                                 .input = input,
+                                 .folder = tmp.path()});
+    };
+    ASSERT_EQ(utf8({"add", "u.lfb", "apple"}, "a\n").status, 0);
+    ASSERT_EQ(utf8({"convert", "u.lfb", "--unicode"}).status, 0);
+    const std::vector<std::string> names = {"Ärger", "Cafe\xCC\x81 NFD", "北京東京", "שלום עולם",
+                                            "مرحبا", "Zürich 1234"};
+    for (const std::string& name : names)
+        ASSERT_EQ(utf8({"add", "u.lfb", name}, "a\n").status, 0) << name;
+    ASSERT_EQ(utf8({"print", "u.lfb", "--pdf", "out.pdf"}).status, 0);
+
+    const std::vector<PdfWord> words = LastPageWords(tmp.file("out.pdf"));
+    // Each line's rightmost word; the lines of the entries are the ones it is a number on.
+    std::vector<const PdfWord*> lineEnds;
+    for (const PdfWord& w : words) {
+        auto same = std::find_if(lineEnds.begin(), lineEnds.end(), [&](const PdfWord* e) {
+            return std::abs(e->yMin - w.yMin) < 3;
+        });
+        if (same == lineEnds.end())
+            lineEnds.push_back(&w);
+        else if (w.xMax > (*same)->xMax)
+            *same = &w;
+    }
+    std::vector<double> numberEnds;
+    for (const PdfWord* e : lineEnds)
+        if (e->text.find_first_not_of("0123456789") == std::string::npos && e->xMax > 300)
+            numberEnds.push_back(e->xMax); // (the date line ends in the year, at the left)
+    ASSERT_EQ(numberEnds.size(), names.size() + 1) << "a line whose number is not at its end";
+    const auto [low, high] = std::minmax_element(numberEnds.begin(), numberEnds.end());
+    EXPECT_LT(*high - *low, 6.0) << "page numbers out of their column (points)";
 }
 
 TEST_F(LfbPrint, TitleDefaultsToTheNotebookName) {

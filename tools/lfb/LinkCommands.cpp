@@ -187,7 +187,12 @@ int RunRename(const CommandLine& line) {
         return kExitFailure;
     if (!links)
         return kExitSuccess;
-    if (links->Count() > 0 && !updateLinks)
+    if (links->Count() == 1 && !updateLinks)
+        std::fprintf(stderr,
+                     "lfb: 1 topic links to '%s'; its links are left as they are "
+                     "(%s changes them)\n",
+                     terminal.toTerminal(oldName).c_str(), kUpdateLinks);
+    else if (links->Count() > 1 && !updateLinks)
         std::fprintf(stderr,
                      "lfb: %zu topics link to '%s'; their links are left as they are "
                      "(%s changes them)\n",
