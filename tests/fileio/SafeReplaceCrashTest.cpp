@@ -100,13 +100,6 @@ struct CrashCase {
     bool exchange;
 };
 
-std::set<std::string> Names(const fs::path& dir) {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir))
-        out.insert(e.path().filename().string());
-    return out;
-}
-
 class SafeReplaceCrash : public ::testing::TestWithParam<CrashCase> {};
 
 TEST_P(SafeReplaceCrash, LeavesTheOldFileOrTheNewOneWholeAndTheBackupInPlace) {
@@ -166,7 +159,7 @@ TEST_P(SafeReplaceCrash, LeavesTheOldFileOrTheNewOneWholeAndTheBackupInPlace) {
         for (const std::string& file : {path, backup})
             if (fs::exists(file))
                 expected.insert(fs::path(file).filename().string());
-        EXPECT_EQ(Names(tmp.path()), expected) << at;
+        EXPECT_EQ(test::FileNamesIn(tmp.path()), expected) << at;
     }
 }
 

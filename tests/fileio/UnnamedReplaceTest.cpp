@@ -23,12 +23,10 @@ namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::WriteBytes;
 
+// After the removals a replacement leaves to the background.
 std::set<std::string> Names(const fs::path& dir) {
-    std::set<std::string> out;
     WaitForPendingRemovals();
-    for (const auto& e : fs::directory_iterator(dir))
-        out.insert(e.path().filename().string());
-    return out;
+    return test::FileNamesIn(dir);
 }
 
 struct Way {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,8 @@ private:
     std::filesystem::path state_;
     std::optional<std::string> previousState_;
 };
+
+// The names of the entries of `dir`, in order.
+std::set<std::string> FileNamesIn(const std::filesystem::path& dir);
 
 } // namespace lfb::test

@@ -192,13 +192,6 @@ TEST_F(LfbImportMerge, MergeRefusesToReplaceTheNotebookItself) {
 }
 
 // The names in the test's folder, hidden ones included.
-std::set<std::string> Names(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
-}
-
 // Over an existing output the merged text is written while the notebook is read, before the
 // question: an answer other than yes leaves the folder exactly as it was, yes replaces the old
 // file (kept as the .BAK), and a write that fails half way is reported after the question.
@@ -208,7 +201,7 @@ TEST_F(LfbImportMerge, MergeOverAnExistingFileLeavesNothingBesideIt) {
         text += "#T\nTopic " + std::to_string(i) + "\n" + std::string(2000, 'x') + "\n";
     ASSERT_EQ(lfb({"import", "X.LFB", input(text), "--id", "#T"}).status, 0);
     Put(tmp.file("out.txt"), "old");
-    const std::set<std::string> before = Names(tmp.path());
+    const std::set<std::string> before = test::FileNamesIn(tmp.path());
     const std::string question = "Text file 'out.txt' exists !";
     for (const char* answer : {"", "--no"}) {
         SCOPED_TRACE(answer);
@@ -216,7 +209,7 @@ TEST_F(LfbImportMerge, MergeOverAnExistingFileLeavesNothingBesideIt) {
         if (*answer)
             args.push_back(answer);
         EXPECT_EQ(lfb(args).status, 1);
-        EXPECT_EQ(Names(tmp.path()), before);
+        EXPECT_EQ(test::FileNamesIn(tmp.path()), before);
         EXPECT_EQ(Bytes(tmp.file("out.txt")), "old");
     }
     const Outcome failed = test::RunProgram(
@@ -229,14 +222,14 @@ TEST_F(LfbImportMerge, MergeOverAnExistingFileLeavesNothingBesideIt) {
     ASSERT_NE(asked, std::string::npos) << failed.err;
     ASSERT_NE(reported, std::string::npos) << failed.err;
     EXPECT_LT(asked, reported);
-    EXPECT_EQ(Names(tmp.path()), before);
+    EXPECT_EQ(test::FileNamesIn(tmp.path()), before);
     EXPECT_EQ(Bytes(tmp.file("out.txt")), "old");
 
     ASSERT_EQ(lfb({"--yes", "merge", "X.LFB", "out.txt", "--id", "#T"}).status, 0);
     EXPECT_EQ(Bytes(tmp.file("out.BAK")), "old");
     std::set<std::string> after = before;
     after.insert("out.BAK");
-    EXPECT_EQ(Names(tmp.path()), after);
+    EXPECT_EQ(test::FileNamesIn(tmp.path()), after);
     ASSERT_EQ(lfb({"merge", "X.LFB", "new.txt", "--id", "#T"}).status, 0);
     EXPECT_EQ(Bytes(tmp.file("out.txt")), Bytes(tmp.file("new.txt")));
 }
@@ -279,7 +272,7 @@ TEST_F(LfbImportMerge, AnInterruptedMergeLeavesNothingBehind) {
             EXPECT_FALSE(done);
             EXPECT_EQ(Bytes(tmp.file("out.txt")), "old");
         }
-        EXPECT_EQ(Names(tmp.path()), expected);
+        EXPECT_EQ(test::FileNamesIn(tmp.path()), expected);
     }
 }
 

@@ -81,6 +81,16 @@ protected:
                                  .folder = tmp.path()});
     }
 
+    // The same in a UTF-8 locale, with `input` on its standard input.
+    Outcome utf8(std::vector<std::string> args, const std::string& input = {}) {
+        return test::RunProgram(LFB_BINARY,
+                                {.args = std::move(args),
+                                 .env = {{"LC_ALL", "C.UTF-8"}},
+                                 .unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"},
+                                 .input = input,
+                                 .folder = tmp.path()});
+    }
+
     // A notebook of three topics, made by lfb import.
     std::string notebook() {
         std::ofstream("in.txt", std::ios::binary)
@@ -116,14 +126,6 @@ TEST_F(LfbPrint, AUtf8NotebookPrintsEveryCharacterOfItsTextsAndTitle) {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         GTEST_SKIP() << "no C.UTF-8 locale on this system";
     std::setlocale(LC_CTYPE, "C");
-    const auto utf8 = [&](std::vector<std::string> args, const std::string& input = {}) {
-        return test::RunProgram(LFB_BINARY,
-                                {.args = std::move(args),
-                                 .env = {{"LC_ALL", "C.UTF-8"}},
-                                 .unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"},
-                                 .input = input,
-                                 .folder = tmp.path()});
-    };
     ASSERT_EQ(utf8({"add", "u.lfb", "Start"}, "first\n").status, 0);
     ASSERT_EQ(utf8({"convert", "u.lfb", "--unicode"}).status, 0);
     ASSERT_EQ(utf8({"add", "u.lfb", "Łódź"}, "Αθήνα → Łódź\nZürich €\n").status, 0);
@@ -142,14 +144,6 @@ TEST_F(LfbPrint, MarksSitOnTheirLettersAndTextWithoutBlanksStaysOnThePage) {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         GTEST_SKIP() << "no C.UTF-8 locale on this system";
     std::setlocale(LC_CTYPE, "C");
-    const auto utf8 = [&](std::vector<std::string> args, const std::string& input = {}) {
-        return test::RunProgram(LFB_BINARY,
-                                {.args = std::move(args),
-                                 .env = {{"LC_ALL", "C.UTF-8"}},
-                                 .unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"},
-                                 .input = input,
-                                 .folder = tmp.path()});
-    };
     const auto repeat = [](const std::string& piece, int times) {
         std::string out;
         for (int i = 0; i < times; ++i)
@@ -185,14 +179,6 @@ TEST_F(LfbPrint, ContentsNumbersStandInOneColumnWhateverTheNamesScript) {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         GTEST_SKIP() << "no C.UTF-8 locale on this system";
     std::setlocale(LC_CTYPE, "C");
-    const auto utf8 = [&](std::vector<std::string> args, const std::string& input = {}) {
-        return test::RunProgram(LFB_BINARY,
-                                {.args = std::move(args),
-                                 .env = {{"LC_ALL", "C.UTF-8"}},
-                                 .unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"},
-                                 .input = input,
-                                 .folder = tmp.path()});
-    };
     ASSERT_EQ(utf8({"add", "u.lfb", "apple"}, "a\n").status, 0);
     ASSERT_EQ(utf8({"convert", "u.lfb", "--unicode"}).status, 0);
     const std::vector<std::string> names = {"Ärger", "Cafe\xCC\x81 NFD", "北京東京", "שלום עולם",
