@@ -69,6 +69,19 @@ inline std::string BenchLinkedText(std::size_t i, std::size_t count) {
     return text;
 }
 
+// A bench text whose every link names a topic, as help output needs: a jump to the next
+// topic, references to the one before (twice: a popup met again) and to one far away.
+inline std::string BenchHelpText(std::size_t i, std::size_t count) {
+    std::string text = BenchTopicText(i);
+    const std::string previous = BenchTopicName((i + count - 1) % count);
+    const std::string line = "see [~JUMP " + BenchTopicName((i + 1) % count) + "] and [~REF " +
+                             previous + "] also [~REF " +
+                             BenchTopicName((i * 7919 + count / 2) % count) + "] or [~REF " +
+                             previous + "]\n";
+    text.replace(10 * kLineLength, line.size(), line);
+    return text;
+}
+
 // The same text as a work file holds it (CR LF line ends).
 inline std::string BenchWorkFileBytes(std::size_t i) {
     std::string out;

@@ -3,6 +3,7 @@
 // the median of its floor (the plain POSIX work no implementation can avoid).
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -11,6 +12,11 @@
 #include <vector>
 
 namespace lfb::bench {
+
+// A run's name for one size, as the pairs of ratios name it: "Add/1000".
+inline std::string Named(const char* what, std::size_t topics) {
+    return std::string(what) + "/" + std::to_string(topics);
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -271,10 +271,6 @@ std::size_t NewNotebookSize(const Sized& nb, void (*op)(benchmark::State&, std::
     return sizes[key] = size;
 }
 
-std::string Named(const char* what, std::size_t topics) {
-    return std::string(what) + "/" + std::to_string(topics);
-}
-
 std::vector<std::pair<std::string, std::string>> Register() {
     using Fn = void (*)(benchmark::State&, std::size_t);
     std::vector<std::pair<std::string, std::string>> pairs;

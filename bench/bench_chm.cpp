@@ -36,15 +36,6 @@ BenchFolder& folder() {
     return f;
 }
 
-std::string LinkedText(std::size_t i, std::size_t count) {
-    std::string text = BenchTopicText(i);
-    const std::string line = "see [~JUMP " + BenchTopicName((i + 1) % count) + "] and [~REF " +
-                             BenchTopicName((i + count - 1) % count) + "] also [~REF " +
-                             BenchTopicName((i * 7919 + count / 2) % count) + "]\n";
-    text.replace(10 * kLineLength, line.size(), line);
-    return text;
-}
-
 // A notebook of `topics`, its HTML Help project and the project's files (path, size).
 struct Project {
     std::string notebook;
@@ -76,7 +67,7 @@ const Project& ProjectOf(std::size_t topics) {
         return p;
     p.notebook = folder().file("BENCH" + std::to_string(topics) + ".LFB");
     WriteBenchNotebookOf(p.notebook, topics,
-                         [topics](std::size_t i) { return LinkedText(i, topics); });
+                         [topics](std::size_t i) { return BenchHelpText(i, topics); });
     p.paths = DeriveHelpPaths(p.notebook);
     p.floorPages = folder().file("FLOOR" + std::to_string(topics));
     p.floorChm = folder().file("FLOOR" + std::to_string(topics) + ".CHM");
@@ -169,10 +160,6 @@ void FloorReadWriteOne(benchmark::State& state, std::size_t topics) {
             state.SkipWithError("write failed");
     }
     ::unlink(p.floorChm.c_str());
-}
-
-std::string Named(const char* what, std::size_t topics) {
-    return std::string(what) + "/" + std::to_string(topics);
 }
 
 std::vector<std::pair<std::string, std::string>> Register() {

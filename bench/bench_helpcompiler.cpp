@@ -6,6 +6,7 @@
 // memory (maximum resident set) is reported beside the help file's size. With LFBHC_BEFORE
 // naming another build of lfbhc, that one runs too, interleaved, for a before/after ratio.
 #include "BenchNotebook.h"
+#include "ChildProcess.h"
 #include "Floor.h"
 #include "RatioReporter.h"
 #include "helpgen/HelpGeneration.h"
@@ -18,15 +19,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace lfb::bench {
 namespace {
@@ -157,20 +153,7 @@ const char* BeforeProgram() {
 
 // lfbhc on the project, as a process of its own; its peak resident memory in KB.
 long RunLfbhc(const Sources& s, const std::string& program = LFBHC_PATH) {
-    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(s.project.c_str()),
-                          nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
-        std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::abort();
-    return usage.ru_maxrss;
+    return RunChild({program, s.project});
 }
 
 void Measure(benchmark::State& state, std::size_t topics, const std::string& program) {
@@ -206,10 +189,6 @@ void FloorCopyRtf(benchmark::State& state, std::size_t topics) {
         ::close(in);
         ::unlink(s.copy.c_str());
     }
-}
-
-std::string Named(const char* what, std::size_t topics) {
-    return std::string(what) + "/" + std::to_string(topics);
 }
 
 std::vector<std::pair<std::string, std::string>> Register() {

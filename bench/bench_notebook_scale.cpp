@@ -315,10 +315,6 @@ void FloorHashMap(benchmark::State& state, std::size_t topics) {
     }
 }
 
-std::string Named(const char* what, std::size_t topics) {
-    return std::string(what) + "/" + std::to_string(topics);
-}
-
 std::vector<std::pair<std::string, std::string>> Register() {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::size_t n : kSizes) {

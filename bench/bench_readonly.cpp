@@ -193,10 +193,6 @@ void FloorReadWhole(benchmark::State& state, std::size_t topics) {
         benchmark::DoNotOptimize(ReadWhole(nb.notebook, buf));
 }
 
-std::string Named(const char* what, std::size_t topics) {
-    return std::string(what) + "/" + std::to_string(topics);
-}
-
 std::vector<std::pair<std::string, std::string>> Register() {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::size_t n : kSizes) {

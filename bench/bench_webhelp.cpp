@@ -42,16 +42,6 @@ BenchFolder& folder() {
     return f;
 }
 
-std::string LinkedText(std::size_t i, std::size_t count) {
-    std::string text = BenchTopicText(i);
-    const std::string line = "see [~JUMP " + BenchTopicName((i + 1) % count) + "] and [~REF " +
-                             BenchTopicName((i + count - 1) % count) + "] also [~REF " +
-                             BenchTopicName((i * 7919 + count / 2) % count) + "] or [~REF " +
-                             BenchTopicName((i + count - 1) % count) + "]\n";
-    text.replace(10 * kLineLength, line.size(), line);
-    return text;
-}
-
 // A notebook of `topics` and the pages its web help consists of (name, size).
 struct Book {
     std::string notebook;
@@ -79,7 +69,7 @@ const Book& BookOf(std::size_t topics) {
         return b;
     b.notebook = folder().file("BENCH" + std::to_string(topics) + ".LFB");
     WriteBenchNotebookOf(b.notebook, topics,
-                         [topics](std::size_t i) { return LinkedText(i, topics); });
+                         [topics](std::size_t i) { return BenchHelpText(i, topics); });
     b.web = DeriveHelpPaths(b.notebook).web;
     b.floor = folder().file("FLOOR" + std::to_string(topics));
     RunHelp(b);
@@ -181,10 +171,6 @@ void FloorReplacePages(benchmark::State& state, std::size_t topics) {
         RemoveTree(b.floor);
         state.ResumeTiming();
     }
-}
-
-std::string Named(const char* what, std::size_t topics) {
-    return std::string(what) + "/" + std::to_string(topics);
 }
 
 std::vector<std::pair<std::string, std::string>> Register() {
